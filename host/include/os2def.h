@@ -47,6 +47,24 @@ typedef LHANDLE TID, *PTID;
 
 typedef int (*PFN)(void);
 
+/* Handles and records shared by the window manager and the graphics areas. */
+typedef LHANDLE HAB, *PHAB;
+typedef LHANDLE HWND, *PHWND;
+typedef LHANDLE HPS, *PHPS;
+typedef LHANDLE HDC, *PHDC;
+typedef LHANDLE HRGN, *PHRGN;
+typedef LHANDLE HBITMAP, *PHBITMAP;
+typedef LHANDLE HPAL, *PHPAL;
+typedef LONG FIXED, *PFIXED;
+#define MAKEFIXED(intpart, fractpart) ((FIXED)(((LONG)(intpart) << 16) + (USHORT)(fractpart)))
+
+/* A point; y grows upwards from the bottom-left corner. */
+typedef struct _POINTL { LONG x; LONG y; } POINTL, *PPOINTL;
+/* A rectangle: left and bottom inclusive, right and top exclusive. */
+typedef struct _RECTL { LONG xLeft; LONG yBottom; LONG xRight; LONG yTop; } RECTL, *PRECTL;
+typedef struct _SIZEL { LONG cx; LONG cy; } SIZEL, *PSIZEL;
+typedef struct _SIZEF { FIXED cx; FIXED cy; } SIZEF, *PSIZEF;
+
 #ifndef TRUE
 #define TRUE 1
 #endif

@@ -1,0 +1,233 @@
+/*
+ * region.cpp -- set operations on banded regions.
+ *
+ * Every binary operation sweeps the merged band edges of both operands: each
+ * elementary row range [y0, y1) lies wholly inside or outside every band of
+ * either operand, so combining the two interval lists of that range gives
+ * the result's band, which is merged with the band below when equal.
+ */
+#include "gpi/region.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace gpi {
+
+Rect intersect(const Rect &a, const Rect &b)
+{
+    Rect r{std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom),
+           std::min(a.xRight, b.xRight), std::min(a.yTop, b.yTop)};
+    return r.empty() ? Rect{} : r;
+}
+
+Region::Region(const Rect &r)
+{
+    if (!r.empty())
+        appendBand(r.yBottom, r.yTop, {r.xLeft, r.xRight});
+}
+
+Region Region::fromRects(std::span<const Rect> rects)
+{
+    Region out;
+    for (const Rect &r : rects)
+        out |= Region(r);
+    return out;
+}
+
+/* Appends a band above the last one, merging it when adjacent and equal. */
+void Region::appendBand(int32_t y0, int32_t y1, const std::vector<int32_t> &xs)
+{
+    if (xs.empty() || y1 <= y0)
+        return;
+    if (!bands_.empty()) {
+        Band &last = bands_.back();
+        if (last.yTop == y0 && last.count == xs.size() &&
+            std::equal(xs.begin(), xs.end(), xs_.begin() + last.first)) {
+            last.yTop = y1;
+            return;
+        }
+    }
+    bands_.push_back({y0, y1, static_cast<uint32_t>(xs_.size()), static_cast<uint32_t>(xs.size())});
+    xs_.insert(xs_.end(), xs.begin(), xs.end());
+}
+
+Rect Region::box() const
+{
+    if (bands_.empty())
+        return {};
+    Rect r{std::numeric_limits<int32_t>::max(), bands_.front().yBottom,
+           std::numeric_limits<int32_t>::min(), bands_.back().yTop};
+    for (const Band &b : bands_) {
+        r.xLeft = std::min(r.xLeft, xs_[b.first]);
+        r.xRight = std::max(r.xRight, xs_[b.first + b.count - 1]);
+    }
+    return r;
+}
+
+const Region::Band *Region::bandAt(int32_t y) const
+{
+    auto it = std::upper_bound(bands_.begin(), bands_.end(), y,
+                               [](int32_t v, const Band &b) { return v < b.yTop; });
+    if (it == bands_.end() || y < it->yBottom)
+        return nullptr;
+    return &*it;
+}
+
+bool Region::contains(int32_t x, int32_t y) const
+{
+    const Band *b = bandAt(y);
+    if (!b)
+        return false;
+    auto xs = intervals(*b);
+    for (size_t i = 0; i < xs.size(); i += 2)
+        if (x >= xs[i] && x < xs[i + 1])
+            return true;
+    return false;
+}
+
+Region::Overlap Region::rectIn(const Rect &r) const
+{
+    if (r.empty())
+        return Overlap::Outside;
+    Region inter = combine(*this, Region(r), Op::And);
+    if (inter.empty())
+        return Overlap::Outside;
+    return inter == Region(r) ? Overlap::Inside : Overlap::Partial;
+}
+
+/* Adds d to v, saturating at the limits of int32_t. */
+static int32_t saturatingAdd(int32_t v, int32_t d)
+{
+    int64_t s = int64_t(v) + d;
+    s = std::clamp<int64_t>(s, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+    return static_cast<int32_t>(s);
+}
+
+void Region::offset(int32_t dx, int32_t dy)
+{
+    if (dx == 0 && dy == 0)
+        return;
+    Region moved;
+    std::vector<int32_t> xs;
+    for (const Band &b : bands_) {
+        xs.clear();
+        for (int32_t x : intervals(b))
+            xs.push_back(saturatingAdd(x, dx));
+        /* Saturation can collapse intervals; drop the empty ones. */
+        std::vector<int32_t> kept;
+        for (size_t i = 0; i < xs.size(); i += 2)
+            if (xs[i] < xs[i + 1]) {
+                if (!kept.empty() && kept.back() >= xs[i])
+                    kept.back() = xs[i + 1];
+                else
+                    kept.insert(kept.end(), {xs[i], xs[i + 1]});
+            }
+        moved.appendBand(saturatingAdd(b.yBottom, dy), saturatingAdd(b.yTop, dy), kept);
+    }
+    *this = std::move(moved);
+}
+
+std::vector<Rect> Region::rects() const
+{
+    std::vector<Rect> out;
+    for (const Band &b : bands_) {
+        auto xs = intervals(b);
+        for (size_t i = 0; i < xs.size(); i += 2)
+            out.push_back({xs[i], b.yBottom, xs[i + 1], b.yTop});
+    }
+    return out;
+}
+
+bool Region::operator==(const Region &o) const
+{
+    if (bands_.size() != o.bands_.size())
+        return false;
+    for (size_t i = 0; i < bands_.size(); ++i) {
+        const Band &a = bands_[i], &b = o.bands_[i];
+        if (a.yBottom != b.yBottom || a.yTop != b.yTop || a.count != b.count)
+            return false;
+        auto xa = intervals(a), xb = o.intervals(b);
+        if (!std::equal(xa.begin(), xa.end(), xb.begin()))
+            return false;
+    }
+    return true;
+}
+
+/* Combines two sorted interval lists with a boolean operation into out. */
+static void combineIntervals(std::span<const int32_t> a, std::span<const int32_t> b, Region::Op op,
+                             std::vector<int32_t> &out)
+{
+    out.clear();
+    size_t ia = 0, ib = 0;
+    bool inA = false, inB = false, inOut = false;
+    while (ia < a.size() || ib < b.size()) {
+        int32_t x;
+        if (ib >= b.size() || (ia < a.size() && a[ia] <= b[ib]))
+            x = a[ia];
+        else
+            x = b[ib];
+        /* Consume every edge at x from both lists. */
+        while (ia < a.size() && a[ia] == x) {
+            inA = !inA;
+            ++ia;
+        }
+        while (ib < b.size() && b[ib] == x) {
+            inB = !inB;
+            ++ib;
+        }
+        bool now = false;
+        switch (op) {
+        case Region::Op::And: now = inA && inB; break;
+        case Region::Op::Or: now = inA || inB; break;
+        case Region::Op::Xor: now = inA != inB; break;
+        case Region::Op::Diff: now = inA && !inB; break;
+        }
+        if (now != inOut) {
+            out.push_back(x);
+            inOut = now;
+        }
+    }
+}
+
+Region Region::combine(const Region &a, const Region &b, Op op)
+{
+    /* Shortcuts keep the common cases cheap. */
+    if (op == Op::And && (a.empty() || b.empty()))
+        return {};
+    if ((op == Op::Or || op == Op::Xor) && b.empty())
+        return a;
+    if ((op == Op::Or || op == Op::Xor) && a.empty())
+        return b;
+    if (op == Op::Diff && (a.empty() || b.empty()))
+        return a;
+
+    std::vector<int32_t> ys;
+    ys.reserve(2 * (a.bands_.size() + b.bands_.size()));
+    for (const Band &band : a.bands_)
+        ys.insert(ys.end(), {band.yBottom, band.yTop});
+    for (const Band &band : b.bands_)
+        ys.insert(ys.end(), {band.yBottom, band.yTop});
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+
+    Region out;
+    std::vector<int32_t> xs;
+    size_t ia = 0, ib = 0;
+    for (size_t i = 0; i + 1 < ys.size(); ++i) {
+        int32_t y0 = ys[i], y1 = ys[i + 1];
+        while (ia < a.bands_.size() && a.bands_[ia].yTop <= y0)
+            ++ia;
+        while (ib < b.bands_.size() && b.bands_[ib].yTop <= y0)
+            ++ib;
+        std::span<const int32_t> xa, xb;
+        if (ia < a.bands_.size() && a.bands_[ia].yBottom <= y0)
+            xa = a.intervals(a.bands_[ia]);
+        if (ib < b.bands_.size() && b.bands_[ib].yBottom <= y0)
+            xb = b.intervals(b.bands_[ib]);
+        combineIntervals(xa, xb, op, xs);
+        out.appendBand(y0, y1, xs);
+    }
+    return out;
+}
+
+} // namespace gpi
