@@ -1,0 +1,35 @@
+/*
+ * create.h -- creating windows, for WinCreateWindow and the host's own
+ * composite windows (frames, message boxes).
+ */
+#ifndef PM_CREATE_H
+#define PM_CREATE_H
+
+#include "os2pm.h"
+
+namespace pm {
+
+struct Window;
+
+struct CreateArgs {
+    HWND parent;
+    PCSZ cls;
+    PCSZ text;
+    ULONG style;
+    LONG x, y, cx, cy;
+    HWND owner;
+    HWND behind;
+    ULONG id;
+    PVOID ctlData;
+    PVOID presParams;
+};
+
+HWND createWindow(const CreateArgs &a);
+
+/* Told that a window has entered the tree (before its WM_CREATE); a visible
+ * one is then drawn. */
+void windowAdded(Window *w);
+
+} // namespace pm
+
+#endif

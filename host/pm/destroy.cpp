@@ -1,0 +1,80 @@
+/*
+ * destroy.cpp -- WinDestroyWindow and the silent end of a queue's windows.
+ *
+ * The window disappears from the screen first; then WM_DESTROY goes to it
+ * and to each descendant, parents first, while the whole subtree is still
+ * in place; then the subtree leaves the tree together with everything the
+ * queue keeps for it. Windows made during WM_DESTROY inside the subtree go
+ * with it.
+ */
+#include "pm/destroy.h"
+
+#include "pm/queue.h"
+#include "pm/state.h"
+#include "pm/window.h"
+
+namespace pm {
+
+namespace {
+
+void removeSubtree(HWND hwnd)
+{
+    Window *w = findWindow(hwnd);
+    if (!w)
+        return;
+    std::vector<HWND> all = subtree(w);
+    unlinkChild(w);
+    for (HWND h : all) {
+        forgetWindow(h);
+        discard(h);
+    }
+}
+
+} // namespace
+
+void destroyTree(HWND hwnd, bool notify)
+{
+    Window *w = findWindow(hwnd);
+    if (!w)
+        return;
+    /* Windows already being destroyed by an outer call got their WM_DESTROY there. */
+    std::vector<HWND> fresh;
+    for (HWND h : subtree(w)) {
+        Window *d = findWindow(h);
+        if (!d->destroying) {
+            d->destroying = true;
+            fresh.push_back(h);
+        }
+    }
+    windowsLeaving(w);
+    if (notify)
+        for (HWND h : fresh)
+            sendMsg(h, WM_DESTROY);
+    removeSubtree(hwnd);
+}
+
+void destroyQueueWindows(HMQ hmq)
+{
+    for (Window *root : {&desktopWindow(), &objectWindow()}) {
+        std::vector<HWND> doomed;
+        for (Window *c : root->children)
+            if (c->hmq == hmq)
+                doomed.push_back(c->hwnd);
+        for (HWND h : doomed)
+            destroyTree(h, false);
+    }
+}
+
+} // namespace pm
+
+extern "C" BOOL WinDestroyWindow(HWND hwnd)
+{
+    pm::Window *w = pm::findWindow(hwnd);
+    if (!w || !w->parent) {
+        pm::fail(PMERR_INVALID_HWND);
+        return FALSE;
+    }
+    if (!w->destroying)
+        pm::destroyTree(hwnd, true);
+    return TRUE;
+}
