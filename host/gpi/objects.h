@@ -108,6 +108,7 @@ struct Attributes {
 /* A path or area being collected between its begin and end calls. */
 struct Bracket {
     bool open = false;
+    bool figureOpen = false; /* the last figure takes further lines */
     ULONG options = 0;
     Figures figs;
 };
@@ -137,6 +138,8 @@ struct PresSpace {
     std::map<LONG, SetEntry> sets;
 
     Bracket area, path;
+    uint32_t styleStep = 0; /* position in the line-type pattern; GpiMove resets it */
+    bool lineChained = false; /* the current position ends the last line drawn */
     Figures savedPath; /* the last path ended with GpiEndPath */
 
     /* Cached effective clip in surface coordinates. */

@@ -37,6 +37,8 @@ void resetPS(PresSpace &ps)
     ps.area = Bracket{};
     ps.path = Bracket{};
     ps.savedPath.clear();
+    ps.styleStep = 0;
+    ps.lineChained = false;
     invalidateClip(ps);
 }
 
