@@ -1,0 +1,305 @@
+/*
+ * kel.h -- public interface of the kel76 language library.
+ *
+ * Everything a host program or an extension needs: interpreters, commands,
+ * evaluation, results and error information, variables and traces, lists,
+ * conversions, hash tables, dynamic strings, memory, preserve/release and
+ * asynchronous handlers.  The interface is plain C; records keep their
+ * members in the documented order because both libraries and extensions
+ * read them directly.
+ */
+#ifndef KEL_H
+#define KEL_H
+
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define KEL_VERSION "7.6"
+#define KEL_PATCH_LEVEL "7.6p2"
+
+typedef void *ClientData;
+
+/* Completion codes of commands and evaluations. */
+#define KEL_OK 0
+#define KEL_ERROR 1
+#define KEL_RETURN 2
+#define KEL_BREAK 3
+#define KEL_CONTINUE 4
+
+/*
+ * How a result text is released: KEL_STATIC (never), KEL_VOLATILE (copied at
+ * once by the setter, never stored), KEL_DYNAMIC (Kel_Free), or a procedure
+ * called with the text.  The C library's free counts as KEL_DYNAMIC.
+ */
+typedef void(Kel_FreeProc)(char *block);
+#define KEL_STATIC ((Kel_FreeProc *)0)
+#define KEL_VOLATILE ((Kel_FreeProc *)1)
+#define KEL_DYNAMIC ((Kel_FreeProc *)3)
+
+/*
+ * The public view of an interpreter.  Only these three members are public;
+ * the record behind them is larger.  result is always NUL-terminated text.
+ */
+typedef struct Kel_Interp {
+    char *result;
+    Kel_FreeProc *freeProc;
+    int errorLine;
+} Kel_Interp;
+
+/* Eval flags, read and cleared by the next Kel_Eval. */
+#define KEL_EVAL_BRACKET_END 1
+#define KEL_EVAL_RECORD_BOUNDS 2
+#define KEL_EVAL_ALLOW_EXCEPTIONS 4
+
+/* Commands. */
+typedef int(Kel_CmdProc)(ClientData clientData, Kel_Interp *interp, int argc, char *argv[]);
+typedef void(Kel_CmdDeleteProc)(ClientData clientData);
+typedef void(Kel_CmdTraceProc)(ClientData clientData, Kel_Interp *interp, int level,
+                               char *command, Kel_CmdProc *proc, ClientData cmdClientData,
+                               int argc, char *argv[]);
+typedef void(Kel_InterpDeleteProc)(ClientData clientData, Kel_Interp *interp);
+
+/* A caller's copy of a command's procedures and data. */
+typedef struct Kel_CommandInfo {
+    Kel_CmdProc *proc;
+    ClientData clientData;
+    Kel_CmdDeleteProc *deleteProc;
+    ClientData deleteData;
+} Kel_CommandInfo;
+
+typedef struct KelCommand *Kel_Command; /* command token */
+typedef struct KelTrace *Kel_Trace;     /* command trace token */
+
+/* Variable access flags. */
+#define KEL_GLOBAL_ONLY 1
+#define KEL_APPEND_VALUE 2
+#define KEL_LIST_ELEMENT 4
+#define KEL_TRACE_READS 0x10
+#define KEL_TRACE_WRITES 0x20
+#define KEL_TRACE_UNSETS 0x40
+#define KEL_TRACE_DESTROYED 0x80
+#define KEL_INTERP_DESTROYED 0x100
+#define KEL_LEAVE_ERR_MSG 0x200
+#define KEL_PARSE_PART1 0x10000
+
+/* A variable trace: returns NULL or an error message (static or kept alive by the tracer). */
+typedef char *(Kel_VarTraceProc)(ClientData clientData, Kel_Interp *interp, const char *name1,
+                                 const char *name2, int flags);
+
+/* Memory and panic. */
+typedef void(Kel_PanicProc)(const char *format, ...);
+
+/* Hash tables: string keys, one-word keys, or keys of n >= 2 words. */
+#define KEL_STRING_KEYS 0
+#define KEL_ONE_WORD_KEYS 1
+#define KEL_SMALL_HASH_TABLE 4
+
+typedef struct Kel_HashEntry Kel_HashEntry;
+typedef struct Kel_HashTable Kel_HashTable;
+
+struct Kel_HashEntry {
+    Kel_HashEntry *next;        /* next entry in the same bucket */
+    Kel_HashTable *table;       /* table holding the entry */
+    Kel_HashEntry **bucketSlot; /* bucket head that holds the entry */
+    ClientData clientData;      /* the value */
+    union {                     /* the key, stored at the end of the entry's block */
+        char *oneWordValue;     /* one-word keys */
+        void *words[1];         /* n-word keys (n words follow) */
+        char string[sizeof(void *)]; /* string keys (the whole text follows) */
+    } key;
+};
+
+struct Kel_HashTable {
+    Kel_HashEntry **bucketArray;
+    Kel_HashEntry *smallBuckets[KEL_SMALL_HASH_TABLE];
+    int bucketCount;
+    int entryCount;
+    int growAt;
+    int shift;
+    int mask;
+    int keyType;
+    Kel_HashEntry *(*findProc)(Kel_HashTable *table, const char *key);
+    Kel_HashEntry *(*createProc)(Kel_HashTable *table, const char *key, int *newOut);
+};
+
+typedef struct Kel_HashSearch {
+    Kel_HashTable *table;
+    int nextBucket;
+    Kel_HashEntry *nextEntry;
+} Kel_HashSearch;
+
+/* Finding and creating go through the table's own procedures. */
+#define Kel_FindHashEntry(table, key) ((*((table)->findProc))(table, (const char *)(key)))
+#define Kel_CreateHashEntry(table, key, newOut) \
+    ((*((table)->createProc))(table, (const char *)(key), newOut))
+#define Kel_GetHashValue(entry) ((entry)->clientData)
+#define Kel_SetHashValue(entry, value) ((entry)->clientData = (ClientData)(value))
+#define Kel_GetHashKey(table, entry)                                              \
+    ((char *)(((table)->keyType == KEL_ONE_WORD_KEYS) ? (entry)->key.oneWordValue \
+                                                       : (entry)->key.string))
+
+/* Dynamic strings: 200 bytes of inline space, then a heap block. */
+#define KEL_DSTRING_STATIC_SIZE 200
+typedef struct Kel_DString {
+    char *text;   /* always NUL-terminated */
+    int length;   /* characters in use */
+    int capacity; /* bytes available at text */
+    char inlineSpace[KEL_DSTRING_STATIC_SIZE];
+} Kel_DString;
+
+/* List element flags of Kel_ScanElement and Kel_ConvertElement. */
+#define ELEMENT_NO_BRACES 1
+#define ELEMENT_USE_BRACES 2
+#define ELEMENT_ESCAPE_BRACES 4
+
+/* Asynchronous handlers. */
+typedef int(Kel_AsyncProc)(ClientData clientData, Kel_Interp *interp, int code);
+typedef struct KelAsyncHandler *Kel_AsyncHandler;
+
+/* ---- Interpreters ---- */
+Kel_Interp *Kel_CreateInterp(void);
+void Kel_DeleteInterp(Kel_Interp *interp);
+int Kel_InterpDeleted(Kel_Interp *interp);
+void Kel_SetAssocData(Kel_Interp *interp, const char *name, Kel_InterpDeleteProc *deleteProc,
+                      ClientData clientData);
+ClientData Kel_GetAssocData(Kel_Interp *interp, const char *name,
+                            Kel_InterpDeleteProc **deleteProcOut);
+void Kel_DeleteAssocData(Kel_Interp *interp, const char *name);
+void Kel_CallWhenDeleted(Kel_Interp *interp, Kel_InterpDeleteProc *proc, ClientData clientData);
+void Kel_DontCallWhenDeleted(Kel_Interp *interp, Kel_InterpDeleteProc *proc,
+                             ClientData clientData);
+
+/* ---- Commands and traces ---- */
+Kel_Command Kel_CreateCommand(Kel_Interp *interp, const char *name, Kel_CmdProc *proc,
+                              ClientData clientData, Kel_CmdDeleteProc *deleteProc);
+int Kel_DeleteCommand(Kel_Interp *interp, const char *name);
+int Kel_GetCommandInfo(Kel_Interp *interp, const char *name, Kel_CommandInfo *info);
+int Kel_SetCommandInfo(Kel_Interp *interp, const char *name, const Kel_CommandInfo *info);
+const char *Kel_GetCommandName(Kel_Interp *interp, Kel_Command command);
+Kel_Trace Kel_CreateTrace(Kel_Interp *interp, int level, Kel_CmdTraceProc *proc,
+                          ClientData clientData);
+void Kel_DeleteTrace(Kel_Interp *interp, Kel_Trace trace);
+
+/* ---- Evaluation ---- */
+int Kel_Eval(Kel_Interp *interp, const char *script);
+int Kel_VarEval(Kel_Interp *interp, ...);
+int Kel_GlobalEval(Kel_Interp *interp, const char *script);
+int Kel_SetRecursionLimit(Kel_Interp *interp, int depth);
+void Kel_AllowExceptions(Kel_Interp *interp);
+
+/* ---- Results and error information ---- */
+void Kel_SetResult(Kel_Interp *interp, const char *string, Kel_FreeProc *freeProc);
+void Kel_AppendResult(Kel_Interp *interp, ...);
+void Kel_AppendElement(Kel_Interp *interp, const char *string);
+void Kel_ResetResult(Kel_Interp *interp);
+void Kel_AddErrorInfo(Kel_Interp *interp, const char *message);
+void Kel_SetErrorCode(Kel_Interp *interp, ...);
+
+/* ---- Parsing ---- */
+const char *Kel_ParseVar(Kel_Interp *interp, const char *string, const char **termOut);
+char Kel_Backslash(const char *src, int *countOut);
+int Kel_CommandComplete(const char *script);
+
+/* ---- Memory and panic ---- */
+void *Kel_Alloc(size_t size);
+void *Kel_Realloc(void *block, size_t size);
+void Kel_Free(void *block);
+void *Kel_DbCkalloc(size_t size, const char *file, int line);
+void *Kel_DbCkrealloc(void *block, size_t size, const char *file, int line);
+int Kel_DbCkfree(void *block, const char *file, int line);
+void Kel_InitMemory(Kel_Interp *interp);
+void Kel_ValidateAllMemory(const char *file, int line);
+int Kel_DumpActiveMemory(const char *fileName);
+void Kel_SetPanicProc(Kel_PanicProc *proc);
+#if defined(__GNUC__)
+__attribute__((noreturn, format(printf, 1, 2)))
+#endif
+void panic(const char *format, ...);
+extern Kel_PanicProc *panicProc;
+extern char *kelMemDumpFileName;
+
+/* ---- Hash tables ---- */
+void Kel_InitHashTable(Kel_HashTable *table, int keyType);
+void Kel_DeleteHashEntry(Kel_HashEntry *entry);
+void Kel_DeleteHashTable(Kel_HashTable *table);
+Kel_HashEntry *Kel_FirstHashEntry(Kel_HashTable *table, Kel_HashSearch *search);
+Kel_HashEntry *Kel_NextHashEntry(Kel_HashSearch *search);
+char *Kel_HashStats(Kel_HashTable *table);
+
+/* ---- Dynamic strings ---- */
+void Kel_DStringInit(Kel_DString *ds);
+void Kel_DStringFree(Kel_DString *ds);
+char *Kel_DStringAppend(Kel_DString *ds, const char *bytes, int length);
+char *Kel_DStringAppendElement(Kel_DString *ds, const char *string);
+void Kel_DStringSetLength(Kel_DString *ds, int length);
+void Kel_DStringStartSublist(Kel_DString *ds);
+void Kel_DStringEndSublist(Kel_DString *ds);
+void Kel_DStringResult(Kel_Interp *interp, Kel_DString *ds);
+void Kel_DStringGetResult(Kel_Interp *interp, Kel_DString *ds);
+
+/* ---- Doubles ---- */
+#define KEL_DOUBLE_SPACE 30 /* room for Kel_PrintDouble's text at any precision */
+void Kel_PrintDouble(Kel_Interp *interp, double value, char *buffer);
+
+/* ---- Preserve, release and asynchronous handlers ---- */
+void Kel_Preserve(ClientData block);
+void Kel_Release(ClientData block);
+void Kel_EventuallyFree(ClientData block, Kel_FreeProc *freeProc);
+Kel_AsyncHandler Kel_AsyncCreate(Kel_AsyncProc *proc, ClientData clientData);
+void Kel_AsyncMark(Kel_AsyncHandler handler);
+int Kel_AsyncInvoke(Kel_Interp *interp, int code);
+void Kel_AsyncDelete(Kel_AsyncHandler handler);
+int Kel_AsyncReady(void);
+
+/* ---- Variables and traces ---- */
+const char *Kel_GetVar(Kel_Interp *interp, const char *name, int flags);
+const char *Kel_GetVar2(Kel_Interp *interp, const char *name1, const char *name2, int flags);
+const char *Kel_SetVar(Kel_Interp *interp, const char *name, const char *newValue, int flags);
+const char *Kel_SetVar2(Kel_Interp *interp, const char *name1, const char *name2,
+                        const char *newValue, int flags);
+int Kel_UnsetVar(Kel_Interp *interp, const char *name, int flags);
+int Kel_UnsetVar2(Kel_Interp *interp, const char *name1, const char *name2, int flags);
+int Kel_TraceVar(Kel_Interp *interp, const char *name, int flags, Kel_VarTraceProc *proc,
+                 ClientData clientData);
+int Kel_TraceVar2(Kel_Interp *interp, const char *name1, const char *name2, int flags,
+                  Kel_VarTraceProc *proc, ClientData clientData);
+void Kel_UntraceVar(Kel_Interp *interp, const char *name, int flags, Kel_VarTraceProc *proc,
+                    ClientData clientData);
+void Kel_UntraceVar2(Kel_Interp *interp, const char *name1, const char *name2, int flags,
+                     Kel_VarTraceProc *proc, ClientData clientData);
+ClientData Kel_VarTraceInfo(Kel_Interp *interp, const char *name, int flags,
+                            Kel_VarTraceProc *proc, ClientData prevClientData);
+ClientData Kel_VarTraceInfo2(Kel_Interp *interp, const char *name1, const char *name2, int flags,
+                             Kel_VarTraceProc *proc, ClientData prevClientData);
+
+/* ---- Procedures and frames ---- */
+int Kel_UpVar(Kel_Interp *interp, const char *frameName, const char *varName,
+              const char *localName, int flags);
+int Kel_UpVar2(Kel_Interp *interp, const char *frameName, const char *name1, const char *name2,
+               const char *localName, int flags);
+
+/* ---- Lists and strings ---- */
+int Kel_SplitList(Kel_Interp *interp, const char *list, int *argcOut, char ***argvOut);
+int Kel_ScanElement(const char *string, int *flagsOut);
+int Kel_ConvertElement(const char *string, char *dst, int flags);
+char *Kel_Merge(int argc, const char *const argv[]);
+char *Kel_Concat(int argc, const char *const argv[]);
+int Kel_StringMatch(const char *string, const char *pattern);
+
+/* ---- Conversions, error and signal names ---- */
+int Kel_GetInt(Kel_Interp *interp, const char *string, int *intOut);
+int Kel_GetDouble(Kel_Interp *interp, const char *string, double *doubleOut);
+int Kel_GetBoolean(Kel_Interp *interp, const char *string, int *boolOut);
+const char *Kel_ErrnoId(void);
+const char *Kel_ErrnoMsg(int errorNumber);
+const char *Kel_SignalId(int signal);
+const char *Kel_SignalMsg(int signal);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* KEL_H */

@@ -1,0 +1,312 @@
+// The evaluator: runs a script command by command, with the nesting limit,
+// the "unknown" fallback, command traces and the errorInfo lines.
+//
+// Short scripts cost no allocation: the word buffer (200 bytes) and the
+// argument vector (10 words) live on the stack until a command outgrows them.
+// The script text is only read.
+#include "kelInt.h"
+
+#include <cctype>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kArgSpace = 10;
+constexpr int kErrorInfoCut = 150;
+
+// Empties the result into the inline space.
+inline void EmptyResult(KelInterp *iPtr)
+{
+    if (iPtr->freeProc != nullptr) {
+        KelReleaseResult(iPtr);
+    }
+    iPtr->result = iPtr->inlineResult;
+    iPtr->inlineResult[0] = '\0';
+}
+
+// Calls the command traces whose level is at least the nesting level, newest
+// first, with the command's text from cmdStart to end.
+void CallCommandTraces(KelInterp *iPtr, KelCommand *cmd, const char *cmdStart, const char *end,
+                       int argc, char **argv)
+{
+    Kel_DString text;
+    Kel_DStringInit(&text);
+    Kel_DStringAppend(&text, cmdStart, static_cast<int>(end - cmdStart));
+    KelTrace *next;
+    for (KelTrace *trace = iPtr->commandTraces; trace != nullptr; trace = next) {
+        next = trace->next;
+        if (trace->level < iPtr->nestingLevel) {
+            continue;
+        }
+        (*trace->proc)(trace->clientData, reinterpret_cast<Kel_Interp *>(iPtr),
+                       iPtr->nestingLevel, text.text, cmd->proc, cmd->clientData, argc, argv);
+    }
+    Kel_DStringFree(&text);
+}
+
+// Adds the "while executing" or "invoked from within" line for the command
+// at cmdStart..end and sets errorLine.
+void LogCommandError(KelInterp *iPtr, const char *script, const char *cmdStart, const char *end,
+                     const char *ellipsis)
+{
+    int line = 1;
+    for (const char *p = script; p < cmdStart; p++) {
+        if (*p == '\n') {
+            line++;
+        }
+    }
+    for (const char *p = cmdStart; isspace(static_cast<unsigned char>(*p)) || *p == ';'; p++) {
+        if (*p == '\n') {
+            line++;
+        }
+    }
+    iPtr->errorLine = line;
+    long length = end - cmdStart;
+    if (length > kErrorInfoCut) {
+        length = kErrorInfoCut;
+        ellipsis = " ...";
+    }
+    char message[KEL_PARSE_SPACE];
+    snprintf(message, sizeof(message),
+             (iPtr->flags & INTERP_ERROR_STARTED) ? "\n    invoked from within\n\"%.*s%s\""
+                                                  : "\n    while executing\n\"%.*s%s\"",
+             static_cast<int>(length), cmdStart, ellipsis);
+    Kel_AddErrorInfo(reinterpret_cast<Kel_Interp *>(iPtr), message);
+}
+
+}  // namespace
+
+extern "C" {
+
+// Evaluates script and returns its completion code, with the value or the
+// error message in the result.
+int Kel_Eval(Kel_Interp *interp, const char *script)
+{
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    EmptyResult(iPtr);
+    int code = KEL_OK;
+
+    char wordSpace[KEL_PARSE_SPACE];
+    KelParseValue pv = {wordSpace, wordSpace, wordSpace + sizeof(wordSpace) - 1,
+                        KelExpandParseValue, 0};
+    char *argSpace[kArgSpace];
+    char **argv = argSpace;
+    int argSize = kArgSpace;
+    char unknownName[] = "unknown";
+
+    int flags = iPtr->nextEvalFlags;
+    iPtr->nextEvalFlags = 0;
+    const char termChar = (flags & KEL_EVAL_BRACKET_END) ? ']' : '\0';
+    int oldCount = iPtr->commandCount;
+
+    iPtr->nestingLevel++;
+    if (iPtr->nestingLevel > iPtr->nestingLimit) {
+        iPtr->nestingLevel--;
+        iPtr->result = const_cast<char *>("too many nested calls to Kel_Eval (infinite loop?)");
+        iPtr->parseEnd = script;
+        return KEL_ERROR;
+    }
+
+    const char *src = script;
+    const char *cmdStart = script;
+    const char *ellipsis = "";
+    for (;;) {
+        while (KEL_CHAR_TYPE(*src) == CLASS_SPACE || *src == ';' || *src == '\n') {
+            src++;
+        }
+        if (*src == termChar) {
+            break;
+        }
+        cmdStart = src;
+        if (*src == '#') {
+            for (src++; *src != '\0'; ) {
+                if (*src == '\\') {
+                    int count;
+                    Kel_Backslash(src, &count);
+                    src += count;
+                } else if (*src++ == '\n') {
+                    break;
+                }
+            }
+            if (*src == '\0') {
+                if (termChar == ']') {
+                    Kel_SetResult(interp, "missing close-bracket", KEL_STATIC);
+                    code = KEL_ERROR;
+                    ellipsis = "...";
+                }
+                break;
+            }
+            continue;
+        }
+
+        // The deleted check comes only before a command: blank scripts and
+        // comments still succeed in a deleted interpreter.
+        if (iPtr->flags & INTERP_DELETED) {
+            Kel_ResetResult(interp);
+            iPtr->result = const_cast<char *>("attempt to call eval in deleted interpreter");
+            Kel_SetErrorCode(interp, "CORE", "IDELETE", iPtr->result, nullptr);
+            iPtr->nestingLevel--;
+            if (pv.allocated) {
+                Kel_Free(pv.buffer);
+            }
+            if (argv != argSpace) {
+                Kel_Free(argv);
+            }
+            iPtr->parseEnd = src;
+            return KEL_ERROR;
+        }
+        iPtr->flags &= ~(INTERP_ERROR_STARTED | INTERP_ERRORCODE_GIVEN);
+
+        // Parse the command's words, doubling the vector when a request fills it.
+        int argc = 0;
+        pv.next = pv.buffer;
+        const char *termPtr;
+        for (;;) {
+            uintptr_t oldBuffer = reinterpret_cast<uintptr_t>(pv.buffer);
+            int maxWords = argSize - argc - 2;
+            int newWords;
+            code = KelParseWords(interp, src, flags, maxWords, &termPtr, &newWords, argv + argc, &pv);
+            src = termPtr;
+            if (code != KEL_OK) {
+                ellipsis = "...";
+                goto done;
+            }
+            if (reinterpret_cast<uintptr_t>(pv.buffer) != oldBuffer) {
+                for (int i = 0; i < argc; i++) {
+                    argv[i] = pv.buffer + (reinterpret_cast<uintptr_t>(argv[i]) - oldBuffer);
+                }
+            }
+            argc += newWords;
+            if (newWords < maxWords) {
+                break;
+            }
+            char **bigger = static_cast<char **>(Kel_Alloc(sizeof(char *) * 2 * static_cast<size_t>(argSize)));
+            memcpy(bigger, argv, sizeof(char *) * static_cast<size_t>(argc));
+            if (argv != argSpace) {
+                Kel_Free(argv);
+            }
+            argv = bigger;
+            argSize *= 2;
+        }
+        if (argc == 0 || iPtr->noEvalDepth > 0) {
+            continue;
+        }
+        argv[argc] = nullptr;
+        if (flags & KEL_EVAL_RECORD_BOUNDS) {
+            iPtr->commandFirst = cmdStart;
+            iPtr->commandLast = src - 1;
+        }
+
+        Kel_HashEntry *e = Kel_FindHashEntry(&iPtr->commands, argv[0]);
+        if (e == nullptr) {
+            e = Kel_FindHashEntry(&iPtr->commands, "unknown");
+            if (e == nullptr) {
+                Kel_ResetResult(interp);
+                Kel_AppendResult(interp, "invalid command name \"", argv[0], "\"", nullptr);
+                code = KEL_ERROR;
+                goto done;
+            }
+            memmove(argv + 1, argv, sizeof(char *) * (static_cast<size_t>(argc) + 1));
+            argv[0] = unknownName;
+            argc++;
+        }
+        auto *cmd = static_cast<KelCommand *>(Kel_GetHashValue(e));
+        if (iPtr->commandTraces != nullptr) {
+            CallCommandTraces(iPtr, cmd, cmdStart, src, argc, argv);
+        }
+
+        iPtr->commandCount++;
+        EmptyResult(iPtr);
+        code = (*cmd->proc)(cmd->clientData, interp, argc, argv);
+        if (Kel_AsyncReady()) {
+            code = Kel_AsyncInvoke(interp, code);
+        }
+        if (code != KEL_OK) {
+            goto done;
+        }
+    }
+
+done:
+    if (oldCount == iPtr->commandCount && Kel_AsyncReady()) {
+        code = Kel_AsyncInvoke(interp, code);
+    }
+    if (pv.allocated) {
+        Kel_Free(pv.buffer);
+    }
+    if (argv != argSpace) {
+        Kel_Free(argv);
+    }
+
+    iPtr->nestingLevel--;
+    if (iPtr->nestingLevel == 0) {
+        if (code == KEL_RETURN) {
+            code = KelUpdateReturnInfo(iPtr);
+        }
+        if (code != KEL_OK && code != KEL_ERROR && !(flags & KEL_EVAL_ALLOW_EXCEPTIONS)) {
+            Kel_ResetResult(interp);
+            if (code == KEL_BREAK) {
+                iPtr->result = const_cast<char *>("invoked \"break\" outside of a loop");
+            } else if (code == KEL_CONTINUE) {
+                iPtr->result = const_cast<char *>("invoked \"continue\" outside of a loop");
+            } else {
+                snprintf(iPtr->inlineResult, sizeof(iPtr->inlineResult),
+                         "command returned bad code: %d", code);
+            }
+            code = KEL_ERROR;
+        }
+    }
+    if (code == KEL_ERROR && !(iPtr->flags & INTERP_ERROR_LOGGED)) {
+        LogCommandError(iPtr, script, cmdStart, src, ellipsis);
+    }
+    iPtr->flags &= ~INTERP_ERROR_LOGGED;
+    iPtr->parseEnd = src;
+    return code;
+}
+
+// Joins the strings up to NULL and evaluates the text.
+int Kel_VarEval(Kel_Interp *interp, ...)
+{
+    Kel_DString buffer;
+    Kel_DStringInit(&buffer);
+    va_list args;
+    va_start(args, interp);
+    for (const char *s; (s = va_arg(args, const char *)) != nullptr;) {
+        Kel_DStringAppend(&buffer, s, -1);
+    }
+    va_end(args);
+    int code = Kel_Eval(interp, buffer.text);
+    Kel_DStringFree(&buffer);
+    return code;
+}
+
+// Evaluates script at global level.
+int Kel_GlobalEval(Kel_Interp *interp, const char *script)
+{
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    KelCallFrame *saved = iPtr->variableFrame;
+    iPtr->variableFrame = nullptr;
+    int code = Kel_Eval(interp, script);
+    iPtr->variableFrame = saved;
+    return code;
+}
+
+// Sets the nesting limit (a depth <= 0 changes nothing); returns the old one.
+int Kel_SetRecursionLimit(Kel_Interp *interp, int depth)
+{
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    int old = iPtr->nestingLimit;
+    if (depth > 0) {
+        iPtr->nestingLimit = depth;
+    }
+    return old;
+}
+
+// Lets the next Kel_Eval return break, continue and return codes unchanged.
+void Kel_AllowExceptions(Kel_Interp *interp)
+{
+    reinterpret_cast<KelInterp *>(interp)->nextEvalFlags |= KEL_EVAL_ALLOW_EXCEPTIONS;
+}
+
+}  // extern "C"

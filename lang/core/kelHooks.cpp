@@ -1,0 +1,39 @@
+// Default versions of the set-up and tear-down calls that other modules own
+// (environment array, sub-interpreter records, platform variables, packages,
+// exit handlers).  Each is a weak definition: the owning module's own
+// definition replaces it at link time, and its default here is removed when
+// that module lands.  Until then an interpreter simply lacks that feature.
+#include "kelInt.h"
+
+extern "C" {
+
+// No environment array yet.
+__attribute__((weak)) void KelSetupEnv(Kel_Interp *) {}
+
+// No master record for sub-interpreters yet.
+__attribute__((weak)) int KelInterpInit(Kel_Interp *)
+{
+    return KEL_OK;
+}
+
+// No platform variables yet.
+__attribute__((weak)) void KelPlatformInit(Kel_Interp *) {}
+
+// Packages are not recorded yet.
+__attribute__((weak)) int Kel_PkgProvide(Kel_Interp *, const char *, const char *)
+{
+    return KEL_OK;
+}
+
+// Frees the (empty) package table and the unknown script.
+__attribute__((weak)) void KelFreePackageInfo(KelInterp *iPtr)
+{
+    Kel_DeleteHashTable(&iPtr->packages);
+    Kel_Free(iPtr->packageUnknownScript);
+    iPtr->packageUnknownScript = nullptr;
+}
+
+// Exit handlers are not run yet.
+__attribute__((weak)) void Kel_CreateExitHandler(Kel_ExitProc *, ClientData) {}
+
+}  // extern "C"

@@ -1,0 +1,314 @@
+/*
+ * kelInt.h -- records and helpers shared inside the kel76 library.
+ *
+ * How to write a command
+ * ----------------------
+ * A command procedure is a Kel_CmdProc:
+ *
+ *     int Kel_FooCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv[])
+ *
+ * argv[0] is the command name as typed, argv[argc] is NULL.  The words live in
+ * the evaluator's parse buffer: they are writable and valid until the command
+ * returns.  On entry the result is the empty string in the 200-character
+ * inline space (interp->result == iPtr->inlineResult), so a short message or
+ * number may be formatted straight into it (KelSetIntResult).  Return KEL_OK
+ * with the value in the result, or KEL_ERROR with the message in the result.
+ * Longer texts go through Kel_SetResult / Kel_AppendResult / Kel_DStringResult.
+ * New built-in commands get one row in KelBuiltinCommands (kelBuiltins.cpp).
+ *
+ * Helpers every command should use instead of writing its own:
+ *   KelWrongNumArgs(interp, argv[0], "varName ?newValue?")
+ *       -> "wrong # args: should be \"set varName ?newValue?\"", returns KEL_ERROR.
+ *   KelMatchAbbrev(given, "nextelement", 2)
+ *       -> the abbreviation rule: first letter equal, then the given text a
+ *          prefix of the name over its own length, and at least minLength long.
+ *   KelBadOption(interp, "option", word, "should be a, b, or c")
+ *       -> "bad option \"word\": should be a, b, or c", returns KEL_ERROR.
+ *   KelSetIntResult(interp, n) -> the result is n formatted "%d".
+ *   KelGetListIndex(interp, text, &index) -> "end" or an integer.
+ *   KelStrtoul(text, &end, base) -> unsigned 32-bit conversion as the
+ *       language reads integers (ERANGE in errno above 4294967295).
+ * Variables: Kel_GetVar2 / Kel_SetVar2 (kel.h); internal records below.
+ *
+ * Invariants: the interpreter is single-threaded; a KelCommand's address is
+ * its token; records that callbacks may still reach are held with
+ * Kel_Preserve / Kel_Release and freed with Kel_EventuallyFree.
+ */
+#ifndef KEL_INT_H
+#define KEL_INT_H
+
+#include "kel.h"
+
+#include <stdarg.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct KelCallFrame KelCallFrame;
+typedef struct KelVar KelVar;
+typedef struct KelActiveTrace KelActiveTrace;
+typedef struct KelRegexp KelRegexp; /* compiled regular expression (regexp module) */
+
+/* ---- Interpreter flags ---- */
+#define INTERP_DELETED 1
+#define INTERP_ERROR_STARTED 2
+#define INTERP_ERROR_LOGGED 4
+#define INTERP_ERRORCODE_GIVEN 8
+#define INTERP_MATH_READY 0x10
+
+#define KEL_RESULT_SIZE 200    /* characters of inlineResult, without the NUL */
+#define KEL_REGEXP_CACHE 5     /* slots of the per-interpreter regexp cache */
+#define KEL_DEFAULT_NESTING 1000
+
+/* One slot of the history ring. */
+typedef struct KelHistoryEvent {
+    char *command;      /* allocated text */
+    int bytesAvailable; /* capacity of command */
+} KelHistoryEvent;
+
+/* A pending revision of the history event being evaluated. */
+typedef struct KelHistoryRevision {
+    int firstIndex;
+    int lastIndex; /* inclusive */
+    int newSize;
+    char *newText; /* allocated */
+    struct KelHistoryRevision *next;
+} KelHistoryRevision;
+
+/* A command trace. */
+typedef struct KelTrace {
+    int level;
+    Kel_CmdTraceProc *proc;
+    ClientData clientData;
+    struct KelTrace *next;
+} KelTrace;
+
+/* The interpreter record; its first three members are Kel_Interp's. */
+typedef struct KelInterp {
+    char *result;
+    Kel_FreeProc *freeProc;
+    int errorLine;
+    Kel_HashTable commands;      /* name -> KelCommand */
+    Kel_HashTable mathFunctions; /* name -> math function record */
+    Kel_HashTable globals;       /* name -> KelVar */
+    int nestingLevel;
+    int nestingLimit;
+    KelCallFrame *activeFrame;   /* NULL at global level */
+    KelCallFrame *variableFrame; /* NULL at global level */
+    KelActiveTrace *activeVarTraces;
+    int pendingReturnCode;
+    char *returnErrorInfo;
+    char *returnErrorCode;
+    /* History state. */
+    int historySlotCount;              /* 0 until the ring exists */
+    KelHistoryEvent *historySlots;
+    int historyCurrent;                /* slot of the newest event */
+    int historyEventNumber;            /* number of the newest event */
+    KelHistoryRevision *historyRevisions;
+    const char *historyFirst;          /* first character of the command run from history */
+    int revisionDisable;               /* 1 at creation */
+    const char *commandFirst;          /* bounds of the command being evaluated */
+    const char *commandLast;
+    /* Result append buffer. */
+    char *appendBuffer;
+    int appendSize;
+    int appendLength;
+    /* Regexp cache, most recently used first. */
+    char *regexpPatterns[KEL_REGEXP_CACHE];
+    int regexpLengths[KEL_REGEXP_CACHE];
+    KelRegexp *regexps[KEL_REGEXP_CACHE];
+    Kel_HashTable packages;
+    char *packageUnknownScript;
+    char doubleFormat[10];
+    int doublePrecision;
+    int commandCount;
+    int noEvalDepth;
+    int nextEvalFlags;
+    const char *parseEnd;
+    char *sourcedFile;
+    int flags;
+    KelTrace *commandTraces;
+    Kel_HashTable *assocTable;
+    char inlineResult[KEL_RESULT_SIZE + 1];
+} KelInterp;
+
+/* The command record; its address is the command token. */
+typedef struct KelCommand {
+    Kel_HashEntry *entry; /* NULL once removed from the table during deletion */
+    Kel_CmdProc *proc;
+    ClientData clientData;
+    Kel_CmdDeleteProc *deleteProc;
+    ClientData deleteData;
+    int deleted;
+} KelCommand;
+
+/* Associated data of an interpreter. */
+typedef struct KelAssocData {
+    Kel_InterpDeleteProc *deleteProc;
+    ClientData clientData;
+} KelAssocData;
+
+/* One row of the built-in command table, ended by a row with a NULL name. */
+typedef struct KelBuiltinCmd {
+    const char *name;
+    Kel_CmdProc *proc;
+} KelBuiltinCmd;
+extern const KelBuiltinCmd KelBuiltinCommands[];
+
+/* ---- Variables ---- */
+#define KELVAR_ARRAY 1
+#define KELVAR_LINK 2
+#define KELVAR_UNDEFINED 4
+#define KELVAR_TRACING 0x10
+
+typedef struct KelVarTrace {
+    Kel_VarTraceProc *proc;
+    ClientData clientData;
+    int flags; /* KEL_TRACE_READS | KEL_TRACE_WRITES | KEL_TRACE_UNSETS */
+    struct KelVarTrace *next;
+} KelVarTrace;
+
+/* A trace walk in progress; deletions correct nextTrace. */
+struct KelActiveTrace {
+    KelVar *var;
+    KelActiveTrace *next;
+    KelVarTrace *nextTrace;
+};
+
+typedef struct KelArraySearch {
+    int id;
+    KelVar *array;
+    Kel_HashSearch search;
+    Kel_HashEntry *nextEntry;
+    struct KelArraySearch *next;
+} KelArraySearch;
+
+struct KelVar {
+    int valueLength;
+    int valueSize; /* 0 when no block is allocated */
+    union {
+        char *string;         /* scalar */
+        Kel_HashTable *table; /* array: element name -> KelVar */
+        KelVar *link;         /* link target */
+    } value;
+    Kel_HashEntry *entry; /* NULL once removed from its table */
+    int refCount;
+    KelVarTrace *traces;
+    KelArraySearch *searches;
+    int flags;
+};
+
+void KelDeleteVars(KelInterp *iPtr, Kel_HashTable *table);
+void KelDeleteArraySearches(KelVar *array);
+/* The variable named name1 (no element parsing) in the current frame, links followed, or NULL. */
+KelVar *KelLookupVar(KelInterp *iPtr, const char *name1);
+int KelLinkVariable(KelInterp *iPtr, KelCallFrame *otherFrame, const char *otherName1,
+                    const char *otherName2, const char *localName, int flags);
+
+/* ---- Procedures and call frames ---- */
+typedef struct KelProcArg {
+    struct KelProcArg *next;
+    char *defaultValue; /* NULL when none; points into name's block */
+    char name[4];       /* name, NUL, default text, NUL (block sized to fit) */
+} KelProcArg;
+
+typedef struct KelProc {
+    KelInterp *iPtr;
+    int refCount; /* 1 while the command exists, +1 per running call */
+    char *bodyText;
+    KelProcArg *formals;
+} KelProc;
+
+struct KelCallFrame {
+    Kel_HashTable localVariables;
+    int level;
+    int argc;
+    char **argv;
+    KelCallFrame *callerFrame;
+    KelCallFrame *callerVariableFrame;
+};
+
+KelProc *KelFindProc(KelInterp *iPtr, const char *name);
+KelProc *KelIsProc(KelCommand *command);
+int KelGetFrame(KelInterp *iPtr, const char *string, KelCallFrame **frameOut);
+int KelUpdateReturnInfo(KelInterp *iPtr);
+
+/* ---- Parser ---- */
+#define CLASS_NORMAL 0
+#define CLASS_SPACE 1
+#define CLASS_END 2
+#define CLASS_QUOTE 3
+#define CLASS_BRACKET 4
+#define CLASS_BRACE 5
+#define CLASS_CLOSE_BRACE 6
+#define CLASS_BACKSLASH 7
+#define CLASS_DOLLAR 8
+extern const unsigned char kelTypeTable[256];
+#define KEL_CHAR_TYPE(c) (kelTypeTable[(int)(signed char)(c) + 128])
+
+typedef struct KelParseValue KelParseValue;
+struct KelParseValue {
+    char *buffer; /* start of the space */
+    char *next;   /* next free byte */
+    char *end;    /* last usable byte (one before the end, kept for the NUL) */
+    void (*expandProc)(KelParseValue *pv, int needed);
+    int allocated; /* 1 once buffer is a heap block */
+};
+#define KEL_PARSE_SPACE 200
+
+int KelParseWords(Kel_Interp *interp, const char *string, int flags, int maxWords,
+                  const char **termOut, int *argcOut, char **argv, KelParseValue *pv);
+int KelParseQuotes(Kel_Interp *interp, const char *string, int termChar, int flags,
+                   const char **termOut, KelParseValue *pv);
+int KelParseBraces(Kel_Interp *interp, const char *string, const char **termOut,
+                   KelParseValue *pv);
+int KelParseNestedCmd(Kel_Interp *interp, const char *string, int flags, const char **termOut,
+                      KelParseValue *pv);
+void KelExpandParseValue(KelParseValue *pv, int needed);
+const char *KelWordEnd(const char *start, int nested, int *semicolonOut);
+
+/* ---- Results and command helpers ---- */
+void KelReleaseResult(KelInterp *iPtr);
+int KelGetListIndex(Kel_Interp *interp, const char *string, int *indexOut);
+int KelWrongNumArgs(Kel_Interp *interp, const char *command, const char *usage);
+int KelMatchAbbrev(const char *given, const char *name, int minLength);
+int KelBadOption(Kel_Interp *interp, const char *kind, const char *word, const char *choices);
+void KelSetIntResult(Kel_Interp *interp, int value);
+
+/* ---- Numbers, elements and lists ---- */
+unsigned long KelStrtoul(const char *string, char **endOut, int base);
+int KelNeedSpace(const char *start, const char *end);
+char *KelPrecTraceProc(ClientData clientData, Kel_Interp *interp, const char *name1,
+                       const char *name2, int flags);
+int KelFindElement(Kel_Interp *interp, const char *list, const char **elementOut,
+                   const char **nextOut, int *sizeOut, int *braceOut);
+void KelCopyAndCollapse(int count, const char *src, char *dst);
+void KelExprFloatError(Kel_Interp *interp, double value);
+
+/* ---- Hooks into the modules that set up an interpreter's environment ---- */
+void KelSetupEnv(Kel_Interp *interp);
+int KelInterpInit(Kel_Interp *interp);
+void KelPlatformInit(Kel_Interp *interp);
+int Kel_PkgProvide(Kel_Interp *interp, const char *name, const char *version);
+void KelFreePackageInfo(KelInterp *iPtr);
+typedef void(Kel_ExitProc)(ClientData clientData);
+void Kel_CreateExitHandler(Kel_ExitProc *proc, ClientData clientData);
+
+/* ---- Command procedures of this module ---- */
+int Kel_AppendCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_ArrayCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_GlobalCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_LappendCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_ProcCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_SetCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_UnsetCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_UplevelCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_UpvarCmd(ClientData, Kel_Interp *, int, char **);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* KEL_INT_H */

@@ -1,0 +1,412 @@
+// Lists: splitting a list into its elements and quoting strings so that
+// they come back unchanged; joining with blanks.
+//
+// Invariant: for any strings, splitting the result of Kel_Merge gives the
+// same strings back.
+#include "kelInt.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+inline bool IsSpace(char c)
+{
+    return isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+// Leaves "list element in braces/quotes followed by "..." instead of space"
+// with up to 20 characters of the offending run.
+void FollowedByError(Kel_Interp *interp, const char *kind, const char *p)
+{
+    if (interp == nullptr) {
+        return;
+    }
+    const char *end = p;
+    while (*end != '\0' && !IsSpace(*end) && end - p < 20) {
+        end++;
+    }
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    Kel_ResetResult(interp);
+    snprintf(iPtr->inlineResult, sizeof(iPtr->inlineResult),
+             "list element in %s followed by \"%.*s\" instead of space", kind,
+             static_cast<int>(end - p), p);
+}
+
+}  // namespace
+
+extern "C" {
+
+// Finds the first element of list: elementOut receives its start (after an
+// opening brace or quote), sizeOut its length, nextOut the position after
+// it and the white space that follows, braceOut 1 when it was braced.
+int KelFindElement(Kel_Interp *interp, const char *list, const char **elementOut,
+                   const char **nextOut, int *sizeOut, int *braceOut)
+{
+    const char *p = list;
+    while (IsSpace(*p)) {
+        p++;
+    }
+    int openBraces = 0;
+    bool inQuotes = false;
+    if (*p == '{') {
+        openBraces = 1;
+        p++;
+    } else if (*p == '"') {
+        inQuotes = true;
+        p++;
+    }
+    if (braceOut != nullptr) {
+        *braceOut = openBraces;
+    }
+    const char *start = p;
+    int size;
+    for (;; p++) {
+        switch (*p) {
+        case '{':
+            if (openBraces != 0) {
+                openBraces++;
+            }
+            break;
+        case '}':
+            if (openBraces > 1) {
+                openBraces--;
+            } else if (openBraces == 1) {
+                size = static_cast<int>(p - start);
+                p++;
+                if (IsSpace(*p) || *p == '\0') {
+                    goto done;
+                }
+                FollowedByError(interp, "braces", p);
+                return KEL_ERROR;
+            }
+            break;
+        case '\\': {
+            int count;
+            Kel_Backslash(p, &count);
+            p += count - 1;
+            break;
+        }
+        case ' ':
+        case '\t':
+        case '\n':
+        case '\v':
+        case '\f':
+        case '\r':
+            if (openBraces == 0 && !inQuotes) {
+                size = static_cast<int>(p - start);
+                goto done;
+            }
+            break;
+        case '"':
+            if (inQuotes) {
+                size = static_cast<int>(p - start);
+                p++;
+                if (IsSpace(*p) || *p == '\0') {
+                    goto done;
+                }
+                FollowedByError(interp, "quotes", p);
+                return KEL_ERROR;
+            }
+            break;
+        case '\0':
+            if (openBraces != 0) {
+                if (interp != nullptr) {
+                    Kel_SetResult(interp, "unmatched open brace in list", KEL_STATIC);
+                }
+                return KEL_ERROR;
+            }
+            if (inQuotes) {
+                if (interp != nullptr) {
+                    Kel_SetResult(interp, "unmatched open quote in list", KEL_STATIC);
+                }
+                return KEL_ERROR;
+            }
+            size = static_cast<int>(p - start);
+            goto done;
+        default:
+            break;
+        }
+    }
+done:
+    while (IsSpace(*p)) {
+        p++;
+    }
+    *elementOut = start;
+    *nextOut = p;
+    if (sizeOut != nullptr) {
+        *sizeOut = size;
+    }
+    return KEL_OK;
+}
+
+// Copies count characters of src to dst decoding backslash sequences, and
+// ends dst with a NUL.
+void KelCopyAndCollapse(int count, const char *src, char *dst)
+{
+    while (count > 0) {
+        if (*src == '\\') {
+            int used;
+            *dst++ = Kel_Backslash(src, &used);
+            src += used;
+            count -= used;
+        } else {
+            *dst++ = *src++;
+            count--;
+        }
+    }
+    *dst = '\0';
+}
+
+// Splits list into its elements: one block holding the NULL-ended vector
+// and the element texts, freed by the caller with one Kel_Free.
+int Kel_SplitList(Kel_Interp *interp, const char *list, int *argcOut, char ***argvOut)
+{
+    int slots = 1;
+    size_t length = 0;
+    for (const char *p = list; *p != '\0'; p++, length++) {
+        if (IsSpace(*p)) {
+            slots++;
+        }
+    }
+    slots++;
+    char **argv = static_cast<char **>(
+        Kel_Alloc(sizeof(char *) * static_cast<size_t>(slots) + length + 1));
+    char *text = reinterpret_cast<char *>(argv + slots);
+    int count = 0;
+    while (*list != '\0') {
+        const char *element;
+        const char *next;
+        int size;
+        int braced;
+        if (KelFindElement(interp, list, &element, &next, &size, &braced) != KEL_OK) {
+            Kel_Free(argv);
+            return KEL_ERROR;
+        }
+        if (*element == '\0') {
+            break;
+        }
+        if (count >= slots - 1) {
+            Kel_Free(argv);
+            if (interp != nullptr) {
+                Kel_SetResult(interp, "internal error in Kel_SplitList", KEL_STATIC);
+            }
+            return KEL_ERROR;
+        }
+        argv[count++] = text;
+        if (braced) {
+            memcpy(text, element, static_cast<size_t>(size));
+            text[size] = '\0';
+            text += size + 1;
+        } else {
+            KelCopyAndCollapse(size, element, text);
+            text += strlen(text) + 1;
+        }
+        list = next;
+    }
+    argv[count] = nullptr;
+    *argcOut = count;
+    *argvOut = argv;
+    return KEL_OK;
+}
+
+// Decides how string must be quoted as a list element; returns an upper
+// bound of the quoted length (2 x length + 2).
+int Kel_ScanElement(const char *string, int *flagsOut)
+{
+    if (string == nullptr) {
+        string = "";
+    }
+    int flags = 0;
+    int nesting = 0;
+    if (*string == '{' || *string == '"' || *string == '\0') {
+        flags |= ELEMENT_USE_BRACES;
+    }
+    const char *p = string;
+    for (; *p != '\0'; p++) {
+        switch (*p) {
+        case '{':
+            nesting++;
+            break;
+        case '}':
+            if (--nesting < 0) {
+                flags |= ELEMENT_NO_BRACES | ELEMENT_ESCAPE_BRACES;
+            }
+            break;
+        case '[':
+        case '$':
+        case ';':
+        case ' ':
+        case '\t':
+        case '\n':
+        case '\v':
+        case '\f':
+        case '\r':
+            flags |= ELEMENT_USE_BRACES;
+            break;
+        case '\\':
+            if (p[1] == '\0' || p[1] == '\n') {
+                flags = ELEMENT_NO_BRACES;
+            } else {
+                int count;
+                Kel_Backslash(p, &count);
+                p += count - 1;
+                flags |= ELEMENT_USE_BRACES;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (nesting != 0) {
+        flags = ELEMENT_NO_BRACES | ELEMENT_ESCAPE_BRACES;
+    }
+    *flagsOut = flags;
+    return 2 * static_cast<int>(p - string) + 2;
+}
+
+// Writes string as a list element at dst (NUL-terminated) by the flags of
+// Kel_ScanElement; returns the number of characters written.
+int Kel_ConvertElement(const char *string, char *dst, int flags)
+{
+    char *p = dst;
+    if (string == nullptr || *string == '\0') {
+        memcpy(dst, "{}", 3);
+        return 2;
+    }
+    if ((flags & ELEMENT_USE_BRACES) && !(flags & ELEMENT_NO_BRACES)) {
+        *p++ = '{';
+        for (; *string != '\0'; string++) {
+            *p++ = *string;
+        }
+        *p++ = '}';
+    } else {
+        if (*string == '{') {
+            *p++ = '\\';
+            *p++ = '{';
+            string++;
+            flags |= ELEMENT_ESCAPE_BRACES;
+        }
+        for (; *string != '\0'; string++) {
+            char c = *string;
+            switch (c) {
+            case ']':
+            case '[':
+            case '$':
+            case ';':
+            case ' ':
+            case '\\':
+            case '"':
+                *p++ = '\\';
+                *p++ = c;
+                break;
+            case '{':
+            case '}':
+                if (flags & ELEMENT_ESCAPE_BRACES) {
+                    *p++ = '\\';
+                }
+                *p++ = c;
+                break;
+            case '\f': *p++ = '\\'; *p++ = 'f'; break;
+            case '\n': *p++ = '\\'; *p++ = 'n'; break;
+            case '\r': *p++ = '\\'; *p++ = 'r'; break;
+            case '\t': *p++ = '\\'; *p++ = 't'; break;
+            case '\v': *p++ = '\\'; *p++ = 'v'; break;
+            default:
+                *p++ = c;
+                break;
+            }
+        }
+    }
+    *p = '\0';
+    return static_cast<int>(p - dst);
+}
+
+// Quotes every string as a list element and joins them with blanks; the
+// caller frees the result.
+char *Kel_Merge(int argc, const char *const argv[])
+{
+    constexpr int kLocalFlags = 20;
+    int localFlags[kLocalFlags];
+    int *flags = argc <= kLocalFlags ? localFlags
+                                     : static_cast<int *>(Kel_Alloc(sizeof(int) * static_cast<size_t>(argc)));
+    size_t size = 1;
+    for (int i = 0; i < argc; i++) {
+        size += static_cast<size_t>(Kel_ScanElement(argv[i], &flags[i])) + 1;
+    }
+    char *result = static_cast<char *>(Kel_Alloc(size));
+    char *dst = result;
+    for (int i = 0; i < argc; i++) {
+        dst += Kel_ConvertElement(argv[i], dst, flags[i]);
+        *dst++ = ' ';
+    }
+    if (dst == result) {
+        *dst = '\0';
+    } else {
+        dst[-1] = '\0';
+    }
+    if (flags != localFlags) {
+        Kel_Free(flags);
+    }
+    return result;
+}
+
+// Joins the strings, each trimmed of white space, with single blanks,
+// leaving out empty ones; the caller frees the result.
+char *Kel_Concat(int argc, const char *const argv[])
+{
+    size_t size = 1;
+    for (int i = 0; i < argc; i++) {
+        size += strlen(argv[i]) + 1;
+    }
+    char *result = static_cast<char *>(Kel_Alloc(size));
+    char *dst = result;
+    for (int i = 0; i < argc; i++) {
+        const char *start = argv[i];
+        while (IsSpace(*start)) {
+            start++;
+        }
+        const char *end = start + strlen(start);
+        while (end > start && IsSpace(end[-1])) {
+            end--;
+        }
+        if (end == start) {
+            continue;
+        }
+        memcpy(dst, start, static_cast<size_t>(end - start));
+        dst += end - start;
+        *dst++ = ' ';
+    }
+    if (dst == result) {
+        *dst = '\0';
+    } else {
+        dst[-1] = '\0';
+    }
+    return result;
+}
+
+// 1 when an element appended at end (in text starting at start) needs a
+// separating blank.
+int KelNeedSpace(const char *start, const char *end)
+{
+    if (end == start) {
+        return 0;
+    }
+    const char *p = end - 1;
+    if (*p != '{') {
+        if (IsSpace(*p) && (p == start || p[-1] != '\\')) {
+            return 0;
+        }
+        return 1;
+    }
+    while (*p == '{') {
+        if (p == start) {
+            return 0;
+        }
+        p--;
+    }
+    return IsSpace(*p) ? 0 : 1;
+}
+
+}  // extern "C"

@@ -1,0 +1,368 @@
+// The word parser: splits one command into substituted words.
+//
+// Words are written into a KelParseValue, a buffer that starts in the
+// caller's stack space and grows on the heap.  The caller's script text is
+// only read, never written.  When the buffer moves, the words already stored
+// by this call are re-pointed into the new buffer.
+#include "kelInt.h"
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr std::array<unsigned char, 256> MakeTypeTable()
+{
+    std::array<unsigned char, 256> t{};
+    auto set = [&t](char c, unsigned char type) {
+        t[static_cast<size_t>(static_cast<int>(static_cast<signed char>(c)) + 128)] = type;
+    };
+    for (char c : {'\t', '\v', '\f', '\r', ' '}) {
+        set(c, CLASS_SPACE);
+    }
+    for (char c : {'\0', '\n', ';', ']'}) {
+        set(c, CLASS_END);
+    }
+    set('"', CLASS_QUOTE);
+    set('[', CLASS_BRACKET);
+    set('{', CLASS_BRACE);
+    set('}', CLASS_CLOSE_BRACE);
+    set('\\', CLASS_BACKSLASH);
+    set('$', CLASS_DOLLAR);
+    return t;
+}
+
+constexpr std::array<unsigned char, 256> kTypeTable = MakeTypeTable();
+
+// Makes room for n more bytes before the last usable position.
+inline void Reserve(KelParseValue *pv, char *&dst, int n)
+{
+    if (pv->end - dst < n) {
+        pv->next = dst;
+        (*pv->expandProc)(pv, n - static_cast<int>(pv->end - dst));
+        dst = pv->next;
+    }
+}
+
+// Appends a NUL-terminated text at dst.
+inline void CopyText(KelParseValue *pv, char *&dst, const char *text)
+{
+    size_t length = strlen(text);
+    Reserve(pv, dst, static_cast<int>(length));
+    memcpy(dst, text, length);
+    dst += length;
+}
+
+void SetStaticError(Kel_Interp *interp, const char *message)
+{
+    Kel_SetResult(interp, message, KEL_STATIC);
+}
+
+// Re-points argv[0..count) from the buffer that started at oldStart.
+void Repoint(char **argv, int count, uintptr_t oldStart, char *newStart)
+{
+    for (int i = 0; i < count; i++) {
+        argv[i] = newStart + (reinterpret_cast<uintptr_t>(argv[i]) - oldStart);
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+const unsigned char kelTypeTable[256] = {
+#define ROW(i) kTypeTable[i]
+#define ROW8(i) ROW(i), ROW(i + 1), ROW(i + 2), ROW(i + 3), ROW(i + 4), ROW(i + 5), ROW(i + 6), ROW(i + 7)
+#define ROW64(i) ROW8(i), ROW8(i + 8), ROW8(i + 16), ROW8(i + 24), ROW8(i + 32), ROW8(i + 40), ROW8(i + 48), ROW8(i + 56)
+    ROW64(0), ROW64(64), ROW64(128), ROW64(192)
+#undef ROW64
+#undef ROW8
+#undef ROW
+};
+
+// Grows pv so that at least needed more bytes fit: to old size + needed when
+// the old size is smaller than needed, else to twice the old size.
+void KelExpandParseValue(KelParseValue *pv, int needed)
+{
+    size_t oldSize = static_cast<size_t>(pv->end - pv->buffer) + 1;
+    size_t newSize = oldSize < static_cast<size_t>(needed) ? oldSize + static_cast<size_t>(needed)
+                                                           : 2 * oldSize;
+    char *block = static_cast<char *>(Kel_Alloc(newSize));
+    size_t used = static_cast<size_t>(pv->next - pv->buffer);
+    memcpy(block, pv->buffer, used);
+    if (pv->allocated) {
+        Kel_Free(pv->buffer);
+    }
+    pv->buffer = block;
+    pv->next = block + used;
+    pv->end = block + newSize - 1;
+    pv->allocated = 1;
+}
+
+// Copies text with substitutions up to termChar (a double quote for words,
+// ")" for array indexes).  string is just after the opening character.
+int KelParseQuotes(Kel_Interp *interp, const char *string, int termChar, int flags,
+                   const char **termOut, KelParseValue *pv)
+{
+    const char *src = string;
+    char *dst = pv->next;
+    for (;;) {
+        if (dst == pv->end) {
+            Reserve(pv, dst, 1);
+        }
+        char c = *src;
+        if (c == termChar) {
+            *dst = '\0';
+            pv->next = dst;
+            *termOut = src + 1;
+            return KEL_OK;
+        }
+        switch (KEL_CHAR_TYPE(c)) {
+        case CLASS_DOLLAR: {
+            const char *value = Kel_ParseVar(interp, src, &src);
+            if (value == nullptr) {
+                return KEL_ERROR;
+            }
+            CopyText(pv, dst, value);
+            break;
+        }
+        case CLASS_BRACKET: {
+            pv->next = dst;
+            int code = KelParseNestedCmd(interp, src + 1, flags, termOut, pv);
+            if (code != KEL_OK) {
+                return code;
+            }
+            src = *termOut;
+            dst = pv->next;
+            break;
+        }
+        case CLASS_BACKSLASH: {
+            int count;
+            *dst++ = Kel_Backslash(src, &count);
+            src += count;
+            break;
+        }
+        default:
+            if (c == '\0') {
+                char message[20];
+                snprintf(message, sizeof(message), "missing %c", termChar);
+                Kel_SetResult(interp, message, KEL_VOLATILE);
+                *termOut = string - 1;
+                return KEL_ERROR;
+            }
+            *dst++ = c;
+            src++;
+            break;
+        }
+    }
+}
+
+// Copies a braced word verbatim (string is just after the open brace).
+// A backslash-newline becomes one blank; other backslash sequences are
+// copied whole, so escaped braces do not count.
+int KelParseBraces(Kel_Interp *interp, const char *string, const char **termOut,
+                   KelParseValue *pv)
+{
+    constexpr int kBraceGrowth = 20;
+    int level = 1;
+    const char *src = string;
+    char *dst = pv->next;
+    for (;;) {
+        if (pv->end - dst < 1) {
+            Reserve(pv, dst, kBraceGrowth);
+        }
+        char c = *src;
+        switch (KEL_CHAR_TYPE(c)) {
+        case CLASS_BRACE:
+            level++;
+            break;
+        case CLASS_CLOSE_BRACE:
+            if (--level == 0) {
+                *dst = '\0';
+                pv->next = dst;
+                *termOut = src + 1;
+                return KEL_OK;
+            }
+            break;
+        case CLASS_BACKSLASH: {
+            int count;
+            if (src[1] == '\n') {
+                *dst++ = Kel_Backslash(src, &count);
+                src += count;
+                continue;
+            }
+            Kel_Backslash(src, &count);
+            Reserve(pv, dst, count);
+            memcpy(dst, src, static_cast<size_t>(count));
+            dst += count;
+            src += count;
+            continue;
+        }
+        case CLASS_END:
+            if (c == '\0') {
+                SetStaticError(interp, "missing close-brace");
+                *termOut = string - 1;
+                return KEL_ERROR;
+            }
+            break;
+        default:
+            break;
+        }
+        *dst++ = c;
+        src++;
+    }
+}
+
+// Evaluates the bracketed command at string (just after "[") and appends
+// its result to pv.  termOut is set after the close bracket.
+int KelParseNestedCmd(Kel_Interp *interp, const char *string, int flags, const char **termOut,
+                      KelParseValue *pv)
+{
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    iPtr->nextEvalFlags = flags | KEL_EVAL_BRACKET_END;
+    int code = Kel_Eval(interp, string);
+    const char *end = iPtr->parseEnd;
+    if (*end == ']') {
+        end++;
+    }
+    *termOut = end;
+    if (code != KEL_OK) {
+        return code;
+    }
+    char *dst = pv->next;
+    CopyText(pv, dst, iPtr->result);
+    *dst = '\0';
+    pv->next = dst;
+    KelReleaseResult(iPtr);
+    iPtr->result = iPtr->inlineResult;
+    iPtr->inlineResult[0] = '\0';
+    return KEL_OK;
+}
+
+// Parses up to maxWords words of one command at string into argv (their text
+// in pv).  termOut receives where parsing stopped, argcOut the word count.
+int KelParseWords(Kel_Interp *interp, const char *string, int flags, int maxWords,
+                  const char **termOut, int *argcOut, char **argv, KelParseValue *pv)
+{
+    const char *src = string;
+    char *dst = pv->next;
+    int argc = 0;
+    int code = KEL_OK;
+    while (argc < maxWords) {
+        argv[argc] = dst;
+        uintptr_t wordBuffer = reinterpret_cast<uintptr_t>(pv->buffer);
+        while (KEL_CHAR_TYPE(*src) == CLASS_SPACE) {
+            src++;
+        }
+        char c = *src;
+        int type = KEL_CHAR_TYPE(c);
+        if (type == CLASS_END) {
+            if (flags & KEL_EVAL_BRACKET_END) {
+                if (c == '\0') {
+                    SetStaticError(interp, "missing close-bracket");
+                    code = KEL_ERROR;
+                    goto failed;
+                }
+                break;
+            }
+            if (c != ']') {
+                break;
+            }
+        }
+        if (type == CLASS_QUOTE || type == CLASS_BRACE) {
+            pv->next = dst;
+            code = type == CLASS_QUOTE
+                       ? KelParseQuotes(interp, src + 1, '"', flags, &src, pv)
+                       : KelParseBraces(interp, src + 1, &src, pv);
+            if (code != KEL_OK) {
+                goto failed;
+            }
+            dst = pv->next;
+            int next = KEL_CHAR_TYPE(*src);
+            if (next != CLASS_SPACE && next != CLASS_END && !(src[0] == '\\' && src[1] == '\n')) {
+                SetStaticError(interp, type == CLASS_QUOTE ? "extra characters after close-quote"
+                                                           : "extra characters after close-brace");
+                code = KEL_ERROR;
+                goto failed;
+            }
+        } else if (c == '\\' && src[1] == '\n') {
+            int count;
+            Kel_Backslash(src, &count);
+            src += count;
+            continue;
+        } else {
+            bool inWord = true;
+            while (inWord) {
+                c = *src;
+                switch (KEL_CHAR_TYPE(c)) {
+                case CLASS_SPACE:
+                    inWord = false;
+                    break;
+                case CLASS_DOLLAR: {
+                    const char *value = Kel_ParseVar(interp, src, &src);
+                    if (value == nullptr) {
+                        code = KEL_ERROR;
+                        goto failed;
+                    }
+                    CopyText(pv, dst, value);
+                    break;
+                }
+                case CLASS_END:
+                    if (c == ']' && !(flags & KEL_EVAL_BRACKET_END)) {
+                        Reserve(pv, dst, 1);
+                        *dst++ = c;
+                        src++;
+                    } else {
+                        inWord = false;
+                    }
+                    break;
+                case CLASS_BRACKET:
+                    pv->next = dst;
+                    code = KelParseNestedCmd(interp, src + 1, flags, &src, pv);
+                    if (code != KEL_OK) {
+                        goto failed;
+                    }
+                    dst = pv->next;
+                    break;
+                case CLASS_BACKSLASH: {
+                    // A backslash-newline ends the word and stores nothing.
+                    int count;
+                    bool endsWord = src[1] == '\n';
+                    char decoded = Kel_Backslash(src, &count);
+                    src += count;
+                    if (endsWord) {
+                        inWord = false;
+                    } else {
+                        Reserve(pv, dst, 1);
+                        *dst++ = decoded;
+                    }
+                    break;
+                }
+                default:
+                    Reserve(pv, dst, 1);
+                    *dst++ = c;
+                    src++;
+                    break;
+                }
+            }
+        }
+        Reserve(pv, dst, 1);
+        *dst++ = '\0';
+        if (reinterpret_cast<uintptr_t>(pv->buffer) != wordBuffer) {
+            Repoint(argv, argc + 1, wordBuffer, pv->buffer);
+        }
+        argc++;
+    }
+    pv->next = dst;
+    *termOut = src;
+    *argcOut = argc;
+    return KEL_OK;
+
+failed:
+    *termOut = src;
+    *argcOut = argc;
+    return code;
+}
+
+}  // extern "C"

@@ -1,0 +1,239 @@
+// Procedures defined with `proc`: their records, calls with a frame of
+// local variables, and the completion of `return`.
+//
+// Invariant: a KelProc's refCount is 1 while its command exists plus 1 per
+// running call, so redefining or deleting a procedure while it runs frees
+// the record only when the last call ends.
+#include "kelInt.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+void ProcedureFree(KelProc *proc)
+{
+    Kel_Free(proc->bodyText);
+    for (KelProcArg *arg = proc->formals; arg != nullptr;) {
+        KelProcArg *next = arg->next;
+        Kel_Free(arg);
+        arg = next;
+    }
+    Kel_Free(proc);
+}
+
+void ProcedureDeleteProc(ClientData clientData)
+{
+    auto *proc = static_cast<KelProc *>(clientData);
+    if (--proc->refCount <= 0) {
+        ProcedureFree(proc);
+    }
+}
+
+// A formal argument record holding its name and default in one block.
+KelProcArg *NewProcArg(const char *name, const char *defaultValue)
+{
+    size_t nameLength = strlen(name) + 1;
+    size_t defaultLength = defaultValue != nullptr ? strlen(defaultValue) + 1 : 0;
+    size_t size = offsetof(KelProcArg, name) + nameLength + defaultLength;
+    if (size < sizeof(KelProcArg)) {
+        size = sizeof(KelProcArg);
+    }
+    auto *arg = static_cast<KelProcArg *>(Kel_Alloc(size));
+    arg->next = nullptr;
+    char *text = reinterpret_cast<char *>(arg) + offsetof(KelProcArg, name);
+    memcpy(text, name, nameLength);
+    if (defaultValue != nullptr) {
+        arg->defaultValue = text + nameLength;
+        memcpy(arg->defaultValue, defaultValue, defaultLength);
+    } else {
+        arg->defaultValue = nullptr;
+    }
+    return arg;
+}
+
+// Binds the words after the command name to the formals; KEL_ERROR with a
+// message when a value is missing or words are left over.
+int BindArguments(Kel_Interp *interp, KelProc *proc, int argc, char **argv)
+{
+    char **args = argv + 1;
+    int remaining = argc - 1;
+    for (KelProcArg *formal = proc->formals; formal != nullptr; formal = formal->next) {
+        if (formal->next == nullptr && strcmp(formal->name, "args") == 0) {
+            char *list = Kel_Merge(remaining, args);
+            Kel_SetVar(interp, "args", list, 0);
+            Kel_Free(list);
+            return KEL_OK;
+        }
+        const char *value;
+        if (remaining > 0) {
+            value = *args++;
+            remaining--;
+        } else if (formal->defaultValue != nullptr) {
+            value = formal->defaultValue;
+        } else {
+            Kel_AppendResult(interp, "no value given for parameter \"", formal->name, "\" to \"",
+                             argv[0], "\"", nullptr);
+            return KEL_ERROR;
+        }
+        Kel_SetVar(interp, formal->name, value, 0);
+    }
+    if (remaining > 0) {
+        Kel_AppendResult(interp, "called \"", argv[0], "\" with too many arguments", nullptr);
+        return KEL_ERROR;
+    }
+    return KEL_OK;
+}
+
+// The command procedure of every procedure: runs the body in a new frame.
+int InvokeProcedure(ClientData clientData, Kel_Interp *interp, int argc, char **argv)
+{
+    auto *proc = static_cast<KelProc *>(clientData);
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    KelCallFrame frame;
+    Kel_InitHashTable(&frame.localVariables, KEL_STRING_KEYS);
+    frame.level = iPtr->variableFrame != nullptr ? iPtr->variableFrame->level + 1 : 1;
+    frame.argc = argc;
+    frame.argv = argv;
+    frame.callerFrame = iPtr->activeFrame;
+    frame.callerVariableFrame = iPtr->variableFrame;
+    iPtr->activeFrame = &frame;
+    iPtr->variableFrame = &frame;
+    iPtr->pendingReturnCode = KEL_OK;
+
+    int code = BindArguments(interp, proc, argc, argv);
+    if (code == KEL_OK) {
+        proc->refCount++;
+        code = Kel_Eval(interp, proc->bodyText);
+        if (--proc->refCount <= 0) {
+            ProcedureFree(proc);
+        }
+        if (code == KEL_RETURN) {
+            code = KelUpdateReturnInfo(iPtr);
+        } else if (code == KEL_ERROR) {
+            char message[100];
+            snprintf(message, sizeof(message), "\n    (procedure \"%.50s\" line %d)", argv[0],
+                     iPtr->errorLine);
+            Kel_AddErrorInfo(interp, message);
+        } else if (code == KEL_BREAK || code == KEL_CONTINUE) {
+            Kel_ResetResult(interp);
+            Kel_SetResult(interp,
+                          code == KEL_BREAK ? "invoked \"break\" outside of a loop"
+                                            : "invoked \"continue\" outside of a loop",
+                          KEL_STATIC);
+            code = KEL_ERROR;
+        }
+    }
+
+    // Unset traces of the locals run in the caller's context; they must not
+    // lose the errorInfo in progress.
+    iPtr->activeFrame = frame.callerFrame;
+    iPtr->variableFrame = frame.callerVariableFrame;
+    int errorStarted = iPtr->flags & INTERP_ERROR_STARTED;
+    KelDeleteVars(iPtr, &frame.localVariables);
+    iPtr->flags |= errorStarted;
+    return code;
+}
+
+void FreeFormals(KelProcArg *arg)
+{
+    while (arg != nullptr) {
+        KelProcArg *next = arg->next;
+        Kel_Free(arg);
+        arg = next;
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+// proc name args body
+int Kel_ProcCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
+{
+    if (argc != 4) {
+        return KelWrongNumArgs(interp, argv[0], "name args body");
+    }
+    int argCount;
+    char **argArray;
+    if (Kel_SplitList(interp, argv[2], &argCount, &argArray) != KEL_OK) {
+        return KEL_ERROR;
+    }
+    KelProcArg *formals = nullptr;
+    KelProcArg **tail = &formals;
+    for (int i = 0; i < argCount; i++) {
+        int fieldCount;
+        char **fields;
+        if (Kel_SplitList(interp, argArray[i], &fieldCount, &fields) != KEL_OK) {
+            FreeFormals(formals);
+            Kel_Free(argArray);
+            return KEL_ERROR;
+        }
+        if (fieldCount > 2 || fieldCount == 0 || fields[0][0] == '\0') {
+            if (fieldCount > 2) {
+                Kel_AppendResult(interp, "too many fields in argument specifier \"", argArray[i],
+                                 "\"", nullptr);
+            } else {
+                Kel_AppendResult(interp, "procedure \"", argv[1], "\" has argument with no name",
+                                 nullptr);
+            }
+            Kel_Free(fields);
+            FreeFormals(formals);
+            Kel_Free(argArray);
+            return KEL_ERROR;
+        }
+        *tail = NewProcArg(fields[0], fieldCount == 2 ? fields[1] : nullptr);
+        tail = &(*tail)->next;
+        Kel_Free(fields);
+    }
+    Kel_Free(argArray);
+
+    auto *proc = static_cast<KelProc *>(Kel_Alloc(sizeof(KelProc)));
+    proc->iPtr = reinterpret_cast<KelInterp *>(interp);
+    proc->refCount = 1;
+    size_t bodyLength = strlen(argv[3]) + 1;
+    proc->bodyText = static_cast<char *>(Kel_Alloc(bodyLength));
+    memcpy(proc->bodyText, argv[3], bodyLength);
+    proc->formals = formals;
+    Kel_CreateCommand(interp, argv[1], InvokeProcedure, proc, ProcedureDeleteProc);
+    return KEL_OK;
+}
+
+// The procedure record behind a command token, or NULL for other commands.
+KelProc *KelIsProc(KelCommand *command)
+{
+    if (command != nullptr && command->proc == InvokeProcedure) {
+        return static_cast<KelProc *>(command->clientData);
+    }
+    return nullptr;
+}
+
+// The procedure record of the command name, or NULL.
+KelProc *KelFindProc(KelInterp *iPtr, const char *name)
+{
+    Kel_HashEntry *e = Kel_FindHashEntry(&iPtr->commands, name);
+    return e != nullptr ? KelIsProc(static_cast<KelCommand *>(Kel_GetHashValue(e))) : nullptr;
+}
+
+// Turns the options of `return` into the completion code, setting errorCode
+// and errorInfo for an error.
+int KelUpdateReturnInfo(KelInterp *iPtr)
+{
+    auto *interp = reinterpret_cast<Kel_Interp *>(iPtr);
+    int code = iPtr->pendingReturnCode;
+    iPtr->pendingReturnCode = KEL_OK;
+    if (code == KEL_ERROR) {
+        Kel_SetVar2(interp, "errorCode", nullptr,
+                    iPtr->returnErrorCode != nullptr ? iPtr->returnErrorCode : "NONE",
+                    KEL_GLOBAL_ONLY);
+        iPtr->flags |= INTERP_ERRORCODE_GIVEN;
+        if (iPtr->returnErrorInfo != nullptr) {
+            Kel_SetVar2(interp, "errorInfo", nullptr, iPtr->returnErrorInfo, KEL_GLOBAL_ONLY);
+            iPtr->flags |= INTERP_ERROR_STARTED;
+        }
+    }
+    return code;
+}
+
+}  // extern "C"

@@ -1,0 +1,241 @@
+// The interpreter result: the free-procedure protocol, the calls that set,
+// reset and append to it, the append buffer, and errorInfo / errorCode.
+//
+// Invariants: result is always NUL-terminated text in one of three places:
+// inlineResult (freeProc 0), appendBuffer (freeProc 0), or storage named by
+// freeProc.  When result == appendBuffer, appendLength is the length of the
+// text unless someone changed it in place (detected by a non-NUL at
+// appendBuffer[appendLength]).
+#include "kelInt.h"
+
+#include <climits>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int kAppendKeepLimit = 500; // larger buffers are dropped when unused
+constexpr int kAppendMinimum = 200;   // smallest buffer for needs below 100
+
+// Frees text by the protocol of freeProc.
+void FreeByProtocol(char *text, Kel_FreeProc *freeProc)
+{
+    if (freeProc == nullptr) {
+        return;
+    }
+    if (freeProc == KEL_DYNAMIC || freeProc == reinterpret_cast<Kel_FreeProc *>(free)) {
+        Kel_Free(text);
+    } else {
+        (*freeProc)(text);
+    }
+}
+
+// What an append must give up only after it copied its arguments, which may
+// point into the old result or the old buffer.
+struct Deferred {
+    char *oldBuffer = nullptr;
+    char *oldResult = nullptr;
+    Kel_FreeProc *oldFreeProc = nullptr;
+
+    ~Deferred()
+    {
+        Kel_Free(oldBuffer);
+        FreeByProtocol(oldResult, oldFreeProc);
+    }
+};
+
+// Makes the append buffer the result with room for n more characters.
+void GrowAppendBuffer(KelInterp *iPtr, int n, Deferred &deferred)
+{
+    if (iPtr->result != iPtr->appendBuffer) {
+        if (iPtr->appendSize > kAppendKeepLimit) {
+            deferred.oldBuffer = iPtr->appendBuffer;
+            iPtr->appendBuffer = nullptr;
+            iPtr->appendSize = 0;
+        }
+        iPtr->appendLength = static_cast<int>(strlen(iPtr->result));
+    } else if (iPtr->appendBuffer[iPtr->appendLength] != '\0') {
+        iPtr->appendLength = static_cast<int>(strlen(iPtr->result));
+    }
+    int total = n + iPtr->appendLength;
+    if (total >= iPtr->appendSize) {
+        int newSize = total < 100 ? kAppendMinimum : 2 * total;
+        char *block = static_cast<char *>(Kel_Alloc(static_cast<size_t>(newSize)));
+        memcpy(block, iPtr->result, static_cast<size_t>(iPtr->appendLength) + 1);
+        if (deferred.oldBuffer == nullptr) {
+            deferred.oldBuffer = iPtr->appendBuffer;
+        } else {
+            Kel_Free(iPtr->appendBuffer);
+        }
+        iPtr->appendBuffer = block;
+        iPtr->appendSize = newSize;
+    } else if (iPtr->result != iPtr->appendBuffer) {
+        memmove(iPtr->appendBuffer, iPtr->result, static_cast<size_t>(iPtr->appendLength) + 1);
+    }
+    if (iPtr->result != iPtr->appendBuffer) {
+        deferred.oldResult = iPtr->result;
+        deferred.oldFreeProc = iPtr->freeProc;
+    }
+    iPtr->result = iPtr->appendBuffer;
+    iPtr->freeProc = nullptr;
+}
+
+// True when the append buffer already is the result, intact, with room for n more.
+bool AppendFits(const KelInterp *iPtr, int n)
+{
+    return iPtr->result == iPtr->appendBuffer && iPtr->appendBuffer[iPtr->appendLength] == '\0' &&
+           n + iPtr->appendLength < iPtr->appendSize;
+}
+
+}  // namespace
+
+extern "C" {
+
+// Releases the result's storage by its free procedure; result still points
+// at it, so callers repoint result at once.
+void KelReleaseResult(KelInterp *iPtr)
+{
+    FreeByProtocol(iPtr->result, iPtr->freeProc);
+    iPtr->freeProc = nullptr;
+}
+
+// Sets the result.  The old result is released last, so the new text may be
+// part of it when it is copied (KEL_VOLATILE).
+void Kel_SetResult(Kel_Interp *interp, const char *string, Kel_FreeProc *freeProc)
+{
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    char *oldResult = iPtr->result;
+    Kel_FreeProc *oldFreeProc = iPtr->freeProc;
+    if (string == nullptr) {
+        iPtr->inlineResult[0] = '\0';
+        iPtr->result = iPtr->inlineResult;
+        iPtr->freeProc = nullptr;
+    } else if (freeProc == KEL_VOLATILE) {
+        size_t length = strlen(string);
+        if (length <= KEL_RESULT_SIZE) {
+            memmove(iPtr->inlineResult, string, length + 1);
+            iPtr->result = iPtr->inlineResult;
+            iPtr->freeProc = nullptr;
+        } else {
+            char *block = static_cast<char *>(Kel_Alloc(length + 1));
+            memcpy(block, string, length + 1);
+            iPtr->result = block;
+            iPtr->freeProc = KEL_DYNAMIC;
+        }
+    } else {
+        iPtr->result = const_cast<char *>(string);
+        iPtr->freeProc = freeProc;
+    }
+    if (oldResult != iPtr->result) {
+        FreeByProtocol(oldResult, oldFreeProc);
+    }
+}
+
+// Empties the result into the inline space and forgets the error in progress.
+// The append buffer stays allocated.
+void Kel_ResetResult(Kel_Interp *interp)
+{
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    KelReleaseResult(iPtr);
+    iPtr->result = iPtr->inlineResult;
+    iPtr->inlineResult[0] = '\0';
+    iPtr->flags &= ~(INTERP_ERROR_STARTED | INTERP_ERROR_LOGGED | INTERP_ERRORCODE_GIVEN);
+}
+
+// Appends every string up to a NULL to the result.  Any argument may point
+// into the current result.
+void Kel_AppendResult(Kel_Interp *interp, ...)
+{
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    va_list args;
+    va_start(args, interp);
+    int total = 0;
+    for (const char *s; (s = va_arg(args, const char *)) != nullptr;) {
+        total += static_cast<int>(strlen(s));
+    }
+    va_end(args);
+    Deferred deferred;
+    if (!AppendFits(iPtr, total)) {
+        GrowAppendBuffer(iPtr, total, deferred);
+    }
+    va_start(args, interp);
+    for (const char *s; (s = va_arg(args, const char *)) != nullptr;) {
+        size_t length = strlen(s);
+        memmove(iPtr->appendBuffer + iPtr->appendLength, s, length);
+        iPtr->appendLength += static_cast<int>(length);
+    }
+    va_end(args);
+    iPtr->appendBuffer[iPtr->appendLength] = '\0';
+}
+
+// Appends string to the result as a list element.
+void Kel_AppendElement(Kel_Interp *interp, const char *string)
+{
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    int flags;
+    int size = Kel_ScanElement(string, &flags) + 1;
+    Deferred deferred;
+    if (!AppendFits(iPtr, size)) {
+        GrowAppendBuffer(iPtr, size, deferred);
+    }
+    char *dst = iPtr->appendBuffer + iPtr->appendLength;
+    if (KelNeedSpace(iPtr->appendBuffer, dst)) {
+        *dst++ = ' ';
+        iPtr->appendLength++;
+    }
+    iPtr->appendLength += Kel_ConvertElement(string, dst, flags);
+}
+
+// Appends message to the global errorInfo, first starting errorInfo from the
+// result (and errorCode with NONE) when no error information was started.
+void Kel_AddErrorInfo(Kel_Interp *interp, const char *message)
+{
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    if (!(iPtr->flags & INTERP_ERROR_STARTED)) {
+        Kel_SetVar2(interp, "errorInfo", nullptr, iPtr->result, KEL_GLOBAL_ONLY);
+        iPtr->flags |= INTERP_ERROR_STARTED;
+        if (!(iPtr->flags & INTERP_ERRORCODE_GIVEN)) {
+            Kel_SetVar2(interp, "errorCode", nullptr, "NONE", KEL_GLOBAL_ONLY);
+        }
+    }
+    Kel_SetVar2(interp, "errorInfo", nullptr, message, KEL_GLOBAL_ONLY | KEL_APPEND_VALUE);
+}
+
+// Sets the global errorCode to the list of the given elements (up to NULL).
+void Kel_SetErrorCode(Kel_Interp *interp, ...)
+{
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    va_list args;
+    va_start(args, interp);
+    int flags = KEL_GLOBAL_ONLY | KEL_LIST_ELEMENT;
+    for (const char *s; (s = va_arg(args, const char *)) != nullptr;) {
+        Kel_SetVar2(interp, "errorCode", nullptr, s, flags);
+        flags |= KEL_APPEND_VALUE;
+    }
+    va_end(args);
+    iPtr->flags |= INTERP_ERRORCODE_GIVEN;
+}
+
+// Reads a list index: an integer (negative counts as 0) or a prefix of "end"
+// (the largest int).
+int KelGetListIndex(Kel_Interp *interp, const char *string, int *indexOut)
+{
+    if ((*string >= '0' && *string <= '9') || *string == '-') {
+        if (Kel_GetInt(interp, string, indexOut) != KEL_OK) {
+            return KEL_ERROR;
+        }
+        if (*indexOut < 0) {
+            *indexOut = 0;
+        }
+        return KEL_OK;
+    }
+    if (strncmp(string, "end", strlen(string)) == 0) {
+        *indexOut = INT_MAX;
+        return KEL_OK;
+    }
+    Kel_AppendResult(interp, "bad index \"", string, "\": must be integer or \"end\"", nullptr);
+    return KEL_ERROR;
+}
+
+}  // extern "C"

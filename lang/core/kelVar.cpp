@@ -1,0 +1,759 @@
+// Variables: lookup in the global table or the current frame, get, set and
+// unset, variable traces, and the deletion of whole variable tables.
+//
+// Invariants: a variable is undefined (in a table, no value), a scalar (a
+// Kel_Alloc block of valueSize bytes, or none when valueSize is 0), an array
+// (a heap element table) or a link (to a variable that is never a link).
+// refCount counts the links to a variable, plus one while its traces run or
+// an unset of it is in progress; an undefined variable with refCount 0 and
+// no traces leaves its table.  Names handed in are only read: an element
+// name in parentheses is split in a copy.
+#include "kelInt.h"
+#include "kelText.h"
+
+#include <cstring>
+
+namespace {
+
+const char kNoSuchVar[] = "no such variable";
+const char kIsArray[] = "variable is array";
+const char kNeedArray[] = "variable isn't array";
+const char kNoSuchElement[] = "no such element in array";
+const char kDanglingElement[] = "upvar refers to element in deleted array";
+
+constexpr int kCreateVar = 1;
+constexpr int kCreateElement = 2;
+constexpr int kMinValueSize = 24;
+
+inline Kel_Interp *Pub(KelInterp *iPtr)
+{
+    return reinterpret_cast<Kel_Interp *>(iPtr);
+}
+
+// The array name and element of a variable name.  With KEL_PARSE_PART1 a
+// name1 of the form a(b) is split in a private copy.
+class VarName {
+public:
+    VarName(const char *name1, const char *name2, int flags) : name1(name1), name2(name2)
+    {
+        if (!(flags & KEL_PARSE_PART1) || name2 != nullptr) {
+            return;
+        }
+        const char *open = strchr(name1, '(');
+        if (open == nullptr) {
+            return;
+        }
+        size_t length = strlen(name1);
+        if (name1[length - 1] != ')' || open == name1 + length - 1) {
+            return;
+        }
+        copy_ = new (space_) KelTextCopy(name1, length);
+        char *text = copy_->get();
+        text[open - name1] = '\0';
+        text[length - 1] = '\0';
+        this->name1 = text;
+        this->name2 = text + (open - name1) + 1;
+    }
+    ~VarName()
+    {
+        if (copy_ != nullptr) {
+            copy_->~KelTextCopy();
+        }
+    }
+    VarName(const VarName &) = delete;
+    VarName &operator=(const VarName &) = delete;
+
+    const char *name1;
+    const char *name2;
+
+private:
+    alignas(KelTextCopy) unsigned char space_[sizeof(KelTextCopy)];
+    KelTextCopy *copy_ = nullptr;
+};
+
+KelVar *NewVariable(Kel_HashEntry *entry)
+{
+    auto *var = static_cast<KelVar *>(Kel_Alloc(sizeof(KelVar)));
+    memset(var, 0, sizeof(KelVar));
+    var->entry = entry;
+    var->flags = KELVAR_UNDEFINED;
+    return var;
+}
+
+// Leaves "can't operation \"name1(name2)\": reason".  The message is built
+// before the result is reset, so reason may be the result itself.
+void VariableError(KelInterp *iPtr, const char *name1, const char *name2, const char *operation,
+                   const char *reason)
+{
+    Kel_DString message;
+    Kel_DStringInit(&message);
+    Kel_DStringAppend(&message, "can't ", -1);
+    Kel_DStringAppend(&message, operation, -1);
+    Kel_DStringAppend(&message, " \"", -1);
+    Kel_DStringAppend(&message, name1, -1);
+    if (name2 != nullptr) {
+        Kel_DStringAppend(&message, "(", -1);
+        Kel_DStringAppend(&message, name2, -1);
+        Kel_DStringAppend(&message, ")", -1);
+    }
+    Kel_DStringAppend(&message, "\": ", -1);
+    Kel_DStringAppend(&message, reason, -1);
+    Kel_DStringResult(Pub(iPtr), &message);
+}
+
+inline Kel_HashTable *CurrentTable(KelInterp *iPtr, int flags)
+{
+    if ((flags & KEL_GLOBAL_ONLY) || iPtr->variableFrame == nullptr) {
+        return &iPtr->globals;
+    }
+    return &iPtr->variableFrame->localVariables;
+}
+
+// Finds (or with the create bits makes) the variable name1 or its element
+// name2.  arrayOut receives the array when an element is found.  Errors are
+// reported under KEL_LEAVE_ERR_MSG with the verb operation.
+KelVar *FindVariable(KelInterp *iPtr, const char *name1, const char *name2, int flags,
+                     const char *operation, int create, KelVar **arrayOut)
+{
+    *arrayOut = nullptr;
+    Kel_HashTable *table = CurrentTable(iPtr, flags);
+    Kel_HashEntry *e;
+    if (create & kCreateVar) {
+        int isNew;
+        e = Kel_CreateHashEntry(table, name1, &isNew);
+        if (isNew) {
+            Kel_SetHashValue(e, NewVariable(e));
+        }
+    } else {
+        e = Kel_FindHashEntry(table, name1);
+        if (e == nullptr) {
+            if (flags & KEL_LEAVE_ERR_MSG) {
+                VariableError(iPtr, name1, name2, operation, kNoSuchVar);
+            }
+            return nullptr;
+        }
+    }
+    auto *var = static_cast<KelVar *>(Kel_GetHashValue(e));
+    if (var->flags & KELVAR_LINK) {
+        var = var->value.link;
+    }
+    if (name2 == nullptr) {
+        return var;
+    }
+    if (var->flags & KELVAR_UNDEFINED) {
+        if (!(create & kCreateVar)) {
+            if (flags & KEL_LEAVE_ERR_MSG) {
+                VariableError(iPtr, name1, name2, operation, kNoSuchVar);
+            }
+            return nullptr;
+        }
+        var->flags = KELVAR_ARRAY;
+        var->value.table = static_cast<Kel_HashTable *>(Kel_Alloc(sizeof(Kel_HashTable)));
+        Kel_InitHashTable(var->value.table, KEL_STRING_KEYS);
+    } else if (!(var->flags & KELVAR_ARRAY)) {
+        if (flags & KEL_LEAVE_ERR_MSG) {
+            VariableError(iPtr, name1, name2, operation, kNeedArray);
+        }
+        return nullptr;
+    }
+    *arrayOut = var;
+    if (create & kCreateElement) {
+        int isNew;
+        e = Kel_CreateHashEntry(var->value.table, name2, &isNew);
+        if (isNew) {
+            if (var->searches != nullptr) {
+                KelDeleteArraySearches(var);
+            }
+            Kel_SetHashValue(e, NewVariable(e));
+        }
+    } else {
+        e = Kel_FindHashEntry(var->value.table, name2);
+        if (e == nullptr) {
+            if (flags & KEL_LEAVE_ERR_MSG) {
+                VariableError(iPtr, name1, name2, operation, kNoSuchElement);
+            }
+            return nullptr;
+        }
+    }
+    return static_cast<KelVar *>(Kel_GetHashValue(e));
+}
+
+// Runs the traces of array (when not NULL) and then of var whose flags
+// share a bit with flags.  Returns the first error message, or NULL; errors
+// of unset traces are ignored.  A variable's traces never run recursively.
+const char *RunVariableTraces(KelInterp *iPtr, KelVar *array, KelVar *var, const char *name1,
+                              const char *name2, int flags)
+{
+    if (var->flags & KELVAR_TRACING) {
+        return nullptr;
+    }
+    var->flags |= KELVAR_TRACING;
+    var->refCount++;
+    KelActiveTrace active;
+    active.next = iPtr->activeVarTraces;
+    iPtr->activeVarTraces = &active;
+    const char *result = nullptr;
+    if (array != nullptr) {
+        array->refCount++;
+    }
+    for (int pass = 0; pass < 2 && result == nullptr; pass++) {
+        KelVar *traced = pass == 0 ? array : var;
+        if (traced == nullptr) {
+            continue;
+        }
+        if (pass == 1 && (flags & KEL_TRACE_UNSETS)) {
+            flags |= KEL_TRACE_DESTROYED;
+        }
+        active.var = traced;
+        for (KelVarTrace *trace = traced->traces; trace != nullptr; trace = active.nextTrace) {
+            active.nextTrace = trace->next;
+            if (!(trace->flags & flags)) {
+                continue;
+            }
+            result = (*trace->proc)(trace->clientData, Pub(iPtr), name1, name2, flags);
+            if (result != nullptr) {
+                if (flags & KEL_TRACE_UNSETS) {
+                    result = nullptr;
+                } else {
+                    break;
+                }
+            }
+        }
+    }
+    if (array != nullptr) {
+        array->refCount--;
+    }
+    var->flags &= ~KELVAR_TRACING;
+    var->refCount--;
+    iPtr->activeVarTraces = active.next;
+    return result;
+}
+
+// Stops trace walks in progress that would call a trace of var next.
+void StopActiveWalks(KelInterp *iPtr, KelVar *var)
+{
+    for (KelActiveTrace *a = iPtr->activeVarTraces; a != nullptr; a = a->next) {
+        if (a->var == var) {
+            a->nextTrace = nullptr;
+        }
+    }
+}
+
+void FreeTraces(KelVarTrace *trace)
+{
+    while (trace != nullptr) {
+        KelVarTrace *next = trace->next;
+        Kel_Free(trace);
+        trace = next;
+    }
+}
+
+// Frees a scalar value block, or hands it to the interpreter when the
+// result points at it (as `set` leaves it).
+void ReleaseValueBlock(KelInterp *iPtr, char *block)
+{
+    if (block == iPtr->result && iPtr->freeProc == nullptr) {
+        iPtr->freeProc = KEL_DYNAMIC;
+    } else {
+        Kel_Free(block);
+    }
+}
+
+// Removes an undefined, unreferenced, untraced variable from its table and frees it.
+void DiscardOne(KelVar *var)
+{
+    if (var != nullptr && (var->flags & KELVAR_UNDEFINED) && var->refCount == 0 &&
+        var->traces == nullptr) {
+        if (var->entry != nullptr) {
+            Kel_DeleteHashEntry(var->entry);
+        }
+        Kel_Free(var);
+    }
+}
+
+inline void DiscardVariable(KelVar *var, KelVar *array)
+{
+    DiscardOne(var);
+    DiscardOne(array);
+}
+
+// Deletes every element of array, running their unset traces, and the
+// element table.
+void DeleteArrayElements(KelInterp *iPtr, const char *arrayName, KelVar *array, int flags)
+{
+    KelDeleteArraySearches(array);
+    Kel_HashTable *table = array->value.table;
+    Kel_HashSearch search;
+    for (Kel_HashEntry *e = Kel_FirstHashEntry(table, &search); e != nullptr;
+         e = Kel_NextHashEntry(&search)) {
+        auto *element = static_cast<KelVar *>(Kel_GetHashValue(e));
+        element->entry = nullptr;
+        if (element->traces != nullptr) {
+            element->flags &= ~KELVAR_TRACING;
+            RunVariableTraces(iPtr, nullptr, element, arrayName, Kel_GetHashKey(table, e), flags);
+            FreeTraces(element->traces);
+            element->traces = nullptr;
+            StopActiveWalks(iPtr, element);
+        }
+        if (!(element->flags & (KELVAR_ARRAY | KELVAR_LINK)) && element->valueSize > 0) {
+            ReleaseValueBlock(iPtr, element->value.string);
+        }
+        element->valueSize = 0;
+        element->valueLength = 0;
+        element->value.string = nullptr;
+        element->flags = KELVAR_UNDEFINED;
+        if (element->refCount == 0) {
+            Kel_Free(element);
+        }
+    }
+    Kel_DeleteHashTable(table);
+    Kel_Free(table);
+    array->value.table = nullptr;
+}
+
+const char *GetVar(KelInterp *iPtr, const char *name1, const char *name2, int flags)
+{
+    KelVar *array;
+    KelVar *var = FindVariable(iPtr, name1, name2, flags, "read", kCreateElement, &array);
+    if (var == nullptr) {
+        return nullptr;
+    }
+    if (var->traces != nullptr || (array != nullptr && array->traces != nullptr)) {
+        const char *message = RunVariableTraces(iPtr, array, var, name1, name2,
+                                                (flags & KEL_GLOBAL_ONLY) | KEL_TRACE_READS);
+        if (message != nullptr) {
+            if (flags & KEL_LEAVE_ERR_MSG) {
+                VariableError(iPtr, name1, name2, "read", message);
+            }
+            DiscardVariable(var, array);
+            return nullptr;
+        }
+    }
+    if (!(var->flags & (KELVAR_UNDEFINED | KELVAR_ARRAY | KELVAR_LINK))) {
+        return var->valueSize > 0 ? var->value.string : "";
+    }
+    if (flags & KEL_LEAVE_ERR_MSG) {
+        const char *reason = kNoSuchVar;
+        if ((var->flags & KELVAR_UNDEFINED) && array != nullptr &&
+            !(array->flags & KELVAR_UNDEFINED)) {
+            reason = kNoSuchElement;
+        } else if (var->flags & KELVAR_ARRAY) {
+            reason = kIsArray;
+        }
+        VariableError(iPtr, name1, name2, "read", reason);
+    }
+    DiscardVariable(var, array);
+    return nullptr;
+}
+
+const char *SetVar(KelInterp *iPtr, const char *name1, const char *name2, const char *newValue,
+                   int flags)
+{
+    KelVar *array;
+    KelVar *var = FindVariable(iPtr, name1, name2, flags, "set", kCreateVar | kCreateElement,
+                               &array);
+    if (var == nullptr) {
+        return nullptr;
+    }
+    if (var->entry == nullptr) {
+        if (flags & KEL_LEAVE_ERR_MSG) {
+            VariableError(iPtr, name1, name2, "set", kDanglingElement);
+        }
+        return nullptr;
+    }
+    if (var->flags & KELVAR_ARRAY) {
+        if (flags & KEL_LEAVE_ERR_MSG) {
+            VariableError(iPtr, name1, name2, "set", kIsArray);
+        }
+        return nullptr;
+    }
+    if (!(flags & KEL_APPEND_VALUE) || (var->flags & KELVAR_UNDEFINED)) {
+        var->valueLength = 0;
+    }
+    if ((flags & KEL_APPEND_VALUE) &&
+        (var->traces != nullptr || (array != nullptr && array->traces != nullptr))) {
+        const char *message = RunVariableTraces(iPtr, array, var, name1, name2,
+                                                (flags & KEL_GLOBAL_ONLY) | KEL_TRACE_READS);
+        if (message != nullptr) {
+            if (flags & KEL_LEAVE_ERR_MSG) {
+                VariableError(iPtr, name1, name2, "read", message);
+            }
+            DiscardVariable(var, array);
+            return nullptr;
+        }
+        if (var->flags & KELVAR_ARRAY) {
+            if (flags & KEL_LEAVE_ERR_MSG) {
+                VariableError(iPtr, name1, name2, "set", kIsArray);
+            }
+            return nullptr;
+        }
+        if (var->flags & KELVAR_UNDEFINED) {
+            var->valueLength = 0;
+        }
+    }
+    if (newValue == nullptr) {
+        newValue = "";
+    }
+
+    // A value that lies inside the variable's own block is copied first.
+    char *block = var->valueSize > 0 ? var->value.string : nullptr;
+    alignas(KelTextCopy) unsigned char copySpace[sizeof(KelTextCopy)];
+    KelTextCopy *copy = nullptr;
+    if (block != nullptr && newValue >= block && newValue < block + var->valueSize) {
+        copy = new (copySpace) KelTextCopy(newValue, strlen(newValue));
+        newValue = copy->get();
+    }
+
+    int elementFlags = 0;
+    int newLength = (flags & KEL_LIST_ELEMENT) ? Kel_ScanElement(newValue, &elementFlags) + 1
+                                               : static_cast<int>(strlen(newValue));
+    int needed = var->valueLength + newLength;
+    if (needed >= var->valueSize) {
+        int newSize = 2 * var->valueSize;
+        if (newSize <= needed) {
+            newSize = needed + 1;
+        }
+        if (newSize < kMinValueSize) {
+            newSize = kMinValueSize;
+        }
+        char *bigger = static_cast<char *>(Kel_Alloc(static_cast<size_t>(newSize)));
+        if (block != nullptr) {
+            memcpy(bigger, block, static_cast<size_t>(var->valueLength));
+            ReleaseValueBlock(iPtr, block);
+        }
+        var->value.string = bigger;
+        var->valueSize = newSize;
+    }
+    char *dst = var->value.string + var->valueLength;
+    if (flags & KEL_LIST_ELEMENT) {
+        if (KelNeedSpace(var->value.string, dst)) {
+            *dst++ = ' ';
+            var->valueLength++;
+        }
+        var->valueLength += Kel_ConvertElement(newValue, dst, elementFlags);
+    } else {
+        memcpy(dst, newValue, static_cast<size_t>(newLength) + 1);
+        var->valueLength += newLength;
+    }
+    var->flags &= ~KELVAR_UNDEFINED;
+    if (copy != nullptr) {
+        copy->~KelTextCopy();
+    }
+
+    if (var->traces != nullptr || (array != nullptr && array->traces != nullptr)) {
+        const char *message = RunVariableTraces(iPtr, array, var, name1, name2,
+                                                (flags & KEL_GLOBAL_ONLY) | KEL_TRACE_WRITES);
+        if (message != nullptr) {
+            if (flags & KEL_LEAVE_ERR_MSG) {
+                VariableError(iPtr, name1, name2, "set", message);
+            }
+            DiscardVariable(var, array);
+            return nullptr;
+        }
+    }
+    if (var->flags & (KELVAR_ARRAY | KELVAR_LINK | KELVAR_UNDEFINED)) {
+        return "";
+    }
+    return var->value.string;
+}
+
+int UnsetVar(KelInterp *iPtr, const char *name1, const char *name2, int flags)
+{
+    KelVar *array;
+    KelVar *var = FindVariable(iPtr, name1, name2, flags, "unset", 0, &array);
+    if (var == nullptr) {
+        return KEL_ERROR;
+    }
+    int result = (var->flags & KELVAR_UNDEFINED) ? KEL_ERROR : KEL_OK;
+    if (array != nullptr && array->searches != nullptr) {
+        KelDeleteArraySearches(array);
+    }
+
+    // Trace procedures see the variable as not existing (and may set it again).
+    KelVar standBy = *var;
+    var->valueSize = 0;
+    var->valueLength = 0;
+    var->value.string = nullptr;
+    var->flags = KELVAR_UNDEFINED;
+    var->traces = nullptr;
+    var->searches = nullptr;
+
+    if (standBy.traces != nullptr || (array != nullptr && array->traces != nullptr)) {
+        var->refCount++;
+        standBy.flags &= ~KELVAR_TRACING;
+        RunVariableTraces(iPtr, array, &standBy, name1, name2,
+                          (flags & KEL_GLOBAL_ONLY) | KEL_TRACE_UNSETS);
+        FreeTraces(standBy.traces);
+        StopActiveWalks(iPtr, var);
+        var->refCount--;
+    }
+    if (standBy.flags & KELVAR_ARRAY) {
+        DeleteArrayElements(iPtr, name1, &standBy, (flags & KEL_GLOBAL_ONLY) | KEL_TRACE_UNSETS);
+    } else if (!(standBy.flags & KELVAR_LINK) && standBy.valueSize > 0) {
+        ReleaseValueBlock(iPtr, standBy.value.string);
+    }
+    if (result == KEL_ERROR && (flags & KEL_LEAVE_ERR_MSG)) {
+        VariableError(iPtr, name1, name2, "unset", name2 != nullptr ? kNoSuchElement : kNoSuchVar);
+    }
+    DiscardVariable(var, array);
+    return result;
+}
+
+}  // namespace
+
+extern "C" {
+
+// Reads a variable; returns its text (owned by the variable, valid until it
+// changes) or NULL.
+const char *Kel_GetVar2(Kel_Interp *interp, const char *name1, const char *name2, int flags)
+{
+    VarName name(name1, name2, flags);
+    return GetVar(reinterpret_cast<KelInterp *>(interp), name.name1, name.name2, flags);
+}
+
+const char *Kel_GetVar(Kel_Interp *interp, const char *name, int flags)
+{
+    return Kel_GetVar2(interp, name, nullptr, flags | KEL_PARSE_PART1);
+}
+
+// Writes (or appends to) a variable, creating it; returns the new text or NULL.
+const char *Kel_SetVar2(Kel_Interp *interp, const char *name1, const char *name2,
+                        const char *newValue, int flags)
+{
+    VarName name(name1, name2, flags);
+    return SetVar(reinterpret_cast<KelInterp *>(interp), name.name1, name.name2, newValue, flags);
+}
+
+const char *Kel_SetVar(Kel_Interp *interp, const char *name, const char *newValue, int flags)
+{
+    return Kel_SetVar2(interp, name, nullptr, newValue, flags | KEL_PARSE_PART1);
+}
+
+// Removes a variable, running its unset traces; KEL_ERROR when it did not exist.
+int Kel_UnsetVar2(Kel_Interp *interp, const char *name1, const char *name2, int flags)
+{
+    VarName name(name1, name2, flags);
+    return UnsetVar(reinterpret_cast<KelInterp *>(interp), name.name1, name.name2, flags);
+}
+
+int Kel_UnsetVar(Kel_Interp *interp, const char *name, int flags)
+{
+    return Kel_UnsetVar2(interp, name, nullptr, flags | KEL_PARSE_PART1);
+}
+
+// Adds a trace (newest first), creating the variable undefined when missing.
+int Kel_TraceVar2(Kel_Interp *interp, const char *name1, const char *name2, int flags,
+                  Kel_VarTraceProc *proc, ClientData clientData)
+{
+    VarName name(name1, name2, flags);
+    KelVar *array;
+    KelVar *var = FindVariable(reinterpret_cast<KelInterp *>(interp), name.name1, name.name2,
+                               flags | KEL_LEAVE_ERR_MSG, "trace", kCreateVar | kCreateElement,
+                               &array);
+    if (var == nullptr) {
+        return KEL_ERROR;
+    }
+    auto *trace = static_cast<KelVarTrace *>(Kel_Alloc(sizeof(KelVarTrace)));
+    *trace = KelVarTrace{proc, clientData,
+                         flags & (KEL_TRACE_READS | KEL_TRACE_WRITES | KEL_TRACE_UNSETS),
+                         var->traces};
+    var->traces = trace;
+    return KEL_OK;
+}
+
+int Kel_TraceVar(Kel_Interp *interp, const char *name, int flags, Kel_VarTraceProc *proc,
+                 ClientData clientData)
+{
+    return Kel_TraceVar2(interp, name, nullptr, flags | KEL_PARSE_PART1, proc, clientData);
+}
+
+// Removes the first trace with this procedure, operations and data.
+void Kel_UntraceVar2(Kel_Interp *interp, const char *name1, const char *name2, int flags,
+                     Kel_VarTraceProc *proc, ClientData clientData)
+{
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    VarName name(name1, name2, flags);
+    KelVar *array;
+    KelVar *var = FindVariable(iPtr, name.name1, name.name2, flags & KEL_GLOBAL_ONLY, "unset", 0,
+                               &array);
+    if (var == nullptr) {
+        return;
+    }
+    int operations = flags & (KEL_TRACE_READS | KEL_TRACE_WRITES | KEL_TRACE_UNSETS);
+    for (KelVarTrace **link = &var->traces; *link != nullptr; link = &(*link)->next) {
+        KelVarTrace *trace = *link;
+        if (trace->proc == proc && trace->flags == operations && trace->clientData == clientData) {
+            *link = trace->next;
+            for (KelActiveTrace *a = iPtr->activeVarTraces; a != nullptr; a = a->next) {
+                if (a->nextTrace == trace) {
+                    a->nextTrace = trace->next;
+                }
+            }
+            Kel_Free(trace);
+            break;
+        }
+    }
+    DiscardOne(var);
+}
+
+void Kel_UntraceVar(Kel_Interp *interp, const char *name, int flags, Kel_VarTraceProc *proc,
+                    ClientData clientData)
+{
+    Kel_UntraceVar2(interp, name, nullptr, flags | KEL_PARSE_PART1, proc, clientData);
+}
+
+// The clientData of the next trace with proc after the one holding
+// prevClientData (the first when prevClientData is NULL), or NULL.
+ClientData Kel_VarTraceInfo2(Kel_Interp *interp, const char *name1, const char *name2, int flags,
+                             Kel_VarTraceProc *proc, ClientData prevClientData)
+{
+    VarName name(name1, name2, flags);
+    KelVar *array;
+    KelVar *var = FindVariable(reinterpret_cast<KelInterp *>(interp), name.name1, name.name2,
+                               flags & KEL_GLOBAL_ONLY, "trace", 0, &array);
+    if (var == nullptr) {
+        return nullptr;
+    }
+    KelVarTrace *trace = var->traces;
+    if (prevClientData != nullptr) {
+        for (; trace != nullptr; trace = trace->next) {
+            if (trace->proc == proc && trace->clientData == prevClientData) {
+                trace = trace->next;
+                break;
+            }
+        }
+    }
+    for (; trace != nullptr; trace = trace->next) {
+        if (trace->proc == proc) {
+            return trace->clientData;
+        }
+    }
+    return nullptr;
+}
+
+ClientData Kel_VarTraceInfo(Kel_Interp *interp, const char *name, int flags,
+                            Kel_VarTraceProc *proc, ClientData prevClientData)
+{
+    return Kel_VarTraceInfo2(interp, name, nullptr, flags | KEL_PARSE_PART1, proc,
+                             prevClientData);
+}
+
+// The variable name1 of the current frame (no element parsing, no traces),
+// with a link followed; NULL when missing.
+KelVar *KelLookupVar(KelInterp *iPtr, const char *name1)
+{
+    Kel_HashEntry *e = Kel_FindHashEntry(CurrentTable(iPtr, 0), name1);
+    if (e == nullptr) {
+        return nullptr;
+    }
+    auto *var = static_cast<KelVar *>(Kel_GetHashValue(e));
+    return (var->flags & KELVAR_LINK) ? var->value.link : var;
+}
+
+// Deletes every variable of table (a frame's locals or the globals), running
+// unset traces, and then the table.
+void KelDeleteVars(KelInterp *iPtr, Kel_HashTable *table)
+{
+    int flags = KEL_TRACE_UNSETS;
+    if (table == &iPtr->globals) {
+        flags |= KEL_INTERP_DESTROYED | KEL_GLOBAL_ONLY;
+    }
+    Kel_HashSearch search;
+    for (Kel_HashEntry *e = Kel_FirstHashEntry(table, &search); e != nullptr;
+         e = Kel_NextHashEntry(&search)) {
+        auto *var = static_cast<KelVar *>(Kel_GetHashValue(e));
+        if (var->flags & KELVAR_LINK) {
+            KelVar *target = var->value.link;
+            target->refCount--;
+            if (target->refCount == 0 && (target->flags & KELVAR_UNDEFINED) &&
+                target->traces == nullptr) {
+                if (target->entry == nullptr) {
+                    Kel_Free(target);
+                } else if (target->entry->table != table) {
+                    Kel_DeleteHashEntry(target->entry);
+                    Kel_Free(target);
+                }
+            }
+            var->value.link = nullptr;
+        }
+        if (var->traces != nullptr) {
+            RunVariableTraces(iPtr, nullptr, var, Kel_GetHashKey(table, e), nullptr, flags);
+            FreeTraces(var->traces);
+            var->traces = nullptr;
+            StopActiveWalks(iPtr, var);
+        }
+        if (var->flags & KELVAR_ARRAY) {
+            DeleteArrayElements(iPtr, Kel_GetHashKey(table, e), var, flags);
+        } else if (!(var->flags & KELVAR_LINK) && var->valueSize > 0) {
+            ReleaseValueBlock(iPtr, var->value.string);
+        }
+        var->valueSize = 0;
+        var->valueLength = 0;
+        var->value.string = nullptr;
+        var->entry = nullptr;
+        var->flags = KELVAR_UNDEFINED;
+        if (var->refCount == 0) {
+            Kel_Free(var);
+        }
+    }
+    Kel_DeleteHashTable(table);
+}
+
+}  // extern "C"
+
+extern "C" {
+
+// Makes localName (in the global table with KEL_GLOBAL_ONLY or at global
+// level, else in the current frame) a link to the variable otherName1
+// (element otherName2) of otherFrame (NULL: global level).
+int KelLinkVariable(KelInterp *iPtr, KelCallFrame *otherFrame, const char *otherName1,
+                    const char *otherName2, const char *localName, int flags)
+{
+    KelCallFrame *saved = iPtr->variableFrame;
+    iPtr->variableFrame = otherFrame;
+    KelVar *array;
+    KelVar *other = FindVariable(iPtr, otherName1, otherName2, KEL_LEAVE_ERR_MSG, "access",
+                                 kCreateVar | kCreateElement, &array);
+    iPtr->variableFrame = saved;
+    if (other == nullptr) {
+        return KEL_ERROR;
+    }
+    int isNew;
+    Kel_HashEntry *e = Kel_CreateHashEntry(CurrentTable(iPtr, flags), localName, &isNew);
+    KelVar *var;
+    if (isNew) {
+        var = NewVariable(e);
+        Kel_SetHashValue(e, var);
+    } else {
+        var = static_cast<KelVar *>(Kel_GetHashValue(e));
+        const char *problem = nullptr;
+        if (var == other) {
+            Kel_SetResult(Pub(iPtr), "can't upvar from variable to itself", KEL_STATIC);
+            problem = "";
+        } else if (var->flags & KELVAR_LINK) {
+            KelVar *oldTarget = var->value.link;
+            if (oldTarget == other) {
+                return KEL_OK;
+            }
+            oldTarget->refCount--;
+            DiscardOne(oldTarget);
+        } else if (!(var->flags & KELVAR_UNDEFINED)) {
+            problem = "\" already exists";
+        } else if (var->traces != nullptr) {
+            problem = "\" has traces: can't use for upvar";
+        }
+        if (problem != nullptr) {
+            if (*problem != '\0') {
+                Kel_AppendResult(Pub(iPtr), "variable \"", localName, problem, nullptr);
+            }
+            DiscardVariable(other, array);
+            return KEL_ERROR;
+        }
+    }
+    var->flags = (var->flags & ~KELVAR_UNDEFINED) | KELVAR_LINK;
+    var->value.link = other;
+    other->refCount++;
+    return KEL_OK;
+}
+
+}  // extern "C"
