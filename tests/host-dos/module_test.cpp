@@ -1,0 +1,87 @@
+// Loading shared objects by OS/2 module names and finding their procedures.
+#include "tempdir.h"
+
+#include <cstring>
+
+namespace {
+
+class Modules : public TempDir {
+protected:
+    const std::string moduleDir = TEST_MODULE_DIR;
+
+    APIRET load(const std::string &name, HMODULE &h, std::string &failed)
+    {
+        char buf[256] = "untouched";
+        APIRET rc = DosLoadModule(buf, sizeof buf, name.c_str(), &h);
+        failed = buf;
+        return rc;
+    }
+
+    int call(HMODULE h, const char *proc)
+    {
+        PFN fn = nullptr;
+        EXPECT_EQ(DosQueryProcAddr(h, 0, proc, &fn), NO_ERROR);
+        return fn ? fn() : -1;
+    }
+};
+
+TEST_F(Modules, DllNamesMapToSharedObjects)
+{
+    std::string os2 = "C:" + moduleDir + "\\hdmod.dll";
+    for (const std::string &name : {moduleDir + "/hdmod.dll", moduleDir + "/hdmod.DLL", os2, moduleDir + "/hdmod",
+                                     moduleDir + "/libhdmod.so", moduleDir + "/libhdmod.dll"}) {
+        SCOPED_TRACE(name);
+        HMODULE h = 0;
+        std::string failed;
+        ASSERT_EQ(load(name, h, failed), NO_ERROR);
+        EXPECT_EQ(failed, "untouched");
+        EXPECT_EQ(call(h, "Hdmod_Init"), 42);
+        EXPECT_EQ(call(h, "_Hdmod_SafeInit"), 7);
+        EXPECT_EQ(DosFreeModule(h), NO_ERROR);
+    }
+}
+
+TEST_F(Modules, ProceduresByNameOnly)
+{
+    HMODULE h;
+    std::string failed;
+    ASSERT_EQ(load(moduleDir + "/hdmod.dll", h, failed), NO_ERROR);
+    PFN fn = nullptr;
+    EXPECT_EQ(DosQueryProcAddr(h, 0, "Hdmod_SafeInit", &fn), ERROR_PROC_NOT_FOUND);
+    EXPECT_EQ(DosQueryProcAddr(h, 1, "Hdmod_Init", &fn), ERROR_INVALID_ORDINAL);
+    EXPECT_EQ(fn, nullptr);
+    EXPECT_EQ(DosFreeModule(h), NO_ERROR);
+    EXPECT_EQ(DosFreeModule(h), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(DosQueryProcAddr(h, 0, "Hdmod_Init", &fn), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(Modules, EachLoadIsItsOwnHandle)
+{
+    HMODULE a, b;
+    std::string failed;
+    ASSERT_EQ(load(moduleDir + "/hdmod.dll", a, failed), NO_ERROR);
+    ASSERT_EQ(load(moduleDir + "/libhdmod.so", b, failed), NO_ERROR);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(DosFreeModule(a), NO_ERROR);
+    EXPECT_EQ(call(b, "Hdmod_Init"), 42) << "the other load keeps the object";
+    EXPECT_EQ(DosFreeModule(b), NO_ERROR);
+}
+
+TEST_F(Modules, MissingAndBrokenModules)
+{
+    HMODULE h = 0;
+    std::string failed;
+    EXPECT_EQ(load(path("nothere.dll"), h, failed), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(failed, path("nothere.dll"));
+    EXPECT_EQ(load("hostdos_no_such_module", h, failed), ERROR_FILE_NOT_FOUND);
+    write("broken.dll", "not a shared object");
+    EXPECT_EQ(load(path("broken.dll"), h, failed), ERROR_BAD_FORMAT);
+    EXPECT_EQ(failed, path("broken.dll"));
+    EXPECT_EQ(load("Q:\\x.dll", h, failed), ERROR_INVALID_DRIVE);
+
+    char small[8];
+    EXPECT_EQ(DosLoadModule(small, sizeof small, path("nothere.dll").c_str(), &h), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(std::strlen(small), sizeof small - 1) << "the name is cut to the buffer";
+}
+
+}  // namespace
