@@ -7,6 +7,7 @@
 
 #include "os2def.h"
 #include "os2dos.h"
+#include "os2emx.h"
 #include "os2gpi.h"
 #include "os2pm.h"
 
