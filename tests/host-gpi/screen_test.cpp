@@ -153,3 +153,42 @@ TEST(Settings, ParseSizesDepthAndPaletteMode)
 }
 
 } // namespace
+
+#include "gpi/snapshot.h"
+
+#include <cstdio>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+TEST(Snapshot, BitmapAndScreenWriteAsPng)
+{
+    HDC dc = DevOpenDC(0, OD_MEMORY, "*", 0, nullptr, 0);
+    SIZEL page{0, 0};
+    HPS ps = GpiCreatePS(0, dc, &page, PU_PELS | GPIA_ASSOC);
+    BITMAPINFOHEADER2 hdr{};
+    hdr.cbFix = 16;
+    hdr.cx = 3;
+    hdr.cy = 2;
+    hdr.cPlanes = 1;
+    hdr.cBitCount = 24;
+    HBITMAP bm = GpiCreateBitmap(ps, &hdr, 0, nullptr, nullptr);
+    char path[] = "/tmp/gpisnapXXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    EXPECT_TRUE(gpi::writeBitmapPng(bm, path));
+    std::ifstream in(path, std::ios::binary);
+    char sig[8] = {};
+    in.read(sig, 8);
+    EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+    std::remove(path);
+    EXPECT_FALSE(gpi::writeBitmapPng(0, path));
+    EXPECT_FALSE(gpi::writeScreenPng("/nonexistent-dir/x.png"));
+    GpiDeleteBitmap(bm);
+    GpiDestroyPS(ps);
+    DevCloseDC(dc);
+}
+
+} // namespace
