@@ -10,5 +10,6 @@
 #include "os2emx.h"
 #include "os2gpi.h"
 #include "os2pm.h"
+#include "os2prf.h"
 
 #endif /* OS2_H */
