@@ -42,6 +42,10 @@ uint32_t resolveColor(const PresSpace &ps, LONG color, bool back)
 {
     switch (color) {
     case CLR_DEFAULT:
+        /* The neutral foreground and the background: the table's entries in
+           index mode, black and white otherwise. */
+        if (ps.rgbMode || findPalette(ps.palette))
+            return back ? 0xFFFFFF : 0;
         return resolveColor(ps, back ? CLR_BACKGROUND : CLR_NEUTRAL, back);
     case CLR_WHITE:
     case CLR_TRUE:

@@ -84,6 +84,20 @@ bool lineInk(const PresSpace &ps, const Surface &surf, Ink &ink);
 bool areaInk(const PresSpace &ps, const Surface &surf, const Canvas &cv, Ink &ink, const LONG *colorOverride = nullptr);
 bool charInk(const PresSpace &ps, const Surface &surf, Ink &ink);
 
+/* Writes one pel of a pattern-free ink at surface coordinates, unclipped. */
+inline void putPel(Surface &s, int32_t x, int32_t y, const Ink &ink)
+{
+    uint32_t &p = s.row(y)[x];
+    p = (ink.rop == 0xCC ? ink.fg : rop3(ink.rop, 0, ink.fg, p)) & s.pelMask();
+}
+
+/* Whether a clip is one rectangle (the common case of an unobscured window). */
+inline bool clipIsRect(const Region &clip)
+{
+    auto bands = clip.bands();
+    return bands.size() == 1 && bands[0].count == 2;
+}
+
 /* Writes one pel at PS coordinates (x, y) if it is inside the clip. */
 void plot(const Canvas &cv, int32_t x, int32_t y, const Ink &ink);
 /* Writes the pels [x0, x1) of row y (PS coordinates) inside the clip. */

@@ -25,13 +25,6 @@ uint16_t lineTypeMask(LONG type)
     }
 }
 
-/* Rounds num / den (den > 0) to the nearest integer, halves away from zero. */
-static int64_t roundDiv(__int128 num, int64_t den)
-{
-    __int128 q = (num >= 0 ? num + den / 2 : num - den / 2) / den;
-    return int64_t(q);
-}
-
 /* Draws one segment pel by pel (the pel nearest the line at each step of the
    major axis), advancing the pattern step per pel. Only the steps whose
    major coordinate lies inside the clip box are visited, so very long lines
@@ -52,16 +45,39 @@ static void drawSegment(const Canvas &cv, const Ink &ink, POINTL a, POINTL b, ui
     const int64_t first = skipFirst ? 1 : 0;
     kLo = std::max(kLo, first);
     kHi = std::min(kHi, n);
+    /* With a rectangular clip the pels are tested and written directly. */
+    const bool rect = clipIsRect(*cv.clip);
+    /* minor = n0 + sign(dn) * round(k * |dn| / n), kept as quotient q and
+       remainder rem of (k * |dn| + n / 2) / n and stepped incrementally. */
+    const int64_t adn = std::llabs(dn), sn = dn < 0 ? -1 : 1, den = std::max<int64_t>(n, 1);
+    int64_t q = 0, rem = 0;
+    if (kLo <= kHi) {
+        __int128 acc = __int128(kLo) * adn + den / 2;
+        q = int64_t(acc / den);
+        rem = int64_t(acc - __int128(q) * den);
+    }
     for (int64_t k = kLo; k <= kHi; ++k) {
+        if (k > kLo) {
+            rem += adn;
+            if (rem >= den) {
+                rem -= den;
+                ++q;
+            }
+        }
         uint32_t s = uint32_t(step + uint64_t(k - first));
         if (mask != 0xFFFF && !(mask & (0x8000 >> (s & 15))))
             continue;
         int64_t major = m0 + sm * k;
-        int64_t minor = n == 0 ? n0 : n0 + roundDiv(__int128(k) * dn, n);
-        if (xMajor)
-            plot(cv, int32_t(major), int32_t(minor), ink);
-        else
-            plot(cv, int32_t(minor), int32_t(major), ink);
+        int64_t minor = n0 + sn * q;
+        int64_t x = xMajor ? major : minor, y = xMajor ? minor : major;
+        if (!rect) {
+            plot(cv, int32_t(x), int32_t(y), ink);
+            continue;
+        }
+        x += cv.dx;
+        y += cv.dy;
+        if (x >= box.xLeft && x < box.xRight && y >= box.yBottom && y < box.yTop)
+            putPel(*cv.surf, int32_t(x), int32_t(y), ink);
     }
     step += uint32_t(n + 1 - first);
 }
