@@ -3,7 +3,8 @@
  * spaces, bits in and out, dimensions and local ids.
  *
  * Bits go in and out bottom row first, each row padded to 4 bytes, at 1, 4,
- * 8, 24 or 32 bits per pel (24 and 32 as blue, green, red). Monochrome
+ * 8, 16, 24 or 32 bits per pel (16 as 5-6-5 levels in a little-endian word;
+ * 24 and 32 as blue, green, red). Monochrome
  * bitmaps keep 1-bit data as it is. A colour table follows the header only
  * when the header is longer than 16 bytes; it is read entry by entry as
  * pels refer to it, since callers may give fewer entries than the bit count
@@ -27,7 +28,7 @@ constexpr uint64_t kMaxPels = uint64_t(1) << 26;
 
 bool supportedBitCount(ULONG bits)
 {
-    return bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32;
+    return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
 
 /* Bytes of one row of w pels at bits per pel, padded to 4 bytes. */
@@ -68,6 +69,11 @@ uint32_t readPacked(const uint8_t *row, ULONG x, ULONG bits)
     case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
     case 4: return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF;
     case 8: return row[x];
+    case 16: {
+        uint32_t v = uint32_t(row[2 * x]) | uint32_t(row[2 * x + 1]) << 8;
+        uint32_t r = v >> 11 & 0x1F, g = v >> 5 & 0x3F, b = v & 0x1F;
+        return (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
+    }
     case 24: return uint32_t(row[3 * x + 2]) << 16 | uint32_t(row[3 * x + 1]) << 8 | row[3 * x];
     default: return uint32_t(row[4 * x + 2]) << 16 | uint32_t(row[4 * x + 1]) << 8 | row[4 * x];
     }
@@ -86,6 +92,12 @@ void writePacked(uint8_t *row, ULONG x, ULONG bits, uint32_t v)
         row[x >> 1] = (x & 1) ? uint8_t((row[x >> 1] & 0xF0) | (v & 0xF)) : uint8_t((row[x >> 1] & 0x0F) | (v & 0xF) << 4);
         break;
     case 8: row[x] = uint8_t(v); break;
+    case 16: {
+        uint32_t w = (v >> 19 & 0x1F) << 11 | (v >> 10 & 0x3F) << 5 | (v >> 3 & 0x1F);
+        row[2 * x] = uint8_t(w);
+        row[2 * x + 1] = uint8_t(w >> 8);
+        break;
+    }
     case 24:
         row[3 * x] = uint8_t(v);
         row[3 * x + 1] = uint8_t(v >> 8);

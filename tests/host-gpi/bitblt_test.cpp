@@ -259,3 +259,26 @@ TEST(Bitmaps, SelectionIsExclusiveAndStaleHandlesFail)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Bitmaps, SixteenBitDataKeepsFiveSixFiveLevels)
+{
+    MemoryPS m(2, 1);
+    BITMAPINFO2 info{};
+    info.cbFix = 16;
+    info.cx = 2;
+    info.cy = 1;
+    info.cPlanes = 1;
+    info.cBitCount = 16;
+    unsigned char bits[4] = {0x00, 0xF8, 0xE0, 0x07}; // pure red, pure green
+    EXPECT_EQ(GpiSetBitmapBits(m.ps, 0, 1, bits, &info), 1);
+    EXPECT_EQ(m.pel(0, 0), 0xFF0000);
+    EXPECT_EQ(m.pel(1, 0), 0x00FF00);
+    unsigned char out[4] = {};
+    GpiQueryBitmapBits(m.ps, 0, 1, out, &info);
+    EXPECT_EQ(out[1], 0xF8);
+    EXPECT_EQ(out[2], 0xE0);
+}
+
+} // namespace
