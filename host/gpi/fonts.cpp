@@ -118,8 +118,8 @@ void copyName(CHAR *dst, const std::string &src)
 
 class FtFont final : public RealFont {
 public:
-    FtFont(const FontRecord &rec, USHORT selection, double pxW, double pxH, POINTL shear)
-        : pxW_(std::max(1.0, pxW)), pxH_(std::max(1.0, pxH))
+    FtFont(const FontRecord &rec, USHORT selection, USHORT codePage, double pxW, double pxH, POINTL shear)
+        : pxW_(std::max(1.0, pxW)), pxH_(std::max(1.0, pxH)), codePage_(codePage ? codePage : 850)
     {
         int style = ((selection & FATTR_SEL_BOLD) ? 1 : 0) | ((selection & FATTR_SEL_ITALIC) ? 2 : 0);
         bool synthetic = false;
@@ -257,7 +257,7 @@ private:
     FT_Face face_ = nullptr;
     double pxW_, pxH_;
     double slant_ = 0;
-    USHORT codePage_ = 850;
+    USHORT codePage_;
     FONTMETRICS fm_{};
     std::array<std::optional<Glyph>, 256> glyphs_;
 };
@@ -283,7 +283,7 @@ const std::vector<FontRecord> &fontCatalogue()
                 r.fixed = kFamilies[f.family].fixed;
                 r.pointSize = outline ? 120 : points * 10;
                 double px = recordPels(r);
-                FtFont font(r, 0, px, px, POINTL{0, 1});
+                FtFont font(r, 0, 0, px, px, POINTL{0, 1});
                 r.metrics = font.metrics();
                 r.metrics.lMatch = LONG(list->size() + 1);
                 list->push_back(std::move(r));
@@ -354,6 +354,7 @@ RealFont &realizeFont(const LogFont *font, double boxWidth, double boxHeight, PO
 {
     const FontRecord &rec = font && font->record ? *font->record : defaultFontRecord();
     USHORT selection = font ? font->attrs.fsSelection : 0;
+    USHORT codePage = font ? font->attrs.usCodePage : 0;
     double w, h;
     if (rec.outline) {
         h = boxHeight > 0 ? boxHeight : kDefaultOutlinePels;
@@ -363,14 +364,14 @@ RealFont &realizeFont(const LogFont *font, double boxWidth, double boxHeight, PO
     }
     if (!rec.outline || shear.y == 0)
         shear = {0, 1}; /* bitmap fonts are not sheared */
-    using Key = std::tuple<const FontRecord *, USHORT, long, long, LONG, LONG>;
+    using Key = std::tuple<const FontRecord *, USHORT, USHORT, long, long, LONG, LONG>;
     static auto *cache = new std::map<Key, std::unique_ptr<FtFont>>;
-    Key key{&rec, selection, std::lround(w * 64), std::lround(h * 64), shear.x, shear.y};
+    Key key{&rec, selection, codePage, std::lround(w * 64), std::lround(h * 64), shear.x, shear.y};
     auto it = cache->find(key);
     if (it == cache->end()) {
         if (cache->size() >= 256)
             cache->clear();
-        it = cache->emplace(key, std::make_unique<FtFont>(rec, selection, w, h, shear)).first;
+        it = cache->emplace(key, std::make_unique<FtFont>(rec, selection, codePage, w, h, shear)).first;
     }
     return *it->second;
 }

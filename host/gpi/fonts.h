@@ -60,7 +60,8 @@ public:
 };
 
 /* The rendered font for a logical font (nullptr: the default font) and a
-   character box in pels (used by outline fonts only) and shear. */
+   character box in pels (used by outline fonts only) and shear. Text is
+   read in the logical font's code page (0 means 850). */
 RealFont &realizeFont(const LogFont *font, double boxWidth, double boxHeight, POINTL shear);
 
 /* Matches a FATTRS against the catalogue: FONT_MATCH with the record, or

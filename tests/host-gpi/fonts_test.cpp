@@ -280,4 +280,28 @@ TEST(Fonts, OutlineFontsScaleWithTheCharacterBoxAndShear)
     EXPECT_EQ(pts[1].y, 6);
 }
 
+TEST(Fonts, TextIsReadInTheLogicalFontsCodePage)
+{
+    // e-acute is 0x82 in code page 850 (the default) and 0xE9 in 1004.
+    auto render = [](USHORT codePage, char ch) {
+        MemoryPS m(30, 30);
+        FATTRS fa = attrsFor("Helv", 0);
+        fa.usCodePage = codePage;
+        GpiCreateLogFont(m.ps, nullptr, 1, &fa);
+        GpiSetCharSet(m.ps, 1);
+        GpiSetColor(m.ps, kBlack);
+        POINTL at{5, 10};
+        GpiCharStringAt(m.ps, &at, 1, &ch);
+        std::string pels;
+        for (LONG y = 0; y < 30; ++y)
+            for (LONG x = 0; x < 30; ++x)
+                pels += m.pel(x, y) == kBlack ? '#' : '.';
+        return pels;
+    };
+    std::string cp850 = render(0, char(0x82)), latin1 = render(1004, char(0xE9));
+    EXPECT_NE(cp850.find('#'), std::string::npos);
+    EXPECT_EQ(cp850, latin1);
+    EXPECT_NE(render(1004, char(0x82)), cp850);
+}
+
 } // namespace
