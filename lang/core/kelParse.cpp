@@ -102,6 +102,7 @@ void KelExpandParseValue(KelParseValue *pv, int needed)
 
 // Copies text with substitutions up to termChar (a double quote for words,
 // ")" for array indexes).  string is just after the opening character.
+// termOut is set on every return: after termChar, or where an error stopped.
 int KelParseQuotes(Kel_Interp *interp, const char *string, int termChar, int flags,
                    const char **termOut, KelParseValue *pv)
 {
@@ -122,6 +123,7 @@ int KelParseQuotes(Kel_Interp *interp, const char *string, int termChar, int fla
         case CLASS_DOLLAR: {
             const char *value = Kel_ParseVar(interp, src, &src);
             if (value == nullptr) {
+                *termOut = src;
                 return KEL_ERROR;
             }
             CopyText(pv, dst, value);

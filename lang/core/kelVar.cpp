@@ -3,7 +3,10 @@
 //
 // Invariants: a variable is undefined (in a table, no value), a scalar (a
 // Kel_Alloc block of valueSize bytes, or none when valueSize is 0), an array
-// (a heap element table) or a link (to a variable that is never a link).
+// (a heap element table) or a link.  A link is made to a variable that is
+// not a link, but an undefined target may later become a link itself, so
+// lookups follow links to the end of the chain; chains never form a cycle
+// because a link is never made to the variable itself.
 // refCount counts the links to a variable, plus one while its traces run or
 // an unset of it is in progress; an undefined variable with refCount 0 and
 // no traces leaves its table.  Names handed in are only read: an element
@@ -134,7 +137,7 @@ KelVar *FindVariable(KelInterp *iPtr, const char *name1, const char *name2, int 
         }
     }
     auto *var = static_cast<KelVar *>(Kel_GetHashValue(e));
-    if (var->flags & KELVAR_LINK) {
+    while (var->flags & KELVAR_LINK) {
         var = var->value.link;
     }
     if (name2 == nullptr) {
@@ -647,7 +650,10 @@ KelVar *KelLookupVar(KelInterp *iPtr, const char *name1)
         return nullptr;
     }
     auto *var = static_cast<KelVar *>(Kel_GetHashValue(e));
-    return (var->flags & KELVAR_LINK) ? var->value.link : var;
+    while (var->flags & KELVAR_LINK) {
+        var = var->value.link;
+    }
+    return var;
 }
 
 // Deletes every variable of table (a frame's locals or the globals), running

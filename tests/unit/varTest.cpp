@@ -228,3 +228,34 @@ TEST_F(VarTest, UpVarFromC)
 }
 
 }  // namespace
+
+namespace {
+
+class LinkTest : public InterpTest {};
+
+TEST_F(LinkTest, UndefinedTargetsOfLinksGoWhenTheFrameEnds)
+{
+    EXPECT_EQ(Eval("proc p {} {upvar 1 nothere x; global alsonot}; p"), KEL_OK);
+    EXPECT_EQ(Kel_FindHashEntry(&Int()->globals, "nothere"), nullptr);
+    EXPECT_EQ(Kel_FindHashEntry(&Int()->globals, "alsonot"), nullptr);
+    EXPECT_EQ(Eval("proc q {} {upvar 1 kept x; set x 1}; q; set kept"), KEL_OK);
+    EXPECT_EQ(Result(), "1");
+}
+
+TEST_F(LinkTest, LinksWithinOneFrameAndToDeletedElements)
+{
+    // y links to the local x of the same frame; both go when the frame ends.
+    EXPECT_EQ(Eval("proc p {} {upvar 0 x y; set y 2; set x}; p"), KEL_OK);
+    EXPECT_EQ(Result(), "2");
+    EXPECT_EQ(Eval("proc r {} {set a(k) 1; upvar 0 a(k) e; unset a; set e}; r"), KEL_ERROR);
+    EXPECT_EQ(Result(), "can't read \"e\": no such variable");
+}
+
+TEST_F(LinkTest, RedirectingALinkDropsTheOldTarget)
+{
+    EXPECT_EQ(Eval("proc p {} {upvar 1 first v; upvar 1 second v; set v 3}; p; set second"), KEL_OK);
+    EXPECT_EQ(Result(), "3");
+    EXPECT_EQ(Kel_FindHashEntry(&Int()->globals, "first"), nullptr);
+}
+
+}  // namespace
