@@ -259,3 +259,24 @@ TEST_F(LinkTest, RedirectingALinkDropsTheOldTarget)
 }
 
 }  // namespace
+
+namespace {
+
+class VarCommandTest : public InterpTest {};
+
+TEST_F(VarCommandTest, UnsetStopsAtTheFirstMissingName)
+{
+    EXPECT_EQ(Eval("set a 1; set c 3; unset a b c"), KEL_ERROR);
+    EXPECT_EQ(Result(), "can't unset \"b\": no such variable");
+    EXPECT_EQ(Global("a"), "<unset>");
+    EXPECT_EQ(Global("c"), "3");
+}
+
+TEST_F(VarCommandTest, SetPointsTheResultIntoTheVariable)
+{
+    EXPECT_EQ(Eval("set v text; set v"), KEL_OK);
+    EXPECT_EQ(interp->result, KelLookupVar(Int(), "v")->value.string);
+    EXPECT_EQ(interp->freeProc, nullptr);
+}
+
+}  // namespace
