@@ -12,6 +12,7 @@
  */
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "regexpInt.h"
 
@@ -369,6 +370,73 @@ void computeHints(KelRegexp *re, int topFlags) {
     }
 }
 
+/* Adds character c to a 256-bit set. */
+void addToSet(uint8_t *set, unsigned char c) {
+    set[c >> 3] |= uint8_t(1u << (c & 7));
+}
+
+/* Computes the set of characters a match can begin with, for skipping
+ * hopeless start positions quickly. Walks every path from the first node
+ * through nodes that consume nothing up to the first node that consumes a
+ * character; a path that reaches the end without consuming means a match
+ * can be empty, and then there is no set. Every loop consumes a character
+ * per iteration, so the walk never passes a back node twice on one path;
+ * each node is visited once. */
+void computeFirstSet(KelRegexp *re, size_t size) {
+    std::vector<bool> visited(size);
+    std::vector<const uint8_t *> work{re->program + 1};
+    uint8_t set[32] = {};
+    while (!work.empty()) {
+        const uint8_t *node = work.back();
+        work.pop_back();
+        size_t at = size_t(node - re->program);
+        if (visited[at]) {
+            continue;
+        }
+        visited[at] = true;
+        const char *operand = KelRegNodeOperand(node);
+        const uint8_t *next = KelRegNodeNext(node);
+        switch (KelRegNodeOp(node)) {
+        case REG_END:
+            return;
+        case REG_EXACTLY:
+            addToSet(set, uint8_t(*operand));
+            break;
+        case REG_ANY_OF:
+            for (const char *p = operand; *p != '\0'; p++) {
+                addToSet(set, uint8_t(*p));
+            }
+            break;
+        case REG_ANY:
+        case REG_ANY_BUT:
+            for (unsigned c = 1; c < 256; c++) {
+                if (KelRegNodeOp(node) == REG_ANY || std::strchr(operand, int(c)) == nullptr) {
+                    addToSet(set, uint8_t(c));
+                }
+            }
+            break;
+        case REG_BRANCH:
+            work.push_back(node + 3);
+            if (next != nullptr && KelRegNodeOp(next) == REG_BRANCH) {
+                work.push_back(next);
+            }
+            break;
+        case REG_STAR:
+            work.push_back(node + 3);
+            work.push_back(next);
+            break;
+        case REG_PLUS:
+            work.push_back(node + 3);
+            break;
+        default: /* line start and end, nothing, back, open, close */
+            work.push_back(next);
+            break;
+        }
+    }
+    re->hasFirstSet = true;
+    std::memcpy(re->firstSet, set, sizeof set);
+}
+
 } // namespace
 
 KelRegexp *KelRegComp(const char *pattern) {
@@ -390,6 +458,7 @@ KelRegexp *KelRegComp(const char *pattern) {
         Compiler emitter(pattern, re->program);
         int topFlags = emitter.compileTop();
         computeHints(re, topFlags);
+        computeFirstSet(re, size);
         return re;
     } catch (const CompileError &error) {
         KelRegError(error.message);

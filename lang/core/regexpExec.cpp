@@ -367,6 +367,14 @@ int KelRegExec(KelRegexp *re, const char *string, const char *start) {
         return 0;
     }
     for (const char *s = string;; s++) {
+        if (re->hasFirstSet) {
+            while (*s != '\0' && !KelRegInSet(re->firstSet, uint8_t(*s))) {
+                s++;
+            }
+            if (*s == '\0') {
+                return 0;
+            }
+        }
         if (matcher.tryAt(s)) {
             return 1;
         }

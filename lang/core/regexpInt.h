@@ -56,6 +56,8 @@ struct KelRegexp {
     const char *mustHave; /* literal every match contains (inside program), or NULL */
     int mustLength;       /* its length */
     uint8_t *program;     /* magic byte and nodes, in the same allocation */
+    bool hasFirstSet;     /* every match begins with a character of firstSet */
+    uint8_t firstSet[32]; /* bit c: a match may begin with character c */
 };
 
 /* Node accessors. */
@@ -72,6 +74,11 @@ inline const uint8_t *KelRegNodeNext(const uint8_t *node) {
         return nullptr;
     }
     return node[0] == REG_BACK ? node - offset : node + offset;
+}
+
+/* Whether character c is in a 256-bit set. */
+inline bool KelRegInSet(const uint8_t *set, uint8_t c) {
+    return (set[c >> 3] >> (c & 7)) & 1;
 }
 
 /* Compiles pattern; returns a block to be freed with Kel_Free, or NULL with

@@ -5,6 +5,7 @@
  */
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -246,6 +247,44 @@ TEST(RegexpEngine, Hints) {
             EXPECT_EQ(compiled.re->mustLength, int(strlen(c.mustHave))) << c.pattern;
         }
     }
+}
+
+/* The set of characters a match can begin with: exact where the first
+ * consuming nodes are simple, absent where a match can be empty. */
+TEST(RegexpEngine, FirstCharacterSet) {
+    const struct {
+        const char *pattern;
+        const char *members; /* NULL: no set */
+    } cases[] = {
+        {"[0-9]+", "0123456789"},
+        {"(qu|la)x", "lq"},
+        {"a?b*c", "abc"},
+        {"(a|b)+c", "ab"},
+        {"((^a)|$b)", "ab"},
+        {"x*", nullptr},
+        {"a|", nullptr},
+        {"$", nullptr},
+        {"(a?)", nullptr},
+    };
+    for (const auto &c : cases) {
+        Compiled compiled(c.pattern);
+        ASSERT_NE(compiled.re, nullptr) << c.pattern;
+        if (c.members == nullptr) {
+            EXPECT_FALSE(compiled.re->hasFirstSet) << c.pattern;
+            continue;
+        }
+        ASSERT_TRUE(compiled.re->hasFirstSet) << c.pattern;
+        for (unsigned ch = 0; ch < 256; ch++) {
+            bool expected = ch != 0 && std::strchr(c.members, int(ch)) != nullptr;
+            EXPECT_EQ(KelRegInSet(compiled.re->firstSet, uint8_t(ch)), expected) << c.pattern << " " << ch;
+        }
+    }
+    Compiled but("[^a-y]");
+    ASSERT_TRUE(but.re->hasFirstSet);
+    EXPECT_FALSE(KelRegInSet(but.re->firstSet, 'a'));
+    EXPECT_FALSE(KelRegInSet(but.re->firstSet, 0));
+    EXPECT_TRUE(KelRegInSet(but.re->firstSet, 'z'));
+    EXPECT_TRUE(KelRegInSet(but.re->firstSet, 0xff));
 }
 
 TEST(RegexpEngine, StartOfTextIsSeparateFromMatchStart) {
