@@ -289,6 +289,13 @@ char *Kel_Merge(int argc, const char *const argv[]);
 char *Kel_Concat(int argc, const char *const argv[]);
 int Kel_StringMatch(const char *string, const char *pattern);
 
+/* ---- Regular expressions ---- */
+typedef struct KelRegexp *Kel_RegExp; /* compiled pattern, owned by the interpreter's cache */
+Kel_RegExp Kel_RegExpCompile(Kel_Interp *interp, const char *pattern);
+int Kel_RegExpExec(Kel_Interp *interp, Kel_RegExp regexp, const char *string, const char *start);
+void Kel_RegExpRange(Kel_RegExp regexp, int index, const char **startOut, const char **endOut);
+int Kel_RegExpMatch(Kel_Interp *interp, const char *string, const char *pattern);
+
 /* ---- Conversions, error and signal names ---- */
 int Kel_GetInt(Kel_Interp *interp, const char *string, int *intOut);
 int Kel_GetDouble(Kel_Interp *interp, const char *string, double *doubleOut);

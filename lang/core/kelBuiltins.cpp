@@ -11,6 +11,8 @@ const KelBuiltinCmd KelBuiltinCommands[] = {
     {"global", Kel_GlobalCmd},
     {"lappend", Kel_LappendCmd},
     {"proc", Kel_ProcCmd},
+    {"regexp", Kel_RegexpCmd},
+    {"regsub", Kel_RegsubCmd},
     {"set", Kel_SetCmd},
     {"unset", Kel_UnsetCmd},
     {"uplevel", Kel_UplevelCmd},

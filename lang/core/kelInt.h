@@ -302,6 +302,8 @@ int Kel_ArrayCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_GlobalCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_LappendCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_ProcCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_RegexpCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_RegsubCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_SetCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_UnsetCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_UplevelCmd(ClientData, Kel_Interp *, int, char **);

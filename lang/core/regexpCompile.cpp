@@ -49,6 +49,9 @@ public:
 
     size_t size() const { return size_; }
 
+    /* The whole match and the groups: the ranges a match can set. */
+    int rangeCount() const { return groups_; }
+
 private:
     const char *pos_;     /* parse position */
     uint8_t *code_;       /* program, or NULL while counting */
@@ -452,11 +455,12 @@ KelRegexp *KelRegComp(const char *pattern) {
             KelRegError("regexp too big");
             return nullptr;
         }
-        void *block = Kel_Alloc(unsigned(sizeof(KelRegexp) + size));
+        void *block = Kel_Alloc(sizeof(KelRegexp) + size);
         KelRegexp *re = new (block) KelRegexp{};
         re->program = reinterpret_cast<uint8_t *>(re + 1);
         Compiler emitter(pattern, re->program);
         int topFlags = emitter.compileTop();
+        re->rangeCount = emitter.rangeCount();
         computeHints(re, topFlags);
         computeFirstSet(re, size);
         return re;

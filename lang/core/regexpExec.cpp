@@ -44,7 +44,7 @@ public:
     Stack &operator=(const Stack &) = delete;
     ~Stack() {
         if (items_ != inline_) {
-            Kel_Free(reinterpret_cast<char *>(items_));
+            Kel_Free(items_);
         }
     }
 
@@ -79,10 +79,10 @@ private:
                 return false;
             }
         }
-        T *items = reinterpret_cast<T *>(Kel_Alloc(unsigned(capacity * sizeof(T))));
+        T *items = static_cast<T *>(Kel_Alloc(capacity * sizeof(T)));
         std::memcpy(static_cast<void *>(items), items_, size_ * sizeof(T));
         if (items_ != inline_) {
-            Kel_Free(reinterpret_cast<char *>(items_));
+            Kel_Free(items_);
         }
         items_ = items;
         capacity_ = capacity;
@@ -93,8 +93,9 @@ private:
 /* Matching state for one KelRegExec call. */
 class Matcher {
 public:
+    /* Ranges beyond the program's groups are never set, so stay NULL. */
     Matcher(KelRegexp *re, const char *start) : re_(re), lineStart_(start) {
-        for (int i = 0; i < KEL_REGEXP_RANGES; i++) {
+        for (int i = 0; i < re->rangeCount; i++) {
             re->matchStart[i] = nullptr;
             re->matchEnd[i] = nullptr;
         }
@@ -212,6 +213,40 @@ private:
         }
     }
 
+    /* Whether the alternative starting at node can match at input, judged
+     * by its first character where that is plain: false only when it
+     * cannot. Group boundaries in front are looked through. */
+    static bool mayStart(const uint8_t *node, const char *input) {
+        while (KelRegIsGroupMark(KelRegNodeOp(node)) && KelRegNodeNext(node) != nullptr) {
+            node = KelRegNodeNext(node);
+        }
+        const char *operand = KelRegNodeOperand(node);
+        switch (KelRegNodeOp(node)) {
+        case REG_EXACTLY:
+            return *operand == *input;
+        case REG_ANY:
+            return *input != '\0';
+        case REG_ANY_OF:
+            return *input != '\0' && std::strchr(operand, *input) != nullptr;
+        case REG_ANY_BUT:
+            return *input != '\0' && std::strchr(operand, *input) == nullptr;
+        default:
+            return true;
+        }
+    }
+
+    /* The first branch node of the chain from node on whose alternative can
+     * start at input, or NULL. A chain ends at the first node that is not
+     * a branch: a lone branch node is a chain of one. */
+    static const uint8_t *viableBranch(const uint8_t *node, const char *input) {
+        for (; node != nullptr && KelRegNodeOp(node) == REG_BRANCH; node = KelRegNodeNext(node)) {
+            if (mayStart(node + 3, input)) {
+                return node;
+            }
+        }
+        return nullptr;
+    }
+
     /* Runs the program from its first node with the match beginning at
      * input. On success the end of the whole match is recorded. */
     bool run(const char *input) {
@@ -255,13 +290,21 @@ private:
             case REG_NOTHING:
             case REG_BACK:
                 break;
-            case REG_BRANCH:
-                /* A lone branch simply continues into its alternative. */
-                if (next != nullptr && KelRegNodeOp(next) == REG_BRANCH && !pushChoice(next, input, 0)) {
+            case REG_BRANCH: {
+                /* Take the first alternative that can start here and
+                 * remember the next one that can. */
+                const uint8_t *alt = viableBranch(scan, input);
+                if (alt == nullptr) {
+                    ok = false;
+                    break;
+                }
+                const uint8_t *later = viableBranch(KelRegNodeNext(alt), input);
+                if (later != nullptr && !pushChoice(later, input, 0)) {
                     return false;
                 }
-                next = scan + 3;
+                next = alt + 3;
                 break;
+            }
             case REG_STAR:
             case REG_PLUS: {
                 size_t count;
@@ -284,13 +327,10 @@ private:
                 re_->matchEnd[0] = input;
                 return true;
             default:
-                if (op > REG_OPEN && op < REG_OPEN + KEL_REGEXP_RANGES) {
-                    ok = setSlot(op - REG_OPEN, input);
-                } else if (op > REG_CLOSE && op < REG_CLOSE + KEL_REGEXP_RANGES) {
-                    ok = setSlot(KEL_REGEXP_RANGES + op - REG_CLOSE, input);
-                } else {
+                if (!KelRegIsGroupMark(op)) {
                     return fail("memory corruption");
                 }
+                ok = setSlot(op < REG_CLOSE ? op - REG_OPEN : KEL_REGEXP_RANGES + op - REG_CLOSE, input);
                 if (!ok) {
                     return false;
                 }
@@ -315,9 +355,9 @@ private:
             if (KelRegNodeOp(node) == REG_BRANCH) {
                 *scan = node + 3;
                 *input = c.input;
-                const uint8_t *next = KelRegNodeNext(node);
-                if (next != nullptr && KelRegNodeOp(next) == REG_BRANCH) {
-                    c.node = uint32_t(next - program());
+                const uint8_t *later = viableBranch(KelRegNodeNext(node), c.input);
+                if (later != nullptr) {
+                    c.node = uint32_t(later - program());
                 } else {
                     choices_.pop();
                 }

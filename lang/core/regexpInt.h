@@ -21,7 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "kel.h"
+#include "kelInt.h"
 
 /* Match ranges: 0 is the whole match, 1-19 the parenthesised groups. */
 constexpr int KEL_REGEXP_RANGES = 20;
@@ -58,6 +58,7 @@ struct KelRegexp {
     uint8_t *program;     /* magic byte and nodes, in the same allocation */
     bool hasFirstSet;     /* every match begins with a character of firstSet */
     uint8_t firstSet[32]; /* bit c: a match may begin with character c */
+    int rangeCount;       /* ranges a match can set: the whole match and the groups */
 };
 
 /* Node accessors. */
@@ -74,6 +75,12 @@ inline const uint8_t *KelRegNodeNext(const uint8_t *node) {
         return nullptr;
     }
     return node[0] == REG_BACK ? node - offset : node + offset;
+}
+
+/* Whether op is an open or close node of groups 1-19. */
+inline bool KelRegIsGroupMark(uint8_t op) {
+    return (op > REG_OPEN && op < REG_OPEN + KEL_REGEXP_RANGES) ||
+           (op > REG_CLOSE && op < REG_CLOSE + KEL_REGEXP_RANGES);
 }
 
 /* Whether character c is in a 256-bit set. */
@@ -93,5 +100,8 @@ int KelRegExec(KelRegexp *prog, const char *string, const char *start);
 /* The process-wide error slot: a static message or NULL. */
 void KelRegError(const char *message);
 const char *KelGetRegError(void);
+
+/* -nocase: initialises ds with text in lower case and returns its text. */
+const char *KelRegFoldCase(Kel_DString *ds, const char *text);
 
 #endif

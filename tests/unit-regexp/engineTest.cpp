@@ -20,7 +20,7 @@ struct Compiled {
     explicit Compiled(const char *pattern) : re(KelRegComp(pattern)) {}
     ~Compiled() {
         if (re != nullptr) {
-            Kel_Free(reinterpret_cast<char *>(re));
+            Kel_Free(re);
         }
     }
 };

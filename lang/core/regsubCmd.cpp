@@ -1,0 +1,219 @@
+/*
+ * regsubCmd.cpp -- the regsub command: replaces the first match, or every
+ * match, of a pattern in a string and stores the new string in a variable.
+ *
+ * The variable is built as the matches are found: the first write sets it
+ * and every later one appends, one write per match (the text before the
+ * match and its replacement) and one for the rest of the string. Each write
+ * runs the variable's traces, and a trace may compile other patterns and so
+ * evict this one from the cache; hence the ranges are copied out right after
+ * each match and the pattern is looked up again before the next one.
+ */
+#include <cstring>
+#include <vector>
+
+#include "regexpInt.h"
+
+namespace {
+
+/* One part of a substitution spec: literal text, or the text of a range. */
+struct SubPart {
+    const char *text; /* literal; NULL for a range */
+    int length;       /* literal length, or the range index 0-9 */
+};
+
+/* Splits subSpec into literal runs and range references: '&' and "\0" are
+ * the whole match, "\1" to "\9" a group, "\&" and "\\" the second character
+ * alone; any other backslash is kept with the character after it. */
+std::vector<SubPart> parseSubSpec(const char *spec) {
+    std::vector<SubPart> parts;
+    const char *run = spec;
+    auto endRun = [&](const char *at) {
+        if (at > run) {
+            parts.push_back(SubPart{run, int(at - run)});
+        }
+    };
+    const char *p = spec;
+    while (*p != '\0') {
+        if (*p == '&') {
+            endRun(p);
+            parts.push_back(SubPart{nullptr, 0});
+            run = ++p;
+        } else if (*p == '\\' && p[1] >= '0' && p[1] <= '9') {
+            endRun(p);
+            parts.push_back(SubPart{nullptr, p[1] - '0'});
+            run = p += 2;
+        } else if (*p == '\\' && (p[1] == '&' || p[1] == '\\')) {
+            endRun(p);
+            run = p + 1;
+            p += 2;
+        } else {
+            p += (*p == '\\' && p[1] != '\0') ? 2 : 1;
+        }
+    }
+    endRun(p);
+    return parts;
+}
+
+/* A match range as offsets into the matched text; -1 when not matched. */
+struct Offsets {
+    ptrdiff_t start = -1;
+    ptrdiff_t end = -1;
+};
+
+/* The state of one regsub: where the result goes and how it is written. */
+class Substitution {
+public:
+    Substitution(Kel_Interp *interp, const char *varName) : interp_(interp), varName_(varName) {
+        Kel_DStringInit(&piece_);
+    }
+    ~Substitution() { Kel_DStringFree(&piece_); }
+    Substitution(const Substitution &) = delete;
+    Substitution &operator=(const Substitution &) = delete;
+
+    Kel_DString &piece() { return piece_; }
+
+    /* Writes the collected piece to the variable (set, then append) and
+     * empties it. False with the message in the result on failure. */
+    bool write() {
+        const char *ok = Kel_SetVar(interp_, varName_, piece_.text, written_ ? KEL_APPEND_VALUE : 0);
+        written_ = true;
+        Kel_DStringSetLength(&piece_, 0);
+        if (ok == nullptr) {
+            Kel_ResetResult(interp_);
+            Kel_AppendResult(interp_, "couldn't set variable \"", varName_, "\"", nullptr);
+            return false;
+        }
+        return true;
+    }
+
+private:
+    Kel_Interp *interp_;
+    const char *varName_;
+    Kel_DString piece_;
+    bool written_ = false;
+};
+
+/* The replacement loop over matchString (the text matched, a lower-cased
+ * copy under -nocase); all text written comes from string. Returns the
+ * number of matches, or -1 with the message in the result. */
+int substitute(Kel_Interp *interp, const char *matchPattern, const char *matchString, const char *string,
+               const std::vector<SubPart> &spec, bool all, Substitution &out) {
+    Kel_RegExp regexp = Kel_RegExpCompile(interp, matchPattern);
+    if (regexp == nullptr) {
+        return -1;
+    }
+    int lastRange = 0; /* ranges the spec refers to; 0 is always needed */
+    for (const SubPart &part : spec) {
+        if (part.text == nullptr && part.length > lastRange) {
+            lastRange = part.length;
+        }
+    }
+    Offsets ranges[10];
+    int matches = 0;
+    ptrdiff_t p = 0;
+    while (matchString[p] != '\0') {
+        int match = Kel_RegExpExec(interp, regexp, matchString + p, matchString);
+        if (match < 0) {
+            return -1;
+        }
+        if (match == 0) {
+            break;
+        }
+        for (int n = 0; n <= lastRange; n++) {
+            const char *start;
+            const char *end;
+            Kel_RegExpRange(regexp, n, &start, &end);
+            ranges[n] = start == nullptr ? Offsets{} : Offsets{start - matchString, end - matchString};
+        }
+        matches++;
+
+        Kel_DString &piece = out.piece();
+        Kel_DStringAppend(&piece, string + p, int(ranges[0].start - p));
+        for (const SubPart &part : spec) {
+            if (part.text != nullptr) {
+                Kel_DStringAppend(&piece, part.text, part.length);
+            } else if (ranges[part.length].start >= 0) {
+                const Offsets &r = ranges[part.length];
+                Kel_DStringAppend(&piece, string + r.start, int(r.end - r.start));
+            }
+        }
+        if (ranges[0].start == ranges[0].end && ranges[0].start == p) {
+            /* An empty match here: keep one character and move on. */
+            Kel_DStringAppend(&piece, string + p, 1);
+            p = ranges[0].end + 1;
+        } else {
+            p = ranges[0].end;
+        }
+        if (!out.write()) {
+            return -1;
+        }
+        if (!all) {
+            break;
+        }
+        /* The write's traces may have evicted the compiled pattern. */
+        regexp = Kel_RegExpCompile(interp, matchPattern);
+        if (regexp == nullptr) {
+            return -1;
+        }
+    }
+    if (matchString[p] != '\0' || matches == 0) {
+        Kel_DStringAppend(&out.piece(), string + p, -1);
+        if (!out.write()) {
+            return -1;
+        }
+    }
+    return matches;
+}
+
+} // namespace
+
+extern "C" {
+
+/* regsub ?switches? exp string subSpec varName */
+int Kel_RegsubCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv) {
+    bool all = false;
+    bool noCase = false;
+    int i = 1;
+    for (; i < argc && argv[i][0] == '-'; i++) {
+        if (std::strcmp(argv[i], "-all") == 0) {
+            all = true;
+        } else if (std::strcmp(argv[i], "-nocase") == 0) {
+            noCase = true;
+        } else if (std::strcmp(argv[i], "--") == 0) {
+            i++;
+            break;
+        } else {
+            return KelBadOption(interp, "switch", argv[i], "must be -all, -nocase, or --");
+        }
+    }
+    if (argc - i != 4) {
+        return KelWrongNumArgs(interp, argv[0], "?switches? exp string subSpec varName");
+    }
+    const char *pattern = argv[i];
+    const char *string = argv[i + 1];
+
+    Kel_DString patternCopy, stringCopy;
+    const char *matchPattern = pattern;
+    const char *matchString = string;
+    if (noCase) {
+        matchPattern = KelRegFoldCase(&patternCopy, pattern);
+        matchString = KelRegFoldCase(&stringCopy, string);
+    }
+    int matches;
+    {
+        Substitution out(interp, argv[i + 3]);
+        matches = substitute(interp, matchPattern, matchString, string, parseSubSpec(argv[i + 2]), all, out);
+    }
+    if (noCase) {
+        Kel_DStringFree(&patternCopy);
+        Kel_DStringFree(&stringCopy);
+    }
+    if (matches < 0) {
+        return KEL_ERROR;
+    }
+    KelSetIntResult(interp, matches);
+    return KEL_OK;
+}
+
+} // extern "C"
