@@ -52,7 +52,6 @@ public:
     size_t bytes() const { return capacity_ * sizeof(T); }
     T &top() { return items_[size_ - 1]; }
     void pop() { size_--; }
-    T &operator[](size_t i) { return items_[i]; }
     void truncate(size_t n) { size_ = n; }
 
     /* Appends item; false when that would take the stack beyond budget
