@@ -7,16 +7,6 @@
 
 #include "regexpInt.h"
 
-namespace {
-
-/* A match range as offsets into the matched text; -1 when not matched. */
-struct Offsets {
-    ptrdiff_t start = -1;
-    ptrdiff_t end = -1;
-};
-
-} // namespace
-
 extern "C" {
 
 /* regexp ?switches? exp string ?matchVar? ?subMatchVar subMatchVar ...? */
@@ -54,16 +44,11 @@ int Kel_RegexpCmd(ClientData clientData, Kel_Interp *interp, int argc, char **ar
         matchPattern = KelRegFoldCase(&patternCopy, pattern);
         matchString = KelRegFoldCase(&stringCopy, string);
     }
-    Offsets ranges[KEL_REGEXP_RANGES];
+    KelRegOffsets ranges[KEL_REGEXP_RANGES];
     Kel_RegExp regexp = Kel_RegExpCompile(interp, matchPattern);
     int match = regexp == nullptr ? -1 : Kel_RegExpExec(interp, regexp, matchString, matchString);
     for (int n = 0; match > 0 && n < KEL_REGEXP_RANGES && n < varCount; n++) {
-        const char *start;
-        const char *end;
-        Kel_RegExpRange(regexp, n, &start, &end);
-        if (start != nullptr) {
-            ranges[n] = Offsets{start - matchString, end - matchString};
-        }
+        ranges[n] = KelRegRangeOffsets(regexp, n, matchString);
     }
     if (noCase) {
         Kel_DStringFree(&patternCopy);
@@ -80,7 +65,7 @@ int Kel_RegexpCmd(ClientData clientData, Kel_Interp *interp, int argc, char **ar
     Kel_DString value;
     Kel_DStringInit(&value);
     for (int n = 0; n < varCount; n++) {
-        Offsets range = n < KEL_REGEXP_RANGES ? ranges[n] : Offsets{};
+        KelRegOffsets range = n < KEL_REGEXP_RANGES ? ranges[n] : KelRegOffsets{};
         Kel_DStringSetLength(&value, 0);
         if (indices) {
             char text[48];

@@ -101,6 +101,21 @@ int KelRegExec(KelRegexp *prog, const char *string, const char *start);
 void KelRegError(const char *message);
 const char *KelGetRegError(void);
 
+/* A match range as offsets from the start of the matched text, so that it
+ * stays meaningful once the compiled pattern is gone; -1 when not matched. */
+struct KelRegOffsets {
+    ptrdiff_t start = -1;
+    ptrdiff_t end = -1;
+};
+
+/* Range index of the last match of regexp, as offsets from base. */
+inline KelRegOffsets KelRegRangeOffsets(Kel_RegExp regexp, int index, const char *base) {
+    const char *start;
+    const char *end;
+    Kel_RegExpRange(regexp, index, &start, &end);
+    return start == nullptr ? KelRegOffsets{} : KelRegOffsets{start - base, end - base};
+}
+
 /* -nocase: initialises ds with text in lower case and returns its text. */
 const char *KelRegFoldCase(Kel_DString *ds, const char *text);
 

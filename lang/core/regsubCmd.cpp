@@ -16,7 +16,7 @@
 
 namespace {
 
-/* One part of a substitution spec: literal text, or the text of a range. */
+/* One part of a subSpec: literal text, or the text of a range. */
 struct SubPart {
     const char *text; /* literal; NULL for a range */
     int length;       /* literal length, or the range index 0-9 */
@@ -25,15 +25,15 @@ struct SubPart {
 /* Splits subSpec into literal runs and range references: '&' and "\0" are
  * the whole match, "\1" to "\9" a group, "\&" and "\\" the second character
  * alone; any other backslash is kept with the character after it. */
-std::vector<SubPart> parseSubSpec(const char *spec) {
+std::vector<SubPart> parseSubSpec(const char *subSpec) {
     std::vector<SubPart> parts;
-    const char *run = spec;
+    const char *run = subSpec;
     auto endRun = [&](const char *at) {
         if (at > run) {
             parts.push_back(SubPart{run, int(at - run)});
         }
     };
-    const char *p = spec;
+    const char *p = subSpec;
     while (*p != '\0') {
         if (*p == '&') {
             endRun(p);
@@ -55,11 +55,6 @@ std::vector<SubPart> parseSubSpec(const char *spec) {
     return parts;
 }
 
-/* A match range as offsets into the matched text; -1 when not matched. */
-struct Offsets {
-    ptrdiff_t start = -1;
-    ptrdiff_t end = -1;
-};
 
 /* The state of one regsub: where the result goes and how it is written. */
 class Substitution {
@@ -98,18 +93,18 @@ private:
  * copy under -nocase); all text written comes from string. Returns the
  * number of matches, or -1 with the message in the result. */
 int substitute(Kel_Interp *interp, const char *matchPattern, const char *matchString, const char *string,
-               const std::vector<SubPart> &spec, bool all, Substitution &out) {
+               const std::vector<SubPart> &subSpec, bool all, Substitution &out) {
     Kel_RegExp regexp = Kel_RegExpCompile(interp, matchPattern);
     if (regexp == nullptr) {
         return -1;
     }
-    int lastRange = 0; /* ranges the spec refers to; 0 is always needed */
-    for (const SubPart &part : spec) {
+    int lastRange = 0; /* ranges subSpec refers to; 0 is always needed */
+    for (const SubPart &part : subSpec) {
         if (part.text == nullptr && part.length > lastRange) {
             lastRange = part.length;
         }
     }
-    Offsets ranges[10];
+    KelRegOffsets ranges[10];
     int matches = 0;
     ptrdiff_t p = 0;
     while (matchString[p] != '\0') {
@@ -121,20 +116,17 @@ int substitute(Kel_Interp *interp, const char *matchPattern, const char *matchSt
             break;
         }
         for (int n = 0; n <= lastRange; n++) {
-            const char *start;
-            const char *end;
-            Kel_RegExpRange(regexp, n, &start, &end);
-            ranges[n] = start == nullptr ? Offsets{} : Offsets{start - matchString, end - matchString};
+            ranges[n] = KelRegRangeOffsets(regexp, n, matchString);
         }
         matches++;
 
         Kel_DString &piece = out.piece();
         Kel_DStringAppend(&piece, string + p, int(ranges[0].start - p));
-        for (const SubPart &part : spec) {
+        for (const SubPart &part : subSpec) {
             if (part.text != nullptr) {
                 Kel_DStringAppend(&piece, part.text, part.length);
             } else if (ranges[part.length].start >= 0) {
-                const Offsets &r = ranges[part.length];
+                const KelRegOffsets &r = ranges[part.length];
                 Kel_DStringAppend(&piece, string + r.start, int(r.end - r.start));
             }
         }
