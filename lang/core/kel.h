@@ -12,6 +12,7 @@
 #define KEL_H
 
 #include <stddef.h>
+#include <stdint.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -304,6 +305,14 @@ const char *Kel_ErrnoId(void);
 const char *Kel_ErrnoMsg(int errorNumber);
 const char *Kel_SignalId(int signal);
 const char *Kel_SignalMsg(int signal);
+
+/* ---- Time and host ---- */
+/* A moment as seconds and microseconds (below 1000000) since 1970-01-01 GMT. */
+typedef struct Kel_Time {
+    int32_t sec;
+    int32_t usec;
+} Kel_Time;
+const char *Kel_GetHostName(void);
 
 #ifdef __cplusplus
 }

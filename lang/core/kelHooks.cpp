@@ -1,8 +1,8 @@
 // Default versions of the set-up and tear-down calls that other modules own
 // (environment array, sub-interpreter records, platform variables, packages,
-// exit handlers).  Each is a weak definition: the owning module's own
-// definition replaces it at link time, and its default here is removed when
-// that module lands.  Until then an interpreter simply lacks that feature.
+// exit handlers, the PM anchor).  Each is a weak definition: the owning
+// module's own definition replaces it at link time, and its default here is
+// removed when that module lands.  Until then an interpreter simply lacks that feature.
 #include "kelInt.h"
 
 extern "C" {
@@ -35,5 +35,11 @@ __attribute__((weak)) void KelFreePackageInfo(KelInterp *iPtr)
 
 // Exit handlers are not run yet.
 __attribute__((weak)) void Kel_CreateExitHandler(Kel_ExitProc *, ClientData) {}
+
+// The library has not initialised PM itself: its anchor is 0.
+__attribute__((weak)) uint32_t KelOS2GetHAB(void)
+{
+    return 0;
+}
 
 }  // extern "C"

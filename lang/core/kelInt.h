@@ -296,6 +296,17 @@ void KelFreePackageInfo(KelInterp *iPtr);
 typedef void(Kel_ExitProc)(ClientData clientData);
 void Kel_CreateExitHandler(Kel_ExitProc *proc, ClientData clientData);
 
+/* ---- Time services (clock values: unsigned seconds since 1970-01-01 GMT) ---- */
+struct tm;
+uint32_t KelpGetSeconds(void);
+uint32_t KelpGetClicks(void);
+int KelpGetTimeZone(uint32_t time);
+void KelpGetTime(Kel_Time *timePtr);
+const char *KelpGetTZName(void);
+struct tm *KelpGetDate(const uint32_t *timePtr, int useGMT);
+struct tm *KelpBreakDownGMT(uint32_t time);
+uint32_t KelOS2GetHAB(void); /* the library's own PM anchor (an HAB); 0 when it has none */
+
 /* ---- Command procedures of this module ---- */
 int Kel_AppendCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_ArrayCmd(ClientData, Kel_Interp *, int, char **);
