@@ -8,6 +8,7 @@ extern "C" {
 const KelBuiltinCmd KelBuiltinCommands[] = {
     {"append", Kel_AppendCmd},
     {"array", Kel_ArrayCmd},
+    {"clock", Kel_ClockCmd},
     {"global", Kel_GlobalCmd},
     {"lappend", Kel_LappendCmd},
     {"proc", Kel_ProcCmd},

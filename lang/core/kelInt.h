@@ -310,6 +310,7 @@ uint32_t KelOS2GetHAB(void); /* the library's own PM anchor (an HAB); 0 when it 
 /* ---- Command procedures of this module ---- */
 int Kel_AppendCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_ArrayCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_ClockCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_GlobalCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_LappendCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_ProcCmd(ClientData, Kel_Interp *, int, char **);
