@@ -1,11 +1,15 @@
 /*
  * copy.cpp -- DosCopy: copying one file with its permissions and dates.
+ *
+ * A symbolic link is copied as a link, so copying a tree copies a linked
+ * directory as the link and never what it points to.
  */
 #include "dos/drive.h"
 #include "dos/error.h"
 #include "dos/fileinfo.h"
 
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,6 +57,22 @@ int copy_data(int from, int to)
     }
 }
 
+/* Makes the target a symbolic link with the text of the source link,
+   replacing what is there when `replace` is set. */
+APIRET copy_link(const std::string &source, const std::string &target, bool replace)
+{
+    char text[PATH_MAX];
+    ssize_t n = readlink(source.c_str(), text, sizeof text);
+    if (n < 0)
+        return dos::from_errno_for(errno, source);
+    if (static_cast<size_t>(n) == sizeof text)
+        return ERROR_FILENAME_EXCED_RANGE;
+    text[n] = '\0';
+    if (replace && unlink(target.c_str()) != 0 && errno != ENOENT)
+        return dos::from_errno_for(errno, target);
+    return symlink(text, target.c_str()) == 0 ? NO_ERROR : dos::from_errno_for(errno, target);
+}
+
 }  // namespace
 
 extern "C" APIRET DosCopy(PCSZ pszSource, PCSZ pszTarget, ULONG ulOptions)
@@ -65,11 +85,12 @@ extern "C" APIRET DosCopy(PCSZ pszSource, PCSZ pszTarget, ULONG ulOptions)
     if (APIRET rc = dos::to_linux(pszTarget, target))
         return rc;
     struct stat from, to;
-    if (stat(source.c_str(), &from) != 0)
+    if (lstat(source.c_str(), &from) != 0)
         return dos::from_errno_for(errno, source);
     if (S_ISDIR(from.st_mode))
         return ERROR_ACCESS_DENIED;
-    bool exists = stat(target.c_str(), &to) == 0;
+    bool link = S_ISLNK(from.st_mode);
+    bool exists = (link ? lstat(target.c_str(), &to) : stat(target.c_str(), &to)) == 0;
     if (exists) {
         if (!(ulOptions & DCPY_EXISTING))
             return ERROR_FILE_EXISTS;
@@ -78,6 +99,8 @@ extern "C" APIRET DosCopy(PCSZ pszSource, PCSZ pszTarget, ULONG ulOptions)
         if (from.st_dev == to.st_dev && from.st_ino == to.st_ino)
             return ERROR_SHARING_VIOLATION;
     }
+    if (link)
+        return copy_link(source, target, exists);
     int in = open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (in < 0)
         return dos::from_errno_for(errno, source);

@@ -220,7 +220,8 @@ APIRET DosFindClose(HDIR hdir);
 /* DosCopy: replace a target that exists (without it such a target gives
    ERROR_FILE_EXISTS). */
 #define DCPY_EXISTING 0x0001
-/* Copies one file with its permissions and dates. Directories are refused
+/* Copies one file with its permissions and dates; a symbolic link is
+   copied as a link with the same text. Directories are refused
    (ERROR_ACCESS_DENIED), as are read-only targets; a copy onto the source
    itself gives ERROR_SHARING_VIOLATION. */
 APIRET DosCopy(PCSZ pszSource, PCSZ pszTarget, ULONG ulOptions);

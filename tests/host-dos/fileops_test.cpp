@@ -140,6 +140,24 @@ TEST_F(FileOps, CopyOntoExistingFiles)
     EXPECT_EQ(read("src"), "new") << "copying onto itself loses nothing";
 }
 
+TEST_F(FileOps, CopyOfALinkIsALink)
+{
+    mkdirs("d");
+    write("d/inside", "x");
+    write("old", "old");
+    ASSERT_EQ(symlink("d", path("dirlink").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere", path("dangling").c_str()), 0);
+    ASSERT_EQ(copy("dirlink", "copy", 0), NO_ERROR) << "a linked directory is not refused";
+    EXPECT_EQ(std::filesystem::read_symlink(path("copy")), "d");
+    ASSERT_EQ(copy("dangling", "copy2", 0), NO_ERROR);
+    EXPECT_EQ(std::filesystem::read_symlink(path("copy2")), "nowhere");
+    EXPECT_EQ(copy("dangling", "old", 0), ERROR_FILE_EXISTS);
+    ASSERT_EQ(copy("dangling", "old"), NO_ERROR);
+    EXPECT_TRUE(std::filesystem::is_symlink(path("old")));
+    EXPECT_EQ(copy("dirlink", "d"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(read("d/inside"), "x");
+}
+
 TEST_F(FileOps, CopyRefusesDirectoriesAndMissingSources)
 {
     write("f", "x");
