@@ -5,6 +5,8 @@
 
 #include "gpi/settings.h"
 
+#include "os2pm.h"
+
 #include <algorithm>
 #include <array>
 
@@ -56,6 +58,8 @@ uint32_t resolveColor(const PresSpace &ps, LONG color, bool back)
     default:
         break;
     }
+    if (color < CLR_FALSE && color >= -SYSCLR_CSYSCOLORS)
+        return uint32_t(WinQuerySysColor(HWND_DESKTOP, color, 0)) & 0xFFFFFF;
     if (const PaletteObj *pal = findPalette(ps.palette)) {
         if (color >= 0 && size_t(color) < pal->entries.size())
             return pal->entries[size_t(color)] & 0xFFFFFF;

@@ -523,6 +523,9 @@ typedef struct _CLASSINFO {
 #define SV_SWAPBUTTON 31
 #define SV_CTIMERS 32
 
+/* Indices -6 to -SYSCLR_CSYSCOLORS are system colours; the graphics calls
+ * accept them as colours too. */
+#define SYSCLR_CSYSCOLORS 50
 #define SYSCLR_APPWORKSPACE (-13)
 #define SYSCLR_INACTIVEBORDER (-14)
 #define SYSCLR_ACTIVEBORDER (-15)
@@ -682,6 +685,92 @@ USHORT WinQueryWindowUShort(HWND hwnd, LONG index);
 BOOL WinSetWindowUShort(HWND hwnd, LONG index, USHORT us);
 PVOID WinQueryWindowPtr(HWND hwnd, LONG index);
 BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID p);
+
+/* ---- Positions, visibility and the tree ---------------------------------------------- */
+
+/* Coordinates are relative to the parent's lower-left corner. Order of the
+ * messages: WM_ADJUSTWINDOWPOS (moves and sizes without SWP_NOADJUST), then
+ * WM_WINDOWPOSCHANGED with mp1 pointing at two SWPs (new state, old state),
+ * which WinDefWindowProc turns into WM_SIZE (mp1 old, mp2 new cx and cy) and
+ * WM_MOVE; WM_SHOW after a change of visibility. hwndInsertBehind is
+ * HWND_TOP, HWND_BOTTOM or a sibling (the window goes just below it). */
+BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG fl);
+BOOL WinShowWindow(HWND hwnd, BOOL fShow);
+/* fl reports SWP_SHOW or SWP_HIDE, and SWP_MINIMIZE or SWP_MAXIMIZE. */
+BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp);
+BOOL WinQueryWindowRect(HWND hwnd, PRECTL prclDest);
+BOOL WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, LONG cwpt);
+/* pptl in hwnd's coordinates; the topmost visible child holding it (the
+ * deepest with fChildren), hwnd itself, or NULLHANDLE outside hwnd. */
+HWND WinWindowFromPoint(HWND hwnd, PPOINTL pptl, BOOL fChildren);
+BOOL WinIsWindowVisible(HWND hwnd);
+/* TRUE when some part of the window can be seen on the screen. */
+BOOL WinIsWindowShowing(HWND hwnd);
+/* The window keeps its coordinates and goes to the top of its new siblings. */
+BOOL WinSetParent(HWND hwnd, HWND hwndNewParent, BOOL fRedraw);
+BOOL WinSetOwner(HWND hwnd, HWND hwndNewOwner);
+BOOL WinEnableWindow(HWND hwnd, BOOL fNewEnabled);
+BOOL WinIsWindowEnabled(HWND hwnd);
+
+/* ---- Focus, activation and capture ------------------------------------------------- */
+
+/* The old focus window gets WM_FOCUSCHANGE and WM_SETFOCUS (mp1 the new
+ * window, mp2 FALSE), then the top-level windows WM_ACTIVATE (mp1 TRUE or
+ * FALSE; the new one comes to the top), then the new focus window
+ * WM_FOCUSCHANGE and WM_SETFOCUS (mp1 the old window, mp2 TRUE). HWND_DESKTOP
+ * or NULLHANDLE takes the focus from every window. */
+BOOL WinSetFocus(HWND hwndDesktop, HWND hwndSetFocus);
+HWND WinQueryFocus(HWND hwndDesktop);
+HWND WinQueryActiveWindow(HWND hwndDesktop);
+BOOL WinSetActiveWindow(HWND hwndDesktop, HWND hwnd);
+/* While a window has the capture, every mouse message goes to it. */
+BOOL WinSetCapture(HWND hwndDesktop, HWND hwnd);
+HWND WinQueryCapture(HWND hwndDesktop);
+
+/* ---- Painting ------------------------------------------------------------------------ */
+
+/* A presentation space drawing on the window's part of the screen: origin at
+ * its lower-left corner, clipped to what of it shows (less its children with
+ * WS_CLIPCHILDREN, less siblings above it with WS_CLIPSIBLINGS). It follows
+ * the window while it is held. */
+HPS WinGetPS(HWND hwnd);
+BOOL WinReleasePS(HPS hps);
+/* The whole screen, drawn over every window. */
+HPS WinGetScreenPS(HWND hwndDesktop);
+/* Validates the update region and gives a PS clipped to it (or limits hps
+ * to it until WinEndPaint); prclPaint gets its bounding box. */
+HPS WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint);
+BOOL WinEndPaint(HPS hps);
+/* prcl NULL: the whole window. Descendants are invalidated too with
+ * fIncludeDescendants, or when the window lacks WS_CLIPCHILDREN. */
+BOOL WinInvalidateRect(HWND hwnd, PRECTL prcl, BOOL fIncludeDescendants);
+BOOL WinInvalidateRegion(HWND hwnd, HRGN hrgn, BOOL fIncludeDescendants);
+BOOL WinValidateRect(HWND hwnd, PRECTL prcl, BOOL fIncludeDescendants);
+BOOL WinValidateRegion(HWND hwnd, HRGN hrgn, BOOL fIncludeDescendants);
+BOOL WinQueryUpdateRect(HWND hwnd, PRECTL prcl);
+LONG WinQueryUpdateRegion(HWND hwnd, HRGN hrgn);
+/* Sends WM_PAINT now to the window and its descendants that need it. */
+BOOL WinUpdateWindow(HWND hwnd);
+/* Fills with the PS's pattern and the colour (a colour of the PS's mode, or
+ * a SYSCLR_* index). */
+BOOL WinFillRect(HPS hps, PRECTL prcl, LONG lColor);
+
+/* WinScrollWindow fs */
+#define SW_INVALIDATERGN 0x0002
+
+/* Moves the shown pels of the area (the window, or prclScroll, within
+ * prclClip) by dx, dy. What the move uncovers is added to hrgnUpdate and
+ * given in prclUpdate (window coordinates) and invalidated only with
+ * SW_INVALIDATERGN. Returns RGN_NULL when nothing was uncovered, else
+ * RGN_RECT or RGN_COMPLEX (os2gpi.h); RGN_ERROR on failure. */
+LONG WinScrollWindow(HWND hwnd, LONG dx, LONG dy, PRECTL prclScroll, PRECTL prclClip, HRGN hrgnUpdate,
+                     PRECTL prclUpdate, ULONG fs);
+
+/* ---- System values and colours ------------------------------------------------------- */
+
+LONG WinQuerySysValue(HWND hwndDesktop, LONG iSysValue);
+/* 0xRRGGBB of a SYSCLR_* index. */
+LONG WinQuerySysColor(HWND hwndDesktop, LONG lColor, LONG lReserved);
 
 /* ---- Host extension (not part of OS/2): descriptors in the queue's wait ---------------
  *

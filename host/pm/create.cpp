@@ -7,6 +7,7 @@
  */
 #include "pm/create.h"
 
+#include "pm/expose.h"
 #include "pm/state.h"
 #include "pm/thread.h"
 #include "pm/queue.h"
@@ -52,8 +53,9 @@ HWND createWindow(const CreateArgs &a)
     w->text = a.text ? a.text : "";
     HWND hwnd = w->hwnd;
     Window *win = adopt(std::move(w));
+    Exposure ex(parent);
     linkChild(parent, win, a.behind);
-    windowAdded(win);
+    ex.commit();
 
     CREATESTRUCT cs{};
     cs.pPresParams = a.presParams;

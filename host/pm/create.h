@@ -9,8 +9,6 @@
 
 namespace pm {
 
-struct Window;
-
 struct CreateArgs {
     HWND parent;
     PCSZ cls;
@@ -25,10 +23,6 @@ struct CreateArgs {
 };
 
 HWND createWindow(const CreateArgs &a);
-
-/* Told that a window has entered the tree (before its WM_CREATE); a visible
- * one is then drawn. */
-void windowAdded(Window *w);
 
 } // namespace pm
 

@@ -71,6 +71,9 @@ extern "C" MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2
         if (mp1)
             pm::notifyPosition(hwnd, static_cast<const SWP *>(mp1));
         return nullptr;
+    case WM_PAINT:
+        WinEndPaint(WinBeginPaint(hwnd, 0, nullptr));
+        return nullptr;
     case WM_HITTEST:
         return MRFROMLONG(HT_NORMAL);
     default:

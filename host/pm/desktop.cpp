@@ -6,17 +6,27 @@
 
 #include "pm/window.h"
 
+#include "gpi/screen.h"
+
 namespace pm {
 
 SIZEL screenSize()
 {
-    return {1024, 768};
+    return gpi::screenSize();
 }
 
 namespace {
 
+/* The desktop paints its background; the rest is the default. */
 MRESULT desktopProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
+    if (msg == WM_PAINT) {
+        RECTL r;
+        HPS hps = WinBeginPaint(hwnd, 0, &r);
+        WinFillRect(hps, &r, SYSCLR_BACKGROUND);
+        WinEndPaint(hps);
+        return nullptr;
+    }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 

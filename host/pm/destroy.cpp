@@ -9,6 +9,8 @@
  */
 #include "pm/destroy.h"
 
+#include "pm/expose.h"
+#include "pm/focus.h"
 #include "pm/queue.h"
 #include "pm/state.h"
 #include "pm/window.h"
@@ -37,8 +39,12 @@ void destroyTree(HWND hwnd, bool notify)
     Window *w = findWindow(hwnd);
     if (!w)
         return;
+    windowsGoing(w, notify);
+    if (!(w = findWindow(hwnd)))
+        return;
     /* Windows already being destroyed by an outer call got their WM_DESTROY there. */
     std::vector<HWND> fresh;
+    Exposure ex(w->parent);
     for (HWND h : subtree(w)) {
         Window *d = findWindow(h);
         if (!d->destroying) {
@@ -46,7 +52,7 @@ void destroyTree(HWND hwnd, bool notify)
             fresh.push_back(h);
         }
     }
-    windowsLeaving(w);
+    ex.commit();
     if (notify)
         for (HWND h : fresh)
             sendMsg(h, WM_DESTROY);

@@ -1,0 +1,47 @@
+/*
+ * geometry.h -- where windows are on the desktop and what of them can be seen.
+ *
+ * Desktop coordinates have their origin at the bottom-left corner of the
+ * screen. A window is showing when it and all its ancestors are visible, no
+ * ancestor is minimised (a minimised window shows as an icon, without its
+ * children) and it is not being destroyed.
+ */
+#ifndef PM_GEOMETRY_H
+#define PM_GEOMETRY_H
+
+#include "pm/window.h"
+
+#include "gpi/region.h"
+
+namespace pm {
+
+/* The window's lower-left corner in desktop coordinates. */
+POINTL originOf(const Window *w);
+
+/* The window's rectangle in desktop coordinates. */
+gpi::Rect rectOf(const Window *w);
+
+bool isShowing(const Window *w);
+
+/* The window's rectangle clipped to its ancestors and less the visible
+ * windows above it (with styles, as visibleRegion decides), children kept. */
+gpi::Region clippedArea(const Window *w, bool styles);
+
+/* The part of the window one can see, in desktop coordinates: clipped to
+ * every ancestor, less the visible windows above it. With styles, siblings
+ * above are taken off only for WS_CLIPSIBLINGS (and always among top-level
+ * windows) and children only for WS_CLIPCHILDREN, as drawing through a
+ * presentation space does; without, both are always taken off, which gives
+ * the pels the window itself shows. */
+gpi::Region visibleRegion(const Window *w, bool styles);
+
+/* A region moved between desktop and window coordinates. */
+gpi::Region toWindow(gpi::Region r, const Window *w);
+gpi::Region toDesktop(gpi::Region r, const Window *w);
+
+inline gpi::Rect toRect(const RECTL &r) { return {r.xLeft, r.yBottom, r.xRight, r.yTop}; }
+inline RECTL toRectl(const gpi::Rect &r) { return {r.xLeft, r.yBottom, r.xRight, r.yTop}; }
+
+} // namespace pm
+
+#endif
