@@ -766,6 +766,30 @@ BOOL WinFillRect(HPS hps, PRECTL prcl, LONG lColor);
 LONG WinScrollWindow(HWND hwnd, LONG dx, LONG dy, PRECTL prclScroll, PRECTL prclClip, HRGN hrgnUpdate,
                      PRECTL prclUpdate, ULONG fs);
 
+/* ---- Input and pointers ------------------------------------------------------------- */
+
+/* The state of a key or mouse button (VK_*) as of the input message last
+ * taken from the queue: 0x8000 down, 0x0001 toggled (each press toggles). */
+LONG WinGetKeyState(HWND hwndDesktop, LONG vk);
+/* The same, as of the input fed so far. */
+LONG WinGetPhysKeyState(HWND hwndDesktop, LONG vk);
+/* Desktop coordinates. Setting the position moves the pointer as a person would. */
+BOOL WinQueryPointerPos(HWND hwndDesktop, PPOINTL pptl);
+BOOL WinSetPointerPos(HWND hwndDesktop, LONG x, LONG y);
+
+/* fCopy gives a new handle that WinDestroyPointer accepts; system pointers
+ * themselves cannot be destroyed. */
+HPOINTER WinQuerySysPointer(HWND hwndDesktop, LONG iptr, BOOL fCopy);
+/* A pointer resource of a module (see HostDefinePointer); 0 when it has none. */
+HPOINTER WinLoadPointer(HWND hwndDesktop, HMODULE hmod, ULONG idres);
+BOOL WinDestroyPointer(HPOINTER hptr);
+/* The pointer the desktop shows; 0 shows none. */
+BOOL WinSetPointer(HWND hwndDesktop, HPOINTER hptrNew);
+HPOINTER WinQueryPointer(HWND hwndDesktop);
+BOOL WinShowPointer(HWND hwndDesktop, BOOL fShow);
+/* The text cursor is not drawn by the host: accepted and ignored. */
+BOOL WinShowCursor(HWND hwnd, BOOL fShow);
+
 /* ---- System values and colours ------------------------------------------------------- */
 
 LONG WinQuerySysValue(HWND hwndDesktop, LONG iSysValue);
@@ -806,6 +830,15 @@ BOOL HostWatchFd(int fd, ULONG fsEvents);
 /* The HOSTFD_* events found ready for fd by the last wait that watched
  * descriptors; 0 for descriptors it did not watch. */
 ULONG HostFdReady(int fd);
+
+/* ---- Host extension (not part of OS/2): pointer resources ----------------------------
+ *
+ * A module that carries pointer resources registers each of them, under its
+ * resource id, with the name of its shape (for instance "hand2"); views show
+ * the shape by that name. WinLoadPointer(HWND_DESKTOP, hmod, idres) then
+ * finds it. Registering an id again replaces its shape.
+ */
+BOOL HostDefinePointer(HMODULE hmod, ULONG idres, PCSZ pszShape);
 
 #ifdef __cplusplus
 }

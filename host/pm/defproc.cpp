@@ -2,6 +2,8 @@
  * defproc.cpp -- WinDefWindowProc: what a window does with the messages its
  * own procedure passes on.
  */
+#include "pm/focus.h"
+#include "pm/pointer.h"
 #include "pm/queue.h"
 #include "pm/window.h"
 
@@ -76,6 +78,25 @@ extern "C" MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2
         return nullptr;
     case WM_HITTEST:
         return MRFROMLONG(HT_NORMAL);
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON2DOWN:
+    case WM_BUTTON3DOWN:
+        /* A click brings the window's top-level window forward. */
+        pm::activateWindow(hwnd);
+        return nullptr;
+    case WM_MOUSEMOVE:
+        WinSetPointer(HWND_DESKTOP, pm::systemPointer(SPTR_ARROW));
+        return MRFROMLONG(TRUE);
+    case WM_TRANSLATEACCEL:
+        /* Up the tree to the frame, which knows the accelerators. */
+        if (w->parent && w->parent->parent)
+            return pm::sendMsg(w->parent->hwnd, msg, mp1, mp2);
+        return nullptr;
+    case WM_CHAR:
+        /* Keys a window does not use go to its owner. */
+        if (pm::findWindow(w->owner))
+            return pm::sendMsg(w->owner, msg, mp1, mp2);
+        return nullptr;
     default:
         (void)mp2;
         return nullptr;
