@@ -277,6 +277,25 @@ int KelMatchAbbrev(const char *given, const char *name, int minLength);
 int KelBadOption(Kel_Interp *interp, const char *kind, const char *word, const char *choices);
 void KelSetIntResult(Kel_Interp *interp, int value);
 
+/* The result becomes a copy of length bytes at bytes (which must not lie in
+ * the current result): in the inline space when they fit, else allocated. */
+void KelSetResultBytes(Kel_Interp *interp, const char *bytes, size_t length);
+/* 1 when word is "end" or an abbreviation of it ("e", "en"): the index words
+ * of the list commands and "string range" (unlike KelGetListIndex, the empty
+ * word is not "end"). */
+static inline int KelIsEndWord(const char *word)
+{
+    if (word[0] != 'e') {
+        return 0;
+    }
+    for (const char *end = "end"; *word != '\0'; word++, end++) {
+        if (*word != *end) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
 /* ---- Numbers, elements and lists ---- */
 unsigned long KelStrtoul(const char *string, char **endOut, int base);
 int KelNeedSpace(const char *start, const char *end);
@@ -320,6 +339,20 @@ int Kel_SetCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_UnsetCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_UplevelCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_UpvarCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_ConcatCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_FormatCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_JoinCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_LindexCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_LinsertCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_ListCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_LlengthCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_LrangeCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_LreplaceCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_LsearchCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_LsortCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_ScanCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_SplitCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_StringCmd(ClientData, Kel_Interp *, int, char **);
 
 #ifdef __cplusplus
 }

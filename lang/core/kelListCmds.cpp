@@ -1,0 +1,248 @@
+// The list commands that build lists or read elements: concat, join,
+// lindex, list, llength, lsearch and split.
+#include "kelListWalk.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// The result becomes the element text of size characters at body, with its
+// backslash sequences decoded (decoding never lengthens the text).
+void SetCollapsedResult(Kel_Interp *interp, const char *body, int size)
+{
+    Kel_SetResult(interp, nullptr, KEL_STATIC);
+    if (size <= KEL_RESULT_SIZE) {
+        KelCopyAndCollapse(size, body, interp->result);
+        return;
+    }
+    char *block = static_cast<char *>(Kel_Alloc(static_cast<size_t>(size) + 1));
+    KelCopyAndCollapse(size, body, block);
+    Kel_SetResult(interp, block, KEL_DYNAMIC);
+}
+
+// A list split by Kel_SplitList, freed with its owner.
+struct SplitList {
+    int count = 0;
+    char **elements = nullptr;
+    ~SplitList() { Kel_Free(elements); }
+    int Split(Kel_Interp *interp, const char *list)
+    {
+        return Kel_SplitList(interp, list, &count, &elements);
+    }
+};
+
+}  // namespace
+
+extern "C" {
+
+// concat ?arg ...?
+int Kel_ConcatCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
+{
+    if (argc > 1) {
+        Kel_SetResult(interp, Kel_Concat(argc - 1, argv + 1), KEL_DYNAMIC);
+    }
+    return KEL_OK;
+}
+
+// list ?arg ...?
+int Kel_ListCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
+{
+    if (argc > 1) {
+        Kel_SetResult(interp, Kel_Merge(argc - 1, argv + 1), KEL_DYNAMIC);
+    }
+    return KEL_OK;
+}
+
+// join list ?joinString?
+int Kel_JoinCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
+{
+    if (argc != 2 && argc != 3) {
+        return KelWrongNumArgs(interp, argv[0], "list ?joinString?");
+    }
+    const char *separator = argc == 3 ? argv[2] : " ";
+    SplitList list;
+    if (list.Split(interp, argv[1]) != KEL_OK) {
+        return KEL_ERROR;
+    }
+    auto separatorLength = static_cast<int>(strlen(separator));
+    Kel_DString joined;
+    Kel_DStringInit(&joined);
+    for (int i = 0; i < list.count; i++) {
+        if (i > 0) {
+            Kel_DStringAppend(&joined, separator, separatorLength);
+        }
+        Kel_DStringAppend(&joined, list.elements[i], -1);
+    }
+    Kel_DStringResult(interp, &joined);
+    return KEL_OK;
+}
+
+// llength list
+int Kel_LlengthCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
+{
+    if (argc != 2) {
+        return KelWrongNumArgs(interp, argv[0], "list");
+    }
+    KelListWalker walker(argv[1]);
+    KelListElement element;
+    int count = 0;
+    for (int found; (found = walker.Next(interp, &element)) != 0; count++) {
+        if (found < 0) {
+            return KEL_ERROR;
+        }
+    }
+    KelSetIntResult(interp, count);
+    return KEL_OK;
+}
+
+// lindex list index: a braced element verbatim, any other decoded; an index
+// outside the list gives an empty result.
+int Kel_LindexCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
+{
+    if (argc != 3) {
+        return KelWrongNumArgs(interp, argv[0], "list index");
+    }
+    bool toEnd = KelIsEndWord(argv[2]);
+    int index = 0;
+    if (!toEnd) {
+        if (Kel_GetInt(interp, argv[2], &index) != KEL_OK) {
+            return KEL_ERROR;
+        }
+        if (index < 0) {
+            return KEL_OK;
+        }
+    }
+    KelListWalker walker(argv[1]);
+    KelListElement element;
+    bool found = false;
+    for (int64_t i = 0; toEnd || i <= index; i++) {
+        KelListElement next;
+        int status = walker.Next(interp, &next);
+        if (status < 0) {
+            return KEL_ERROR;
+        }
+        if (status == 0) {
+            break;
+        }
+        element = next;
+        found = toEnd || i == index;
+    }
+    if (!found) {
+        return KEL_OK;
+    }
+    if (element.braced) {
+        KelSetResultBytes(interp, element.body, static_cast<size_t>(element.size));
+    } else {
+        SetCollapsedResult(interp, element.body, element.size);
+    }
+    return KEL_OK;
+}
+
+// lsearch ?mode? list pattern: the index of the first matching element, or -1.
+int Kel_LsearchCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
+{
+    if (argc != 3 && argc != 4) {
+        return KelWrongNumArgs(interp, argv[0], "?mode? list pattern");
+    }
+    enum class Mode { kExact, kGlob, kRegexp } mode = Mode::kGlob;
+    if (argc == 4) {
+        if (strcmp(argv[1], "-exact") == 0) {
+            mode = Mode::kExact;
+        } else if (strcmp(argv[1], "-glob") == 0) {
+            mode = Mode::kGlob;
+        } else if (strcmp(argv[1], "-regexp") == 0) {
+            mode = Mode::kRegexp;
+        } else {
+            return KelBadOption(interp, "search mode", argv[1],
+                                "must be -exact, -glob, or -regexp");
+        }
+    }
+    const char *pattern = argv[argc - 1];
+    SplitList list;
+    if (list.Split(interp, argv[argc - 2]) != KEL_OK) {
+        return KEL_ERROR;
+    }
+    int matchIndex = -1;
+    for (int i = 0; i < list.count && matchIndex < 0; i++) {
+        const char *element = list.elements[i];
+        switch (mode) {
+        case Mode::kExact:
+            if (strcmp(element, pattern) == 0) {
+                matchIndex = i;
+            }
+            break;
+        case Mode::kGlob:
+            if (Kel_StringMatch(element, pattern)) {
+                matchIndex = i;
+            }
+            break;
+        case Mode::kRegexp: {
+            int match = Kel_RegExpMatch(interp, element, pattern);
+            if (match < 0) {
+                return KEL_ERROR;
+            }
+            if (match > 0) {
+                matchIndex = i;
+            }
+            break;
+        }
+        }
+    }
+    KelSetIntResult(interp, matchIndex);
+    return KEL_OK;
+}
+
+// split string ?splitChars?: every split character ends an element; with no
+// split characters every character is an element.
+int Kel_SplitCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
+{
+    if (argc != 2 && argc != 3) {
+        return KelWrongNumArgs(interp, argv[0], "string ?splitChars?");
+    }
+    const char *string = argv[1];
+    const char *splitChars = argc == 3 ? argv[2] : " \n\t\r";
+    if (*string == '\0') {
+        return KEL_OK;
+    }
+    bool isSplit[256] = {};
+    for (const char *p = splitChars; *p != '\0'; p++) {
+        isSplit[static_cast<unsigned char>(*p)] = true;
+    }
+    size_t length = strlen(string);
+    // Elements are handed to the quoting code NUL-terminated, through one
+    // scratch copy of the longest possible element.
+    char localScratch[256];
+    char *scratch = length < sizeof(localScratch) ? localScratch
+                                                  : static_cast<char *>(Kel_Alloc(length + 1));
+    Kel_DString list;
+    Kel_DStringInit(&list);
+    if (*splitChars == '\0') {
+        scratch[1] = '\0';
+        for (const char *p = string; *p != '\0'; p++) {
+            scratch[0] = *p;
+            Kel_DStringAppendElement(&list, scratch);
+        }
+    } else {
+        const char *elementStart = string;
+        for (const char *p = string;; p++) {
+            if (*p == '\0' || isSplit[static_cast<unsigned char>(*p)]) {
+                auto size = static_cast<size_t>(p - elementStart);
+                memcpy(scratch, elementStart, size);
+                scratch[size] = '\0';
+                Kel_DStringAppendElement(&list, scratch);
+                if (*p == '\0') {
+                    break;
+                }
+                elementStart = p + 1;
+            }
+        }
+    }
+    if (scratch != localScratch) {
+        Kel_Free(scratch);
+    }
+    Kel_DStringResult(interp, &list);
+    return KEL_OK;
+}
+
+}  // extern "C"

@@ -1,0 +1,63 @@
+// kelListWalk.h -- walking the elements of a list text in place, for the
+// commands that keep the parts of a list they do not change exactly as
+// written (linsert, lrange, lreplace) or only look at elements.
+#ifndef KEL_LIST_WALK_H
+#define KEL_LIST_WALK_H
+
+#include "kelInt.h"
+
+#include <cctype>
+
+// One element as it stands in the list text.
+struct KelListElement {
+    const char *start; // first character, an opening brace or quote included
+    const char *body;  // first character of the element's own text
+    int size;          // length of that text, a closing brace or quote excluded
+    bool braced;       // written in braces: the text is taken literally
+    const char *end;   // just past the element, its closing brace or quote included
+};
+
+// Steps through the elements of a list; the text is only read.
+class KelListWalker {
+public:
+    explicit KelListWalker(const char *list) : next_(SkipSpace(list)) {}
+
+    // Finds the next element: 1 when found, 0 when only white space is
+    // left, -1 on a list syntax error (message in interp when not NULL).
+    int Next(Kel_Interp *interp, KelListElement *element)
+    {
+        if (*next_ == '\0') {
+            return 0;
+        }
+        element->start = next_;
+        int braced;
+        if (KelFindElement(interp, next_, &element->body, &next_, &element->size, &braced) !=
+            KEL_OK) {
+            return -1;
+        }
+        element->braced = braced != 0;
+        const char *end = element->body + element->size;
+        if (*end != '\0' && !IsSpace(*end)) {
+            end++; // the closing brace or quote
+        }
+        element->end = end;
+        return 1;
+    }
+
+    // The text after the elements found so far, white space skipped.
+    const char *Rest() const { return next_; }
+
+private:
+    static bool IsSpace(char c) { return isspace(static_cast<unsigned char>(c)) != 0; }
+    static const char *SkipSpace(const char *p)
+    {
+        while (IsSpace(*p)) {
+            p++;
+        }
+        return p;
+    }
+
+    const char *next_;
+};
+
+#endif /* KEL_LIST_WALK_H */

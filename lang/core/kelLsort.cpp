@@ -1,0 +1,216 @@
+// The lsort command: sorts the elements of a list as text, integers, reals
+// or by a comparison command.
+//
+// One sort runs at a time in the whole process: the state of the running
+// sort is process-wide, and a comparison command that calls lsort again
+// (in any interpreter) fails.  Numbers are read from an element the first
+// time a comparison needs them and kept with it.
+#include "kelMergeSort.h"
+#include "kelInt.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+enum class SortMode { kAscii, kInteger, kReal, kCommand };
+
+// The running sort.  interp is non-NULL exactly while a sort runs.
+struct Sorter {
+    Kel_Interp *interp = nullptr;
+    SortMode mode = SortMode::kAscii;
+    bool decreasing = false;
+    int errorCode = KEL_OK; // completion code of the first failed comparison
+    Kel_DString command;    // comparison command, without the two elements
+};
+Sorter sorter;
+
+// Marks the process's sort as running for the lifetime of the guard.
+struct RunningSort {
+    explicit RunningSort(Kel_Interp *interp)
+    {
+        sorter.interp = interp;
+        sorter.mode = SortMode::kAscii;
+        sorter.decreasing = false;
+        sorter.errorCode = KEL_OK;
+        Kel_DStringInit(&sorter.command);
+    }
+    ~RunningSort()
+    {
+        Kel_DStringFree(&sorter.command);
+        sorter.interp = nullptr;
+    }
+};
+
+// One element being sorted, with its number once read.
+struct SortItem {
+    const char *text;
+    bool converted;
+    union {
+        int integer;
+        double real;
+    } key;
+};
+
+inline int Sign(int64_t difference)
+{
+    return difference < 0 ? -1 : difference > 0 ? 1 : 0;
+}
+
+// Reads the item's number for the current mode; on failure the message and
+// an errorInfo line are left and the sort is marked failed.
+bool Convert(SortItem &item)
+{
+    if (item.converted) {
+        return true;
+    }
+    Kel_Interp *interp = sorter.interp;
+    bool ok = sorter.mode == SortMode::kInteger
+                  ? Kel_GetInt(interp, item.text, &item.key.integer) == KEL_OK
+                  : Kel_GetDouble(interp, item.text, &item.key.real) == KEL_OK;
+    if (!ok) {
+        Kel_AddErrorInfo(interp, sorter.mode == SortMode::kInteger
+                                     ? "\n    (converting list element from string to integer)"
+                                     : "\n    (converting list element from string to real)");
+        sorter.errorCode = KEL_ERROR;
+        return false;
+    }
+    item.converted = true;
+    return true;
+}
+
+// Runs the comparison command on two elements; its integer result's sign.
+int CompareByCommand(const char *a, const char *b)
+{
+    Kel_Interp *interp = sorter.interp;
+    int commandLength = sorter.command.length;
+    Kel_DStringAppendElement(&sorter.command, a);
+    Kel_DStringAppendElement(&sorter.command, b);
+    int code = Kel_Eval(interp, sorter.command.text);
+    Kel_DStringSetLength(&sorter.command, commandLength);
+    if (code != KEL_OK) {
+        Kel_AddErrorInfo(interp, "\n    (user-defined comparison command)");
+        sorter.errorCode = code;
+        return 0;
+    }
+    char *end;
+    auto value = static_cast<int32_t>(KelStrtoul(interp->result, &end, 0));
+    if (end == interp->result || *end != '\0') {
+        Kel_ResetResult(interp);
+        Kel_SetResult(interp, "comparison command returned non-numeric result", KEL_STATIC);
+        sorter.errorCode = KEL_ERROR;
+        return 0;
+    }
+    return Sign(value);
+}
+
+// The order of two items in the running sort; 0 once a comparison failed.
+int LsortCompareProc(SortItem &a, SortItem &b)
+{
+    if (sorter.errorCode != KEL_OK) {
+        return 0;
+    }
+    int order = 0;
+    switch (sorter.mode) {
+    case SortMode::kAscii:
+        order = Sign(strcmp(a.text, b.text));
+        break;
+    case SortMode::kInteger:
+        if (!Convert(a) || !Convert(b)) {
+            return 0;
+        }
+        order = Sign(static_cast<int64_t>(a.key.integer) - b.key.integer);
+        break;
+    case SortMode::kReal:
+        if (!Convert(a) || !Convert(b)) {
+            return 0;
+        }
+        order = a.key.real < b.key.real ? -1 : a.key.real > b.key.real ? 1 : 0;
+        break;
+    case SortMode::kCommand:
+        order = CompareByCommand(a.text, b.text);
+        break;
+    }
+    return sorter.decreasing ? -order : order;
+}
+
+// 1 when word (at least two characters, judged by the second) is a prefix of name.
+bool SwitchIs(const char *word, size_t length, const char *name)
+{
+    return strncmp(word, name, length) == 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+// lsort ?-ascii? ?-integer? ?-real? ?-increasing? ?-decreasing? ?-command string? list
+int Kel_LsortCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
+{
+    if (argc < 2) {
+        return KelWrongNumArgs(interp, argv[0],
+                               "?-ascii? ?-integer? ?-real? ?-increasing? ?-decreasing?"
+                               " ?-command string? list");
+    }
+    if (sorter.interp != nullptr) {
+        Kel_SetResult(interp, "can't invoke \"lsort\" recursively", KEL_STATIC);
+        return KEL_ERROR;
+    }
+    RunningSort running(interp);
+    const char *commandText = nullptr;
+    for (int i = 1; i < argc - 1; i++) {
+        const char *word = argv[i];
+        size_t length = strlen(word);
+        char key = length >= 2 ? word[1] : '\0';
+        if (key == 'a' && SwitchIs(word, length, "-ascii")) {
+            sorter.mode = SortMode::kAscii;
+        } else if (key == 'c' && SwitchIs(word, length, "-command")) {
+            if (i == argc - 2) {
+                Kel_SetResult(interp, "\"-command\" must be followed by comparison command",
+                              KEL_STATIC);
+                return KEL_ERROR;
+            }
+            sorter.mode = SortMode::kCommand;
+            commandText = argv[++i];
+        } else if (key == 'd' && SwitchIs(word, length, "-decreasing")) {
+            sorter.decreasing = true;
+        } else if (key == 'i' && length >= 4 && SwitchIs(word, length, "-increasing")) {
+            sorter.decreasing = false;
+        } else if (key == 'i' && length >= 4 && SwitchIs(word, length, "-integer")) {
+            sorter.mode = SortMode::kInteger;
+        } else if (key == 'r' && SwitchIs(word, length, "-real")) {
+            sorter.mode = SortMode::kReal;
+        } else {
+            Kel_AppendResult(interp, "bad switch \"", word,
+                             "\": must be -ascii, -integer, -real, -increasing",
+                             " -decreasing, or -command", nullptr);
+            return KEL_ERROR;
+        }
+    }
+    if (sorter.mode == SortMode::kCommand) {
+        Kel_DStringAppend(&sorter.command, commandText, -1);
+    }
+    int count;
+    char **elements;
+    if (Kel_SplitList(interp, argv[argc - 1], &count, &elements) != KEL_OK) {
+        return KEL_ERROR;
+    }
+    auto size = static_cast<size_t>(count);
+    auto *items = static_cast<SortItem *>(Kel_Alloc(sizeof(SortItem) * (size + size / 2 + 1)));
+    for (size_t i = 0; i < size; i++) {
+        items[i] = SortItem{elements[i], false, {0}};
+    }
+    kel::MergeSort(items, items + size, size, LsortCompareProc);
+    int code = sorter.errorCode;
+    if (code == KEL_OK) {
+        for (size_t i = 0; i < size; i++) {
+            elements[i] = const_cast<char *>(items[i].text);
+        }
+        Kel_SetResult(interp, Kel_Merge(count, elements), KEL_DYNAMIC);
+    }
+    Kel_Free(items);
+    Kel_Free(elements);
+    return code;
+}
+
+}  // extern "C"
