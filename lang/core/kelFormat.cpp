@@ -1,15 +1,21 @@
 // The format command: printf-style formatting with positional ("%n$")
 // specifiers and output of any length.
 //
-// Each specifier is checked and rebuilt for the C library's snprintf, which
-// formats into a buffer grown to the size snprintf reports, so no estimate
-// of the output length is ever trusted.  Widths and precisions are clamped
-// to 0..kMaxWidth before they reach snprintf or any size computation.
+// Each specifier is checked first; widths and precisions are clamped to
+// 0..kMaxWidth before any size computation depends on them.  The text of
+// each conversion is written here, digits of doubles coming from
+// std::to_chars; only doubles with the '#' flag go through snprintf, with
+// a rebuilt specifier, into a buffer grown to the size snprintf reports.
 #include "kelInt.h"
 
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -36,11 +42,14 @@ public:
         length_ += count;
     }
 
-    void AppendBlanks(size_t count)
+    // Adds count characters to the text and returns where they start, for
+    // the caller to fill.
+    char *Extend(size_t count)
     {
         Reserve(count);
-        memset(data_ + length_, ' ', count);
+        char *start = data_ + length_;
         length_ += count;
+        return start;
     }
 
     // Formats one value with a checked specifier.
@@ -97,21 +106,197 @@ private:
     size_t capacity_ = sizeof(local_);
 };
 
-// Reads a run of digits, saturating above kMaxWidth; p is left after them.
+// Reads a run of digits, saturating at INT_MAX; p is left after them.
 int ReadNumber(const char *&p)
 {
-    int value = 0;
+    int64_t value = 0;
     for (; *p >= '0' && *p <= '9'; p++) {
-        if (value <= kMaxWidth) {
-            value = value * 10 + (*p - '0');
-        }
+        value = std::min<int64_t>(value * 10 + (*p - '0'), INT_MAX);
     }
-    return value;
+    return static_cast<int>(value);
 }
 
 inline int Clamp(int value)
 {
     return value < 0 ? 0 : value > kMaxWidth ? kMaxWidth : value;
+}
+
+// One conversion specifier, checked: width and precision within
+// 0..kMaxWidth (precision -1 when not given).
+struct FieldSpec {
+    bool left = false;  // '-'
+    bool plus = false;  // '+'
+    bool space = false; // ' '
+    bool alt = false;   // '#'
+    bool zero = false;  // '0'
+    int width = 0;
+    int precision = -1;
+    bool isShort = false; // 'h'
+    char conversion = '\0';
+};
+
+// Writes an integer conversion (d i o u x X) as the C library does, 'h'
+// cutting the value to 16 bits.  Done here because it is the common case
+// and much faster than going through snprintf.
+void PrintInteger(FormatBuffer &out, const FieldSpec &spec, int value)
+{
+    char conversion = spec.conversion;
+    bool isSigned = conversion == 'd' || conversion == 'i';
+    bool negative = false;
+    uint32_t magnitude;
+    if (isSigned) {
+        int32_t signedValue = spec.isShort ? static_cast<int16_t>(value) : value;
+        negative = signedValue < 0;
+        magnitude = negative ? 0u - static_cast<uint32_t>(signedValue)
+                             : static_cast<uint32_t>(signedValue);
+    } else {
+        magnitude = spec.isShort ? static_cast<uint16_t>(value) : static_cast<uint32_t>(value);
+    }
+    uint32_t base = conversion == 'o' ? 8 : (conversion == 'x' || conversion == 'X') ? 16 : 10;
+    const char *digitSet = conversion == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
+    char digits[16]; // least significant first
+    size_t digitCount = 0;
+    if (magnitude != 0 || spec.precision != 0) {
+        for (uint32_t rest = magnitude; digitCount == 0 || rest != 0; rest /= base) {
+            digits[digitCount++] = digitSet[rest % base];
+        }
+    }
+    size_t precision = spec.precision < 0 ? 0 : static_cast<size_t>(spec.precision);
+    size_t zeros = precision > digitCount ? precision - digitCount : 0;
+    if (spec.alt && conversion == 'o' && zeros == 0 &&
+        (digitCount == 0 || digits[digitCount - 1] != '0')) {
+        zeros = 1;
+    }
+    char prefix[2];
+    size_t prefixLength = 0;
+    if (isSigned && (negative || spec.plus || spec.space)) {
+        prefix[prefixLength++] = negative ? '-' : spec.plus ? '+' : ' ';
+    } else if (spec.alt && base == 16 && magnitude != 0) {
+        prefix[prefixLength++] = '0';
+        prefix[prefixLength++] = conversion;
+    }
+    size_t width = static_cast<size_t>(spec.width);
+    size_t body = prefixLength + zeros + digitCount;
+    if (spec.zero && !spec.left && spec.precision < 0 && width > body) {
+        zeros += width - body;
+        body = width;
+    }
+    size_t padding = width > body ? width - body : 0;
+    char *p = out.Extend(padding + body);
+    if (!spec.left) {
+        p = static_cast<char *>(memset(p, ' ', padding)) + padding;
+    }
+    memcpy(p, prefix, prefixLength);
+    p += prefixLength;
+    p = static_cast<char *>(memset(p, '0', zeros)) + zeros;
+    while (digitCount > 0) {
+        *p++ = digits[--digitCount];
+    }
+    if (spec.left) {
+        memset(p, ' ', padding);
+    }
+}
+
+// Writes length bytes of text padded with blanks to the width, as %s and
+// %c do.
+void PrintText(FormatBuffer &out, const FieldSpec &spec, const char *text, size_t length)
+{
+    size_t width = static_cast<size_t>(spec.width);
+    size_t padding = width > length ? width - length : 0;
+    char *p = out.Extend(padding + length);
+    if (!spec.left) {
+        p = static_cast<char *>(memset(p, ' ', padding)) + padding;
+    }
+    memcpy(p, text, length);
+    if (spec.left) {
+        memset(p + length, ' ', padding);
+    }
+}
+
+// Writes a floating conversion (e E f g G) with the '#' flag through
+// snprintf, with a specifier rebuilt from the checked fields.
+void PrintDoubleAlternate(FormatBuffer &out, const FieldSpec &spec, double value)
+{
+    char text[40];
+    char *s = text;
+    *s++ = '%';
+    for (auto [on, flag] : {std::pair{spec.left, '-'}, {spec.plus, '+'}, {spec.space, ' '},
+                            {spec.alt, '#'}, {spec.zero, '0'}}) {
+        if (on) {
+            *s++ = flag;
+        }
+    }
+    if (spec.width > 0) {
+        s += snprintf(s, 16, "%d", spec.width);
+    }
+    if (spec.precision >= 0) {
+        s += snprintf(s, 16, ".%d", spec.precision);
+    }
+    *s++ = spec.conversion;
+    *s = '\0';
+    out.Print(text, value);
+}
+
+// Writes a floating conversion (e E f g G) exactly as the C library's
+// printf does, digits from std::to_chars (which is specified to match it
+// and is much faster), sign, zeros and padding added here.
+void PrintDouble(FormatBuffer &out, const FieldSpec &spec, double value)
+{
+    if (spec.alt) {
+        PrintDoubleAlternate(out, spec, value);
+        return;
+    }
+    char conversion = spec.conversion;
+    std::chars_format form = conversion == 'f'                     ? std::chars_format::fixed
+                             : (conversion == 'e' || conversion == 'E') ? std::chars_format::scientific
+                                                                        : std::chars_format::general;
+    int precision = spec.precision < 0 ? 6 : spec.precision;
+    // The longest text: sign, 309 integer digits, point, the precision's
+    // digits, an exponent.
+    size_t room = static_cast<size_t>(precision) + 330;
+    char local[512];
+    char *text = room <= sizeof(local) ? local : static_cast<char *>(Kel_Alloc(room));
+    std::to_chars_result converted = std::to_chars(text, text + room, value, form, precision);
+    if (converted.ec != std::errc()) {
+        panic("Kel_FormatCmd: no room to convert a double");
+    }
+    if (conversion == 'E' || conversion == 'G') {
+        for (char *p = text; p < converted.ptr; p++) {
+            if (*p >= 'a' && *p <= 'z') {
+                *p = static_cast<char>(*p - 'a' + 'A');
+            }
+        }
+    }
+    const char *digits = text;
+    bool negative = *digits == '-';
+    if (negative) {
+        digits++;
+    }
+    char sign = negative ? '-' : spec.plus ? '+' : spec.space ? ' ' : '\0';
+    size_t digitCount = static_cast<size_t>(converted.ptr - digits);
+    size_t width = static_cast<size_t>(spec.width);
+    size_t body = (sign != '\0' ? 1 : 0) + digitCount;
+    size_t zeros = 0;
+    if (spec.zero && !spec.left && std::isfinite(value) && width > body) {
+        zeros = width - body;
+        body = width;
+    }
+    size_t padding = width > body ? width - body : 0;
+    char *p = out.Extend(padding + body);
+    if (!spec.left) {
+        p = static_cast<char *>(memset(p, ' ', padding)) + padding;
+    }
+    if (sign != '\0') {
+        *p++ = sign;
+    }
+    p = static_cast<char *>(memset(p, '0', zeros)) + zeros;
+    memcpy(p, digits, digitCount);
+    if (spec.left) {
+        memset(p + digitCount, ' ', padding);
+    }
+    if (text != local) {
+        Kel_Free(text);
+    }
 }
 
 // Walks the format; one instance per command call.
@@ -127,6 +312,8 @@ public:
 
 private:
     int Specifier(const char *&p);
+    int ParseSpec(const char *&p, FieldSpec *spec);
+    int StarValue(int *valueOut);
     const char *NextArg();
     int Fail(const char *message)
     {
@@ -154,6 +341,16 @@ const char *Formatter::NextArg()
     return args_[nextArg_++];
 }
 
+// Reads a '*' width or precision from the next argument.
+int Formatter::StarValue(int *valueOut)
+{
+    const char *arg = NextArg();
+    if (arg == nullptr || Kel_GetInt(interp_, arg, valueOut) != KEL_OK) {
+        return KEL_ERROR;
+    }
+    return KEL_OK;
+}
+
 int Formatter::Run(const char *format)
 {
     const char *p = format;
@@ -177,8 +374,9 @@ int Formatter::Run(const char *format)
     return KEL_OK;
 }
 
-// Formats one specifier; p starts after its "%" and is left after it.
-int Formatter::Specifier(const char *&p)
+// Reads a specifier after its "%" up to its conversion character (p is
+// left after it): the argument position, flags, width, precision, size.
+int Formatter::ParseSpec(const char *&p, FieldSpec *spec)
 {
     const char *digits = p;
     while (*digits >= '0' && *digits <= '9') {
@@ -197,91 +395,78 @@ int Formatter::Specifier(const char *&p)
         }
         nextArg_ = index - 1;
     }
-
-    // The specifier handed to snprintf: each flag once, the clamped width
-    // and precision, 'h' for integers, the conversion.
-    char spec[32];
-    char *s = spec;
-    *s++ = '%';
-    bool leftAlign = false;
-    for (; *p != '\0' && strchr("-#0 +", *p) != nullptr; p++) {
-        if (memchr(spec + 1, *p, static_cast<size_t>(s - spec - 1)) == nullptr) {
-            *s++ = *p;
+    for (;; p++) {
+        switch (*p) {
+        case '-': spec->left = true; continue;
+        case '+': spec->plus = true; continue;
+        case ' ': spec->space = true; continue;
+        case '#': spec->alt = true; continue;
+        case '0': spec->zero = true; continue;
+        default: break;
         }
-        leftAlign = leftAlign || *p == '-';
+        break;
     }
-    int width = 0;
     if (*p == '*') {
         p++;
-        const char *arg = NextArg();
-        if (arg == nullptr || Kel_GetInt(interp_, arg, &width) != KEL_OK) {
+        if (StarValue(&spec->width) != KEL_OK) {
             return KEL_ERROR;
         }
     } else {
-        width = ReadNumber(p);
+        spec->width = ReadNumber(p);
     }
-    width = Clamp(width);
-    if (width != 0) {
-        s += snprintf(s, 8, "%d", width);
-    }
-    bool hasPrecision = false;
-    int precision = 0;
+    spec->width = Clamp(spec->width);
     if (*p == '.') {
         p++;
-        *s++ = '.';
-        hasPrecision = true;
+        int precision;
         if (*p == '*') {
             p++;
-            const char *arg = NextArg();
-            if (arg == nullptr || Kel_GetInt(interp_, arg, &precision) != KEL_OK) {
+            if (StarValue(&precision) != KEL_OK) {
                 return KEL_ERROR;
             }
         } else {
             precision = ReadNumber(p);
         }
-        precision = Clamp(precision);
-        if (precision != 0) {
-            s += snprintf(s, 8, "%d", precision);
-        }
+        spec->precision = Clamp(precision);
     }
-    bool isShort = false;
     if (*p == 'h') {
-        isShort = true;
+        spec->isShort = true;
         p++;
     } else if (*p == 'l') {
         p++;
     }
-    char conversion = *p;
-    switch (conversion) {
+    spec->conversion = *p;
+    switch (spec->conversion) {
     case '\0':
         return Fail("format string ended in middle of field specifier");
     case 'd': case 'i': case 'o': case 'u': case 'x': case 'X': case 'c':
     case 'e': case 'E': case 'f': case 'g': case 'G': case 's':
-        break;
+        p++;
+        return KEL_OK;
     default: {
         char message[40];
-        snprintf(message, sizeof(message), "bad field specifier \"%c\"", conversion);
+        snprintf(message, sizeof(message), "bad field specifier \"%c\"", spec->conversion);
         Kel_SetResult(interp_, message, KEL_VOLATILE);
         return KEL_ERROR;
     }
     }
-    p++;
+}
+
+// Formats one specifier; p starts after its "%" and is left after it.
+int Formatter::Specifier(const char *&p)
+{
+    FieldSpec spec;
+    if (ParseSpec(p, &spec) != KEL_OK) {
+        return KEL_ERROR;
+    }
     const char *arg = NextArg();
     if (arg == nullptr) {
         return KEL_ERROR;
     }
-    switch (conversion) {
+    switch (spec.conversion) {
     case 's': {
-        // Strings are copied here: they can be longer than snprintf can count.
-        size_t length = hasPrecision ? strnlen(arg, static_cast<size_t>(precision)) : strlen(arg);
-        size_t padding = static_cast<size_t>(width) > length ? static_cast<size_t>(width) - length : 0;
-        if (!leftAlign) {
-            out_.AppendBlanks(padding);
-        }
-        out_.Append(arg, length);
-        if (leftAlign) {
-            out_.AppendBlanks(padding);
-        }
+        size_t length = spec.precision >= 0 ? strnlen(arg, static_cast<size_t>(spec.precision))
+                                            : strlen(arg);
+        PrintText(out_, spec, arg, length);
         return KEL_OK;
     }
     case 'e': case 'E': case 'f': case 'g': case 'G': {
@@ -289,9 +474,7 @@ int Formatter::Specifier(const char *&p)
         if (Kel_GetDouble(interp_, arg, &value) != KEL_OK) {
             return KEL_ERROR;
         }
-        s[0] = conversion;
-        s[1] = '\0';
-        out_.Print(spec, value);
+        PrintDouble(out_, spec, value);
         return KEL_OK;
     }
     default: {
@@ -299,15 +482,11 @@ int Formatter::Specifier(const char *&p)
         if (Kel_GetInt(interp_, arg, &value) != KEL_OK) {
             return KEL_ERROR;
         }
-        if (isShort && conversion != 'c') {
-            *s++ = 'h';
-        }
-        s[0] = conversion == 'i' ? 'd' : conversion;
-        s[1] = '\0';
-        if (conversion == 'd' || conversion == 'i' || conversion == 'c') {
-            out_.Print(spec, value);
+        if (spec.conversion == 'c') {
+            char byte = static_cast<char>(value);
+            PrintText(out_, spec, &byte, 1);
         } else {
-            out_.Print(spec, static_cast<unsigned>(value));
+            PrintInteger(out_, spec, value);
         }
         return KEL_OK;
     }
