@@ -191,6 +191,11 @@ int Kel_GlobalEval(Kel_Interp *interp, const char *script);
 int Kel_SetRecursionLimit(Kel_Interp *interp, int depth);
 void Kel_AllowExceptions(Kel_Interp *interp);
 
+/* ---- History ---- */
+#define KEL_HISTORY_RECORD_ONLY 0x10000 /* record the command without evaluating it */
+#define KEL_HISTORY_GLOBAL 0x20000      /* evaluate it at global level */
+int Kel_RecordAndEval(Kel_Interp *interp, const char *command, int flags);
+
 /* ---- Results and error information ---- */
 void Kel_SetResult(Kel_Interp *interp, const char *string, Kel_FreeProc *freeProc);
 void Kel_AppendResult(Kel_Interp *interp, ...);
@@ -313,6 +318,9 @@ typedef struct Kel_Time {
     int32_t usec;
 } Kel_Time;
 const char *Kel_GetHostName(void);
+
+/* ---- Program name ---- */
+extern char *kelExecutableName; /* the name given to Kel_FindExecutable, or NULL */
 
 #ifdef __cplusplus
 }

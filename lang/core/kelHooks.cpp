@@ -42,4 +42,22 @@ __attribute__((weak)) uint32_t KelOS2GetHAB(void)
     return 0;
 }
 
+// No aliases yet, so no command can lead back to itself.
+__attribute__((weak)) int KelPreventAliasLoop(Kel_Interp *, Kel_Interp *, const char *,
+                                              Kel_CmdProc *, ClientData)
+{
+    return KEL_OK;
+}
+
+// Extensions cannot be loaded yet: `info loaded` says so instead of
+// answering.
+__attribute__((weak)) int KelGetLoadedPackages(Kel_Interp *interp, const char *)
+{
+    Kel_SetResult(interp, "loading extensions is not supported yet", KEL_STATIC);
+    return KEL_ERROR;
+}
+
+// No program name has been recorded yet.
+__attribute__((weak)) char *kelExecutableName = nullptr;
+
 }  // extern "C"

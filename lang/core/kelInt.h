@@ -314,6 +314,14 @@ int Kel_PkgProvide(Kel_Interp *interp, const char *name, const char *version);
 void KelFreePackageInfo(KelInterp *iPtr);
 typedef void(Kel_ExitProc)(ClientData clientData);
 void Kel_CreateExitHandler(Kel_ExitProc *proc, ClientData clientData);
+/* KEL_OK, or KEL_ERROR with a message when naming the command cmdName of
+ * cmdInterp (procedure proc, data clientData) would make an alias lead back
+ * to itself. */
+int KelPreventAliasLoop(Kel_Interp *interp, Kel_Interp *cmdInterp, const char *cmdName,
+                        Kel_CmdProc *proc, ClientData clientData);
+/* The result lists the {file package} pairs loaded into the process, or into
+ * the slave named by path when it is not NULL. */
+int KelGetLoadedPackages(Kel_Interp *interp, const char *path);
 
 /* ---- Time services (clock values: unsigned seconds since 1970-01-01 GMT) ---- */
 struct tm;
@@ -331,11 +339,15 @@ int Kel_AppendCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_ArrayCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_ClockCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_GlobalCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_HistoryCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_InfoCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_LappendCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_ProcCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_RegexpCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_RegsubCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_RenameCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_SetCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_TraceCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_UnsetCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_UplevelCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_UpvarCmd(ClientData, Kel_Interp *, int, char **);
