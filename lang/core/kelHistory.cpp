@@ -194,7 +194,9 @@ void KelHistorySetText(KelInterp *iPtr, int slot, const char *text, int length)
     StoreText(&iPtr->historySlots[slot], text, length);
     if (slot == iPtr->historyCurrent) {
         DropRevisions(iPtr);
-        iPtr->revisionDisable++;
+        if (iPtr->revisionDisable <= 0) {
+            iPtr->revisionDisable = 1;
+        }
     }
 }
 
