@@ -322,6 +322,43 @@ const char *Kel_GetHostName(void);
 /* ---- Program name ---- */
 extern char *kelExecutableName; /* the name given to Kel_FindExecutable, or NULL */
 
+/* ---- Expressions and math functions ---- */
+/* Argument types of math functions. */
+#define KEL_MATH_INT 0
+#define KEL_MATH_DOUBLE 1
+#define KEL_MATH_EITHER 2
+
+/* An argument or the result of a math function: type 0 integer, 1 double. */
+typedef struct KelMathArg {
+    int type;
+    int32_t intValue;
+    double doubleValue;
+} KelMathArg;
+
+/* Fills *resultPtr from args; on error leaves a message and returns KEL_ERROR. */
+typedef int(KelMathFuncProc)(ClientData clientData, Kel_Interp *interp, KelMathArg *args,
+                             KelMathArg *resultPtr);
+
+int Kel_ExprString(Kel_Interp *interp, const char *text);
+/* A double value is truncated toward zero and wrapped modulo 2^32 into the
+ * 32-bit integer range, so the result is always a language integer. */
+int Kel_ExprLong(Kel_Interp *interp, const char *text, long *longOut);
+int Kel_ExprDouble(Kel_Interp *interp, const char *text, double *doubleOut);
+int Kel_ExprBoolean(Kel_Interp *interp, const char *text, int *boolOut);
+void Kel_CreateMathFunc(Kel_Interp *interp, const char *name, int numArgs, const int *argTypes,
+                        KelMathFuncProc *proc, ClientData clientData);
+/* The runtime's math-error hook for programs that have one: while a math
+ * function runs it sets errno to ERANGE and returns 1, else it returns 0.
+ * Errors are also detected from errno after every math library call. */
+int _matherr(void *exception);
+
+/* ---- Script files and process exit ---- */
+int Kel_EvalFile(Kel_Interp *interp, const char *fileName);
+#if defined(__GNUC__)
+__attribute__((noreturn))
+#endif
+void Kel_Exit(int status);
+
 #ifdef __cplusplus
 }
 #endif

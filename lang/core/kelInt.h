@@ -25,6 +25,8 @@
  *   KelBadOption(interp, "option", word, "should be a, b, or c")
  *       -> "bad option \"word\": should be a, b, or c", returns KEL_ERROR.
  *   KelSetIntResult(interp, n) -> the result is n formatted "%d".
+ *   KelAddErrorLine(interp, "\n    (\"%s\" body line %d)", ...)
+ *       -> a printf-formatted context line appended to errorInfo.
  *   KelGetListIndex(interp, text, &index) -> "end" or an integer.
  *   KelStrtoul(text, &end, base) -> unsigned 32-bit conversion as the
  *       language reads integers (ERANGE in errno above 4294967295).
@@ -276,6 +278,10 @@ int KelWrongNumArgs(Kel_Interp *interp, const char *command, const char *usage);
 int KelMatchAbbrev(const char *given, const char *name, int minLength);
 int KelBadOption(Kel_Interp *interp, const char *kind, const char *word, const char *choices);
 void KelSetIntResult(Kel_Interp *interp, int value);
+#if defined(__GNUC__)
+__attribute__((format(printf, 2, 3)))
+#endif
+void KelAddErrorLine(Kel_Interp *interp, const char *format, ...);
 
 /* The result becomes a copy of length bytes at bytes (which must not lie in
  * the current result): in the inline space when they fit, else allocated. */
@@ -337,23 +343,26 @@ uint32_t KelOS2GetHAB(void); /* the library's own PM anchor (an HAB); 0 when it 
 /* ---- Command procedures of this module ---- */
 int Kel_AppendCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_ArrayCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_BreakCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_CaseCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_CatchCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_ClockCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_ConcatCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_ContinueCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_ErrorCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_EvalCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_ExitCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_ExprCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_ForCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_ForeachCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_FormatCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_GlobalCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_HistoryCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_IfCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_IncrCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_InfoCmd(ClientData, Kel_Interp *, int, char **);
-int Kel_LappendCmd(ClientData, Kel_Interp *, int, char **);
-int Kel_ProcCmd(ClientData, Kel_Interp *, int, char **);
-int Kel_RegexpCmd(ClientData, Kel_Interp *, int, char **);
-int Kel_RegsubCmd(ClientData, Kel_Interp *, int, char **);
-int Kel_RenameCmd(ClientData, Kel_Interp *, int, char **);
-int Kel_SetCmd(ClientData, Kel_Interp *, int, char **);
-int Kel_TraceCmd(ClientData, Kel_Interp *, int, char **);
-int Kel_UnsetCmd(ClientData, Kel_Interp *, int, char **);
-int Kel_UplevelCmd(ClientData, Kel_Interp *, int, char **);
-int Kel_UpvarCmd(ClientData, Kel_Interp *, int, char **);
-int Kel_ConcatCmd(ClientData, Kel_Interp *, int, char **);
-int Kel_FormatCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_JoinCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_LappendCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_LindexCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_LinsertCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_ListCmd(ClientData, Kel_Interp *, int, char **);
@@ -362,9 +371,24 @@ int Kel_LrangeCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_LreplaceCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_LsearchCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_LsortCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_ProcCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_RegexpCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_RegsubCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_RenameCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_ReturnCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_ScanCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_SetCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_SourceCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_SplitCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_StringCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_SubstCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_SwitchCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_TimeCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_TraceCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_UnsetCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_UplevelCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_UpvarCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_WhileCmd(ClientData, Kel_Interp *, int, char **);
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,121 @@
+// kelExpr.h -- records shared by the expression evaluator's files: operand
+// values, the lexer state, token numbers and the math-function record.
+//
+// An operand is an integer, a double or a string.  Its text lives in a
+// 150-character space inside the value (on the stack of the evaluating
+// call) and moves to the heap only when a longer string needs it; the
+// destructor frees that block.  Integers are 32-bit and every arithmetic
+// operation on them wraps.
+#ifndef KEL_EXPR_H
+#define KEL_EXPR_H
+
+#include "kelInt.h"
+
+#include <cstdint>
+
+// Operand types.
+enum : int { KEL_EXPR_INT = 0, KEL_EXPR_DOUBLE = 1, KEL_EXPR_STRING = 2 };
+
+// Token numbers; they index kelExprOperatorNames and kelExprPrecedence.
+enum : int {
+    TOKEN_VALUE = 0,
+    TOKEN_OPEN_PAREN = 1,
+    TOKEN_CLOSE_PAREN = 2,
+    TOKEN_COMMA = 3,
+    TOKEN_END = 4,
+    TOKEN_UNKNOWN = 5,
+    TOKEN_MULT = 8,
+    TOKEN_DIVIDE = 9,
+    TOKEN_MOD = 10,
+    TOKEN_PLUS = 11,
+    TOKEN_MINUS = 12,
+    TOKEN_LEFT_SHIFT = 13,
+    TOKEN_RIGHT_SHIFT = 14,
+    TOKEN_LESS = 15,
+    TOKEN_GREATER = 16,
+    TOKEN_LEQ = 17,
+    TOKEN_GEQ = 18,
+    TOKEN_EQUAL = 19,
+    TOKEN_NEQ = 20,
+    TOKEN_BIT_AND = 21,
+    TOKEN_BIT_XOR = 22,
+    TOKEN_BIT_OR = 23,
+    TOKEN_AND = 24,
+    TOKEN_OR = 25,
+    TOKEN_QUESTY = 26,
+    TOKEN_COLON = 27,
+    TOKEN_UNARY_MINUS = 28,
+    TOKEN_UNARY_PLUS = 29,
+    TOKEN_NOT = 30,
+    TOKEN_BIT_NOT = 31,
+};
+
+extern const char *const kelExprOperatorNames[32];
+extern const unsigned char kelExprPrecedence[32];
+
+constexpr int KEL_EXPR_SPACE = 150; // inline text space of an operand
+
+// One operand.  pv.buffer holds the text of a string operand.
+struct KelExprValue {
+    int32_t intValue = 0;
+    double doubleValue = 0.0;
+    KelParseValue pv;
+    int type = KEL_EXPR_INT;
+    char space[KEL_EXPR_SPACE];
+
+    KelExprValue() : pv{space, space, space + KEL_EXPR_SPACE - 1, KelExpandParseValue, 0} {}
+    ~KelExprValue()
+    {
+        if (pv.allocated) {
+            Kel_Free(pv.buffer);
+        }
+    }
+    KelExprValue(const KelExprValue &) = delete;
+    KelExprValue &operator=(const KelExprValue &) = delete;
+};
+
+// Where the lexer is in one expression.
+struct KelExprLexState {
+    const char *expr;  // the whole text, quoted in messages
+    const char *next;  // next character to read
+    int token;         // the current token
+};
+
+// A registered math function (one value of the interpreter's table).
+struct KelMathFunc {
+    int numArgs;
+    int argTypes[5];
+    KelMathFuncProc *proc;
+    ClientData clientData;
+};
+
+// White space between tokens and around numbers: blank, tab, newline,
+// vertical tab, form feed, carriage return.
+inline bool ExprIsSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Operand conversions (kelExprValue.cpp).
+bool ExprIsIntegerText(const char *text);
+unsigned long ExprStrtoul(const char *text, char **endOut);
+double ExprStrtod(const char *text, char **endOut);
+int ExprStringToValue(Kel_Interp *interp, const char *text, KelExprValue *value);
+void ExprValueToString(Kel_Interp *interp, KelExprValue *value);
+int ExprIntOverflow(Kel_Interp *interp);
+int32_t ExprDoubleToInt(double value);
+
+// Lexer (kelExprLex.cpp) and evaluator (kelExprEval.cpp).
+int ExprReadToken(Kel_Interp *interp, KelExprLexState *lex, KelExprValue *value);
+int ExprEvaluate(Kel_Interp *interp, KelExprLexState *lex, int prec, KelExprValue *value);
+int ExprCallMathFunc(Kel_Interp *interp, KelExprLexState *lex, KelExprValue *value);
+int ExprEvaluateTop(Kel_Interp *interp, const char *text, KelExprValue *value);
+int ExprSyntaxError(Kel_Interp *interp, KelExprLexState *lex);
+
+// Registers the built-in math functions (kelMathFunc.cpp).
+void KelRegisterBuiltinMathFuncs(Kel_Interp *interp);
+
+// Raised around every call of a math function procedure (process-wide).
+extern "C" int kel_MathInProgress;
+
+#endif /* KEL_EXPR_H */

@@ -1,0 +1,546 @@
+// The expression evaluator: precedence climbing over the lexer's tokens,
+// with lazy operands for &&, || and ?: and calls of math functions.
+//
+// Every operand lives on the stack of the evaluating call.  An operand
+// that is skipped (the right side of a decided && or ||, the branch of ?:
+// not taken) is still parsed, with the interpreter's no-evaluation counter
+// raised, so its syntax is checked but no command runs, no variable is
+// read and no operation is done.  Integer arithmetic wraps in 32 bits.
+#include "kelExpr.h"
+#include "kelText.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Active ExprEvaluate calls, over all expressions being evaluated (nested
+// commands start new ones): bounded so that deep parentheses, even in
+// recursive procedures, end in an error instead of overflowing the C stack.
+constexpr int kMaxDepth = 5000;
+int exprDepth = 0;
+
+inline int32_t Wrap(uint32_t word)
+{
+    return static_cast<int32_t>(word);
+}
+
+inline uint32_t Word(int32_t value)
+{
+    return static_cast<uint32_t>(value);
+}
+
+// "can't use floating-point value as operand of \"op\"" or its
+// non-numeric-string form, chosen by the offending operand's type.
+int TypeError(Kel_Interp *interp, int type, int op)
+{
+    Kel_ResetResult(interp);
+    Kel_AppendResult(interp, "can't use ",
+                     type == KEL_EXPR_DOUBLE ? "floating-point value" : "non-numeric string",
+                     " as operand of \"", kelExprOperatorNames[op], "\"", nullptr);
+    return KEL_ERROR;
+}
+
+int DivideByZero(Kel_Interp *interp)
+{
+    Kel_ResetResult(interp);
+    Kel_SetResult(interp, "divide by zero", KEL_STATIC);
+    Kel_SetErrorCode(interp, "ARITH", "DIVZERO", interp->result, nullptr);
+    return KEL_ERROR;
+}
+
+inline void ToDouble(KelExprValue *value)
+{
+    if (value->type == KEL_EXPR_INT) {
+        value->doubleValue = value->intValue;
+        value->type = KEL_EXPR_DOUBLE;
+    }
+}
+
+inline void SetInt(KelExprValue *value, int32_t n)
+{
+    value->intValue = n;
+    value->type = KEL_EXPR_INT;
+}
+
+// Makes the left operand of &&, || or ?: an integer truth value.
+int ToTruth(Kel_Interp *interp, KelExprValue *value, int op)
+{
+    if (value->type == KEL_EXPR_DOUBLE) {
+        SetInt(value, value->doubleValue != 0.0);
+    } else if (value->type == KEL_EXPR_STRING) {
+        if (reinterpret_cast<KelInterp *>(interp)->noEvalDepth == 0) {
+            return TypeError(interp, KEL_EXPR_STRING, op);
+        }
+        SetInt(value, 0);
+    }
+    return KEL_OK;
+}
+
+// Applies a unary operator to value.
+int ApplyUnary(Kel_Interp *interp, int op, KelExprValue *value)
+{
+    if (value->type == KEL_EXPR_STRING ||
+        (op == TOKEN_BIT_NOT && value->type == KEL_EXPR_DOUBLE)) {
+        return TypeError(interp, value->type, op);
+    }
+    bool isInt = value->type == KEL_EXPR_INT;
+    switch (op) {
+    case TOKEN_UNARY_MINUS:
+        if (isInt) {
+            value->intValue = Wrap(0u - Word(value->intValue));
+        } else {
+            value->doubleValue = -value->doubleValue;
+        }
+        break;
+    case TOKEN_NOT:
+        SetInt(value, isInt ? value->intValue == 0 : value->doubleValue == 0.0);
+        break;
+    case TOKEN_BIT_NOT:
+        value->intValue = Wrap(~Word(value->intValue));
+        break;
+    default: // unary plus
+        break;
+    }
+    return KEL_OK;
+}
+
+// Floor division of integers: the quotient rounds toward minus infinity and
+// the remainder takes the divisor's sign.  Computed in 64 bits, so only the
+// quotient of -2147483648 / -1 needs wrapping.
+void FloorDivide(int32_t dividend, int32_t divisor, int32_t *quotient, int32_t *remainder)
+{
+    int64_t q = static_cast<int64_t>(dividend) / divisor;
+    int64_t r = static_cast<int64_t>(dividend) % divisor;
+    if (r != 0 && ((r < 0) != (divisor < 0))) {
+        q--;
+        r += divisor;
+    }
+    *quotient = Wrap(static_cast<uint32_t>(static_cast<uint64_t>(q)));
+    *remainder = static_cast<int32_t>(r);
+}
+
+// Checks and aligns the operand types for op; returns KEL_ERROR with the
+// type message when they do not suit it.
+int AlignOperands(Kel_Interp *interp, int op, KelExprValue *left, KelExprValue *right)
+{
+    switch (op) {
+    case TOKEN_LESS:
+    case TOKEN_GREATER:
+    case TOKEN_LEQ:
+    case TOKEN_GEQ:
+    case TOKEN_EQUAL:
+    case TOKEN_NEQ:
+        if (left->type == KEL_EXPR_STRING || right->type == KEL_EXPR_STRING) {
+            if (left->type != KEL_EXPR_STRING) {
+                ExprValueToString(interp, left);
+            } else if (right->type != KEL_EXPR_STRING) {
+                ExprValueToString(interp, right);
+            }
+            return KEL_OK;
+        }
+        [[fallthrough]];
+    case TOKEN_MULT:
+    case TOKEN_DIVIDE:
+    case TOKEN_PLUS:
+    case TOKEN_MINUS:
+        if (left->type == KEL_EXPR_STRING || right->type == KEL_EXPR_STRING) {
+            return TypeError(interp, KEL_EXPR_STRING, op);
+        }
+        if (left->type == KEL_EXPR_DOUBLE || right->type == KEL_EXPR_DOUBLE) {
+            ToDouble(left);
+            ToDouble(right);
+        }
+        return KEL_OK;
+    case TOKEN_AND:
+    case TOKEN_OR:
+        if (left->type == KEL_EXPR_STRING || right->type == KEL_EXPR_STRING) {
+            return TypeError(interp, KEL_EXPR_STRING, op);
+        }
+        return KEL_OK;
+    case TOKEN_COLON:
+        return KEL_OK;
+    default: // % << >> & ^ |: integers only, the left side checked first
+        if (left->type != KEL_EXPR_INT) {
+            return TypeError(interp, left->type, op);
+        }
+        if (right->type != KEL_EXPR_INT) {
+            return TypeError(interp, right->type, op);
+        }
+        return KEL_OK;
+    }
+}
+
+// The comparison op of a and b.
+template <typename T>
+inline bool Compare(int op, T a, T b)
+{
+    switch (op) {
+    case TOKEN_LESS: return a < b;
+    case TOKEN_GREATER: return a > b;
+    case TOKEN_LEQ: return a <= b;
+    case TOKEN_GEQ: return a >= b;
+    case TOKEN_EQUAL: return a == b;
+    default: return a != b;
+    }
+}
+
+// Applies binary operator op to left and right, leaving the result in left.
+int ApplyBinary(Kel_Interp *interp, int op, KelExprValue *left, KelExprValue *right)
+{
+    if (AlignOperands(interp, op, left, right) != KEL_OK) {
+        return KEL_ERROR;
+    }
+    if (op >= TOKEN_LESS && op <= TOKEN_NEQ) {
+        bool result;
+        if (left->type == KEL_EXPR_STRING) {
+            result = Compare(op, strcmp(left->pv.buffer, right->pv.buffer), 0);
+        } else if (left->type == KEL_EXPR_DOUBLE) {
+            result = Compare(op, left->doubleValue, right->doubleValue);
+        } else {
+            result = Compare(op, left->intValue, right->intValue);
+        }
+        SetInt(left, result);
+        return KEL_OK;
+    }
+    if (left->type == KEL_EXPR_DOUBLE) {
+        double b = right->doubleValue;
+        switch (op) {
+        case TOKEN_MULT: left->doubleValue *= b; break;
+        case TOKEN_PLUS: left->doubleValue += b; break;
+        case TOKEN_MINUS: left->doubleValue -= b; break;
+        case TOKEN_DIVIDE:
+            if (b == 0.0) {
+                return DivideByZero(interp);
+            }
+            left->doubleValue /= b;
+            break;
+        default: // && and || with a double left operand cannot reach here
+            break;
+        }
+        return KEL_OK;
+    }
+    if (op == TOKEN_AND || op == TOKEN_OR) {
+        bool r = right->type == KEL_EXPR_DOUBLE ? right->doubleValue != 0.0 : right->intValue != 0;
+        bool l = left->intValue != 0;
+        SetInt(left, op == TOKEN_AND ? (l && r) : (l || r));
+        return KEL_OK;
+    }
+    int32_t a = left->intValue;
+    int32_t b = right->intValue;
+    int32_t quotient;
+    int32_t remainder;
+    switch (op) {
+    case TOKEN_MULT: a = Wrap(Word(a) * Word(b)); break;
+    case TOKEN_PLUS: a = Wrap(Word(a) + Word(b)); break;
+    case TOKEN_MINUS: a = Wrap(Word(a) - Word(b)); break;
+    case TOKEN_DIVIDE:
+    case TOKEN_MOD:
+        if (b == 0) {
+            return DivideByZero(interp);
+        }
+        FloorDivide(a, b, &quotient, &remainder);
+        a = op == TOKEN_DIVIDE ? quotient : remainder;
+        break;
+    case TOKEN_LEFT_SHIFT: a = Wrap(Word(a) << (Word(b) & 31)); break;
+    case TOKEN_RIGHT_SHIFT: {
+        uint32_t n = Word(b) & 31;
+        a = a < 0 ? Wrap(~(~Word(a) >> n)) : Wrap(Word(a) >> n);
+        break;
+    }
+    case TOKEN_BIT_AND: a &= b; break;
+    case TOKEN_BIT_XOR: a ^= b; break;
+    case TOKEN_BIT_OR: a |= b; break;
+    default: // ":" without "?" before it
+        Kel_ResetResult(interp);
+        Kel_SetResult(interp, "can't have : operator without ? first", KEL_STATIC);
+        return KEL_ERROR;
+    }
+    SetInt(left, a);
+    return KEL_OK;
+}
+
+// Evaluates an operand with the no-evaluation counter raised.
+int Skip(Kel_Interp *interp, KelExprLexState *lex, int prec, KelExprValue *value)
+{
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    iPtr->noEvalDepth++;
+    int code = ExprEvaluate(interp, lex, prec, value);
+    iPtr->noEvalDepth--;
+    return code;
+}
+
+// Evaluates the two branches of "?" after its condition (in value).
+int EvaluateChoice(Kel_Interp *interp, KelExprLexState *lex, KelExprValue *value,
+                   KelExprValue *other)
+{
+    constexpr int kBranchPrec = 1; // that of "?" less one
+    bool condition = value->intValue != 0;
+    int code = condition ? ExprEvaluate(interp, lex, kBranchPrec, value)
+                         : Skip(interp, lex, kBranchPrec, other);
+    if (code != KEL_OK) {
+        return code;
+    }
+    if (lex->token != TOKEN_COLON) {
+        return ExprSyntaxError(interp, lex);
+    }
+    return condition ? Skip(interp, lex, kBranchPrec, other)
+                     : ExprEvaluate(interp, lex, kBranchPrec, value);
+}
+
+// Reads and checks the arguments of a math function into args.
+int ReadMathArgs(Kel_Interp *interp, KelExprLexState *lex, const KelMathFunc *func,
+                 KelMathArg *args, KelExprValue *value)
+{
+    for (int i = 0; i < func->numArgs; i++) {
+        int code = ExprEvaluate(interp, lex, -1, value);
+        if (code != KEL_OK) {
+            return code;
+        }
+        if (value->type == KEL_EXPR_STRING) {
+            Kel_ResetResult(interp);
+            Kel_SetResult(interp, "argument to math function didn't have numeric value",
+                          KEL_STATIC);
+            return KEL_ERROR;
+        }
+        KelMathArg *arg = &args[i];
+        if (value->type == KEL_EXPR_INT) {
+            arg->type = KEL_MATH_INT;
+            arg->intValue = value->intValue;
+            if (func->argTypes[i] == KEL_MATH_DOUBLE) {
+                arg->type = KEL_MATH_DOUBLE;
+                arg->doubleValue = value->intValue;
+            }
+        } else {
+            arg->type = KEL_MATH_DOUBLE;
+            arg->doubleValue = value->doubleValue;
+            if (func->argTypes[i] == KEL_MATH_INT) {
+                if (!std::isfinite(value->doubleValue)) {
+                    errno = 0;
+                    KelExprFloatError(interp, value->doubleValue);
+                    return KEL_ERROR;
+                }
+                arg->type = KEL_MATH_INT;
+                arg->intValue = ExprDoubleToInt(value->doubleValue);
+            }
+        }
+        bool last = i == func->numArgs - 1;
+        int expected = last ? TOKEN_CLOSE_PAREN : TOKEN_COMMA;
+        if (lex->token != expected) {
+            if (lex->token == (last ? TOKEN_COMMA : TOKEN_CLOSE_PAREN)) {
+                Kel_ResetResult(interp);
+                Kel_SetResult(interp,
+                              last ? "too many arguments for math function"
+                                   : "too few arguments for math function",
+                              KEL_STATIC);
+                return KEL_ERROR;
+            }
+            return ExprSyntaxError(interp, lex);
+        }
+    }
+    return KEL_OK;
+}
+
+}  // namespace
+
+// Leaves "syntax error in expression \"text\"" and returns KEL_ERROR.
+int ExprSyntaxError(Kel_Interp *interp, KelExprLexState *lex)
+{
+    Kel_ResetResult(interp);
+    Kel_AppendResult(interp, "syntax error in expression \"", lex->expr, "\"", nullptr);
+    return KEL_ERROR;
+}
+
+// Evaluates operators of precedence above prec into value; on success the
+// current token is the one that ended the operand (END, ")", "," or an
+// operator of precedence prec or lower).
+int ExprEvaluate(Kel_Interp *interp, KelExprLexState *lex, int prec, KelExprValue *value)
+{
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    if (exprDepth >= kMaxDepth) {
+        Kel_ResetResult(interp);
+        Kel_SetResult(interp, "expression nested too deeply", KEL_STATIC);
+        return KEL_ERROR;
+    }
+    exprDepth++;
+    KelExprValue right; // the right operand, and scratch for look-ahead tokens
+    int code = ExprReadToken(interp, lex, value);
+    if (code != KEL_OK) {
+        goto done;
+    }
+
+    // The first operand.
+    if (lex->token == TOKEN_OPEN_PAREN) {
+        code = ExprEvaluate(interp, lex, -1, value);
+        if (code != KEL_OK) {
+            goto done;
+        }
+        if (lex->token != TOKEN_CLOSE_PAREN) {
+            Kel_ResetResult(interp);
+            Kel_AppendResult(interp, "unmatched parentheses in expression \"", lex->expr, "\"",
+                             nullptr);
+            code = KEL_ERROR;
+            goto done;
+        }
+        code = ExprReadToken(interp, lex, &right);
+    } else if (lex->token == TOKEN_MINUS || lex->token == TOKEN_PLUS ||
+               lex->token == TOKEN_NOT || lex->token == TOKEN_BIT_NOT) {
+        int op = lex->token == TOKEN_MINUS  ? TOKEN_UNARY_MINUS
+                 : lex->token == TOKEN_PLUS ? TOKEN_UNARY_PLUS
+                                            : lex->token;
+        code = ExprEvaluate(interp, lex, kelExprPrecedence[op], value);
+        if (code == KEL_OK && iPtr->noEvalDepth == 0) {
+            code = ApplyUnary(interp, op, value);
+        }
+    } else if (lex->token != TOKEN_VALUE) {
+        code = ExprSyntaxError(interp, lex);
+    } else {
+        code = ExprReadToken(interp, lex, &right);
+    }
+    if (code != KEL_OK) {
+        goto done;
+    }
+
+    // Binary operators binding tighter than prec.
+    for (;;) {
+        int op = lex->token;
+        if (op == TOKEN_END || op == TOKEN_CLOSE_PAREN || op == TOKEN_COMMA) {
+            break;
+        }
+        if (op < TOKEN_MULT || op > TOKEN_COLON) {
+            code = ExprSyntaxError(interp, lex);
+            break;
+        }
+        int opPrec = kelExprPrecedence[op];
+        if (opPrec <= prec) {
+            break;
+        }
+        if (op == TOKEN_AND || op == TOKEN_OR || op == TOKEN_QUESTY) {
+            code = ToTruth(interp, value, op);
+            if (code != KEL_OK) {
+                break;
+            }
+            if (op == TOKEN_QUESTY) {
+                code = EvaluateChoice(interp, lex, value, &right);
+                if (code != KEL_OK) {
+                    break;
+                }
+                continue;
+            }
+            if ((op == TOKEN_AND) == (value->intValue == 0)) {
+                code = Skip(interp, lex, opPrec, &right);
+                if (code != KEL_OK) {
+                    break;
+                }
+                SetInt(value, op == TOKEN_OR);
+                continue;
+            }
+        }
+        code = ExprEvaluate(interp, lex, opPrec, &right);
+        if (code != KEL_OK) {
+            break;
+        }
+        if (iPtr->noEvalDepth == 0) {
+            code = ApplyBinary(interp, op, value, &right);
+            if (code != KEL_OK) {
+                break;
+            }
+        }
+    }
+
+done:
+    exprDepth--;
+    return code;
+}
+
+// Reads a math-function call at lex->next (a letter) and leaves its result
+// in value as a VALUE token.
+int ExprCallMathFunc(Kel_Interp *interp, KelExprLexState *lex, KelExprValue *value)
+{
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    const char *name = lex->next;
+    const char *p = name;
+    while (isalnum(static_cast<unsigned char>(*p)) || *p == '_') {
+        p++;
+    }
+    KelTextCopy nameCopy(name, static_cast<size_t>(p - name));
+    lex->next = p;
+
+    int code = ExprReadToken(interp, lex, value);
+    if (code != KEL_OK) {
+        return code;
+    }
+    if (lex->token != TOKEN_OPEN_PAREN) {
+        return ExprSyntaxError(interp, lex);
+    }
+    Kel_HashEntry *entry = Kel_FindHashEntry(&iPtr->mathFunctions, nameCopy.get());
+    if (entry == nullptr) {
+        Kel_ResetResult(interp);
+        Kel_AppendResult(interp, "unknown math function \"", nameCopy.get(), "\"", nullptr);
+        return KEL_ERROR;
+    }
+    auto *func = static_cast<KelMathFunc *>(Kel_GetHashValue(entry));
+    KelMathArg args[5];
+    if (func->numArgs == 0) {
+        code = ExprReadToken(interp, lex, value);
+        if (code == KEL_OK && lex->token != TOKEN_CLOSE_PAREN) {
+            code = ExprSyntaxError(interp, lex);
+        }
+    } else {
+        code = ReadMathArgs(interp, lex, func, args, value);
+    }
+    if (code != KEL_OK) {
+        return code;
+    }
+    lex->token = TOKEN_VALUE;
+    if (iPtr->noEvalDepth > 0) {
+        SetInt(value, 0);
+        return KEL_OK;
+    }
+    KelMathArg result;
+    kel_MathInProgress++;
+    code = (*func->proc)(func->clientData, interp, args, &result);
+    kel_MathInProgress--;
+    if (code != KEL_OK) {
+        return code;
+    }
+    if (result.type == KEL_MATH_DOUBLE) {
+        value->doubleValue = result.doubleValue;
+        value->type = KEL_EXPR_DOUBLE;
+    } else {
+        SetInt(value, result.intValue);
+    }
+    return KEL_OK;
+}
+
+// Evaluates the whole text into value, starting from an empty result.  The
+// built-in math functions are registered at an interpreter's first
+// expression.  Text left after the expression is a syntax error; a NaN or
+// infinite result is a float error.
+int ExprEvaluateTop(Kel_Interp *interp, const char *text, KelExprValue *value)
+{
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    if (interp->result[0] != '\0' || interp->freeProc != KEL_STATIC) {
+        Kel_ResetResult(interp);
+    }
+    if (!(iPtr->flags & INTERP_MATH_READY)) {
+        iPtr->flags |= INTERP_MATH_READY;
+        KelRegisterBuiltinMathFuncs(interp);
+    }
+    KelExprLexState lex = {text, text, TOKEN_END};
+    int code = ExprEvaluate(interp, &lex, -1, value);
+    if (code != KEL_OK) {
+        return code;
+    }
+    if (lex.token != TOKEN_END) {
+        return ExprSyntaxError(interp, &lex);
+    }
+    if (value->type == KEL_EXPR_DOUBLE && !std::isfinite(value->doubleValue)) {
+        errno = 0;
+        KelExprFloatError(interp, value->doubleValue);
+        return KEL_ERROR;
+    }
+    return KEL_OK;
+}

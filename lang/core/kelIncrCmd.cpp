@@ -1,0 +1,40 @@
+// The incr command: adds to an integer variable, wrapping in 32 bits.
+#include "kelInt.h"
+
+#include <cstdint>
+#include <cstdio>
+
+extern "C" {
+
+// incr varName ?increment?
+int Kel_IncrCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
+{
+    if (argc != 2 && argc != 3) {
+        return KelWrongNumArgs(interp, argv[0], "varName ?increment?");
+    }
+    const char *old = Kel_GetVar(interp, argv[1], KEL_LEAVE_ERR_MSG);
+    if (old == nullptr) {
+        return KEL_ERROR;
+    }
+    int value;
+    if (Kel_GetInt(interp, old, &value) != KEL_OK) {
+        Kel_AddErrorInfo(interp, "\n    (reading value of variable to increment)");
+        return KEL_ERROR;
+    }
+    int increment = 1;
+    if (argc == 3 && Kel_GetInt(interp, argv[2], &increment) != KEL_OK) {
+        Kel_AddErrorInfo(interp, "\n    (reading increment)");
+        return KEL_ERROR;
+    }
+    char text[16];
+    snprintf(text, sizeof(text), "%d",
+             static_cast<int32_t>(static_cast<uint32_t>(value) + static_cast<uint32_t>(increment)));
+    const char *result = Kel_SetVar(interp, argv[1], text, KEL_LEAVE_ERR_MSG);
+    if (result == nullptr) {
+        return KEL_ERROR;
+    }
+    Kel_SetResult(interp, result, KEL_VOLATILE);
+    return KEL_OK;
+}
+
+}  // extern "C"

@@ -1,0 +1,214 @@
+// The loop commands while, for and foreach, and break and continue.
+//
+// A body's code is read alike by every loop: ok and continue go on with the
+// next round, break ends the loop with ok, an error gains the body's
+// context line and ends it, any other code (return) is passed out as it is.
+// A loop that ends with ok leaves an empty result.
+#include "kelInt.h"
+
+#include <cstring>
+
+namespace {
+
+// True when the body's code ends the loop; *code becomes the loop's code
+// (ok while the loop goes on).
+bool BodyEndsLoop(Kel_Interp *interp, int *code, const char *loopName)
+{
+    switch (*code) {
+    case KEL_OK:
+    case KEL_CONTINUE:
+        *code = KEL_OK;
+        return false;
+    case KEL_BREAK:
+        *code = KEL_OK;
+        return true;
+    case KEL_ERROR:
+        KelAddErrorLine(interp, "\n    (\"%s\" body line %d)", loopName, interp->errorLine);
+        return true;
+    default:
+        return true;
+    }
+}
+
+// The loop's own code: an ok loop leaves an empty result.
+int LoopDone(Kel_Interp *interp, int code)
+{
+    if (code == KEL_OK) {
+        Kel_ResetResult(interp);
+    }
+    return code;
+}
+
+// One varList/list pair of foreach, split.
+struct ForeachPair {
+    int varCount = 0;
+    char **vars = nullptr;
+    int valueCount = 0;
+    char **values = nullptr;
+};
+
+// The pairs of one foreach call: four on the stack, more on the heap.
+class ForeachPairs {
+public:
+    explicit ForeachPairs(int count)
+        : count_(count), pairs_(count <= kInline ? inline_ : new ForeachPair[count])
+    {
+    }
+    ~ForeachPairs()
+    {
+        for (int i = 0; i < count_; i++) {
+            Kel_Free(pairs_[i].vars);
+            Kel_Free(pairs_[i].values);
+        }
+        if (pairs_ != inline_) {
+            delete[] pairs_;
+        }
+    }
+    ForeachPairs(const ForeachPairs &) = delete;
+    ForeachPairs &operator=(const ForeachPairs &) = delete;
+
+    ForeachPair &operator[](int i) { return pairs_[i]; }
+
+private:
+    static constexpr int kInline = 4;
+    int count_;
+    ForeachPair inline_[kInline];
+    ForeachPair *pairs_;
+};
+
+}  // namespace
+
+extern "C" {
+
+// while test command
+int Kel_WhileCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
+{
+    if (argc != 3) {
+        return KelWrongNumArgs(interp, argv[0], "test command");
+    }
+    int code = KEL_OK;
+    for (;;) {
+        int value;
+        code = Kel_ExprBoolean(interp, argv[1], &value);
+        if (code != KEL_OK) {
+            return code;
+        }
+        if (!value) {
+            break;
+        }
+        code = Kel_Eval(interp, argv[2]);
+        if (BodyEndsLoop(interp, &code, "while")) {
+            break;
+        }
+    }
+    return LoopDone(interp, code);
+}
+
+// for start test next command
+int Kel_ForCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
+{
+    if (argc != 5) {
+        return KelWrongNumArgs(interp, argv[0], "start test next command");
+    }
+    int code = Kel_Eval(interp, argv[1]);
+    if (code != KEL_OK) {
+        if (code == KEL_ERROR) {
+            Kel_AddErrorInfo(interp, "\n    (\"for\" initial command)");
+        }
+        return code;
+    }
+    for (;;) {
+        int value;
+        code = Kel_ExprBoolean(interp, argv[2], &value);
+        if (code != KEL_OK) {
+            return code;
+        }
+        if (!value) {
+            break;
+        }
+        code = Kel_Eval(interp, argv[4]);
+        if (BodyEndsLoop(interp, &code, "for")) {
+            break;
+        }
+        code = Kel_Eval(interp, argv[3]);
+        if (code == KEL_BREAK) {
+            code = KEL_OK;
+            break;
+        }
+        if (code != KEL_OK) {
+            if (code == KEL_ERROR) {
+                Kel_AddErrorInfo(interp, "\n    (\"for\" loop-end command)");
+            }
+            return code;
+        }
+    }
+    return LoopDone(interp, code);
+}
+
+// foreach varList list ?varList list ...? command
+int Kel_ForeachCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
+{
+    if (argc < 4 || argc % 2 != 0) {
+        return KelWrongNumArgs(interp, argv[0], "varList list ?varList list ...? command");
+    }
+    int pairCount = (argc - 2) / 2;
+    ForeachPairs pairs(pairCount);
+    int64_t rounds = 0;
+    for (int i = 0; i < pairCount; i++) {
+        ForeachPair &pair = pairs[i];
+        if (Kel_SplitList(interp, argv[1 + 2 * i], &pair.varCount, &pair.vars) != KEL_OK ||
+            Kel_SplitList(interp, argv[2 + 2 * i], &pair.valueCount, &pair.values) != KEL_OK) {
+            return KEL_ERROR;
+        }
+        if (pair.varCount == 0) {
+            Kel_SetResult(interp, "empty variable list given to foreach", KEL_STATIC);
+            return KEL_ERROR;
+        }
+        int64_t needed = (pair.valueCount + pair.varCount - 1) / pair.varCount;
+        if (needed > rounds) {
+            rounds = needed;
+        }
+    }
+
+    int code = KEL_OK;
+    for (int64_t round = 0; round < rounds; round++) {
+        for (int i = 0; i < pairCount; i++) {
+            ForeachPair &pair = pairs[i];
+            for (int v = 0; v < pair.varCount; v++) {
+                int64_t index = round * pair.varCount + v;
+                const char *value = index < pair.valueCount ? pair.values[index] : "";
+                if (Kel_SetVar(interp, pair.vars[v], value, 0) == nullptr) {
+                    Kel_ResetResult(interp);
+                    Kel_AppendResult(interp, "couldn't set loop variable: \"", pair.vars[v], "\"",
+                                     nullptr);
+                    return KEL_ERROR;
+                }
+            }
+        }
+        code = Kel_Eval(interp, argv[argc - 1]);
+        if (BodyEndsLoop(interp, &code, "foreach")) {
+            break;
+        }
+    }
+    return LoopDone(interp, code);
+}
+
+// break
+int Kel_BreakCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
+{
+    if (argc != 1) {
+        return KelWrongNumArgs(interp, argv[0], "");
+    }
+    return KEL_BREAK;
+}
+
+// continue
+int Kel_ContinueCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
+{
+    if (argc != 1) {
+        return KelWrongNumArgs(interp, argv[0], "");
+    }
+    return KEL_CONTINUE;
+}
+
+}  // extern "C"
