@@ -287,6 +287,28 @@ int Kel_UpVar(Kel_Interp *interp, const char *frameName, const char *varName,
 int Kel_UpVar2(Kel_Interp *interp, const char *frameName, const char *name1, const char *name2,
                const char *localName, int flags);
 
+/* ---- Slave and safe interpreters, aliases ---- */
+Kel_Interp *Kel_CreateSlave(Kel_Interp *interp, const char *slavePath, int isSafe);
+Kel_Interp *Kel_GetSlave(Kel_Interp *interp, const char *slavePath);
+Kel_Interp *Kel_GetMaster(Kel_Interp *interp);
+int Kel_GetInterpPath(Kel_Interp *askingInterp, Kel_Interp *targetInterp);
+int Kel_IsSafe(Kel_Interp *interp);
+int Kel_MakeSafe(Kel_Interp *interp);
+int Kel_CreateAlias(Kel_Interp *slaveInterp, const char *slaveCmd, Kel_Interp *targetInterp,
+                    const char *targetCmd, int argc, char **argv);
+/* The out-parameters may be NULL; the strings stay owned by the alias. */
+int Kel_GetAlias(Kel_Interp *interp, const char *aliasName, Kel_Interp **targetInterpOut,
+                 char **targetNameOut, int *argcOut, char ***argvOut);
+
+/* ---- Packages and extensions ---- */
+/* An extension's initialisation procedure (Foo_Init, Foo_SafeInit). */
+typedef int(Kel_PackageInitProc)(Kel_Interp *interp);
+int Kel_PkgProvide(Kel_Interp *interp, const char *name, const char *version);
+/* The provided version (owned by the interpreter), or NULL with a message. */
+const char *Kel_PkgRequire(Kel_Interp *interp, const char *name, const char *version, int exact);
+void Kel_StaticPackage(Kel_Interp *interp, const char *pkgName, Kel_PackageInitProc *initProc,
+                       Kel_PackageInitProc *safeInitProc);
+
 /* ---- Lists and strings ---- */
 int Kel_SplitList(Kel_Interp *interp, const char *list, int *argcOut, char ***argvOut);
 int Kel_ScanElement(const char *string, int *flagsOut);

@@ -245,16 +245,7 @@ done:
             code = KelUpdateReturnInfo(iPtr);
         }
         if (code != KEL_OK && code != KEL_ERROR && !(flags & KEL_EVAL_ALLOW_EXCEPTIONS)) {
-            Kel_ResetResult(interp);
-            if (code == KEL_BREAK) {
-                iPtr->result = const_cast<char *>("invoked \"break\" outside of a loop");
-            } else if (code == KEL_CONTINUE) {
-                iPtr->result = const_cast<char *>("invoked \"continue\" outside of a loop");
-            } else {
-                snprintf(iPtr->inlineResult, sizeof(iPtr->inlineResult),
-                         "command returned bad code: %d", code);
-            }
-            code = KEL_ERROR;
+            code = KelExceptionToError(iPtr, code);
         }
     }
     if (code == KEL_ERROR && !(iPtr->flags & INTERP_ERROR_LOGGED)) {
@@ -263,6 +254,22 @@ done:
     iPtr->flags &= ~INTERP_ERROR_LOGGED;
     iPtr->parseEnd = src;
     return code;
+}
+
+// Turns a completion code other than OK and ERROR that escaped the outermost
+// level into an error with its message; returns KEL_ERROR.
+int KelExceptionToError(KelInterp *iPtr, int code)
+{
+    Kel_ResetResult(reinterpret_cast<Kel_Interp *>(iPtr));
+    if (code == KEL_BREAK) {
+        iPtr->result = const_cast<char *>("invoked \"break\" outside of a loop");
+    } else if (code == KEL_CONTINUE) {
+        iPtr->result = const_cast<char *>("invoked \"continue\" outside of a loop");
+    } else {
+        snprintf(iPtr->inlineResult, sizeof(iPtr->inlineResult), "command returned bad code: %d",
+                 code);
+    }
+    return KEL_ERROR;
 }
 
 // Joins the strings up to NULL and evaluates the text.

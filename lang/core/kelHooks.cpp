@@ -1,41 +1,23 @@
-// Default versions of the set-up and tear-down calls that other modules own
-// (environment array, sub-interpreter records, platform variables, packages,
-// exit handlers, the PM anchor).  Each is a weak definition: the owning
-// module's own definition replaces it at link time, and its default here is
-// removed when that module lands.  Until then an interpreter simply lacks that feature.
+// Default versions of calls that other modules own (environment array,
+// platform variables, exit handlers, the PM anchor, the start-up script,
+// file names, channels, OS/2 error conversion, script files).  Each is a
+// weak definition: the owning module's own definition replaces it at link
+// time, and its default here is removed when that module lands.  Until then
+// an interpreter simply lacks that feature.
 #include "kelInt.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 extern "C" {
 
 // No environment array yet.
 __attribute__((weak)) void KelSetupEnv(Kel_Interp *) {}
 
-// No master record for sub-interpreters yet.
-__attribute__((weak)) int KelInterpInit(Kel_Interp *)
-{
-    return KEL_OK;
-}
-
 // No platform variables yet.
 __attribute__((weak)) void KelPlatformInit(Kel_Interp *) {}
-
-// Packages are not recorded yet.
-__attribute__((weak)) int Kel_PkgProvide(Kel_Interp *, const char *, const char *)
-{
-    return KEL_OK;
-}
-
-// Frees the (empty) package table and the unknown script.
-__attribute__((weak)) void KelFreePackageInfo(KelInterp *iPtr)
-{
-    Kel_DeleteHashTable(&iPtr->packages);
-    Kel_Free(iPtr->packageUnknownScript);
-    iPtr->packageUnknownScript = nullptr;
-}
 
 // Exit handlers are not run yet.
 __attribute__((weak)) void Kel_CreateExitHandler(Kel_ExitProc *, ClientData) {}
@@ -46,19 +28,10 @@ __attribute__((weak)) uint32_t KelOS2GetHAB(void)
     return 0;
 }
 
-// No aliases yet, so no command can lead back to itself.
-__attribute__((weak)) int KelPreventAliasLoop(Kel_Interp *, Kel_Interp *, const char *,
-                                              Kel_CmdProc *, ClientData)
+// No start-up script yet: a new slave starts with the built-in commands only.
+__attribute__((weak)) int Kel_Init(Kel_Interp *)
 {
     return KEL_OK;
-}
-
-// Extensions cannot be loaded yet: `info loaded` says so instead of
-// answering.
-__attribute__((weak)) int KelGetLoadedPackages(Kel_Interp *interp, const char *)
-{
-    Kel_SetResult(interp, "loading extensions is not supported yet", KEL_STATIC);
-    return KEL_ERROR;
 }
 
 // No program name has been recorded yet.
@@ -107,6 +80,64 @@ __attribute__((weak)) int Kel_EvalFile(Kel_Interp *interp, const char *fileName)
         KelAddErrorLine(interp, "\n    (file \"%.150s\" line %d)", fileName, interp->errorLine);
     }
     return code;
+}
+
+// No "~" expansion yet: the name is used as given.
+__attribute__((weak)) char *Kel_TranslateFileName(Kel_Interp *, const char *name,
+                                                  Kel_DString *bufferPtr)
+{
+    Kel_DStringInit(bufferPtr);
+    return Kel_DStringAppend(bufferPtr, name, -1);
+}
+
+// Splits at slashes and backslashes only: one Kel_Alloc block holding the
+// NULL-terminated pointer array followed by the elements.
+__attribute__((weak)) void Kel_SplitPath(const char *path, int *argcPtr, char ***argvPtr)
+{
+    size_t length = strlen(path);
+    size_t slots = length / 2 + 2;
+    auto **argv = static_cast<char **>(Kel_Alloc(slots * sizeof(char *) + length + 1));
+    char *text = reinterpret_cast<char *>(argv + slots);
+    memcpy(text, path, length + 1);
+    int argc = 0;
+    for (char *p = text; *p != '\0';) {
+        size_t run = strcspn(p, "/\\");
+        if (run > 0) {
+            argv[argc++] = p;
+        }
+        p += run;
+        if (*p != '\0') {
+            *p++ = '\0';
+        }
+    }
+    argv[argc] = nullptr;
+    *argcPtr = argc;
+    *argvPtr = argv;
+}
+
+// Without the conversion table every failure reads as EINVAL.
+__attribute__((weak)) void KelOS2ConvertError(uint32_t rc)
+{
+    errno = rc == 0 ? 0 : EINVAL;
+}
+
+// No channels yet: no standard channel exists and no name is found.
+__attribute__((weak)) Kel_Channel Kel_GetStdChannel(int)
+{
+    return nullptr;
+}
+
+__attribute__((weak)) Kel_Channel Kel_GetChannel(Kel_Interp *interp, const char *chanName, int *)
+{
+    Kel_AppendResult(interp, "can not find channel named \"", chanName, "\"", nullptr);
+    return nullptr;
+}
+
+__attribute__((weak)) void Kel_RegisterChannel(Kel_Interp *, Kel_Channel) {}
+
+__attribute__((weak)) int Kel_UnregisterChannel(Kel_Interp *, Kel_Channel)
+{
+    return KEL_ERROR;
 }
 
 }  // extern "C"

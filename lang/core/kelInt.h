@@ -316,7 +316,6 @@ void KelExprFloatError(Kel_Interp *interp, double value);
 void KelSetupEnv(Kel_Interp *interp);
 int KelInterpInit(Kel_Interp *interp);
 void KelPlatformInit(Kel_Interp *interp);
-int Kel_PkgProvide(Kel_Interp *interp, const char *name, const char *version);
 void KelFreePackageInfo(KelInterp *iPtr);
 typedef void(Kel_ExitProc)(ClientData clientData);
 void Kel_CreateExitHandler(Kel_ExitProc *proc, ClientData clientData);
@@ -328,6 +327,33 @@ int KelPreventAliasLoop(Kel_Interp *interp, Kel_Interp *cmdInterp, const char *c
 /* The result lists the {file package} pairs loaded into the process, or into
  * the slave named by path when it is not NULL. */
 int KelGetLoadedPackages(Kel_Interp *interp, const char *path);
+
+/* Start-up, file names and channels as the interpreter tree and load use
+   them; their modules own them (weak stand-ins in kelHooks.cpp until then). */
+int Kel_Init(Kel_Interp *interp);
+char *Kel_TranslateFileName(Kel_Interp *interp, const char *name, Kel_DString *bufferPtr);
+void Kel_SplitPath(const char *path, int *argcPtr, char ***argvPtr);
+typedef struct KelChannel *Kel_Channel;
+#define KEL_STDIN 2
+#define KEL_STDOUT 4
+#define KEL_STDERR 8
+Kel_Channel Kel_GetStdChannel(int type);
+void Kel_RegisterChannel(Kel_Interp *interp, Kel_Channel chan);
+int Kel_UnregisterChannel(Kel_Interp *interp, Kel_Channel chan);
+Kel_Channel Kel_GetChannel(Kel_Interp *interp, const char *chanName, int *modePtr);
+void KelOS2ConvertError(uint32_t rc); /* OS/2 return code -> errno */
+
+/* ---- Interpreter tree, aliases, packages and loading ---- */
+int KelAliasCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv);
+int KelLoadFile(Kel_Interp *interp, const char *fileName, const char *initName,
+                const char *safeInitName, Kel_PackageInitProc **initProcOut,
+                Kel_PackageInitProc **safeInitProcOut);
+int KelGuessPackageName(const char *fileName, Kel_DString *nameOut);
+uint32_t KelOS2LoadLibrary(const char *moduleName); /* module handle, or 0 with errno set */
+void KelOS2UnloadLibraries(void); /* frees every module load brought in; at library unload */
+/* Turns a code other than OK and ERROR at the outermost level into an error. */
+int KelExceptionToError(KelInterp *iPtr, int code);
+char *KelCopyString(const char *text); /* a Kel_Alloc copy */
 
 /* ---- Time services (clock values: unsigned seconds since 1970-01-01 GMT) ---- */
 struct tm;
@@ -361,16 +387,19 @@ int Kel_HistoryCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_IfCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_IncrCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_InfoCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_InterpCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_JoinCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_LappendCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_LindexCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_LinsertCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_ListCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_LlengthCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_LoadCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_LrangeCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_LreplaceCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_LsearchCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_LsortCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_PackageCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_ProcCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_RegexpCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_RegsubCmd(ClientData, Kel_Interp *, int, char **);
