@@ -14,6 +14,8 @@ int EvalIn(Kel_Interp *interp, Kel_Interp *target, int argc, char **argv, int fi
 {
     char *script = Kel_Concat(argc - first, argv + first);
     Kel_Preserve(target);
+    // break, continue and return leave the slave's outermost level as they are.
+    Kel_AllowExceptions(target);
     int code = Kel_Eval(target, script);
     Kel_Free(script);
     if (target != interp) {
