@@ -317,7 +317,7 @@ int Kel_GetInterpPath(Kel_Interp *askingInterp, Kel_Interp *targetInterp)
     if (Kel_GetInterpPath(askingInterp, slavePtr->masterInterp) != KEL_OK) {
         return KEL_ERROR;
     }
-    Kel_AppendElement(askingInterp, slavePtr->slaveEntry->key.string);
+    Kel_AppendElement(askingInterp, Kel_GetHashKey(slavePtr->slaveEntry->table, slavePtr->slaveEntry));
     return KEL_OK;
 }
 

@@ -1,14 +1,14 @@
 // Aliases from C: Kel_CreateAlias and Kel_GetAlias, the words a target
 // sees, codes at the target's outermost level, deletion during a call, and
 // the loop and nesting guards.
-#include "testSupport.h"
+#include "slaveSupport.h"
 
 #include <string>
 #include <vector>
 
 namespace {
 
-class AliasTest : public InterpTest {};
+class AliasTest : public SlaveTest {};
 
 std::vector<std::string> seenWords;
 Kel_Interp *seenInterp = nullptr;

@@ -1,6 +1,6 @@
 // The interpreter tree from C: slaves, paths, masters, the deletion
 // cascades, safe interpreters, and errors carried across interpreters.
-#include "testSupport.h"
+#include "slaveSupport.h"
 
 #include <algorithm>
 #include <set>
@@ -9,7 +9,7 @@
 
 namespace {
 
-class InterpTreeTest : public InterpTest {
+class InterpTreeTest : public SlaveTest {
 protected:
     // The interpreter's command names.
     static std::set<std::string> Commands(Kel_Interp *target)

@@ -1,13 +1,13 @@
 // Loading from C: static packages, the process and interpreter lists, and
 // the module loader with the test extensions of tests/ext.
-#include "testSupport.h"
+#include "slaveSupport.h"
 
 #include <cerrno>
 #include <string>
 
 namespace {
 
-class LoadTest : public InterpTest {};
+class LoadTest : public SlaveTest {};
 
 int staticInits = 0;
 int staticSafeInits = 0;
