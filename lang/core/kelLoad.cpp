@@ -297,19 +297,21 @@ int Kel_LoadCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
 }
 
 // Announces a package linked into the program; with an interpreter, records
-// it there as initialised (the caller has initialised it itself).
+// it there as initialised (the caller has initialised it itself).  A package
+// announced again with the same name and procedures keeps its one record.
 void Kel_StaticPackage(Kel_Interp *interp, const char *pkgName, Kel_PackageInitProc *initProc,
                        Kel_PackageInitProc *safeInitProc)
 {
-    for (KelLoadedPackage *pkgPtr = firstPackagePtr; pkgPtr != nullptr;
-         pkgPtr = pkgPtr->nextPtr) {
-        if (pkgPtr->initProc == initProc && pkgPtr->safeInitProc == safeInitProc &&
-            strcmp(pkgPtr->packageName, pkgName) == 0) {
-            return;
-        }
+    KelLoadedPackage *pkgPtr = firstPackagePtr;
+    while (pkgPtr != nullptr &&
+           (pkgPtr->initProc != initProc || pkgPtr->safeInitProc != safeInitProc ||
+            strcmp(pkgPtr->packageName, pkgName) != 0)) {
+        pkgPtr = pkgPtr->nextPtr;
     }
-    KelLoadedPackage *pkgPtr = AddPackage("", pkgName, initProc, safeInitProc);
-    if (interp != nullptr) {
+    if (pkgPtr == nullptr) {
+        pkgPtr = AddPackage("", pkgName, initProc, safeInitProc);
+    }
+    if (interp != nullptr && !InitialisedIn(interp, pkgPtr)) {
         AddToInterp(interp, pkgPtr);
     }
 }

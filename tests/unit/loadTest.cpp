@@ -57,6 +57,19 @@ TEST_F(LoadTest, StaticPackagesAreFoundByNameWithoutCase)
     Kel_ResetResult(interp);
     EXPECT_EQ(KelGetLoadedPackages(interp, "nope"), KEL_ERROR);
     EXPECT_EQ(Result(), "couldn't find slave interpreter named \"nope\"");
+
+    // A second host interpreter announcing the same package has it recorded
+    // too, so that load does not initialise it there again.
+    Kel_Interp *other = Kel_CreateInterp();
+    Kel_StaticPackage(other, "Stat", StatInit, StatSafeInit);
+    before = staticInits;
+    ASSERT_EQ(Kel_Eval(other, "load {} Stat; info loaded {}"), KEL_OK);
+    EXPECT_STREQ(other->result, "{{} Stat}");
+    EXPECT_EQ(staticInits, before);
+    Kel_DeleteInterp(other);
+    Kel_ResetResult(interp);
+    EXPECT_EQ(KelGetLoadedPackages(interp, "nope"), KEL_ERROR);
+    EXPECT_EQ(Result(), "couldn't find slave interpreter named \"nope\"");
 }
 
 #ifdef KEL_TEST_EXT_DIR
