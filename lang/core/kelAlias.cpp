@@ -20,6 +20,13 @@ KelInterp *Int(Kel_Interp *interp)
     return reinterpret_cast<KelInterp *>(interp);
 }
 
+// The entry of the alias first made as aliasName in slaveInterp, or NULL.
+Kel_HashEntry *FindAliasEntry(Kel_Interp *slaveInterp, const char *aliasName)
+{
+    KelSlaveRecord *slavePtr = KelGetSlaveRecord(slaveInterp);
+    return slavePtr != nullptr ? Kel_FindHashEntry(&slavePtr->aliasTable, aliasName) : nullptr;
+}
+
 // Frees an alias record and its strings.
 void FreeAlias(char *block)
 {
@@ -240,9 +247,7 @@ int KelAliasDescribe(Kel_Interp *interp, Kel_Interp *slaveInterp, const char *al
 // Deletes the alias first made as aliasName in slaveInterp, by its current name.
 int KelDeleteAlias(Kel_Interp *interp, Kel_Interp *slaveInterp, const char *aliasName)
 {
-    KelSlaveRecord *slavePtr = KelGetSlaveRecord(slaveInterp);
-    Kel_HashEntry *e =
-        slavePtr != nullptr ? Kel_FindHashEntry(&slavePtr->aliasTable, aliasName) : nullptr;
+    Kel_HashEntry *e = FindAliasEntry(slaveInterp, aliasName);
     if (e == nullptr) {
         Kel_AppendResult(interp, "alias \"", aliasName, "\" not found", nullptr);
         return KEL_ERROR;
@@ -316,9 +321,7 @@ int KelGetTarget(Kel_Interp *interp, const char *path, const char *aliasName)
         Kel_AppendResult(interp, "could not find interpreter \"", path, "\"", nullptr);
         return KEL_ERROR;
     }
-    KelSlaveRecord *slavePtr = KelGetSlaveRecord(slaveInterp);
-    Kel_HashEntry *e =
-        slavePtr != nullptr ? Kel_FindHashEntry(&slavePtr->aliasTable, aliasName) : nullptr;
+    Kel_HashEntry *e = FindAliasEntry(slaveInterp, aliasName);
     if (e == nullptr) {
         Kel_AppendResult(interp, "alias \"", aliasName, "\" in path \"", path, "\" not found",
                          nullptr);
@@ -394,9 +397,7 @@ int Kel_GetAlias(Kel_Interp *interp, const char *aliasName, Kel_Interp **targetI
     if (interp == nullptr || aliasName == nullptr) {
         return KEL_ERROR;
     }
-    KelSlaveRecord *slavePtr = KelGetSlaveRecord(interp);
-    Kel_HashEntry *e =
-        slavePtr != nullptr ? Kel_FindHashEntry(&slavePtr->aliasTable, aliasName) : nullptr;
+    Kel_HashEntry *e = FindAliasEntry(interp, aliasName);
     if (e == nullptr) {
         Kel_AppendResult(interp, "alias \"", aliasName, "\" not found", nullptr);
         return KEL_ERROR;

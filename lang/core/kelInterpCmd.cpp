@@ -28,18 +28,6 @@ int EvalIn(Kel_Interp *interp, Kel_Interp *target, int argc, char **argv, int fi
     return code;
 }
 
-// The interpreter named by path, or NULL with "interpreter \"path\" not found".
-Kel_Interp *FindOrComplain(Kel_Interp *interp, KelMasterRecord *masterPtr, const char *path,
-                           const char *prefix, KelMasterRecord **masterOut)
-{
-    Kel_Interp *found = KelGetInterp(interp, masterPtr, path, masterOut);
-    if (found == nullptr) {
-        Kel_ResetResult(interp);
-        Kel_AppendResult(interp, prefix, path, "\" not found", nullptr);
-    }
-    return found;
-}
-
 // interp create ?-safe? ?--? ?path?
 int CreateCmd(Kel_Interp *interp, KelMasterRecord *masterPtr, int argc, char **argv)
 {
@@ -85,7 +73,7 @@ int SlavesCmd(Kel_Interp *interp, KelMasterRecord *masterPtr, int argc, char **a
     }
     KelMasterRecord *found = masterPtr;
     if (argc == 3 &&
-        FindOrComplain(interp, masterPtr, argv[2], "interpreter \"", &found) == nullptr) {
+        KelFindInterp(interp, masterPtr, argv[2], "interpreter \"", &found) == nullptr) {
         return KEL_ERROR;
     }
     Kel_HashSearch search;
@@ -122,7 +110,7 @@ int Kel_InterpCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
         }
         Kel_Interp *found = interp;
         if (argc == 3) {
-            found = FindOrComplain(interp, masterPtr, argv[2], "interpreter \"", nullptr);
+            found = KelFindInterp(interp, masterPtr, argv[2], "interpreter \"", nullptr);
             if (found == nullptr) {
                 return KEL_ERROR;
             }
@@ -146,7 +134,7 @@ int Kel_InterpCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
             return KelWrongNumArgs(interp, argv[0], "eval path arg ?arg ...?");
         }
         Kel_Interp *target =
-            FindOrComplain(interp, masterPtr, argv[2], "interpreter named \"", nullptr);
+            KelFindInterp(interp, masterPtr, argv[2], "interpreter named \"", nullptr);
         if (target == nullptr) {
             return KEL_ERROR;
         }
@@ -166,7 +154,7 @@ int Kel_InterpCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
         }
         KelMasterRecord *found = masterPtr;
         if (argc == 3 &&
-            FindOrComplain(interp, masterPtr, argv[2], "interpreter \"", &found) == nullptr) {
+            KelFindInterp(interp, masterPtr, argv[2], "interpreter \"", &found) == nullptr) {
             return KEL_ERROR;
         }
         Kel_SetResult(interp, found->isSafe ? "1" : "0", KEL_STATIC);

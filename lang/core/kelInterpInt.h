@@ -62,6 +62,10 @@ KelSlaveRecord *KelGetSlaveRecord(Kel_Interp *interp);
 Kel_Interp *KelGetInterp(Kel_Interp *interp, KelMasterRecord *masterPtr, const char *path,
                          KelMasterRecord **masterOut);
 
+/* KelGetInterp, leaving prefix, the path and "\" not found" when there is none. */
+Kel_Interp *KelFindInterp(Kel_Interp *interp, KelMasterRecord *masterPtr, const char *path,
+                          const char *prefix, KelMasterRecord **masterOut);
+
 /* The slave's record, made (master NULL, no object command) when missing. */
 KelSlaveRecord *KelEnsureSlaveRecord(Kel_Interp *slaveInterp);
 

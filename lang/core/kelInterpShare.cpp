@@ -2,21 +2,6 @@
 // interpreter of the tree, and for a transfer forgetting it in the first.
 #include "kelInterpInt.h"
 
-namespace {
-
-// The interpreter named by path, or NULL with "interpreter \"path\" not found".
-Kel_Interp *Find(Kel_Interp *interp, KelMasterRecord *masterPtr, const char *path)
-{
-    Kel_Interp *found = KelGetInterp(interp, masterPtr, path, nullptr);
-    if (found == nullptr) {
-        Kel_ResetResult(interp);
-        Kel_AppendResult(interp, "interpreter \"", path, "\" not found", nullptr);
-    }
-    return found;
-}
-
-}  // namespace
-
 extern "C" {
 
 // interp share|transfer srcPath channelId destPath (transfer nonzero for transfer).
@@ -28,11 +13,11 @@ int KelShareChannelCmd(Kel_Interp *interp, KelMasterRecord *masterPtr, int argc,
                                transfer ? "transfer srcPath channelId destPath"
                                         : "share srcPath channelId destPath");
     }
-    Kel_Interp *source = Find(interp, masterPtr, argv[2]);
+    Kel_Interp *source = KelFindInterp(interp, masterPtr, argv[2], "interpreter \"", nullptr);
     if (source == nullptr) {
         return KEL_ERROR;
     }
-    Kel_Interp *dest = Find(interp, masterPtr, argv[4]);
+    Kel_Interp *dest = KelFindInterp(interp, masterPtr, argv[4], "interpreter \"", nullptr);
     if (dest == nullptr) {
         return KEL_ERROR;
     }

@@ -237,6 +237,19 @@ Kel_Interp *KelGetInterp(Kel_Interp *interp, KelMasterRecord *masterPtr, const c
     return found;
 }
 
+// The interpreter named by path, or NULL with the message prefix, the path
+// and "\" not found" in interp's result.
+Kel_Interp *KelFindInterp(Kel_Interp *interp, KelMasterRecord *masterPtr, const char *path,
+                          const char *prefix, KelMasterRecord **masterOut)
+{
+    Kel_Interp *found = KelGetInterp(interp, masterPtr, path, masterOut);
+    if (found == nullptr) {
+        Kel_ResetResult(interp);
+        Kel_AppendResult(interp, prefix, path, "\" not found", nullptr);
+    }
+    return found;
+}
+
 // Deletes the slave named by path through its object command.
 int KelDeleteInterpObject(Kel_Interp *interp, const char *path)
 {
