@@ -334,7 +334,8 @@ const char *Kel_SignalId(int signal);
 const char *Kel_SignalMsg(int signal);
 
 /* ---- Time and host ---- */
-/* A moment as seconds and microseconds (below 1000000) since 1970-01-01 GMT. */
+/* A moment as seconds and microseconds (below 1000000) since 1970-01-01 GMT;
+ * the notifier also uses it for spans and for readings of a monotonic clock. */
 typedef struct Kel_Time {
     int32_t sec;
     int32_t usec;
@@ -376,10 +377,110 @@ int _matherr(void *exception);
 
 /* ---- Script files and process exit ---- */
 int Kel_EvalFile(Kel_Interp *interp, const char *fileName);
+
+/* ---- Events and the notifier ---- */
+/* Event flags of Kel_DoOneEvent; 0 or KEL_DONT_WAIT alone stand for every kind. */
+#define KEL_DONT_WAIT 2
+#define KEL_WINDOW_EVENTS 4
+#define KEL_FILE_EVENTS 8
+#define KEL_TIMER_EVENTS 0x10
+#define KEL_IDLE_EVENTS 0x20
+#define KEL_ALL_EVENTS (~KEL_DONT_WAIT)
+
+/* Queue positions of Kel_QueueEvent. */
+#define KEL_QUEUE_TAIL 0
+#define KEL_QUEUE_HEAD 1
+#define KEL_QUEUE_MARK 2
+
+/* Readiness masks of handles and channels; the same values name the
+ * standard channels. */
+#define KEL_READABLE 2
+#define KEL_WRITABLE 4
+#define KEL_EXCEPTION 8
+#define KEL_STDIN 2
+#define KEL_STDOUT 4
+#define KEL_STDERR 8
+
+/*
+ * A queued event: this header, then the queuer's payload in the same
+ * Kel_Alloc block.  Once queued, the notifier owns the block.  proc returns 1
+ * when the event is finished (it is then freed), 0 to stay queued.
+ */
+typedef struct Kel_Event Kel_Event;
+typedef int(Kel_EventProc)(Kel_Event *event, int flags);
+struct Kel_Event {
+    Kel_EventProc *proc;
+    Kel_Event *next;
+};
+typedef void(Kel_EventSetupProc)(ClientData clientData, int flags);
+typedef void(Kel_EventCheckProc)(ClientData clientData, int flags);
+typedef int(Kel_EventDeleteProc)(Kel_Event *event, ClientData clientData);
+
+void Kel_CreateEventSource(Kel_EventSetupProc *setupProc, Kel_EventCheckProc *checkProc,
+                           ClientData clientData);
+void Kel_DeleteEventSource(Kel_EventSetupProc *setupProc, Kel_EventCheckProc *checkProc,
+                           ClientData clientData);
+void Kel_QueueEvent(Kel_Event *event, int position);
+void Kel_DeleteEvents(Kel_EventDeleteProc *proc, ClientData clientData);
+void Kel_SetMaxBlockTime(const Kel_Time *timePtr);
+int Kel_DoOneEvent(int flags);
+
+/* ---- Operating-system handles ---- */
+/* Kinds of handle. */
+#define KEL_OS2_PIPE_HANDLE 9
+#define KEL_OS2_FILE_HANDLE 10
+#define KEL_OS2_SOCKET_HANDLE 11
+#define KEL_OS2_DEVICE_HANDLE 12
+
+typedef struct KelFileHandle *Kel_File; /* one record per kind and handle number */
+typedef void(Kel_FileFreeProc)(ClientData clientData);
+
+Kel_File Kel_GetFile(int number, int kind);
+void Kel_FreeFile(Kel_File file);
+int Kel_GetFileInfo(Kel_File file, int *kindOut);
+void Kel_SetNotifierData(Kel_File file, Kel_FileFreeProc *freeProc, ClientData data);
+ClientData Kel_GetNotifierData(Kel_File file, Kel_FileFreeProc **freeProcOut);
+
+/* The platform wait. */
+int Kel_WaitForEvent(const Kel_Time *timePtr);
+void Kel_WatchFile(Kel_File file, int mask);
+int Kel_FileReady(Kel_File file, int mask);
+void Kel_Sleep(int ms);
+
+/* ---- File handlers, timers, idle callbacks, exit handlers ---- */
+typedef void(Kel_FileProc)(ClientData clientData, int mask);
+typedef void(Kel_TimerProc)(ClientData clientData);
+typedef void(Kel_IdleProc)(ClientData clientData);
+typedef void(Kel_ExitProc)(ClientData clientData);
+typedef int Kel_TimerToken; /* 0 is never a token */
+
+void Kel_CreateFileHandler(Kel_File file, int mask, Kel_FileProc *proc, ClientData clientData);
+void Kel_DeleteFileHandler(Kel_File file);
+Kel_TimerToken Kel_CreateTimerHandler(int ms, Kel_TimerProc *proc, ClientData clientData);
+void Kel_DeleteTimerHandler(Kel_TimerToken token);
+void Kel_CreateModalTimeout(int ms, Kel_TimerProc *proc, ClientData clientData);
+void Kel_DeleteModalTimeout(Kel_TimerProc *proc, ClientData clientData);
+void Kel_DoWhenIdle(Kel_IdleProc *proc, ClientData clientData);
+void Kel_CancelIdleCall(Kel_IdleProc *proc, ClientData clientData);
+void Kel_CreateExitHandler(Kel_ExitProc *proc, ClientData clientData);
+void Kel_DeleteExitHandler(Kel_ExitProc *proc, ClientData clientData);
 #if defined(__GNUC__)
 __attribute__((noreturn))
 #endif
 void Kel_Exit(int status);
+void Kel_BackgroundError(Kel_Interp *interp);
+
+/* ---- Channels (the records belong to the channel layer) ---- */
+typedef struct KelChannel *Kel_Channel;
+Kel_Channel Kel_GetStdChannel(int type);
+int Kel_Write(Kel_Channel chan, const char *bytes, int count);
+int Kel_Flush(Kel_Channel chan);
+
+/* ---- OS/2 layer ---- */
+extern int usePm; /* 1: the notifier waits on the thread's PM queue; 0: on handles only */
+int KelOS2SetUsePm(int flag);
+int KelOS2GetUsePm(void);
+int KelOS2FlushEvents(void);
 
 #ifdef __cplusplus
 }

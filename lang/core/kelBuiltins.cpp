@@ -6,6 +6,7 @@
 extern "C" {
 
 const KelBuiltinCmd KelBuiltinCommands[] = {
+    {"after", Kel_AfterCmd},
     {"append", Kel_AppendCmd},
     {"array", Kel_ArrayCmd},
     {"break", Kel_BreakCmd},
@@ -54,8 +55,10 @@ const KelBuiltinCmd KelBuiltinCommands[] = {
     {"time", Kel_TimeCmd},
     {"trace", Kel_TraceCmd},
     {"unset", Kel_UnsetCmd},
+    {"update", Kel_UpdateCmd},
     {"uplevel", Kel_UplevelCmd},
     {"upvar", Kel_UpvarCmd},
+    {"vwait", Kel_VwaitCmd},
     {"while", Kel_WhileCmd},
     {nullptr, nullptr},
 };

@@ -1,9 +1,9 @@
 // Default versions of calls that other modules own (environment array,
-// platform variables, exit handlers, the PM anchor, the start-up script,
-// file names, channels, OS/2 error conversion, script files).  Each is a
-// weak definition: the owning module's own definition replaces it at link
-// time, and its default here is removed when that module lands.  Until then
-// an interpreter simply lacks that feature.
+// platform variables, platform exit, the PM switch and anchor, the start-up
+// script, file names, channels, OS/2 error conversion, script files).  Each
+// is a weak definition: the owning module's own definition replaces it at
+// link time, and its default here is removed when that module lands.  Until
+// then an interpreter simply lacks that feature.
 #include "kelInt.h"
 
 #include <cerrno>
@@ -19,8 +19,25 @@ __attribute__((weak)) void KelSetupEnv(Kel_Interp *) {}
 // No platform variables yet.
 __attribute__((weak)) void KelPlatformInit(Kel_Interp *) {}
 
-// Exit handlers are not run yet.
-__attribute__((weak)) void Kel_CreateExitHandler(Kel_ExitProc *, ClientData) {}
+// The process ends without further platform clean-up.
+__attribute__((weak)) void KelPlatformExit(int status)
+{
+    exit(status);
+}
+
+// The PM switch: PM mode unless a program says otherwise.
+__attribute__((weak)) int usePm = 1;
+
+__attribute__((weak)) int KelOS2SetUsePm(int flag)
+{
+    usePm = flag;
+    return flag;
+}
+
+__attribute__((weak)) int KelOS2GetUsePm(void)
+{
+    return usePm;
+}
 
 // The library has not initialised PM itself: its anchor is 0.
 __attribute__((weak)) uint32_t KelOS2GetHAB(void)
@@ -36,12 +53,6 @@ __attribute__((weak)) int Kel_Init(Kel_Interp *)
 
 // No program name has been recorded yet.
 __attribute__((weak)) char *kelExecutableName = nullptr;
-
-// No exit handlers are registered yet, so exiting is the runtime's exit.
-__attribute__((weak)) void Kel_Exit(int status)
-{
-    exit(status);
-}
 
 // Until channels exist: reads the file as it is (no line-end translation,
 // no "~" in names) and evaluates it, with the errorInfo line naming the file.
@@ -121,10 +132,13 @@ __attribute__((weak)) void KelOS2ConvertError(uint32_t rc)
     errno = rc == 0 ? 0 : EINVAL;
 }
 
-// No channels yet: no standard channel exists and no name is found.
-__attribute__((weak)) Kel_Channel Kel_GetStdChannel(int)
+// No channels yet: standard error stands in for the standard error channel
+// (Kel_Write and Kel_Flush below write to it), no other standard channel
+// exists and no name is found.
+__attribute__((weak)) Kel_Channel Kel_GetStdChannel(int type)
 {
-    return nullptr;
+    static int standardError;
+    return type == KEL_STDERR ? reinterpret_cast<Kel_Channel>(&standardError) : nullptr;
 }
 
 __attribute__((weak)) Kel_Channel Kel_GetChannel(Kel_Interp *interp, const char *chanName, int *)
@@ -138,6 +152,17 @@ __attribute__((weak)) void Kel_RegisterChannel(Kel_Interp *, Kel_Channel) {}
 __attribute__((weak)) int Kel_UnregisterChannel(Kel_Interp *, Kel_Channel)
 {
     return KEL_ERROR;
+}
+
+__attribute__((weak)) int Kel_Write(Kel_Channel, const char *bytes, int count)
+{
+    size_t length = count < 0 ? strlen(bytes) : static_cast<size_t>(count);
+    return fwrite(bytes, 1, length, stderr) == length ? static_cast<int>(length) : -1;
+}
+
+__attribute__((weak)) int Kel_Flush(Kel_Channel)
+{
+    return fflush(stderr) == 0 ? KEL_OK : KEL_ERROR;
 }
 
 }  // extern "C"

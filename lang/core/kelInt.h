@@ -317,8 +317,6 @@ void KelSetupEnv(Kel_Interp *interp);
 int KelInterpInit(Kel_Interp *interp);
 void KelPlatformInit(Kel_Interp *interp);
 void KelFreePackageInfo(KelInterp *iPtr);
-typedef void(Kel_ExitProc)(ClientData clientData);
-void Kel_CreateExitHandler(Kel_ExitProc *proc, ClientData clientData);
 /* KEL_OK, or KEL_ERROR with a message when naming the command cmdName of
  * cmdInterp (procedure proc, data clientData) would make an alias lead back
  * to itself. */
@@ -354,6 +352,49 @@ void KelOS2UnloadLibraries(void); /* frees every module load brought in; at libr
 /* Turns a code other than OK and ERROR at the outermost level into an error. */
 int KelExceptionToError(KelInterp *iPtr, int code);
 char *KelCopyString(const char *text); /* a Kel_Alloc copy */
+
+/* ---- Notifier, timers, idle callbacks and the platform wait ---- */
+/* An event source: set up before each wait, checked after it. */
+typedef struct KelEventSource {
+    Kel_EventSetupProc *setupProc;
+    Kel_EventCheckProc *checkProc;
+    ClientData clientData;
+    struct KelEventSource *next;
+} KelEventSource;
+extern KelEventSource *kelFirstEventSourcePtr; /* newest first */
+
+/* The registry entry of an operating-system handle; kind and number are its key. */
+struct KelFileHandle {
+    int kind;   /* KEL_OS2_*_HANDLE */
+    int number; /* the handle number */
+    ClientData notifierData;
+    Kel_FileFreeProc *freeProc; /* called with notifierData when the record is freed */
+};
+
+int KelIdlePending(void);
+int KelServiceIdle(void);
+int KelInExit(void);
+int KelWaitForFile(Kel_File file, int mask, int timeout);
+
+/* Time on the monotonic clock, for due times and time-outs: unaffected when
+ * the system clock is set. */
+void KelpGetMonotonicTime(Kel_Time *timePtr);
+/* base + ms, normalised (microseconds 0..999999). */
+void KelTimeAddMs(const Kel_Time *base, int ms, Kel_Time *out);
+/* -1, 0 or 1 as a is before, equal to or after b. */
+int KelTimeCompare(const Kel_Time *a, const Kel_Time *b);
+/* due - now, or zero when due is not after now. */
+void KelTimeUntil(const Kel_Time *due, const Kel_Time *now, Kel_Time *out);
+
+/* The end of the process after the exit handlers ran (platform layer). */
+#if defined(__GNUC__)
+__attribute__((noreturn))
+#endif
+void KelPlatformExit(int status);
+
+int Kel_AfterCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_UpdateCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_VwaitCmd(ClientData, Kel_Interp *, int, char **);
 
 /* ---- Time services (clock values: unsigned seconds since 1970-01-01 GMT) ---- */
 struct tm;

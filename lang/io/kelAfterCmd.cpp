@@ -1,0 +1,264 @@
+// The after command: sleeping, scripts run by timers or at idle time, and
+// cancelling and listing them.
+//
+// Each interpreter that uses after has one KelAfterInfo (associated data
+// "kelAfter", also the command's client data) listing its pending events,
+// newest first.  An event is unlinked before its script runs, so the script
+// may cancel events or delete the interpreter.
+#include "kelInt.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+struct KelAfterInfo;
+
+struct KelAfterEvent {
+    KelAfterInfo *info;
+    char *script;
+    int id;
+    Kel_TimerToken token; // 0 for an idle event
+    KelAfterEvent *next;
+};
+
+struct KelAfterInfo {
+    Kel_Interp *interp;
+    KelAfterEvent *firstEvent;
+};
+
+constexpr char kIdPrefix[] = "after#";
+constexpr size_t kIdPrefixLength = sizeof(kIdPrefix) - 1;
+
+int nextId = 1; // process-wide; the first event of the process is after#1
+
+// The text of an id, "after#%d".
+struct IdText {
+    char text[32];
+    explicit IdText(int id) { snprintf(text, sizeof(text), "%s%d", kIdPrefix, id); }
+};
+
+// 1 when word is a prefix of name over its own length (the empty word too).
+bool IsPrefix(const char *word, const char *name)
+{
+    return strncmp(word, name, strlen(word)) == 0 && strlen(word) <= strlen(name);
+}
+
+void Unlink(KelAfterEvent *event)
+{
+    for (KelAfterEvent **link = &event->info->firstEvent; *link != nullptr;
+         link = &(*link)->next) {
+        if (*link == event) {
+            *link = event->next;
+            return;
+        }
+    }
+}
+
+void FreeEvent(KelAfterEvent *event)
+{
+    Kel_Free(event->script);
+    Kel_Free(event);
+}
+
+// Runs an event's script (timer and idle procedure alike); errors and other
+// exceptional codes go to "bgerror".
+void AfterScriptProc(ClientData clientData)
+{
+    auto *event = static_cast<KelAfterEvent *>(clientData);
+    Unlink(event);
+    Kel_Interp *interp = event->info->interp;
+    Kel_Preserve(interp);
+    if (Kel_GlobalEval(interp, event->script) != KEL_OK) {
+        Kel_AddErrorInfo(interp, "\n    (\"after\" script)");
+        Kel_BackgroundError(interp);
+    }
+    Kel_Release(interp);
+    FreeEvent(event);
+}
+
+// Stops an event's timer or idle call; the event stays allocated.
+void Unschedule(KelAfterEvent *event)
+{
+    if (event->token != 0) {
+        Kel_DeleteTimerHandler(event->token);
+    } else {
+        Kel_CancelIdleCall(AfterScriptProc, event);
+    }
+}
+
+// The interpreter is being deleted: its pending events are dropped.
+void AfterAssocDeleteProc(ClientData clientData, Kel_Interp *)
+{
+    auto *info = static_cast<KelAfterInfo *>(clientData);
+    while (info->firstEvent != nullptr) {
+        KelAfterEvent *event = info->firstEvent;
+        info->firstEvent = event->next;
+        Unschedule(event);
+        FreeEvent(event);
+    }
+    Kel_Free(info);
+}
+
+// The interpreter's record, made on first use and installed as the
+// command's client data under the name it was called by.
+KelAfterInfo *GetInfo(ClientData clientData, Kel_Interp *interp, const char *name)
+{
+    if (clientData != nullptr) {
+        return static_cast<KelAfterInfo *>(clientData);
+    }
+    auto *info = static_cast<KelAfterInfo *>(Kel_GetAssocData(interp, "kelAfter", nullptr));
+    if (info == nullptr) {
+        info = static_cast<KelAfterInfo *>(Kel_Alloc(sizeof(KelAfterInfo)));
+        info->interp = interp;
+        info->firstEvent = nullptr;
+        Kel_SetAssocData(interp, "kelAfter", AfterAssocDeleteProc, info);
+    }
+    Kel_CommandInfo cmdInfo = {Kel_AfterCmd, info, nullptr, info};
+    Kel_SetCommandInfo(interp, name, &cmdInfo);
+    return info;
+}
+
+// The event named by an id text "after#N" (N all decimal digits), or NULL.
+KelAfterEvent *FindById(KelAfterInfo *info, const char *text)
+{
+    if (strncmp(text, kIdPrefix, kIdPrefixLength) != 0) {
+        return nullptr;
+    }
+    const char *digits = text + kIdPrefixLength;
+    if (*digits == '\0') {
+        return nullptr;
+    }
+    uint64_t id = 0;
+    for (const char *p = digits; *p != '\0'; p++) {
+        if (*p < '0' || *p > '9' || id > UINT32_MAX) {
+            return nullptr;
+        }
+        id = id * 10 + static_cast<uint64_t>(*p - '0');
+    }
+    for (KelAfterEvent *event = info->firstEvent; event != nullptr; event = event->next) {
+        if (static_cast<uint64_t>(event->id) == id) {
+            return event;
+        }
+    }
+    return nullptr;
+}
+
+// The script of the words from first on: the word itself, or the words joined.
+char *ScriptOf(int argc, char **argv, int first)
+{
+    if (argc == first + 1) {
+        return KelCopyString(argv[first]);
+    }
+    return Kel_Concat(argc - first, argv + first);
+}
+
+// Makes a new event for script (taken over), linked at the front.
+KelAfterEvent *NewEvent(KelAfterInfo *info, char *script)
+{
+    auto *event = static_cast<KelAfterEvent *>(Kel_Alloc(sizeof(KelAfterEvent)));
+    event->info = info;
+    event->script = script;
+    event->id = nextId;
+    nextId = nextId == INT32_MAX ? 1 : nextId + 1;
+    event->token = 0;
+    event->next = info->firstEvent;
+    info->firstEvent = event;
+    return event;
+}
+
+int CancelEvent(KelAfterInfo *info, Kel_Interp *interp, int argc, char **argv)
+{
+    if (argc < 3) {
+        return KelWrongNumArgs(interp, argv[0], "cancel id|command");
+    }
+    char *key = ScriptOf(argc, argv, 2);
+    KelAfterEvent *event = info->firstEvent;
+    while (event != nullptr && strcmp(event->script, key) != 0) {
+        event = event->next;
+    }
+    if (event == nullptr) {
+        event = FindById(info, key);
+    }
+    Kel_Free(key);
+    if (event != nullptr) {
+        Unschedule(event);
+        Unlink(event);
+        FreeEvent(event);
+    }
+    return KEL_OK;
+}
+
+int EventInfo(KelAfterInfo *info, Kel_Interp *interp, int argc, char **argv)
+{
+    if (argc == 2) {
+        for (KelAfterEvent *event = info->firstEvent; event != nullptr; event = event->next) {
+            Kel_AppendElement(interp, IdText(event->id).text);
+        }
+        return KEL_OK;
+    }
+    if (argc != 3) {
+        return KelWrongNumArgs(interp, argv[0], "info ?id?");
+    }
+    KelAfterEvent *event = FindById(info, argv[2]);
+    if (event == nullptr) {
+        Kel_AppendResult(interp, "event \"", argv[2], "\" doesn't exist", nullptr);
+        return KEL_ERROR;
+    }
+    Kel_AppendElement(interp, event->script);
+    Kel_AppendElement(interp, event->token != 0 ? "timer" : "idle");
+    return KEL_OK;
+}
+
+}  // namespace
+
+extern "C" {
+
+// after ms ?script ...? | after cancel id|script ... | after idle script ...
+// | after info ?id?
+int Kel_AfterCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv)
+{
+    if (argc < 2) {
+        return KelWrongNumArgs(interp, argv[0], "option ?arg arg ...?");
+    }
+    KelAfterInfo *info = GetInfo(clientData, interp, argv[0]);
+    const char *option = argv[1];
+    if (option[0] >= '0' && option[0] <= '9') {
+        int ms;
+        if (Kel_GetInt(interp, option, &ms) != KEL_OK) {
+            return KEL_ERROR;
+        }
+        if (ms < 0) {
+            ms = 0;
+        }
+        if (argc == 2) {
+            Kel_Sleep(ms);
+            return KEL_OK;
+        }
+        KelAfterEvent *event = NewEvent(info, ScriptOf(argc, argv, 2));
+        event->token = Kel_CreateTimerHandler(ms, AfterScriptProc, event);
+        Kel_SetResult(interp, IdText(event->id).text, KEL_VOLATILE);
+        return KEL_OK;
+    }
+    if (IsPrefix(option, "cancel")) {
+        return CancelEvent(info, interp, argc, argv);
+    }
+    size_t length = strlen(option);
+    if (length >= 2 && IsPrefix(option, "idle")) {
+        if (argc < 3) {
+            return KelWrongNumArgs(interp, argv[0], "idle script script ...");
+        }
+        KelAfterEvent *event = NewEvent(info, ScriptOf(argc, argv, 2));
+        Kel_DoWhenIdle(AfterScriptProc, event);
+        Kel_SetResult(interp, IdText(event->id).text, KEL_VOLATILE);
+        return KEL_OK;
+    }
+    if (length >= 2 && IsPrefix(option, "info")) {
+        return EventInfo(info, interp, argc, argv);
+    }
+    Kel_AppendResult(interp, "bad argument \"", option,
+                     "\": must be cancel, idle, info, or a number", nullptr);
+    return KEL_ERROR;
+}
+
+}  // extern "C"
