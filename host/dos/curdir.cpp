@@ -86,6 +86,22 @@ extern "C" APIRET DosSetCurrentDir(PCSZ pszDir)
     return NO_ERROR;
 }
 
+namespace {
+
+/* The file-system name a drive reports: the setting OS2HOST_FS_<letter>
+   when it holds 1 to 15 characters, else "EXT2FS". */
+std::string fs_name(ULONG drive)
+{
+    char var[] = "OS2HOST_FS_?";
+    var[sizeof var - 2] = static_cast<char>('A' + drive - 1);
+    const char *value = std::getenv(var);
+    if (!value || !*value || std::strlen(value) > 15)
+        return "EXT2FS";
+    return value;
+}
+
+}  // namespace
+
 extern "C" APIRET DosQueryFSAttach(PCSZ pszDeviceName, ULONG ulOrdinal, ULONG ulFSAInfoLevel,
                                    PFSQBUFFER2 pfsqb, PULONG pcbBuffLength)
 {
@@ -104,20 +120,20 @@ extern "C" APIRET DosQueryFSAttach(PCSZ pszDeviceName, ULONG ulOrdinal, ULONG ul
     if (dos::drive_root(drive).empty())
         return ERROR_INVALID_DRIVE;
     const char name[] = {static_cast<char>('A' + drive - 1), ':', '\0'};
-    const char fsd[] = "EXT2FS";
+    std::string fsd = fs_name(drive);
     size_t at = offsetof(FSQBUFFER2, szName);
-    size_t needed = at + sizeof name + sizeof fsd;
+    size_t needed = at + sizeof name + fsd.size() + 1;
     if (*pcbBuffLength < needed) {
         *pcbBuffLength = static_cast<ULONG>(needed);
         return ERROR_BUFFER_OVERFLOW;
     }
     pfsqb->iType = FSAT_LOCALDRV;
     pfsqb->cbName = sizeof name - 1;
-    pfsqb->cbFSDName = sizeof fsd - 1;
+    pfsqb->cbFSDName = static_cast<USHORT>(fsd.size());
     pfsqb->cbFSAData = 0;
     auto *bytes = reinterpret_cast<char *>(pfsqb);
     std::memcpy(bytes + at, name, sizeof name);
-    std::memcpy(bytes + at + sizeof name, fsd, sizeof fsd);
+    std::memcpy(bytes + at + sizeof name, fsd.c_str(), fsd.size() + 1);
     *pcbBuffLength = static_cast<ULONG>(needed);
     return NO_ERROR;
 }

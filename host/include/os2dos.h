@@ -266,7 +266,8 @@ typedef struct _FSQBUFFER2 {
     UCHAR rgFSAData[1];
 } FSQBUFFER2, *PFSQBUFFER2;
 /* Every mapped drive is a local drive with the case-sensitive file system
-   "EXT2FS". */
+   "EXT2FS", unless the setting OS2HOST_FS_<letter> names another file
+   system for it (the files stay where they are; only the name changes). */
 APIRET DosQueryFSAttach(PCSZ pszDeviceName, ULONG ulOrdinal, ULONG ulFSAInfoLevel,
                         PFSQBUFFER2 pfsqb, PULONG pcbBuffLength);
 

@@ -1,11 +1,14 @@
 /*
  * os2emx.h -- the runtime calls of the emx tool chain that the C library
  * of Linux lacks: the asynchronous start of a program and the
- * floating-point control word. Everything else the system takes from the
- * runtime (waitpid, stat, sockets, time) is the C library's own.
+ * floating-point control word, and the name translation that lets the C
+ * library's file calls take OS/2 names. Everything else the system takes
+ * from the runtime (waitpid, stat, sockets, time) is the C library's own.
  */
 #ifndef OS2EMX_H
 #define OS2EMX_H
+
+#include <stddef.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -29,6 +32,16 @@ extern "C" {
    start leaves handles 0, 1 and 2 as they were. A start kind other than
    P_NOWAIT fails with EINVAL. */
 int spawnv(int mode, const char *path, char *const argv[]);
+
+/* The emx runtime's own file calls (stat, access, chmod, ...) take OS/2
+   names; the C library's take Linux names. This writes the Linux name of
+   an OS/2 name (drive letters, either separator, the devices NUL and CON,
+   as the DOS calls read them) into buf, at most size bytes with the NUL,
+   and returns the length of the whole Linux name, as snprintf does: a
+   result of size or more means the name was cut and a larger buffer is
+   needed. A drive letter that is not mapped gives (size_t)-1 with errno
+   ENOENT. */
+size_t _fnlinux(const char *name, char *buf, size_t size);
 
 /* The floating-point control word: bits set in its exception-mask field
    mask (disable) the trap of that exception. */

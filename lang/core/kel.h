@@ -343,6 +343,7 @@ typedef struct Kel_Time {
 const char *Kel_GetHostName(void);
 
 /* ---- Program name ---- */
+void Kel_FindExecutable(const char *argv0);
 extern char *kelExecutableName; /* the name given to Kel_FindExecutable, or NULL */
 
 /* ---- Expressions and math functions ---- */
@@ -481,6 +482,24 @@ extern int usePm; /* 1: the notifier waits on the thread's PM queue; 0: on handl
 int KelOS2SetUsePm(int flag);
 int KelOS2GetUsePm(void);
 int KelOS2FlushEvents(void);
+
+/* ---- File names ---- */
+/* Path types of Kel_GetPathType. */
+#define KEL_PATH_ABSOLUTE 0
+#define KEL_PATH_RELATIVE 1
+#define KEL_PATH_VOLUME_RELATIVE 2
+/* The file-name rules in use: 0 unix, 1 mac, 2 windows, 3 OS/2 (set to 3;
+   2 differs only in writing backslashes in translated names). */
+extern int kelPlatform;
+int Kel_GetPathType(const char *path);
+void Kel_SplitPath(const char *path, int *argcOut, char ***argvOut);
+char *Kel_JoinPath(int argc, const char *const argv[], Kel_DString *ds);
+char *Kel_TranslateFileName(Kel_Interp *interp, const char *name, Kel_DString *ds);
+
+/* The library's error slot (the runtime's errno) and its POSIX errorCode form. */
+int Kel_GetErrno(void);
+void Kel_SetErrno(int errorNumber);
+const char *Kel_PosixError(Kel_Interp *interp);
 
 #ifdef __cplusplus
 }

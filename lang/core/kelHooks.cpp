@@ -51,8 +51,35 @@ __attribute__((weak)) int Kel_Init(Kel_Interp *)
     return KEL_OK;
 }
 
-// No program name has been recorded yet.
-__attribute__((weak)) char *kelExecutableName = nullptr;
+// The platform start-up sets the file-name rules; until then they are OS/2's.
+__attribute__((weak)) int kelPlatform = KEL_PLATFORM_OS2;
+
+// No environment array yet: the process environment, which that array
+// mirrors, is read directly.
+__attribute__((weak)) const char *KelGetEnv(const char *name)
+{
+    return getenv(name);
+}
+
+// The error slot is the runtime's errno.
+__attribute__((weak)) int Kel_GetErrno(void)
+{
+    return errno;
+}
+
+__attribute__((weak)) void Kel_SetErrno(int errorNumber)
+{
+    errno = errorNumber;
+}
+
+// Sets errorCode to {POSIX name message} for the current error number and
+// returns the message.
+__attribute__((weak)) const char *Kel_PosixError(Kel_Interp *interp)
+{
+    const char *message = Kel_ErrnoMsg(errno);
+    Kel_SetErrorCode(interp, "POSIX", Kel_ErrnoId(), message, nullptr);
+    return message;
+}
 
 // Until channels exist: reads the file as it is (no line-end translation,
 // no "~" in names) and evaluates it, with the errorInfo line naming the file.

@@ -407,12 +407,47 @@ struct tm *KelpGetDate(const uint32_t *timePtr, int useGMT);
 struct tm *KelpBreakDownGMT(uint32_t time);
 uint32_t KelOS2GetHAB(void); /* the library's own PM anchor (an HAB); 0 when it has none */
 
+/* ---- File names, file system and the current directory ---- */
+#define KEL_PLATFORM_WINDOWS 2
+#define KEL_PLATFORM_OS2 3
+struct stat;
+const char *KelGetEnv(const char *name);
+const char *KelGetExtension(const char *name);
+/* The C runtime's stat, lstat and access on translated (OS/2) names. */
+int KelpStat(const char *path, struct stat *buf);
+int KelpLstat(const char *path, struct stat *buf);
+int KelpAccess(const char *path, int mode);
+/* File-system primitives on translated names: 0, or 1 with the error in
+   the error slot (and for the tree calls the failing path in errorPtr). */
+int KelpRenameFile(const char *source, const char *target);
+int KelpCopyFile(const char *source, const char *target);
+int KelpDeleteFile(const char *path);
+int KelpCreateDirectory(const char *path);
+int KelpCopyDirectory(const char *source, const char *target, Kel_DString *errorPtr);
+int KelpRemoveDirectory(const char *path, int recursive, Kel_DString *errorPtr);
+int KelChdir(Kel_Interp *interp, const char *dirName);
+const char *KelGetCwd(Kel_Interp *interp);
+/* The file subcommands rename, copy, mkdir and delete (argv[0] "file"). */
+int KelFileRenameCmd(Kel_Interp *interp, int argc, char **argv);
+int KelFileCopyCmd(Kel_Interp *interp, int argc, char **argv);
+int KelFileMakeDirsCmd(Kel_Interp *interp, int argc, char **argv);
+int KelFileDeleteCmd(Kel_Interp *interp, int argc, char **argv);
+/* Glob: matches appended to the result as list elements. */
+int KelDoGlob(Kel_Interp *interp, const char *separators, Kel_DString *headPtr, const char *tail);
+int KelMatchFiles(Kel_Interp *interp, const char *separators, Kel_DString *headPtr,
+                  const char *pattern, const char *patternEnd);
+/* OS/2 return codes: the last one the layer met, and its conversion into
+   the runtime's errno. */
+extern uint32_t kelOS2LastError;
+void KelOS2ConvertError(uint32_t returnCode);
+
 /* ---- Command procedures of this module ---- */
 int Kel_AppendCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_ArrayCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_BreakCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_CaseCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_CatchCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_CdCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_ClockCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_ConcatCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_ContinueCmd(ClientData, Kel_Interp *, int, char **);
@@ -420,9 +455,11 @@ int Kel_ErrorCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_EvalCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_ExitCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_ExprCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_FileCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_ForCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_ForeachCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_FormatCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_GlobCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_GlobalCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_HistoryCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_IfCmd(ClientData, Kel_Interp *, int, char **);
@@ -442,6 +479,7 @@ int Kel_LsearchCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_LsortCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_PackageCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_ProcCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_PwdCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_RegexpCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_RegsubCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_RenameCmd(ClientData, Kel_Interp *, int, char **);

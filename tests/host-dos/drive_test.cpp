@@ -2,7 +2,10 @@
 // file system a drive reports.
 #include "tempdir.h"
 
+#include "os2emx.h"
+
 #include <cstddef>
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -221,6 +224,52 @@ TEST_F(Drives, FileSystemIsCaseSensitiveExt2)
     EXPECT_EQ(DosQueryFSAttach(nullptr, 5, FSAIL_DRVNUMBER, &buf.q, &cb), ERROR_INVALID_DRIVE);
     EXPECT_EQ(DosQueryFSAttach("E:", 0, FSAIL_QUERYNAME, &buf.q, &cb), ERROR_INVALID_DRIVE);
     EXPECT_EQ(DosQueryFSAttach(nullptr, 3, 2, &buf.q, &cb), ERROR_INVALID_LEVEL);
+}
+
+TEST_F(Drives, FileSystemNameFromSetting)
+{
+    setting("OS2HOST_DRIVE_D", dir);
+    setting("OS2HOST_FS_D", "FAT");
+    setting("OS2HOST_FS_C", std::string(16, 'X'));  // too long: ignored
+    union {
+        FSQBUFFER2 q;
+        char bytes[64];
+    } buf;
+    ULONG cb = sizeof buf;
+    ASSERT_EQ(DosQueryFSAttach(nullptr, 4, FSAIL_DRVNUMBER, &buf.q, &cb), NO_ERROR);
+    const char *text = reinterpret_cast<const char *>(buf.q.szName);
+    EXPECT_EQ(std::string(text + buf.q.cbName + 1), "FAT");
+    EXPECT_EQ(buf.q.cbFSDName, 3u);
+    EXPECT_EQ(cb, offsetof(FSQBUFFER2, szName) + 3 + 4);
+    cb = sizeof buf;
+    ASSERT_EQ(DosQueryFSAttach(nullptr, 3, FSAIL_DRVNUMBER, &buf.q, &cb), NO_ERROR);
+    EXPECT_EQ(std::string(text + buf.q.cbName + 1), "EXT2FS");
+}
+
+/* _fnlinux gives the names the DOS calls would use, sized like snprintf. */
+TEST_F(Drives, LinuxNamesOfOs2Names)
+{
+    setting("OS2HOST_DRIVE_D", dir);
+    char buf[256];
+    struct Case {
+        const char *name;
+        std::string expected;
+    } cases[] = {
+        {"C:\\etc\\passwd", "/etc/passwd"},
+        {"c:/etc", "/etc"},
+        {"rel\\x", "rel/x"},
+        {"D:\\sub\\f.txt", dir + "/sub/f.txt"},
+        {"NUL", "/dev/null"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(_fnlinux(c.name, buf, sizeof buf), c.expected.size()) << c.name;
+        EXPECT_EQ(std::string(buf), c.expected) << c.name;
+    }
+    EXPECT_EQ(_fnlinux("c:/etc/passwd", buf, 5), 11u);
+    EXPECT_STREQ(buf, "/etc");
+    errno = 0;
+    EXPECT_EQ(_fnlinux("Q:\\x", buf, sizeof buf), static_cast<size_t>(-1));
+    EXPECT_EQ(errno, ENOENT);
 }
 
 }  // namespace
