@@ -471,11 +471,101 @@ __attribute__((noreturn))
 void Kel_Exit(int status);
 void Kel_BackgroundError(Kel_Interp *interp);
 
-/* ---- Channels (the records belong to the channel layer) ---- */
+/* ---- Channels ---- */
+/* A channel's directions are KEL_READABLE and KEL_WRITABLE (above); KEL_STDIN,
+ * KEL_STDOUT and KEL_STDERR name the standard channels. */
+
+/* End-of-line modes of a channel's input and output. */
+#define KEL_EOL_AUTO 0
+#define KEL_EOL_CR 1
+#define KEL_EOL_LF 2
+#define KEL_EOL_CRLF 3
+
 typedef struct KelChannel *Kel_Channel;
+
+/*
+ * A channel driver.  Drivers report failures as POSIX error numbers stored
+ * through errorCodePtr (EAGAIN: the call would block; EINTR: try again) and
+ * return -1; input returns 0 at end of input.  blockModeProc, seekProc,
+ * setOptionProc and getOptionProc may be NULL; the last three entries are
+ * required.
+ */
+typedef int(Kel_DriverBlockModeProc)(ClientData instanceData, int mode); /* 0 blocking, 1 not */
+typedef int(Kel_DriverCloseProc)(ClientData instanceData, Kel_Interp *interp);
+typedef int(Kel_DriverInputProc)(ClientData instanceData, char *buf, int toRead,
+                                 int *errorCodePtr);
+typedef int(Kel_DriverOutputProc)(ClientData instanceData, const char *buf, int toWrite,
+                                  int *errorCodePtr);
+typedef long(Kel_DriverSeekProc)(ClientData instanceData, long offset, int origin,
+                                 int *errorCodePtr);
+typedef int(Kel_DriverSetOptionProc)(ClientData instanceData, Kel_Interp *interp,
+                                     const char *optionName, const char *value);
+typedef int(Kel_DriverGetOptionProc)(ClientData instanceData, const char *optionName,
+                                     Kel_DString *dsPtr);
+typedef void(Kel_DriverWatchProc)(ClientData instanceData, int mask);
+typedef int(Kel_DriverChannelReadyProc)(ClientData instanceData, int mask);
+typedef Kel_File(Kel_DriverGetFileProc)(ClientData instanceData, int direction);
+
+typedef struct Kel_ChannelType {
+    const char *typeName;
+    Kel_DriverBlockModeProc *blockModeProc;
+    Kel_DriverCloseProc *closeProc;
+    Kel_DriverInputProc *inputProc;
+    Kel_DriverOutputProc *outputProc;
+    Kel_DriverSeekProc *seekProc;
+    Kel_DriverSetOptionProc *setOptionProc;
+    Kel_DriverGetOptionProc *getOptionProc;
+    Kel_DriverWatchProc *watchChannelProc;
+    Kel_DriverChannelReadyProc *channelReadyProc;
+    Kel_DriverGetFileProc *getFileProc;
+} Kel_ChannelType;
+
+typedef void(Kel_CloseProc)(ClientData clientData);
+typedef void(Kel_ChannelProc)(ClientData clientData, int mask);
+
+/* Flag of Kel_OpenCommandChannel: the requested directions may not be redirected. */
+#define KEL_ENFORCE_MODE 0x10
+
+Kel_Channel Kel_CreateChannel(Kel_ChannelType *typePtr, const char *chanName,
+                              ClientData instanceData, int mask);
+int Kel_GetChannelMode(Kel_Channel chan);
+const char *Kel_GetChannelName(Kel_Channel chan);
+Kel_ChannelType *Kel_GetChannelType(Kel_Channel chan);
+ClientData Kel_GetChannelInstanceData(Kel_Channel chan);
+Kel_File Kel_GetChannelFile(Kel_Channel chan, int direction);
+void Kel_SetChannelBufferSize(Kel_Channel chan, int size);
+int Kel_GetChannelBufferSize(Kel_Channel chan);
+void Kel_SetStdChannel(Kel_Channel chan, int type);
 Kel_Channel Kel_GetStdChannel(int type);
-int Kel_Write(Kel_Channel chan, const char *bytes, int count);
+void Kel_RegisterChannel(Kel_Interp *interp, Kel_Channel chan);
+int Kel_UnregisterChannel(Kel_Interp *interp, Kel_Channel chan);
+Kel_Channel Kel_GetChannel(Kel_Interp *interp, const char *chanName, int *modePtr);
+void Kel_CreateCloseHandler(Kel_Channel chan, Kel_CloseProc *proc, ClientData clientData);
+void Kel_DeleteCloseHandler(Kel_Channel chan, Kel_CloseProc *proc, ClientData clientData);
+int Kel_Close(Kel_Interp *interp, Kel_Channel chan);
+
+int Kel_Write(Kel_Channel chan, const char *src, int srcLen);
 int Kel_Flush(Kel_Channel chan);
+int Kel_Read(Kel_Channel chan, char *bufPtr, int toRead);
+int Kel_Gets(Kel_Channel chan, Kel_DString *lineRead);
+int Kel_Eof(Kel_Channel chan);
+int Kel_InputBlocked(Kel_Channel chan);
+int Kel_InputBuffered(Kel_Channel chan);
+
+int Kel_GetChannelOption(Kel_Channel chan, const char *optionName, Kel_DString *dsPtr);
+int Kel_SetChannelOption(Kel_Interp *interp, Kel_Channel chan, const char *optionName,
+                         const char *newValue);
+long Kel_Seek(Kel_Channel chan, long offset, int origin);
+long Kel_Tell(Kel_Channel chan);
+
+void Kel_CreateChannelHandler(Kel_Channel chan, int mask, Kel_ChannelProc *proc,
+                              ClientData clientData);
+void Kel_DeleteChannelHandler(Kel_Channel chan, Kel_ChannelProc *proc, ClientData clientData);
+
+/* Channels that the file and pipeline drivers open. */
+Kel_Channel Kel_OpenFileChannel(Kel_Interp *interp, const char *fileName, const char *modeString,
+                                int permissions);
+Kel_Channel Kel_OpenCommandChannel(Kel_Interp *interp, int argc, char **argv, int flags);
 
 /* ---- OS/2 layer ---- */
 extern int usePm; /* 1: the notifier waits on the thread's PM queue; 0: on handles only */

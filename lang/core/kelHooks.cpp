@@ -1,6 +1,6 @@
 // Default versions of calls that other modules own (environment array,
 // platform variables, platform exit, the PM switch and anchor, the start-up
-// script, file names, channels, OS/2 error conversion, script files).  Each
+// script, file names, OS/2 error conversion, script files).  Each
 // is a weak definition: the owning module's own definition replaces it at
 // link time, and its default here is removed when that module lands.  Until
 // then an interpreter simply lacks that feature.
@@ -157,39 +157,6 @@ __attribute__((weak)) void Kel_SplitPath(const char *path, int *argcPtr, char **
 __attribute__((weak)) void KelOS2ConvertError(uint32_t rc)
 {
     errno = rc == 0 ? 0 : EINVAL;
-}
-
-// No channels yet: standard error stands in for the standard error channel
-// (Kel_Write and Kel_Flush below write to it), no other standard channel
-// exists and no name is found.
-__attribute__((weak)) Kel_Channel Kel_GetStdChannel(int type)
-{
-    static int standardError;
-    return type == KEL_STDERR ? reinterpret_cast<Kel_Channel>(&standardError) : nullptr;
-}
-
-__attribute__((weak)) Kel_Channel Kel_GetChannel(Kel_Interp *interp, const char *chanName, int *)
-{
-    Kel_AppendResult(interp, "can not find channel named \"", chanName, "\"", nullptr);
-    return nullptr;
-}
-
-__attribute__((weak)) void Kel_RegisterChannel(Kel_Interp *, Kel_Channel) {}
-
-__attribute__((weak)) int Kel_UnregisterChannel(Kel_Interp *, Kel_Channel)
-{
-    return KEL_ERROR;
-}
-
-__attribute__((weak)) int Kel_Write(Kel_Channel, const char *bytes, int count)
-{
-    size_t length = count < 0 ? strlen(bytes) : static_cast<size_t>(count);
-    return fwrite(bytes, 1, length, stderr) == length ? static_cast<int>(length) : -1;
-}
-
-__attribute__((weak)) int Kel_Flush(Kel_Channel)
-{
-    return fflush(stderr) == 0 ? KEL_OK : KEL_ERROR;
 }
 
 }  // extern "C"

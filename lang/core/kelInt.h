@@ -326,19 +326,11 @@ int KelPreventAliasLoop(Kel_Interp *interp, Kel_Interp *cmdInterp, const char *c
  * the slave named by path when it is not NULL. */
 int KelGetLoadedPackages(Kel_Interp *interp, const char *path);
 
-/* Start-up, file names and channels as the interpreter tree and load use
+/* Start-up and file names as the interpreter tree and load use
    them; their modules own them (weak stand-ins in kelHooks.cpp until then). */
 int Kel_Init(Kel_Interp *interp);
 char *Kel_TranslateFileName(Kel_Interp *interp, const char *name, Kel_DString *bufferPtr);
 void Kel_SplitPath(const char *path, int *argcPtr, char ***argvPtr);
-typedef struct KelChannel *Kel_Channel;
-#define KEL_STDIN 2
-#define KEL_STDOUT 4
-#define KEL_STDERR 8
-Kel_Channel Kel_GetStdChannel(int type);
-void Kel_RegisterChannel(Kel_Interp *interp, Kel_Channel chan);
-int Kel_UnregisterChannel(Kel_Interp *interp, Kel_Channel chan);
-Kel_Channel Kel_GetChannel(Kel_Interp *interp, const char *chanName, int *modePtr);
 void KelOS2ConvertError(uint32_t rc); /* OS/2 return code -> errno */
 
 /* ---- Interpreter tree, aliases, packages and loading ---- */
@@ -440,6 +432,27 @@ int KelMatchFiles(Kel_Interp *interp, const char *separators, Kel_DString *headP
    the runtime's errno. */
 extern uint32_t kelOS2LastError;
 void KelOS2ConvertError(uint32_t returnCode);
+
+/* ---- Channels ---- */
+/* The access-mode word of an open access string (open flags of the runtime),
+ * or -1 with a message; *seekFlagOut says whether to seek to the end. */
+int KelGetOpenMode(Kel_Interp *interp, const char *string, int *seekFlagOut);
+int Kel_CloseCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_EofCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_FblockedCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_FconfigureCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_FileEventCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_FlushCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_GetsCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_OpenCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_PutsCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_ReadCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_SeekCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_TellCmd(ClientData, Kel_Interp *, int, char **);
+int KelUnsupported0Cmd(ClientData, Kel_Interp *, int, char **);
+/* Test commands, registered only by test programs. */
+int KelTestChannelCmd(ClientData, Kel_Interp *, int, char **);
+int KelTestChannelEventCmd(ClientData, Kel_Interp *, int, char **);
 
 /* ---- Command procedures of this module ---- */
 int Kel_AppendCmd(ClientData, Kel_Interp *, int, char **);

@@ -46,6 +46,11 @@ protected:
         Kel_CreateCommand(interp, "kelCode", CodeCmd, nullptr, nullptr);
         Kel_CreateCommand(interp, "kelDeleteSelf", DeleteSelfCmd, nullptr, nullptr);
         Kel_CreateCommand(interp, "kelReport", ReportCmd, nullptr, nullptr);
+        // The fallback reports are compared with plain line ends.
+        Kel_Channel err = Kel_GetStdChannel(KEL_STDERR);
+        if (err != nullptr) {
+            Kel_SetChannelOption(nullptr, err, "-translation", "lf");
+        }
     }
     void TearDown() override
     {

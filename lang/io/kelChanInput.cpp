@@ -1,0 +1,507 @@
+// Channel input: filling buffers from the driver, the translating copy that
+// hands bytes out with end-of-line translation and the input end-of-file
+// character, Kel_Read for raw bytes and Kel_Gets for lines.
+//
+// Input buffers hold bytes as the driver gave them.  The line scan counts
+// the bytes the translating copy will store up to and including the next
+// line end, so Kel_Gets copies exactly one line.  KEL_CHAN_HELD_CR carries a
+// carriage return across calls: in crlf mode a "\r" whose partner has not
+// been seen yet (stored later as "\r", or with a following "\n" as one
+// "\n"); in auto mode a "\r" already stored as "\n" whose following "\n",
+// if it comes, is to be skipped.
+#include "kelChannelInt.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+inline bool HasFlag(const KelChannel *chan, int flag)
+{
+    return (chan->flags & flag) != 0;
+}
+
+// Fails a read call for a pending background error, a channel not open for
+// reading, or a driver closed at exit.
+bool InputRefused(KelChannel *chan)
+{
+    if (KelTakeUnreportedError(chan)) {
+        return true;
+    }
+    if (!HasFlag(chan, KEL_READABLE)) {
+        Kel_SetErrno(EACCES);
+        return true;
+    }
+    if (HasFlag(chan, KEL_CHAN_DRIVER_CLOSED)) {
+        Kel_SetErrno(EINVAL);
+        return true;
+    }
+    return false;
+}
+
+// Reads from the driver into the last input buffer (or a new one at the end
+// of the queue).  Returns 0, also at end of input, or the error number,
+// which is left in the error slot.
+int FillChannelInput(KelChannel *chan)
+{
+    if (HasFlag(chan, KEL_CHAN_DRIVER_CLOSED)) {
+        Kel_SetErrno(EINVAL);
+        return EINVAL;
+    }
+    KelChannelBuffer *buf = chan->inQueueTail;
+    if (buf == nullptr || buf->nextAdded == buf->bufSize) {
+        if (chan->spareIn != nullptr) {
+            buf = chan->spareIn;
+            chan->spareIn = nullptr;
+        } else {
+            buf = KelAllocChannelBuffer(chan->bufSize);
+        }
+        buf->nextAdded = 0;
+        buf->nextRemoved = 0;
+        buf->next = nullptr;
+        if (chan->inQueueTail == nullptr) {
+            chan->inQueueHead = buf;
+        } else {
+            chan->inQueueTail->next = buf;
+        }
+        chan->inQueueTail = buf;
+    }
+    for (;;) {
+        if (HasFlag(chan, KEL_CHAN_AT_EOF)) {
+            return 0;
+        }
+        int error = 0;
+        int toRead = buf->bufSize - buf->nextAdded;
+        int count = (*chan->channelType->inputProc)(chan->instanceData, buf->buf + buf->nextAdded,
+                                                    toRead, &error);
+        if (count > 0) {
+            buf->nextAdded += count;
+            if (count < toRead) {
+                chan->flags |= KEL_CHAN_BLOCKED;
+            }
+            return 0;
+        }
+        if (count == 0) {
+            chan->flags |= KEL_CHAN_AT_EOF;
+            return 0;
+        }
+        if (error == EINTR) {
+            continue;
+        }
+        if (error == EAGAIN) {
+            chan->flags |= KEL_CHAN_BLOCKED;
+            if (!HasFlag(chan, KEL_CHAN_NONBLOCKING)) {
+                if (KelWaitForChannel(chan, KEL_READABLE, -1) != 0) {
+                    continue;
+                }
+                // Nothing can wake a blocking reader: an error, not "blocked".
+                chan->flags &= ~KEL_CHAN_BLOCKED;
+            }
+        } else if (error == 0) {
+            error = EIO;
+        }
+        Kel_SetErrno(error);
+        return error;
+    }
+}
+
+// Unlinks the first input buffer and reuses it.
+void DropFirstInputBuffer(KelChannel *chan)
+{
+    KelChannelBuffer *buf = chan->inQueueHead;
+    chan->inQueueHead = buf->next;
+    if (chan->inQueueHead == nullptr) {
+        chan->inQueueTail = nullptr;
+    }
+    KelRecycleBuffer(chan, buf, 0);
+}
+
+// Translates up to space bytes from src (avail bytes) into dst by the
+// channel's input mode.  Sets *usedOut to the source bytes consumed and
+// returns the bytes stored.
+int TranslateInput(KelChannel *chan, const char *src, int avail, char *dst, int space,
+                   int *usedOut)
+{
+    int i = 0;
+    int stored = 0;
+    switch (chan->inputTranslation) {
+    case KEL_EOL_LF:
+    case KEL_EOL_CR: {
+        int n = avail < space ? avail : space;
+        memcpy(dst, src, static_cast<size_t>(n));
+        if (chan->inputTranslation == KEL_EOL_CR) {
+            for (char *p = dst, *end = dst + n;
+                 (p = static_cast<char *>(memchr(p, '\r', static_cast<size_t>(end - p)))) != nullptr;) {
+                *p++ = '\n';
+            }
+        }
+        i = stored = n;
+        break;
+    }
+    case KEL_EOL_CRLF:
+        while (i < avail && stored < space) {
+            if (!HasFlag(chan, KEL_CHAN_HELD_CR)) {
+                // A run without carriage returns copies as it is.
+                int limit = avail - i < space - stored ? avail - i : space - stored;
+                const char *cr = static_cast<const char *>(memchr(src + i, '\r', static_cast<size_t>(limit)));
+                int run = cr != nullptr ? static_cast<int>(cr - (src + i)) : limit;
+                memcpy(dst + stored, src + i, static_cast<size_t>(run));
+                i += run;
+                stored += run;
+                if (cr == nullptr) {
+                    break;
+                }
+                chan->flags |= KEL_CHAN_HELD_CR;
+                i++;
+                continue;
+            }
+            char c = src[i];
+            if (c == '\r') {
+                dst[stored++] = '\r';
+                i++;
+            } else if (c == '\n') {
+                dst[stored++] = '\n';
+                chan->flags &= ~KEL_CHAN_HELD_CR;
+                i++;
+            } else {
+                dst[stored++] = '\r';
+                chan->flags &= ~KEL_CHAN_HELD_CR;
+                if (stored < space) {
+                    dst[stored++] = c;
+                    i++;
+                }
+            }
+        }
+        break;
+    case KEL_EOL_AUTO:
+        while (i < avail && stored < space) {
+            char c = src[i];
+            if (HasFlag(chan, KEL_CHAN_HELD_CR)) {
+                chan->flags &= ~KEL_CHAN_HELD_CR;
+                if (c == '\n') {
+                    i++;
+                    continue;
+                }
+            }
+            if (c == '\r') {
+                dst[stored++] = '\n';
+                i++;
+                if (i == avail) {
+                    chan->flags |= KEL_CHAN_HELD_CR;
+                } else if (src[i] == '\n') {
+                    i++;
+                }
+                continue;
+            }
+            int limit = avail - i < space - stored ? avail - i : space - stored;
+            const char *cr = static_cast<const char *>(memchr(src + i, '\r', static_cast<size_t>(limit)));
+            int run = cr != nullptr ? static_cast<int>(cr - (src + i)) : limit;
+            memcpy(dst + stored, src + i, static_cast<size_t>(run));
+            i += run;
+            stored += run;
+        }
+        break;
+    default:
+        panic("unknown eol translation mode");
+    }
+    *usedOut = i;
+    return stored;
+}
+
+// Hands out up to space translated bytes from the input queue, buffer by
+// buffer.  Stops at the input end-of-file character, which stays unread and
+// makes the end of input sticky.  A carriage return held in crlf mode is
+// stored once the input has ended.  Returns the bytes stored.
+int CopyTranslatedInput(KelChannel *chan, char *dst, int space)
+{
+    int stored = 0;
+    while (stored < space) {
+        KelChannelBuffer *buf = chan->inQueueHead;
+        bool ended = false;
+        if (buf == nullptr) {
+            ended = HasFlag(chan, KEL_CHAN_AT_EOF);
+        } else {
+            const char *src = buf->buf + buf->nextRemoved;
+            int avail = buf->nextAdded - buf->nextRemoved;
+            bool eofChar = false;
+            if (chan->inEofChar != 0 && avail > 0) {
+                const void *at = memchr(src, chan->inEofChar, static_cast<size_t>(avail));
+                if (at != nullptr) {
+                    avail = static_cast<int>(static_cast<const char *>(at) - src);
+                    eofChar = true;
+                }
+            }
+            int used;
+            stored += TranslateInput(chan, src, avail, dst + stored, space - stored, &used);
+            buf->nextRemoved += used;
+            if (used < avail) {
+                break; // the space is full
+            }
+            if (eofChar) {
+                chan->flags |= KEL_CHAN_AT_EOF | KEL_CHAN_STICKY_EOF;
+                ended = true;
+            } else if (buf->next != nullptr) {
+                DropFirstInputBuffer(chan);
+                continue;
+            } else {
+                DropFirstInputBuffer(chan);
+                ended = HasFlag(chan, KEL_CHAN_AT_EOF);
+            }
+        }
+        if (ended && chan->inputTranslation == KEL_EOL_CRLF && HasFlag(chan, KEL_CHAN_HELD_CR) &&
+            stored < space) {
+            dst[stored++] = '\r';
+            chan->flags &= ~KEL_CHAN_HELD_CR;
+        }
+        break;
+    }
+    return stored;
+}
+
+// The first carriage return or line feed at or after p, or end.
+inline const char *SkipPlain(const char *p, const char *end)
+{
+    while (p < end && *p != '\r' && *p != '\n') {
+        p++;
+    }
+    return p;
+}
+
+// The line scan: the number of translated bytes up to and including the
+// next line end, filling from the driver as needed; -1 at end of input
+// with nothing left, when a non-blocking channel has no complete line, or
+// on an error.  The scan resumes where it stopped after each fill.
+int GetEOL(KelChannel *chan)
+{
+    const int mode = chan->inputTranslation;
+    const char eofChar = static_cast<char>(chan->inEofChar);
+    const bool hasEofChar = chan->inEofChar != 0;
+    int count = 0;
+    bool crSeen = false;
+    if (HasFlag(chan, KEL_CHAN_HELD_CR)) {
+        if (mode == KEL_EOL_CRLF) {
+            count = 1; // the held "\r" is stored ahead of what follows
+            crSeen = true;
+        } else if (mode == KEL_EOL_AUTO) {
+            crSeen = true;
+        }
+    }
+    KelChannelBuffer *buf = chan->inQueueHead;
+    int pos = buf != nullptr ? buf->nextRemoved : 0;
+    for (;;) {
+        bool found = false;
+        while (buf != nullptr && !found) {
+            const char *p = buf->buf + pos;
+            const char *end = buf->buf + buf->nextAdded;
+            if (hasEofChar) {
+                const void *at = memchr(p, chan->inEofChar, static_cast<size_t>(end - p));
+                if (at != nullptr) {
+                    end = static_cast<const char *>(at);
+                }
+            }
+            while (p < end && !found) {
+                switch (mode) {
+                case KEL_EOL_LF:
+                case KEL_EOL_CR: {
+                    const char *hit = static_cast<const char *>(
+                        memchr(p, mode == KEL_EOL_LF ? '\n' : '\r', static_cast<size_t>(end - p)));
+                    if (hit == nullptr) {
+                        count += static_cast<int>(end - p);
+                        p = end;
+                    } else {
+                        count += static_cast<int>(hit - p) + 1;
+                        p = hit + 1;
+                        found = true;
+                    }
+                    break;
+                }
+                case KEL_EOL_CRLF: {
+                    char c = *p;
+                    if (c == '\n' && crSeen) {
+                        p++;
+                        found = true;
+                    } else if (c == '\r' || c == '\n') {
+                        p++;
+                        count++;
+                        crSeen = c == '\r';
+                    } else {
+                        const char *run = SkipPlain(p, end);
+                        count += static_cast<int>(run - p);
+                        p = run;
+                        crSeen = false;
+                    }
+                    break;
+                }
+                case KEL_EOL_AUTO:
+                    if (crSeen) {
+                        // Second half of a "\r\n" split over reads: dropped now.
+                        crSeen = false;
+                        if (*p == '\n') {
+                            p++;
+                            buf->nextRemoved++;
+                            chan->flags &= ~KEL_CHAN_HELD_CR;
+                            break;
+                        }
+                    }
+                    {
+                        const char *run = SkipPlain(p, end);
+                        count += static_cast<int>(run - p);
+                        p = run;
+                        if (p < end) {
+                            p++;
+                            count++;
+                            found = true;
+                        }
+                    }
+                    break;
+                default:
+                    panic("unknown eol translation mode");
+                }
+            }
+            pos = static_cast<int>(p - buf->buf);
+            if (!found && hasEofChar && p < buf->buf + buf->nextAdded && *p == eofChar) {
+                chan->flags |= KEL_CHAN_AT_EOF | KEL_CHAN_STICKY_EOF;
+                found = true;
+            }
+            if (!found) {
+                if (buf->next == nullptr) {
+                    break;
+                }
+                buf = buf->next;
+                pos = buf->nextRemoved;
+            }
+        }
+        if (found && count > 0) {
+            chan->flags &= ~KEL_CHAN_BLOCKED;
+            return count;
+        }
+        if (HasFlag(chan, KEL_CHAN_AT_EOF)) {
+            chan->flags &= ~KEL_CHAN_BLOCKED; // at the end nothing is blocked
+            return !found && count > 0 ? count : -1;
+        }
+        if (HasFlag(chan, KEL_CHAN_BLOCKED)) {
+            if (HasFlag(chan, KEL_CHAN_NONBLOCKING)) {
+                return -1;
+            }
+            chan->flags &= ~KEL_CHAN_BLOCKED;
+        }
+        if (FillChannelInput(chan) != 0) {
+            return -1;
+        }
+        if (buf == nullptr) {
+            buf = chan->inQueueHead;
+            pos = buf->nextRemoved;
+        }
+    }
+}
+
+// Clears the end-of-input state of the last call (unless an end-of-file
+// character made it sticky) and the blocked state.
+void StartInput(KelChannel *chan)
+{
+    if (!HasFlag(chan, KEL_CHAN_STICKY_EOF)) {
+        chan->flags &= ~KEL_CHAN_AT_EOF;
+    }
+    chan->flags &= ~KEL_CHAN_BLOCKED;
+}
+
+}  // namespace
+
+extern "C" {
+
+// Reads up to toRead translated bytes.  Returns the count, fewer at end of
+// input or when a non-blocking channel has no more, or -1 on an error.
+int Kel_Read(Kel_Channel chan, char *bufPtr, int toRead)
+{
+    if (InputRefused(chan)) {
+        return -1;
+    }
+    StartInput(chan);
+    int copied = 0;
+    while (copied < toRead) {
+        int n = CopyTranslatedInput(chan, bufPtr + copied, toRead - copied);
+        if (n > 0) {
+            copied += n;
+            continue;
+        }
+        if (HasFlag(chan, KEL_CHAN_AT_EOF)) {
+            chan->flags &= ~KEL_CHAN_BLOCKED;
+            return copied;
+        }
+        if (HasFlag(chan, KEL_CHAN_BLOCKED)) {
+            if (HasFlag(chan, KEL_CHAN_NONBLOCKING)) {
+                return copied;
+            }
+            chan->flags &= ~KEL_CHAN_BLOCKED;
+        }
+        int error = FillChannelInput(chan);
+        if (error == EAGAIN && HasFlag(chan, KEL_CHAN_BLOCKED)) {
+            return copied;
+        }
+        if (error != 0) {
+            return -1;
+        }
+    }
+    chan->flags &= ~KEL_CHAN_BLOCKED;
+    return copied;
+}
+
+// Appends the next line, without its line end, to lineRead and returns its
+// length; -1 at end of input, when a non-blocking channel has no complete
+// line, or on an error (Kel_Eof, Kel_InputBlocked and the error slot tell
+// these apart).
+int Kel_Gets(Kel_Channel chan, Kel_DString *lineRead)
+{
+    if (InputRefused(chan)) {
+        return -1;
+    }
+    StartInput(chan);
+    int n = GetEOL(chan);
+    if (n < 0) {
+        return -1;
+    }
+    if (n == 0) {
+        return HasFlag(chan, KEL_CHAN_AT_EOF | KEL_CHAN_BLOCKED) ? -1 : 0;
+    }
+    int start = lineRead->length;
+    Kel_DStringSetLength(lineRead, start + n);
+    char *dst = lineRead->text + start;
+    int stored = 0;
+    while (stored < n) {
+        int k = CopyTranslatedInput(chan, dst + stored, n - stored);
+        if (k <= 0) {
+            break;
+        }
+        stored += k;
+    }
+    if (stored > 0 && dst[stored - 1] == '\n') {
+        stored--;
+    }
+    Kel_DStringSetLength(lineRead, start + stored);
+    return stored;
+}
+
+// 1 at end of input: an end-of-file character was met, or the driver
+// reported the end and nothing is buffered (a carriage return held in crlf
+// mode still counts as buffered).
+int Kel_Eof(Kel_Channel chan)
+{
+    if (HasFlag(chan, KEL_CHAN_STICKY_EOF)) {
+        return 1;
+    }
+    if (!HasFlag(chan, KEL_CHAN_AT_EOF)) {
+        return 0;
+    }
+    if (chan->inputTranslation == KEL_EOL_CRLF && HasFlag(chan, KEL_CHAN_HELD_CR)) {
+        return 0;
+    }
+    return KelPendingInput(chan) == 0;
+}
+
+// 1 when the last input call found less data than it asked for.
+int Kel_InputBlocked(Kel_Channel chan)
+{
+    return HasFlag(chan, KEL_CHAN_BLOCKED);
+}
+
+}  // extern "C"

@@ -1,0 +1,251 @@
+// The commands that move data through channels: puts, flush, gets, read
+// and the copy command unsupported0.
+#include "kelChannelInt.h"
+
+#include <cctype>
+#include <climits>
+#include <cstring>
+
+extern "C" {
+
+// The channel a command names, open in the given direction; NULL with the
+// message in the interpreter otherwise.
+KelChannel *KelGetChannelFor(Kel_Interp *interp, const char *name, int direction)
+{
+    int mode;
+    Kel_Channel chan = Kel_GetChannel(interp, name, &mode);
+    if (chan == nullptr) {
+        return nullptr;
+    }
+    if (!(mode & direction)) {
+        Kel_AppendResult(interp, "channel \"", name, "\" wasn't opened for ",
+                         direction == KEL_WRITABLE ? "writing" : "reading", nullptr);
+        return nullptr;
+    }
+    return chan;
+}
+
+// Leaves "<what> \"name\": <POSIX message>" and returns KEL_ERROR.
+int KelChannelError(Kel_Interp *interp, const char *what, const char *name)
+{
+    Kel_AppendResult(interp, what, " \"", name, "\": ", Kel_PosixError(interp), nullptr);
+    return KEL_ERROR;
+}
+
+}  // extern "C"
+
+namespace {
+
+// Gives ds room for length bytes, growing its block geometrically so that
+// reading a large input piece by piece stays linear.
+void ReserveDString(Kel_DString *ds, int length)
+{
+    if (length >= ds->capacity) {
+        int used = ds->length;
+        int capacity = ds->capacity > INT_MAX / 2 ? INT_MAX : ds->capacity * 2;
+        Kel_DStringSetLength(ds, (capacity > length ? capacity : length + 1) - 1);
+        Kel_DStringSetLength(ds, used);
+    }
+}
+
+// "word" is a prefix of "nonewline" (an empty word counts).
+bool IsNonewline(const char *word)
+{
+    size_t length = strlen(word);
+    return length <= 9 && strncmp(word, "nonewline", length) == 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+// puts ?-nonewline? ?channelId? string
+int Kel_PutsCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
+{
+    int i = 1;
+    bool newline = true;
+    if (argc > 1 && strcmp(argv[1], "-nonewline") == 0) {
+        newline = false;
+        i++;
+    }
+    int words = argc - i;
+    if (words < 1 || words > 3) {
+        return KelWrongNumArgs(interp, argv[0], "?-nonewline? ?channelId? string");
+    }
+    if (words == 3) {
+        if (!IsNonewline(argv[i + 2])) {
+            Kel_AppendResult(interp, "bad argument \"", argv[i + 2], "\": should be \"nonewline\"",
+                             nullptr);
+            return KEL_ERROR;
+        }
+        newline = false;
+    }
+    const char *name = words == 1 ? "stdout" : argv[i];
+    const char *text = words == 1 ? argv[i] : argv[i + 1];
+    KelChannel *chan = KelGetChannelFor(interp, name, KEL_WRITABLE);
+    if (chan == nullptr) {
+        return KEL_ERROR;
+    }
+    if (Kel_Write(chan, text, -1) < 0 || (newline && Kel_Write(chan, "\n", 1) < 0)) {
+        return KelChannelError(interp, "error writing", name);
+    }
+    return KEL_OK;
+}
+
+// flush channelId
+int Kel_FlushCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
+{
+    if (argc != 2) {
+        return KelWrongNumArgs(interp, argv[0], "channelId");
+    }
+    KelChannel *chan = KelGetChannelFor(interp, argv[1], KEL_WRITABLE);
+    if (chan == nullptr) {
+        return KEL_ERROR;
+    }
+    if (Kel_Flush(chan) != KEL_OK) {
+        return KelChannelError(interp, "error flushing", argv[1]);
+    }
+    return KEL_OK;
+}
+
+// gets channelId ?varName?
+int Kel_GetsCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
+{
+    if (argc != 2 && argc != 3) {
+        return KelWrongNumArgs(interp, argv[0], "channelId ?varName?");
+    }
+    KelChannel *chan = KelGetChannelFor(interp, argv[1], KEL_READABLE);
+    if (chan == nullptr) {
+        return KEL_ERROR;
+    }
+    Kel_DString line;
+    Kel_DStringInit(&line);
+    int length = Kel_Gets(chan, &line);
+    if (length < 0) {
+        if (!Kel_Eof(chan) && !Kel_InputBlocked(chan)) {
+            Kel_DStringFree(&line);
+            return KelChannelError(interp, "error reading", argv[1]);
+        }
+        length = -1;
+    }
+    if (argc == 3) {
+        const char *value = Kel_SetVar(interp, argv[2], line.text, KEL_LEAVE_ERR_MSG);
+        Kel_DStringFree(&line);
+        if (value == nullptr) {
+            return KEL_ERROR;
+        }
+        KelSetIntResult(interp, length);
+    } else {
+        Kel_DStringResult(interp, &line);
+    }
+    return KEL_OK;
+}
+
+// read channelId ?numBytes? | read ?-nonewline? channelId
+int Kel_ReadCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
+{
+    int i = 1;
+    bool dropNewline = false;
+    if (argc == 2 || argc == 3) {
+        if (strcmp(argv[1], "-nonewline") == 0) {
+            dropNewline = true;
+            i++;
+        }
+    }
+    if (i >= argc || argc > 3) {
+        Kel_AppendResult(interp, "wrong # args: should be \"", argv[0], " channelId ?numBytes?\" or \"",
+                         argv[0], " ?-nonewline? channelId\"", nullptr);
+        return KEL_ERROR;
+    }
+    KelChannel *chan = KelGetChannelFor(interp, argv[i], KEL_READABLE);
+    if (chan == nullptr) {
+        return KEL_ERROR;
+    }
+    int toRead = INT_MAX;
+    if (i + 1 < argc) {
+        const char *word = argv[i + 1];
+        if (isdigit(static_cast<unsigned char>(word[0]))) {
+            if (Kel_GetInt(interp, word, &toRead) != KEL_OK) {
+                return KEL_ERROR;
+            }
+        } else if (strcmp(word, "nonewline") == 0) {
+            dropNewline = true;
+        } else {
+            Kel_AppendResult(interp, "bad argument \"", word, "\": should be \"nonewline\"", nullptr);
+            return KEL_ERROR;
+        }
+    }
+    Kel_DString data;
+    Kel_DStringInit(&data);
+    int piece = Kel_GetChannelBufferSize(chan);
+    int total = 0;
+    while (total < toRead) {
+        int want = toRead - total < piece ? toRead - total : piece;
+        ReserveDString(&data, total + want);
+        int count = Kel_Read(chan, data.text + total, want);
+        if (count < 0) {
+            Kel_DStringFree(&data);
+            return KelChannelError(interp, "error reading", argv[i]);
+        }
+        total += count;
+        data.length = total;
+        if (count < want) {
+            break;
+        }
+    }
+    if (dropNewline && total > 0 && data.text[total - 1] == '\n') {
+        total--;
+    }
+    Kel_DStringSetLength(&data, total);
+    Kel_DStringResult(interp, &data);
+    return KEL_OK;
+}
+
+// unsupported0 inChanId outChanId ?chunkSize?: copies up to chunkSize bytes
+// and returns the count copied.
+int KelUnsupported0Cmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
+{
+    if (argc != 3 && argc != 4) {
+        return KelWrongNumArgs(interp, argv[0], "inChanId outChanId ?chunkSize?");
+    }
+    KelChannel *in = KelGetChannelFor(interp, argv[1], KEL_READABLE);
+    if (in == nullptr) {
+        return KEL_ERROR;
+    }
+    KelChannel *out = KelGetChannelFor(interp, argv[2], KEL_WRITABLE);
+    if (out == nullptr) {
+        return KEL_ERROR;
+    }
+    int count = INT_MAX;
+    if (argc == 4) {
+        if (Kel_GetInt(interp, argv[3], &count) != KEL_OK) {
+            return KEL_ERROR;
+        }
+        if (count < 0) {
+            count = INT_MAX;
+        }
+    }
+    char buffer[4096];
+    int total = 0;
+    while (total < count) {
+        int want = count - total < static_cast<int>(sizeof(buffer)) ? count - total
+                                                                     : static_cast<int>(sizeof(buffer));
+        int got = Kel_Read(in, buffer, want);
+        if (got < 0) {
+            Kel_AppendResult(interp, argv[0], ": ", argv[1], Kel_PosixError(interp), nullptr);
+            return KEL_ERROR;
+        }
+        if (got == 0) {
+            break;
+        }
+        if (Kel_Write(out, buffer, got) < 0) {
+            Kel_AppendResult(interp, argv[0], ": ", argv[2], Kel_PosixError(interp), nullptr);
+            return KEL_ERROR;
+        }
+        total += got;
+    }
+    KelSetIntResult(interp, total);
+    return KEL_OK;
+}
+
+}  // extern "C"
