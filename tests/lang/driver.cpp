@@ -12,12 +12,16 @@
 // followed by option pairs: -match glob (the result is a glob pattern),
 // -errorInfo text, -errorCode list (compared with the global variables).
 //
+// Each case's interpreter also has the channel test commands and the
+// in-memory channel of tests/unit-chan (RegisterChannelTestCommands).
+//
 // Prints every failure, then "N passed, N failed"; exits 1 on any failure.
 //
 // With -run file, the file is evaluated as a plain script and its result
 // printed (the way scripts/run shows the language at work until the console
 // shell exists).
 #include "kel.h"
+#include "memChannel.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -125,6 +129,7 @@ bool RunCase(const std::string &setup, const std::string &name, const std::strin
              const std::string &codeSpec, const std::string &expected)
 {
     Kel_Interp *interp = Kel_CreateInterp();
+    RegisterChannelTestCommands(interp);
     bool passed = false;
     std::vector<std::string> spec;
     int expectedCode;
