@@ -562,6 +562,11 @@ void Kel_CreateChannelHandler(Kel_Channel chan, int mask, Kel_ChannelProc *proc,
                               ClientData clientData);
 void Kel_DeleteChannelHandler(Kel_Channel chan, Kel_ChannelProc *proc, ClientData clientData);
 
+/* Channels over handles the process already has (OS/2 handle numbers), and
+ * the handle records of the standard handles. */
+Kel_Channel Kel_MakeFileChannel(uint32_t readHandle, uint32_t writeHandle, int mask);
+void KelGetStdHandles(Kel_File *stdinPtr, Kel_File *stdoutPtr, Kel_File *stderrPtr);
+
 /* Channels that the file and pipeline drivers open. */
 Kel_Channel Kel_OpenFileChannel(Kel_Interp *interp, const char *fileName, const char *modeString,
                                 int permissions);

@@ -7,7 +7,6 @@
 #include "kelInt.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -79,45 +78,6 @@ __attribute__((weak)) const char *Kel_PosixError(Kel_Interp *interp)
     const char *message = Kel_ErrnoMsg(errno);
     Kel_SetErrorCode(interp, "POSIX", Kel_ErrnoId(), message, nullptr);
     return message;
-}
-
-// Until channels exist: reads the file as it is (no line-end translation,
-// no "~" in names) and evaluates it, with the errorInfo line naming the file.
-__attribute__((weak)) int Kel_EvalFile(Kel_Interp *interp, const char *fileName)
-{
-    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
-    Kel_ResetResult(interp);
-    FILE *file = fopen(fileName, "rb");
-    if (file == nullptr) {
-        Kel_AppendResult(interp, "couldn't read file \"", fileName, "\": ", Kel_ErrnoMsg(errno),
-                         nullptr);
-        return KEL_ERROR;
-    }
-    Kel_DString text;
-    Kel_DStringInit(&text);
-    char block[4096];
-    for (size_t count; (count = fread(block, 1, sizeof(block), file)) > 0;) {
-        Kel_DStringAppend(&text, block, static_cast<int>(count));
-    }
-    int readError = ferror(file) ? errno : 0;
-    fclose(file);
-    if (readError != 0) {
-        Kel_DStringFree(&text);
-        Kel_AppendResult(interp, "couldn't read file \"", fileName, "\": ", Kel_ErrnoMsg(readError),
-                         nullptr);
-        return KEL_ERROR;
-    }
-    char *saved = iPtr->sourcedFile;
-    iPtr->sourcedFile = const_cast<char *>(fileName);
-    int code = Kel_Eval(interp, text.text);
-    iPtr->sourcedFile = saved;
-    Kel_DStringFree(&text);
-    if (code == KEL_RETURN) {
-        code = KelUpdateReturnInfo(iPtr);
-    } else if (code == KEL_ERROR) {
-        KelAddErrorLine(interp, "\n    (file \"%.150s\" line %d)", fileName, interp->errorLine);
-    }
-    return code;
 }
 
 // No "~" expansion yet: the name is used as given.

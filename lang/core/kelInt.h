@@ -432,6 +432,8 @@ int KelMatchFiles(Kel_Interp *interp, const char *separators, Kel_DString *headP
    the runtime's errno. */
 extern uint32_t kelOS2LastError;
 void KelOS2ConvertError(uint32_t returnCode);
+/* The handle kind (KEL_OS2_*_HANDLE) of an existing OS/2 handle, -1 when unknown. */
+int KelOS2GetHandleKind(uint32_t handle);
 
 /* ---- Channels ---- */
 /* The access-mode word of an open access string (open flags of the runtime),
