@@ -172,70 +172,74 @@ extern "C" {
 // existing match to the interpreter result as a list element.
 int KelDoGlob(Kel_Interp *interp, const char *separators, Kel_DString *head, const char *tail)
 {
-    int count = 0;
-    const char *p = tail;
+    // One element per pass; plain elements go straight into the head.
     for (;;) {
-        if (*p == '\\' && IsGlobSeparator(separators, p[1])) {
-            p += 2;
-        } else if (IsGlobSeparator(separators, *p)) {
-            p++;
-        } else {
-            break;
-        }
-        count++;
-    }
-    if (*tail == ':') {
-        Kel_DStringAppend(head, ":", 1);
-        if (count > 1) {
-            Kel_DStringAppend(head, "/", 1);
-        }
-    } else if (*p != '\0') {
-        if (head->length > 0) {
-            if (!IsGlobSeparator(separators, head->text[head->length - 1])) {
-                Kel_DStringAppend(head, "/", 1);
-            }
-        } else if (count > 0) {
-            Kel_DStringAppend(head, count > 1 ? "//" : "/", -1);
-        }
-    }
-
-    const char *end = p;
-    bool wild = false;
-    while (*end != '\0') {
-        if (*end == '\\') {
-            wild = true;
-            if (IsGlobSeparator(separators, end[1])) {
+        int count = 0;
+        const char *p = tail;
+        for (;;) {
+            if (*p == '\\' && IsGlobSeparator(separators, p[1])) {
+                p += 2;
+            } else if (IsGlobSeparator(separators, *p)) {
+                p++;
+            } else {
                 break;
             }
-            end += end[1] != '\0' ? 2 : 1;
-            continue;
+            count++;
         }
-        if (IsGlobSeparator(separators, *end)) {
-            break;
+        if (*tail == ':') {
+            Kel_DStringAppend(head, ":", 1);
+            if (count > 1) {
+                Kel_DStringAppend(head, "/", 1);
+            }
+        } else if (*p != '\0') {
+            if (head->length > 0) {
+                if (!IsGlobSeparator(separators, head->text[head->length - 1])) {
+                    Kel_DStringAppend(head, "/", 1);
+                }
+            } else if (count > 0) {
+                Kel_DStringAppend(head, count > 1 ? "//" : "/", -1);
+            }
         }
-        if (*end == '{') {
-            const char *close = end + 1;
-            if (!SkipToChar(&close, '}')) {
-                Kel_SetResult(interp, "unmatched open-brace in file name", KEL_STATIC);
+
+        const char *end = p;
+        bool wild = false;
+        while (*end != '\0') {
+            if (*end == '\\') {
+                wild = true;
+                if (IsGlobSeparator(separators, end[1])) {
+                    break;
+                }
+                end += end[1] != '\0' ? 2 : 1;
+                continue;
+            }
+            if (IsGlobSeparator(separators, *end)) {
+                break;
+            }
+            if (*end == '{') {
+                const char *close = end + 1;
+                if (!SkipToChar(&close, '}')) {
+                    Kel_SetResult(interp, "unmatched open-brace in file name", KEL_STATIC);
+                    return KEL_ERROR;
+                }
+                return GlobAlternatives(interp, separators, head, p, end, close);
+            }
+            if (*end == '}') {
+                Kel_SetResult(interp, "unmatched close-brace in file name", KEL_STATIC);
                 return KEL_ERROR;
             }
-            return GlobAlternatives(interp, separators, head, p, end, close);
+            if (strchr("*[]?", *end) != nullptr) {
+                wild = true;
+            }
+            end++;
         }
-        if (*end == '}') {
-            Kel_SetResult(interp, "unmatched close-brace in file name", KEL_STATIC);
-            return KEL_ERROR;
+        if (wild) {
+            return KelMatchFiles(interp, separators, head, p, end);
         }
-        if (strchr("*[]?", *end) != nullptr) {
-            wild = true;
+        Kel_DStringAppend(head, p, static_cast<int>(end - p));
+        if (*end == '\0') {
+            break;
         }
-        end++;
-    }
-    if (wild) {
-        return KelMatchFiles(interp, separators, head, p, end);
-    }
-    Kel_DStringAppend(head, p, static_cast<int>(end - p));
-    if (*end != '\0') {
-        return KelDoGlob(interp, separators, head, end);
+        tail = end;
     }
 
     if (head->length == 0) {
