@@ -1,6 +1,6 @@
 // Default versions of calls that other modules own (environment array,
 // platform variables, platform exit, the PM switch and anchor, the start-up
-// script, file names, OS/2 error conversion, script files).  Each
+// script, the file-name rules in use, the error slot).  Each
 // is a weak definition: the owning module's own definition replaces it at
 // link time, and its default here is removed when that module lands.  Until
 // then an interpreter simply lacks that feature.
@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 extern "C" {
 
@@ -78,45 +77,6 @@ __attribute__((weak)) const char *Kel_PosixError(Kel_Interp *interp)
     const char *message = Kel_ErrnoMsg(errno);
     Kel_SetErrorCode(interp, "POSIX", Kel_ErrnoId(), message, nullptr);
     return message;
-}
-
-// No "~" expansion yet: the name is used as given.
-__attribute__((weak)) char *Kel_TranslateFileName(Kel_Interp *, const char *name,
-                                                  Kel_DString *bufferPtr)
-{
-    Kel_DStringInit(bufferPtr);
-    return Kel_DStringAppend(bufferPtr, name, -1);
-}
-
-// Splits at slashes and backslashes only: one Kel_Alloc block holding the
-// NULL-terminated pointer array followed by the elements.
-__attribute__((weak)) void Kel_SplitPath(const char *path, int *argcPtr, char ***argvPtr)
-{
-    size_t length = strlen(path);
-    size_t slots = length / 2 + 2;
-    auto **argv = static_cast<char **>(Kel_Alloc(slots * sizeof(char *) + length + 1));
-    char *text = reinterpret_cast<char *>(argv + slots);
-    memcpy(text, path, length + 1);
-    int argc = 0;
-    for (char *p = text; *p != '\0';) {
-        size_t run = strcspn(p, "/\\");
-        if (run > 0) {
-            argv[argc++] = p;
-        }
-        p += run;
-        if (*p != '\0') {
-            *p++ = '\0';
-        }
-    }
-    argv[argc] = nullptr;
-    *argcPtr = argc;
-    *argvPtr = argv;
-}
-
-// Without the conversion table every failure reads as EINVAL.
-__attribute__((weak)) void KelOS2ConvertError(uint32_t rc)
-{
-    errno = rc == 0 ? 0 : EINVAL;
 }
 
 }  // extern "C"

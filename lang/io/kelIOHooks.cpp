@@ -1,8 +1,8 @@
-// Default versions of calls the open command makes into the file and
-// pipeline channel drivers, which are not here yet.  Each is a weak
-// definition that the owning module's definition replaces at link time;
-// remove the default here when that module lands.  Until then opening
-// files and pipelines fails with ENOSYS.
+// Default version of the call the open command makes into the pipeline
+// channel driver, which is not here yet.  It is a weak definition that the
+// owning module's definition replaces at link time; remove the default
+// here when that module lands.  Until then opening pipelines fails with
+// ENOSYS.
 #include "kelChannelInt.h"
 
 #include <cerrno>
@@ -22,20 +22,6 @@ void NotAvailable(Kel_Interp *interp, const char *what, const char *name)
 }  // namespace
 
 extern "C" {
-
-__attribute__((weak)) int KelGetOpenMode(Kel_Interp *interp, const char *string, int *seekFlagOut)
-{
-    *seekFlagOut = 0;
-    NotAvailable(interp, "with access mode ", string);
-    return -1;
-}
-
-__attribute__((weak)) Kel_Channel Kel_OpenFileChannel(Kel_Interp *interp, const char *fileName,
-                                                      const char *, int)
-{
-    NotAvailable(interp, "", fileName);
-    return nullptr;
-}
 
 __attribute__((weak)) Kel_Channel Kel_OpenCommandChannel(Kel_Interp *interp, int argc, char **argv,
                                                          int)
