@@ -201,3 +201,38 @@ TEST(OS2ErrorTest, ReturnCodesBecomePosixErrors)
 }
 
 }  // namespace
+
+namespace {
+
+// A rename onto another file system (here a drive mapped to /dev/shm) is
+// done as a copy followed by a removal of the source.
+TEST_F(FileSysTest, RenameAcrossFileSystemsCopiesAndRemoves)
+{
+    std::string pattern = "/dev/shm/kelfs.XXXXXX";
+    struct stat here, there;
+    if (mkdtemp(pattern.data()) == nullptr) {
+        GTEST_SKIP() << "no /dev/shm";
+    }
+    std::string other = pattern;
+    if (stat(dir.c_str(), &here) != 0 || stat(other.c_str(), &there) != 0 ||
+        here.st_dev == there.st_dev) {
+        std::filesystem::remove_all(other);
+        GTEST_SKIP() << "/dev/shm is on the same file system";
+    }
+    Setting("OS2HOST_DRIVE_D", other.c_str());
+    MakeDirs("tree/sub");
+    Write("tree/sub/f", "deep");
+    Write("single", "one");
+    EXPECT_EQ(Eval("file rename tree single D:/"), KEL_OK) << Result();
+    EXPECT_FALSE(Exists("tree"));
+    EXPECT_FALSE(Exists("single"));
+    std::ifstream deep(other + "/tree/sub/f"), one(other + "/single");
+    std::string text;
+    std::getline(deep, text);
+    EXPECT_EQ(text, "deep");
+    std::getline(one, text);
+    EXPECT_EQ(text, "one");
+    std::filesystem::remove_all(other);
+}
+
+}  // namespace
