@@ -18,8 +18,10 @@
 
 namespace {
 
+// The separators of glob patterns on this system.
 const char kOS2Separators[] = "/\\:";
 
+// Whether c is one of the separators (never the NUL).
 bool IsGlobSeparator(const char *separators, char c)
 {
     return c != '\0' && strchr(separators, c) != nullptr;
@@ -96,6 +98,7 @@ CaseRule CaseRuleOf(const char *dir)
     return {false, true};
 }
 
+// Lower-cases text in place.
 void LowerCase(std::string *text)
 {
     for (char &c : *text) {

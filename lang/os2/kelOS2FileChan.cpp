@@ -11,7 +11,7 @@
 #include "os2dos.h"
 
 #include <cerrno>
-#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <initializer_list>
@@ -31,18 +31,21 @@ struct KelOS2FileState {
 // output writes no end-of-file character.
 const char kEofSetting[] = "\x1a {}";
 
+// The state behind a channel's instance data.
 KelOS2FileState *State(ClientData instanceData)
 {
     return static_cast<KelOS2FileState *>(instanceData);
 }
 
+// The OS/2 handle of a handle record.
 HFILE Handle(Kel_File file)
 {
     int kind;
     return static_cast<HFILE>(Kel_GetFileInfo(file, &kind));
 }
 
-int FileBlockModeProc(ClientData instanceData, int mode)
+// Records the mode; no system call depends on it.
+int KelOS2FileBlockModeProc(ClientData instanceData, int mode)
 {
     State(instanceData)->nonBlocking = mode != 0;
     return 0;
@@ -50,7 +53,7 @@ int FileBlockModeProc(ClientData instanceData, int mode)
 
 // Closes the handles (once when both directions share one) and frees the
 // state; returns 0 or the error of the first failing close.
-int FileCloseProc(ClientData instanceData, Kel_Interp *interp)
+int KelOS2FileCloseProc(ClientData instanceData, Kel_Interp *interp)
 {
     KelOS2FileState *state = State(instanceData);
     int error = 0;
@@ -80,7 +83,7 @@ int FileCloseProc(ClientData instanceData, Kel_Interp *interp)
 }
 
 // Reads up to toRead bytes; 0 at end of file, and at a broken pipe.
-int FileInputProc(ClientData instanceData, char *buf, int toRead, int *errorCodePtr)
+int KelOS2FileInputProc(ClientData instanceData, char *buf, int toRead, int *errorCodePtr)
 {
     *errorCodePtr = 0;
     ULONG count = 0;
@@ -97,7 +100,7 @@ int FileInputProc(ClientData instanceData, char *buf, int toRead, int *errorCode
 
 // Writes the bytes (at the end of the file in append mode); a write into a
 // pipe without a reader is the error EPIPE.
-int FileOutputProc(ClientData instanceData, const char *buf, int toWrite, int *errorCodePtr)
+int KelOS2FileOutputProc(ClientData instanceData, const char *buf, int toWrite, int *errorCodePtr)
 {
     *errorCodePtr = 0;
     KelOS2FileState *state = State(instanceData);
@@ -120,7 +123,7 @@ int FileOutputProc(ClientData instanceData, const char *buf, int toWrite, int *e
 
 // Moves the file pointer: mode 0 from the start, 1 from the current
 // position, else from the end.  Positions are 32-bit.
-long FileSeekProc(ClientData instanceData, long offset, int mode, int *errorCodePtr)
+long KelOS2FileSeekProc(ClientData instanceData, long offset, int mode, int *errorCodePtr)
 {
     *errorCodePtr = 0;
     KelOS2FileState *state = State(instanceData);
@@ -145,7 +148,9 @@ long FileSeekProc(ClientData instanceData, long offset, int mode, int *errorCode
     return static_cast<long>(position);
 }
 
-void FileWatchProc(ClientData instanceData, int mask)
+// Asks the wait to watch the read handle for input, the write handle for
+// output, and both for exceptions.
+void KelOS2FileWatchProc(ClientData instanceData, int mask)
 {
     KelOS2FileState *state = State(instanceData);
     int readMask = mask & (KEL_READABLE | KEL_EXCEPTION);
@@ -158,7 +163,8 @@ void FileWatchProc(ClientData instanceData, int mask)
     }
 }
 
-int FileReadyProc(ClientData instanceData, int mask)
+// The directions of mask in which the last wait found the handles ready.
+int KelOS2FileReadyProc(ClientData instanceData, int mask)
 {
     KelOS2FileState *state = State(instanceData);
     int ready = 0;
@@ -171,7 +177,8 @@ int FileReadyProc(ClientData instanceData, int mask)
     return ready;
 }
 
-Kel_File FileGetFileProc(ClientData instanceData, int direction)
+// The handle record used for a direction.
+Kel_File KelOS2FileGetFileProc(ClientData instanceData, int direction)
 {
     KelOS2FileState *state = State(instanceData);
     return direction == KEL_READABLE   ? state->readFile
@@ -179,10 +186,18 @@ Kel_File FileGetFileProc(ClientData instanceData, int direction)
                                        : nullptr;
 }
 
-Kel_ChannelType kelOS2FileChannelType = {
-    "file",           FileBlockModeProc, FileCloseProc, FileInputProc,
-    FileOutputProc,   FileSeekProc,      nullptr,       nullptr,
-    FileWatchProc,    FileReadyProc,     FileGetFileProc,
+Kel_ChannelType KelOS2FileChannelType = {
+    "file",
+    KelOS2FileBlockModeProc,
+    KelOS2FileCloseProc,
+    KelOS2FileInputProc,
+    KelOS2FileOutputProc,
+    KelOS2FileSeekProc,
+    nullptr,
+    nullptr,
+    KelOS2FileWatchProc,
+    KelOS2FileReadyProc,
+    KelOS2FileGetFileProc,
 };
 
 // A new channel of this driver over the state, named after the handle.
@@ -190,7 +205,7 @@ Kel_Channel MakeChannel(KelOS2FileState *state, HFILE handle, int mask)
 {
     char name[32];
     snprintf(name, sizeof(name), "file%u", static_cast<unsigned>(handle));
-    return Kel_CreateChannel(&kelOS2FileChannelType, name, state, mask);
+    return Kel_CreateChannel(&KelOS2FileChannelType, name, state, mask);
 }
 
 // Sets up a file channel as every one is: automatic line ends (CRLF on
