@@ -596,6 +596,14 @@ int Kel_GetErrno(void);
 void Kel_SetErrno(int errorNumber);
 const char *Kel_PosixError(Kel_Interp *interp);
 
+/* ---- Child processes ---- */
+/* Leaves processes to be reaped once they end (Kel_ReapDetachedProcs). */
+void Kel_DetachPids(int numPids, const int *pids);
+void Kel_ReapDetachedProcs(void);
+/* The runtime's waitpid: the pid, 0 (still running, options WNOHANG) or -1
+ * with the error number set. */
+int Kel_WaitPid(int pid, int *statusOut, int options);
+
 #ifdef __cplusplus
 }
 #endif
