@@ -84,7 +84,9 @@ int TranslateFormat(Kel_Interp *interp, const char *format, char *out, size_t st
         if (*p == 'l' || *p == 'h' || *p == 'L') {
             p++;
         }
-        ScanField field{'d', 4, nullptr};
+        // Every field takes a multiple of 8 bytes, so a double after an
+        // integer stays aligned.
+        ScanField field{'d', 8, nullptr};
         switch (*p) {
         case 'd': case 'i': case 'o': case 'x':
             *out++ = *p;
