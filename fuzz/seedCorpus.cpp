@@ -1,0 +1,218 @@
+// kelFuzzSeeds: writes the seed corpus of every fuzz target from the
+// language tests.
+//
+//     kelFuzzSeeds outdir file.test ...
+//
+// Each .test file is evaluated with a `cases` command that runs every case
+// in a fresh interpreter under a command trace, then writes the case's
+// script (after its setup script) to outdir/script/ unless it ran slowly.  The
+// trace sees the words of every command after substitution, so the texts
+// the tests hand to expr, format, scan, regexp, regsub, clock, string match,
+// subst and the list commands become the seeds of those targets, encoded as
+// each target reads its input (fields separated by NUL, see fuzzInput.h).
+// File names are a hash of the contents, so seeds are written once.
+#include "fuzzInput.h"
+
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Cases slower than this (tests over megabytes of data) would slow every
+// fuzzing run down; their scripts are left out of the script corpus.
+constexpr std::chrono::milliseconds kSlowCase{50};
+
+std::string outDir;
+const char *const kTargets[] = {"script", "expr",  "list",  "format", "scan",
+                                "regexp", "date", "match", "subst"};
+std::map<std::string, std::set<std::string>> written; // seed names per target
+
+// Writes one seed of target, named by the FNV-1a hash of its bytes.
+void Seed(const std::string &target, const std::string &bytes)
+{
+    if (bytes.size() > kMaxFuzzInput) {
+        return;
+    }
+    uint64_t hash = 1469598103934665603ULL;
+    for (unsigned char c : bytes) {
+        hash = (hash ^ c) * 1099511628211ULL;
+    }
+    char name[32];
+    snprintf(name, sizeof(name), "%016llx", static_cast<unsigned long long>(hash));
+    if (!written[target].insert(name).second) {
+        return;
+    }
+    std::ofstream out(outDir + "/" + target + "/" + name, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The words from first on, joined by sep.
+std::string Join(int argc, char **argv, int first, const std::string &sep)
+{
+    std::string joined;
+    for (int i = first; i < argc; i++) {
+        if (i > first) {
+            joined += sep;
+        }
+        joined += argv[i];
+    }
+    return joined;
+}
+
+// The fields joined by NUL.
+std::string Fields(std::initializer_list<std::string> fields)
+{
+    std::string joined;
+    bool first = true;
+    for (const std::string &field : fields) {
+        if (!first) {
+            joined += '\0';
+        }
+        joined += field;
+        first = false;
+    }
+    return joined;
+}
+
+// regexp and regsub: the options byte as regexpFuzz reads it, and the index
+// of the first word after the options.
+int RegexpOptions(int argc, char **argv, char *options)
+{
+    *options = 0;
+    int i = 1;
+    for (; i < argc && argv[i][0] == '-'; i++) {
+        if (strcmp(argv[i], "--") == 0) {
+            return i + 1;
+        }
+        if (strncmp(argv[i], "-nocase", strlen(argv[i])) == 0) {
+            *options |= 1;
+        } else if (strncmp(argv[i], "-indices", strlen(argv[i])) == 0) {
+            *options |= 2;
+        } else if (strncmp(argv[i], "-all", strlen(argv[i])) == 0) {
+            *options |= 4;
+        }
+    }
+    return i;
+}
+
+// The command trace: turns the words of interesting commands into seeds.
+void SeedTrace(ClientData, Kel_Interp *, int, char *, Kel_CmdProc *, ClientData, int argc,
+               char **argv)
+{
+    const std::string name = argv[0];
+    if (name == "expr" && argc >= 2) {
+        Seed("expr", Join(argc, argv, 1, " "));
+    } else if (name == "format" && argc >= 2) {
+        Seed("format", Join(argc, argv, 1, std::string(1, '\0')));
+    } else if (name == "scan" && argc >= 3) {
+        Seed("scan", Fields({argv[1], argv[2]}));
+    } else if (name == "regexp" || name == "regsub") {
+        char options;
+        int i = RegexpOptions(argc, argv, &options);
+        if (i + 1 < argc) {
+            std::string rest = Fields({argv[i], argv[i + 1], name == "regsub" && i + 2 < argc
+                                                                 ? argv[i + 2]
+                                                                 : ""});
+            Seed("regexp", std::string(1, options) + rest);
+        }
+    } else if (name == "clock" && argc >= 3 && strcmp(argv[1], "scan") == 0) {
+        Seed("date", argv[2]);
+    } else if (name == "clock" && argc >= 3 && strcmp(argv[1], "format") == 0) {
+        for (int i = 3; i + 1 < argc; i++) {
+            if (strcmp(argv[i], "-format") == 0) {
+                Seed("date", argv[i + 1]);
+            }
+        }
+    } else if (name == "string" && argc == 4 && strcmp(argv[1], "match") == 0) {
+        Seed("match", Fields({argv[2], argv[3]}));
+    } else if (name == "subst" && argc >= 2) {
+        char options = 0;
+        for (int i = 1; i < argc - 1; i++) {
+            options |= strcmp(argv[i], "-nobackslashes") == 0 ? 1
+                     : strcmp(argv[i], "-nocommands") == 0  ? 2
+                     : strcmp(argv[i], "-novariables") == 0 ? 4
+                                                            : 0;
+        }
+        Seed("subst", std::string(1, options) + argv[argc - 1]);
+    } else if ((name == "llength" || name == "lindex" || name == "lrange" || name == "lreplace" ||
+                name == "linsert" || name == "join") && argc >= 2) {
+        Seed("list", argv[1]);
+    } else if (name == "lsort" && argc >= 2) {
+        Seed("list", argv[argc - 1]);
+    } else if (name == "lsearch" && argc >= 3) {
+        Seed("list", argv[argc - 2]);
+        if (strcmp(argv[1], "-exact") != 0 && strcmp(argv[1], "-regexp") != 0) {
+            Seed("match", Fields({argv[argc - 1], argv[argc - 2]}));
+        }
+    } else if (name == "foreach") {
+        for (int i = 2; i < argc - 1; i += 2) {
+            Seed("list", argv[i]);
+        }
+    }
+}
+
+// cases ?-setup script? table: seeds every case's script, then runs the
+// case under the seed trace.
+int CasesCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
+{
+    std::string setup;
+    if (argc == 4 && strcmp(argv[1], "-setup") == 0) {
+        setup = argv[2];
+    }
+    int count;
+    char **rows;
+    if (Kel_SplitList(interp, argv[argc - 1], &count, &rows) != KEL_OK) {
+        return KEL_ERROR;
+    }
+    for (int r = 0; r + 3 < count; r += 4) {
+        const std::string script = rows[r + 1];
+        auto start = std::chrono::steady_clock::now();
+        Kel_Interp *caseInterp = Kel_CreateInterp();
+        Kel_CreateTrace(caseInterp, INT_MAX, SeedTrace, nullptr);
+        if (setup.empty() || Kel_Eval(caseInterp, setup.c_str()) == KEL_OK) {
+            Kel_Eval(caseInterp, script.c_str());
+        }
+        Kel_DeleteInterp(caseInterp);
+        if (std::chrono::steady_clock::now() - start < kSlowCase) {
+            Seed("script", setup.empty() ? script : setup + "\n" + script);
+        }
+    }
+    Kel_Free(rows);
+    return KEL_OK;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 3) {
+        fprintf(stderr, "usage: %s outdir file.test ...\n", argv[0]);
+        return 2;
+    }
+    outDir = argv[1];
+    for (const char *target : kTargets) {
+        std::filesystem::create_directories(outDir + "/" + target);
+    }
+    for (int i = 2; i < argc; i++) {
+        std::ifstream in(argv[i], std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        Kel_Interp *interp = Kel_CreateInterp();
+        Kel_CreateCommand(interp, "cases", CasesCmd, nullptr, nullptr);
+        Kel_Eval(interp, text.str().c_str());
+        Kel_DeleteInterp(interp);
+    }
+    for (const char *target : kTargets) {
+        printf("%s: %zu seeds\n", target, written[target].size());
+    }
+    return 0;
+}
