@@ -49,6 +49,20 @@ int BadConversion(Kel_Interp *interp, char conversion)
     return KEL_ERROR;
 }
 
+// A string field never takes more characters than the input holds, so a
+// width beyond that changes nothing; it is rewritten (in the digits at
+// widthText, up to out) as the input's length, because checked builds of
+// the C library take the width as the number of bytes written.  Returns
+// the new end of the translated text.
+char *ClampStringWidth(char *widthText, char *out, size_t width, size_t stringSize)
+{
+    if (widthText == out || width < stringSize) {
+        return out;
+    }
+    size_t clamped = stringSize > 1 ? stringSize - 1 : 1;
+    return widthText + snprintf(widthText, static_cast<size_t>(out - widthText) + 1, "%zu", clamped);
+}
+
 // Translates format into out (room for 2 x its length + 1) and fills fields;
 // stringSize is the storage of a string field.
 int TranslateFormat(Kel_Interp *interp, const char *format, char *out, size_t stringSize,
@@ -78,7 +92,12 @@ int TranslateFormat(Kel_Interp *interp, const char *format, char *out, size_t st
             continue;
         }
         bool hasWidth = IsDigit(*p);
+        char *widthText = out;
+        size_t width = 0; // stops growing once it reaches stringSize
         while (IsDigit(*p)) {
+            if (width < stringSize) {
+                width = width * 10 + static_cast<size_t>(*p - '0');
+            }
             *out++ = *p++;
         }
         if (*p == 'l' || *p == 'h' || *p == 'L') {
@@ -111,10 +130,12 @@ int TranslateFormat(Kel_Interp *interp, const char *format, char *out, size_t st
             break;
         case 's':
             field = ScanField{'s', RoundUp8(stringSize), nullptr};
+            out = ClampStringWidth(widthText, out, width, stringSize);
             *out++ = *p;
             break;
         case '[': {
             field = ScanField{'s', RoundUp8(stringSize), nullptr};
+            out = ClampStringWidth(widthText, out, width, stringSize);
             const char *close = strchr(p + 1, ']');
             if (close == nullptr) {
                 Kel_SetResult(interp, "unmatched [ in format string", KEL_STATIC);
