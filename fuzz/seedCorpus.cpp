@@ -32,8 +32,8 @@ namespace {
 constexpr std::chrono::milliseconds kSlowCase{50};
 
 std::string outDir;
-const char *const kTargets[] = {"script", "expr",  "list",  "format", "scan",
-                                "regexp", "date", "match", "subst"};
+const char *const kTargets[] = {"script", "expr", "list",  "format", "scan",
+                                "regexp", "date", "match", "glob",   "subst"};
 std::map<std::string, std::set<std::string>> written; // seed names per target
 
 // Writes one seed of target, named by the FNV-1a hash of its bytes.
