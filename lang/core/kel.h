@@ -342,6 +342,27 @@ typedef struct Kel_Time {
 } Kel_Time;
 const char *Kel_GetHostName(void);
 
+/* ---- Linked variables and the environment ---- */
+/* Types of Kel_LinkVar; KEL_LINK_READ_ONLY may be or-ed in. */
+#define KEL_LINK_INT 1
+#define KEL_LINK_DOUBLE 2
+#define KEL_LINK_BOOLEAN 3
+#define KEL_LINK_STRING 4
+#define KEL_LINK_READ_ONLY 0x80
+/*
+ * Ties the global variable varName to the C variable at address: an int,
+ * a double, an int read as a boolean, or a char * (KEL_LINK_STRING).  For a
+ * string link the char * must start NULL or point at a Kel_Alloc block: a
+ * write from a script frees the old block with Kel_Free and stores a new
+ * Kel_Alloc copy, which the host frees when it is done with the link.
+ */
+int Kel_LinkVar(Kel_Interp *interp, const char *varName, char *address, int type);
+void Kel_UnlinkVar(Kel_Interp *interp, const char *varName);
+void Kel_UpdateLinkedVar(Kel_Interp *interp, const char *varName);
+/* Sets the environment variable from "name=value" text (ignored without a
+ * name or "="); always 0. */
+int Kel_PutEnv(const char *text);
+
 /* ---- Program name ---- */
 void Kel_FindExecutable(const char *argv0);
 extern char *kelExecutableName; /* the name given to Kel_FindExecutable, or NULL */

@@ -11,9 +11,6 @@
 
 extern "C" {
 
-// No environment array yet.
-__attribute__((weak)) void KelSetupEnv(Kel_Interp *) {}
-
 // No platform variables yet.
 __attribute__((weak)) void KelPlatformInit(Kel_Interp *) {}
 

@@ -388,6 +388,18 @@ int Kel_AfterCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_UpdateCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_VwaitCmd(ClientData, Kel_Interp *, int, char **);
 
+/* ---- The environment (the process environment, mirrored in every "env" array) ---- */
+/* 1 when name can be an environment variable's name: not empty, no "=". */
+int KelValidEnvName(const char *name);
+const char *KelGetEnv(const char *name);
+/* Set or remove a variable in the process and every interpreter's "env";
+ * 0, or -1 when the name is refused or the process environment cannot
+ * take it. */
+int KelSetEnv(const char *name, const char *value);
+int KelUnsetEnv(const char *name);
+/* The platform's end: the process environment itself (value NULL removes). */
+int KelSetSystemEnv(const char *name, const char *value);
+
 /* ---- Time services (clock values: unsigned seconds since 1970-01-01 GMT) ---- */
 struct tm;
 uint32_t KelpGetSeconds(void);
