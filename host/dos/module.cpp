@@ -3,14 +3,22 @@
  * dynamic loader.
  *
  * Module handles are numbers handed out here, one per successful load and
- * never reused; each stands for one reference the loader counts.
+ * never reused; each stands for one reference the loader counts.  A module
+ * found by address (DosQueryModFromEIP) gets one handle of its own that
+ * holds no reference.
+ *
+ * The table is never destroyed: libraries unloaded while the process exits
+ * still free their modules through it.
  */
 #include "dos/drive.h"
 #include "dos/error.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <link.h>
 #include <map>
 #include <strings.h>
 #include <sys/stat.h>
@@ -18,11 +26,18 @@
 
 namespace {
 
-/* Loaded objects by module handle. */
-std::map<HMODULE, void *> &modules()
+/* A module known by handle: the loader's object and whether the handle is a
+   load (true) or was found by address (false). */
+struct Module {
+    void *object;
+    bool loaded;
+};
+
+/* Known modules by handle. */
+std::map<HMODULE, Module> &modules()
 {
-    static std::map<HMODULE, void *> table;
-    return table;
+    static auto *table = new std::map<HMODULE, Module>;
+    return *table;
 }
 
 HMODULE nextModule = 1;
@@ -81,7 +96,7 @@ extern "C" APIRET DosLoadModule(PSZ pszFailName, ULONG cbFailName, PCSZ pszModNa
             continue;
         if (void *handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL)) {
             HMODULE h = nextModule++;
-            modules()[h] = handle;
+            modules()[h] = {handle, true};
             *phmod = h;
             return NO_ERROR;
         }
@@ -101,7 +116,7 @@ extern "C" APIRET DosQueryProcAddr(HMODULE hmod, ULONG ordinal, PCSZ pszName, PF
         return ERROR_INVALID_ORDINAL;
     if (!pszName || !ppfn)
         return ERROR_INVALID_PARAMETER;
-    void *sym = dlsym(it->second, pszName);
+    void *sym = dlsym(it->second.object, pszName);
     if (!sym)
         return ERROR_PROC_NOT_FOUND;
     *ppfn = reinterpret_cast<PFN>(sym);
@@ -113,7 +128,67 @@ extern "C" APIRET DosFreeModule(HMODULE hmod)
     auto it = modules().find(hmod);
     if (it == modules().end())
         return ERROR_INVALID_HANDLE;
-    dlclose(it->second);
+    if (!it->second.loaded)
+        return ERROR_INVALID_ACCESS;
+    dlclose(it->second.object);
     modules().erase(it);
+    return NO_ERROR;
+}
+
+extern "C" APIRET DosQueryModFromEIP(PHMODULE phMod, PULONG pObjNum, ULONG cbName, PSZ pchName, PULONG pOffset,
+                                     const void *address)
+{
+    if (!phMod || !pObjNum || !pOffset)
+        return ERROR_INVALID_PARAMETER;
+    Dl_info info;
+    struct link_map *map = nullptr;
+    if (dladdr1(address, &info, reinterpret_cast<void **>(&map), RTLD_DL_LINKMAP) == 0 || map == nullptr)
+        return ERROR_INVALID_ADDRESS;
+    /* The loader's object for that module (the program itself has no name
+       in the loader's list), without keeping a reference: it lives as long
+       as the module stays loaded. */
+    bool program = map->l_name[0] == '\0';
+    void *object = program ? dlopen(nullptr, RTLD_LAZY) : dlopen(map->l_name, RTLD_LAZY | RTLD_NOLOAD);
+    if (object == nullptr)
+        return ERROR_INVALID_ADDRESS;
+    dlclose(object);
+    HMODULE h = 0;
+    for (const auto &[handle, module] : modules()) {
+        if (!module.loaded && module.object == object)
+            h = handle;
+    }
+    if (h == 0) {
+        h = nextModule++;
+        modules()[h] = {object, false};
+    }
+    std::string name = info.dli_fname;
+    name.erase(0, name.find_last_of('/') + 1);
+    name.erase(std::min(name.find('.'), name.size()));
+    report_name(pchName, cbName, name.c_str());
+    *phMod = h;
+    *pObjNum = 0;
+    *pOffset = static_cast<ULONG>(static_cast<const char *>(address) - static_cast<const char *>(info.dli_fbase));
+    return NO_ERROR;
+}
+
+extern "C" APIRET DosQueryModuleName(HMODULE hmod, ULONG cbName, PSZ pchName)
+{
+    auto it = modules().find(hmod);
+    if (it == modules().end())
+        return ERROR_INVALID_HANDLE;
+    if (!pchName)
+        return ERROR_INVALID_PARAMETER;
+    struct link_map *map = nullptr;
+    if (dlinfo(it->second.object, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr)
+        return ERROR_INVALID_HANDLE;
+    /* The program itself has no name in the loader's list. */
+    const char *file = map->l_name[0] != '\0' ? map->l_name : "/proc/self/exe";
+    char resolved[PATH_MAX];
+    if (realpath(file, resolved) == nullptr)
+        return ERROR_FILE_NOT_FOUND;
+    size_t length = std::strlen(resolved);
+    if (length + 1 > cbName)
+        return ERROR_BAD_LENGTH;
+    std::memcpy(pchName, resolved, length + 1);
     return NO_ERROR;
 }

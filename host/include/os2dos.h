@@ -36,6 +36,7 @@ extern "C" {
 #define ERROR_NOT_SAME_DEVICE 17
 #define ERROR_NO_MORE_FILES 18
 #define ERROR_WRITE_PROTECT 19
+#define ERROR_BAD_LENGTH 24
 #define ERROR_GEN_FAILURE 31
 #define ERROR_SHARING_VIOLATION 32
 #define ERROR_FILE_EXISTS 80
@@ -316,6 +317,20 @@ APIRET DosLoadModule(PSZ pszFailName, ULONG cbFailName, PCSZ pszModName, PHMODUL
    supported (ERROR_INVALID_ORDINAL). */
 APIRET DosQueryProcAddr(HMODULE hmod, ULONG ordinal, PCSZ pszName, PFN *ppfn);
 APIRET DosFreeModule(HMODULE hmod);
+/* The module holding the code or data at address (a program or a shared
+   object of the process): its handle, object number 0, the module's name
+   without directory or extension in pchName (cbName bytes with the NUL, cut
+   to fit) and the offset of address from the module's start. The handle is
+   not a load: it stays valid while the module is loaded, every query of one
+   module gives the same handle, and DosFreeModule refuses it
+   (ERROR_INVALID_ACCESS). ERROR_INVALID_ADDRESS when no module holds the
+   address. */
+APIRET DosQueryModFromEIP(PHMODULE phMod, PULONG pObjNum, ULONG cbName, PSZ pchName, PULONG pOffset,
+                          const void *address);
+/* The full name of a module's file, with symbolic links and "." and ".."
+   resolved, into pchName; ERROR_BAD_LENGTH when it does not fit in cbName
+   bytes with the NUL. */
+APIRET DosQueryModuleName(HMODULE hmod, ULONG cbName, PSZ pchName);
 
 /* ---- System -------------------------------------------------------------- */
 

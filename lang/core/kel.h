@@ -597,6 +597,10 @@ Kel_Channel Kel_OpenCommandChannel(Kel_Interp *interp, int argc, char **argv, in
 extern int usePm; /* 1: the notifier waits on the thread's PM queue; 0: on handles only */
 int KelOS2SetUsePm(int flag);
 int KelOS2GetUsePm(void);
+/* In PM mode: the library's own anchor block and message queue (1 on
+ * success, and always in console mode), and their release. */
+int KelOS2PMInitialize(void);
+int KelOS2PMShutdown(void);
 int KelOS2FlushEvents(void);
 
 /* ---- File names ---- */

@@ -400,6 +400,9 @@ int KelUnsetEnv(const char *name);
 /* The platform's end: the process environment itself (value NULL removes). */
 int KelSetSystemEnv(const char *name, const char *value);
 
+/* ---- Platform start-up and shut-down ---- */
+uint32_t KelOS2GetKelInstance(void); /* the library's own module handle */
+
 /* ---- Time services (clock values: unsigned seconds since 1970-01-01 GMT) ---- */
 struct tm;
 uint32_t KelpGetSeconds(void);

@@ -1,6 +1,7 @@
 // Loading shared objects by OS/2 module names and finding their procedures.
 #include "tempdir.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -82,6 +83,58 @@ TEST_F(Modules, MissingAndBrokenModules)
     char small[8];
     EXPECT_EQ(DosLoadModule(small, sizeof small, path("nothere.dll").c_str(), &h), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(std::strlen(small), sizeof small - 1) << "the name is cut to the buffer";
+}
+
+TEST_F(Modules, ModulesFoundByAddress)
+{
+    HMODULE loaded;
+    std::string failed;
+    ASSERT_EQ(load(moduleDir + "/hdmod.dll", loaded, failed), NO_ERROR);
+    PFN fn = nullptr;
+    ASSERT_EQ(DosQueryProcAddr(loaded, 0, "Hdmod_Init", &fn), NO_ERROR);
+
+    HMODULE found = 0, again = 0;
+    ULONG object = 99, offset = 0;
+    char name[32];
+    ASSERT_EQ(DosQueryModFromEIP(&found, &object, sizeof name, name, &offset, reinterpret_cast<void *>(fn)),
+              NO_ERROR);
+    EXPECT_STREQ(name, "libhdmod");
+    EXPECT_EQ(object, 0u);
+    EXPECT_GT(offset, 0u);
+    EXPECT_NE(found, loaded) << "a found module is no load";
+    ASSERT_EQ(DosQueryModFromEIP(&again, &object, sizeof name, name, &offset, reinterpret_cast<void *>(fn)),
+              NO_ERROR);
+    EXPECT_EQ(again, found);
+    EXPECT_EQ(call(found, "Hdmod_Init"), 42);
+    EXPECT_EQ(DosFreeModule(found), ERROR_INVALID_ACCESS);
+
+    char file[CCHMAXPATH];
+    ASSERT_EQ(DosQueryModuleName(found, sizeof file, file), NO_ERROR);
+    char *real = realpath((moduleDir + "/libhdmod.so").c_str(), nullptr);
+    ASSERT_NE(real, nullptr);
+    EXPECT_STREQ(file, real);
+    EXPECT_EQ(DosQueryModuleName(found, std::strlen(real), file), ERROR_BAD_LENGTH);
+    std::free(real);
+    EXPECT_EQ(DosFreeModule(loaded), NO_ERROR);
+}
+
+TEST_F(Modules, TheProgramItselfIsAModule)
+{
+    static int inTheProgram;
+    HMODULE h = 0;
+    ULONG object, offset;
+    char name[64];
+    ASSERT_EQ(DosQueryModFromEIP(&h, &object, sizeof name, name, &offset, &inTheProgram), NO_ERROR);
+    EXPECT_STREQ(name, "host_dos_tests");
+    char file[CCHMAXPATH];
+    ASSERT_EQ(DosQueryModuleName(h, sizeof file, file), NO_ERROR);
+    char *real = realpath("/proc/self/exe", nullptr);
+    EXPECT_STREQ(file, real);
+    std::free(real);
+
+    int onTheStack = 0;
+    EXPECT_EQ(DosQueryModFromEIP(&h, &object, sizeof name, name, &offset, &onTheStack), ERROR_INVALID_ADDRESS);
+    EXPECT_EQ(DosQueryModuleName(0, sizeof file, file), ERROR_INVALID_HANDLE);
 }
 
 }  // namespace
