@@ -471,6 +471,10 @@ int KelUnsupported0Cmd(ClientData, Kel_Interp *, int, char **);
 int KelTestChannelCmd(ClientData, Kel_Interp *, int, char **);
 int KelTestChannelEventCmd(ClientData, Kel_Interp *, int, char **);
 
+/* ---- Child processes, exec and pid ---- */
+int Kel_ExecCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_PidCmd(ClientData, Kel_Interp *, int, char **);
+
 /* ---- Command procedures of this module ---- */
 int Kel_AppendCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_ArrayCmd(ClientData, Kel_Interp *, int, char **);

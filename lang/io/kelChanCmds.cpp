@@ -120,7 +120,9 @@ int Kel_CloseCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
         Kel_DString message;
         Kel_DStringInit(&message);
         Kel_DStringAppend(&message, interp->result, static_cast<int>(length) - 1);
-        Kel_DStringResult(interp, &message);
+        // Kel_SetResult, unlike a reset, keeps the errorCode the driver set.
+        Kel_SetResult(interp, message.text, KEL_VOLATILE);
+        Kel_DStringFree(&message);
     }
     return KEL_ERROR;
 }
