@@ -629,6 +629,17 @@ void Kel_ReapDetachedProcs(void);
  * with the error number set. */
 int Kel_WaitPid(int pid, int *statusOut, int options);
 
+/* ---- TCP channels ---- */
+/* Called for each connection a server accepts, with the new channel and
+ * the peer's address and port. */
+typedef void(Kel_TcpAcceptProc)(ClientData callbackData, Kel_Channel chan, const char *address,
+                                int port);
+Kel_Channel Kel_OpenTcpClient(Kel_Interp *interp, int port, const char *host, const char *myaddr,
+                              int myport, int async);
+Kel_Channel Kel_MakeTcpClientChannel(int sock);
+Kel_Channel Kel_OpenTcpServer(Kel_Interp *interp, int port, const char *host,
+                              Kel_TcpAcceptProc *acceptProc, ClientData acceptData);
+
 #ifdef __cplusplus
 }
 #endif

@@ -64,6 +64,7 @@ const KelBuiltinCmd KelBuiltinCommands[] = {
     {"scan", Kel_ScanCmd},
     {"seek", Kel_SeekCmd},
     {"set", Kel_SetCmd},
+    {"socket", Kel_SocketCmd},
     {"source", Kel_SourceCmd},
     {"split", Kel_SplitCmd},
     {"string", Kel_StringCmd},

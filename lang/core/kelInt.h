@@ -471,9 +471,13 @@ int KelUnsupported0Cmd(ClientData, Kel_Interp *, int, char **);
 int KelTestChannelCmd(ClientData, Kel_Interp *, int, char **);
 int KelTestChannelEventCmd(ClientData, Kel_Interp *, int, char **);
 
-/* ---- Child processes, exec and pid ---- */
+/* ---- Child processes, exec, socket and pid ---- */
+/* The port of a text (a number or a service name of proto): KEL_OK, or
+ * KEL_ERROR with a message for numbers outside 0 to 65535. */
+int KelSockGetPort(Kel_Interp *interp, const char *text, const char *proto, int *portOut);
 int Kel_ExecCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_PidCmd(ClientData, Kel_Interp *, int, char **);
+int Kel_SocketCmd(ClientData, Kel_Interp *, int, char **);
 
 /* ---- Command procedures of this module ---- */
 int Kel_AppendCmd(ClientData, Kel_Interp *, int, char **);
