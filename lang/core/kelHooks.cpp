@@ -1,12 +1,11 @@
 // Default versions of calls that other modules own (environment array,
 // platform variables, platform exit, the PM switch and anchor, the start-up
-// script, the file-name rules in use, the error slot).  Each
+// script, the file-name rules in use).  Each
 // is a weak definition: the owning module's own definition replaces it at
 // link time, and its default here is removed when that module lands.  Until
 // then an interpreter simply lacks that feature.
 #include "kelInt.h"
 
-#include <cerrno>
 #include <cstdlib>
 
 extern "C" {
@@ -22,25 +21,5 @@ __attribute__((weak)) int Kel_Init(Kel_Interp *)
 
 // The platform start-up sets the file-name rules; until then they are OS/2's.
 __attribute__((weak)) int kelPlatform = KEL_PLATFORM_OS2;
-
-// The error slot is the runtime's errno.
-__attribute__((weak)) int Kel_GetErrno(void)
-{
-    return errno;
-}
-
-__attribute__((weak)) void Kel_SetErrno(int errorNumber)
-{
-    errno = errorNumber;
-}
-
-// Sets errorCode to {POSIX name message} for the current error number and
-// returns the message.
-__attribute__((weak)) const char *Kel_PosixError(Kel_Interp *interp)
-{
-    const char *message = Kel_ErrnoMsg(errno);
-    Kel_SetErrorCode(interp, "POSIX", Kel_ErrnoId(), message, nullptr);
-    return message;
-}
 
 }  // extern "C"
