@@ -14,11 +14,15 @@ namespace {
 
 const char *const kAcceptTableKey = "kelTCPAcceptCallbacks";
 
-// The accept script of one server channel and its interpreter (NULL once
-// the interpreter is gone).
+// The accept script of one server channel, its interpreter and the
+// interpreter's table of accept records (both NULL once the interpreter is
+// gone).  The record keeps the table itself because a server may close
+// while its interpreter is being deleted, when the table can no longer be
+// found through the interpreter but still holds the record.
 struct KelTcpAcceptRecord {
     char *script;
     Kel_Interp *interp;
+    Kel_HashTable *table;
 };
 
 // Forgets the interpreter in every record of the deleted interpreter's
@@ -31,6 +35,7 @@ void AcceptTableDeleteProc(ClientData clientData, Kel_Interp *)
          entry = Kel_NextHashEntry(&search)) {
         auto *record = reinterpret_cast<KelTcpAcceptRecord *>(Kel_GetHashKey(table, entry));
         record->interp = nullptr;
+        record->table = nullptr;
     }
     Kel_DeleteHashTable(table);
     Kel_Free(table);
@@ -49,26 +54,24 @@ void RegisterTcpServerCleanup(Kel_Interp *interp, KelTcpAcceptRecord *record)
     if (!isNew) {
         panic("RegisterTcpServerCleanup: damaged accept record table");
     }
+    record->table = table;
 }
 
-void UnregisterTcpServerCleanup(Kel_Interp *interp, KelTcpAcceptRecord *record)
+void UnregisterTcpServerCleanup(KelTcpAcceptRecord *record)
 {
-    auto *table = static_cast<Kel_HashTable *>(Kel_GetAssocData(interp, kAcceptTableKey, nullptr));
-    if (table == nullptr) {
-        return;
-    }
-    Kel_HashEntry *entry = Kel_FindHashEntry(table, record);
+    Kel_HashEntry *entry = Kel_FindHashEntry(record->table, record);
     if (entry != nullptr) {
         Kel_DeleteHashEntry(entry);
     }
+    record->table = nullptr;
 }
 
 // The close callback of a server channel.
 void TcpServerCloseProc(ClientData clientData)
 {
     auto *record = static_cast<KelTcpAcceptRecord *>(clientData);
-    if (record->interp != nullptr) {
-        UnregisterTcpServerCleanup(record->interp, record);
+    if (record->table != nullptr) {
+        UnregisterTcpServerCleanup(record);
     }
     Kel_EventuallyFree(record->script, KEL_DYNAMIC);
     Kel_Free(record);
@@ -211,6 +214,7 @@ int Kel_SocketCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
         auto *record = static_cast<KelTcpAcceptRecord *>(Kel_Alloc(sizeof(KelTcpAcceptRecord)));
         record->script = KelCopyString(script);
         record->interp = interp;
+        record->table = nullptr;
         chan = Kel_OpenTcpServer(interp, port, host, TcpAcceptScriptProc, record);
         if (chan == nullptr) {
             Kel_Free(record->script);
