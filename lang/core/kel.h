@@ -597,6 +597,12 @@ Kel_Channel Kel_OpenCommandChannel(Kel_Interp *interp, int argc, char **argv, in
 extern int usePm; /* 1: the notifier waits on the thread's PM queue; 0: on handles only */
 int KelOS2SetUsePm(int flag);
 int KelOS2GetUsePm(void);
+/* Finds and sources the script library's init.kel; the code, with the
+ * message in the result on failure. */
+int Kel_Init(Kel_Interp *interp);
+/* Sources the file named by the global kel_rcFileName, when it exists;
+ * reports its own failures. */
+void Kel_SourceRCFile(Kel_Interp *interp);
 /* In PM mode: the library's own anchor block and message queue (1 on
  * success, and always in console mode), and their release. */
 int KelOS2PMInitialize(void);

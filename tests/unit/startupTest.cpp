@@ -1,0 +1,247 @@
+// Platform set-up of new interpreters and the start-up script of Kel_Init.
+#include "testSupport.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// Sets or removes an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const char *value) : name(name)
+    {
+        if (const char *old = getenv(name)) {
+            saved = old;
+        }
+        if (value != nullptr) {
+            setenv(name, value, 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnv()
+    {
+        if (saved) {
+            setenv(name, saved->c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+
+private:
+    const char *name;
+    std::optional<std::string> saved;
+};
+
+// A temporary directory with helpers to make library directories in it.
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The program's name would add a candidate beside the program.
+        savedProgram = kelExecutableName;
+        kelExecutableName = nullptr;
+        char pattern[] = "/tmp/kelStartupXXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        top = pattern;
+    }
+    void TearDown() override
+    {
+        if (interp != nullptr) {
+            Kel_DeleteInterp(interp);
+        }
+        kelExecutableName = savedProgram;
+        std::string command = "rm -rf '" + top + "'";
+        ASSERT_EQ(system(command.c_str()), 0);
+    }
+    // Makes dir (below top) holding an init.kel with the given text.
+    std::string Library(const std::string &dir, const std::string &text)
+    {
+        std::string path = top + "/" + dir;
+        std::string command = "mkdir -p '" + path + "'";
+        EXPECT_EQ(system(command.c_str()), 0);
+        std::ofstream(path + "/init.kel") << text;
+        return path;
+    }
+    std::string Global(const char *name)
+    {
+        const char *value = Kel_GetVar(interp, name, KEL_GLOBAL_ONLY);
+        return value != nullptr ? value : "<unset>";
+    }
+    std::string Element(const char *name1, const char *name2)
+    {
+        const char *value = Kel_GetVar2(interp, name1, name2, KEL_GLOBAL_ONLY);
+        return value != nullptr ? value : "<unset>";
+    }
+
+    // Runs Kel_Init with dir as the current directory; its code, its
+    // message, and the directory two levels above dir as pwd names it.
+    int InitIn(const std::string &dir, std::string *message, std::string *base)
+    {
+        EXPECT_EQ(Kel_Eval(interp, "pwd"), KEL_OK);
+        std::string here = interp->result;
+        EXPECT_EQ(Kel_VarEval(interp, "cd {", dir.c_str(), "}", nullptr), KEL_OK);
+        EXPECT_EQ(Kel_Eval(interp, "file dirname [file dirname [pwd]]"), KEL_OK);
+        *base = interp->result;
+        int code = Kel_Init(interp);
+        *message = interp->result;
+        EXPECT_EQ(Kel_VarEval(interp, "cd {", here.c_str(), "}", nullptr), KEL_OK);
+        return code;
+    }
+
+    std::string top;
+    Kel_Interp *interp = nullptr;
+    char *savedProgram = nullptr;
+};
+
+TEST_F(StartupTest, LibraryDirectoryFromTheEnvironment)
+{
+    ScopedEnv library("KEL_LIBRARY", top.c_str());
+    interp = Kel_CreateInterp();
+    EXPECT_EQ(Global("kel_library"), top + "/lib/kel7.6");
+    EXPECT_EQ(Global("kel_pkgPath"), top + "/lib");
+    EXPECT_EQ(Element("kel_platform", "platform"), "os2");
+    EXPECT_EQ(Element("kel_platform", "os"), "OS/2");
+    EXPECT_EQ(Element("kel_platform", "machine"), "intel");
+    EXPECT_EQ(Element("kel_platform", "osVersion"), "4.5");  // the host reports 20.45
+    EXPECT_EQ(kelPlatform, 3);
+    EXPECT_EQ(*KelOS2GetPlatform(), 3);
+}
+
+TEST_F(StartupTest, WithoutASettingTheLibraryIsFoundWhereItWasLoadedFrom)
+{
+    // The profile is a file of this test's own with no entry.
+    ScopedEnv profile("OS2HOST_PROFILE", (top + "/profile.ini").c_str());
+    ScopedEnv library("KEL_LIBRARY", nullptr);
+    interp = Kel_CreateInterp();
+    // The build tree mirrors an installation: lib/libkel76.so and lib/kel7.6.
+    std::string expected = Global("kel_pkgPath") + "/kel7.6";
+    EXPECT_EQ(Global("kel_library"), expected);
+    EXPECT_EQ(access((expected + "/init.kel").c_str(), R_OK), 0) << expected;
+    EXPECT_EQ(Kel_Init(interp), KEL_OK) << interp->result;
+    EXPECT_EQ(Global("kel_library"), expected);
+}
+
+TEST_F(StartupTest, LibraryDirectoryFromTheUserProfile)
+{
+    std::string profileFile = top + "/profile.ini";
+    std::ofstream(profileFile) << "[Kel 7.6]\nKEL_LIBRARY=" << top << "/fromProfile\n";
+    ScopedEnv profile("OS2HOST_PROFILE", profileFile.c_str());
+    ScopedEnv library("KEL_LIBRARY", nullptr);
+    interp = Kel_CreateInterp();
+    EXPECT_EQ(Global("kel_library"), top + "/fromProfile/lib/kel7.6");
+    EXPECT_EQ(Global("kel_pkgPath"), top + "/fromProfile/lib");
+}
+
+TEST_F(StartupTest, EmptyLibraryDirectoryLeavesNoPackagePath)
+{
+    ScopedEnv library("KEL_LIBRARY", "");
+    interp = Kel_CreateInterp();
+    EXPECT_EQ(Global("kel_library"), "");
+    EXPECT_EQ(Global("kel_pkgPath"), "<unset>");
+}
+
+TEST_F(StartupTest, HomeIsMadeWhenMissing)
+{
+    struct Row {
+        const char *drive;
+        const char *path;
+        const char *home;
+    };
+    const Row rows[] = {
+        {"d:", "/users/me", "d:/users/me"},
+        {nullptr, "/users/me", "/users/me"},
+        {nullptr, nullptr, "c:/"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.home);
+        ScopedEnv home("HOME", nullptr);
+        ScopedEnv drive("HOMEDRIVE", row.drive);
+        ScopedEnv path("HOMEPATH", row.path);
+        interp = Kel_CreateInterp();
+        EXPECT_EQ(Element("env", "HOME"), row.home);
+        EXPECT_STREQ(getenv("HOME"), row.home);  // it reaches the process too
+        Kel_DeleteInterp(interp);
+        interp = nullptr;
+    }
+    ScopedEnv home("HOME", "/already/set");
+    interp = Kel_CreateInterp();
+    EXPECT_EQ(Element("env", "HOME"), "/already/set");
+}
+
+TEST(OsVersion, TwoDigitMinorsReadAsVersions)
+{
+    struct Row {
+        unsigned major, minor;
+        const char *text;
+    };
+    const Row rows[] = {{20, 40, "4.0"}, {20, 30, "3.0"}, {20, 45, "4.5"},
+                        {20, 11, "2.11"}, {20, 10, "2.10"}, {10, 2, "1.2"}};
+    for (const Row &row : rows) {
+        char text[KEL_OS_VERSION_SPACE];
+        KelOS2FormatVersion(row.major, row.minor, text);
+        EXPECT_STREQ(text, row.text) << row.major << "." << row.minor;
+    }
+}
+
+TEST_F(StartupTest, InitSourcesTheFirstUsableInitKel)
+{
+    std::string broken = Library("broken", "error {this one fails}");
+    std::string good = Library("good", "set sourced [info script]");
+    ScopedEnv library("KEL_LIBRARY", broken.c_str());
+    interp = Kel_CreateInterp();
+    Kel_SetVar(interp, "kel_library", good.c_str(), KEL_GLOBAL_ONLY);
+    ASSERT_EQ(Kel_Init(interp), KEL_OK) << interp->result;
+    EXPECT_EQ(Global("kel_library"), good);
+    EXPECT_EQ(Global("sourced"), good + "/init.kel");
+    EXPECT_EQ(Kel_Eval(interp, "info commands init"), KEL_OK);
+    EXPECT_STREQ(interp->result, "");
+    // Running it again searches and sources again.
+    Kel_UnsetVar(interp, "sourced", 0);
+    ASSERT_EQ(Kel_Init(interp), KEL_OK) << interp->result;
+    EXPECT_EQ(Global("sourced"), good + "/init.kel");
+}
+
+TEST_F(StartupTest, InitFailureListsEveryDirectoryTried)
+{
+    std::string work = top + "/a/b";
+    ASSERT_EQ(system(("mkdir -p '" + work + "'").c_str()), 0);
+    ScopedEnv library("KEL_LIBRARY", (top + "/none").c_str());
+    interp = Kel_CreateInterp();
+    std::string message, base;
+    EXPECT_EQ(InitIn(work, &message, &base), KEL_ERROR);
+    EXPECT_EQ(message, "Can't find a usable init.kel in the following directories: \n    " + top +
+                           "/none " + top + "/none/lib/kel7.6 " + base + "/kel7.6/library " + base +
+                           "/a/library\nThis probably means that Kel wasn't installed properly.\n");
+    EXPECT_EQ(Global("kel_library"), base + "/a/library");
+}
+
+TEST_F(StartupTest, EmptyCandidatesAreNeverTried)
+{
+    // An init.kel in the current directory must not be found through an
+    // empty setting.
+    std::string work = Library("a/b", "set wrong 1");
+    ScopedEnv library("KEL_LIBRARY", "");
+    interp = Kel_CreateInterp();
+    std::string message, base;
+    EXPECT_EQ(InitIn(work, &message, &base), KEL_ERROR);
+    EXPECT_EQ(Global("wrong"), "<unset>");
+    EXPECT_NE(message.find("directories: \n    " + base + "/kel7.6/library " + base + "/a/library\n"),
+              std::string::npos)
+        << message;
+}
+
+TEST_F(StartupTest, InitNeedsKelLibrary)
+{
+    ScopedEnv library("KEL_LIBRARY", nullptr);
+    interp = Kel_CreateInterp();
+    Kel_UnsetVar(interp, "kel_library", KEL_GLOBAL_ONLY);
+    EXPECT_EQ(Kel_Init(interp), KEL_ERROR);
+    EXPECT_STREQ(interp->result, "can't read \"kel_library\": no such variable");
+}
+
+}  // namespace
