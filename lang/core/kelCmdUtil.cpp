@@ -2,7 +2,6 @@
 // the abbreviation rule, integer results.
 #include "kelInt.h"
 
-#include <cstdio>
 #include <cstring>
 
 extern "C" {
@@ -37,8 +36,8 @@ int KelBadOption(Kel_Interp *interp, const char *kind, const char *word, const c
 // Makes the result value formatted as "%d".
 void KelSetIntResult(Kel_Interp *interp, int value)
 {
-    char text[16];
-    snprintf(text, sizeof(text), "%d", value);
+    char text[KEL_INT_SPACE];
+    KelFormatInt(value, text);
     Kel_SetResult(interp, text, KEL_VOLATILE);
 }
 

@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -30,10 +31,20 @@ void ExpectedError(Kel_Interp *interp, const char *what, const char *string)
 
 extern "C" {
 
+// Writes value in decimal as "%d" does; returns the length.
+int KelFormatInt(int32_t value, char *buffer)
+{
+    char *end = std::to_chars(buffer, buffer + KEL_INT_SPACE - 1, value).ptr;
+    *end = '\0';
+    return static_cast<int>(end - buffer);
+}
+
 // The C library's unsigned conversion with a 32-bit result: white space and
 // one sign are skipped, a "-" negates modulo 2^32, and a magnitude above
 // 4294967295 sets errno to ERANGE and gives 4294967295.  *endOut is string
-// when no digits were read.
+// when no digits were read.  Decimal digits without a leading zero (the
+// common case, and the same value in every base that reads them) are read
+// here directly; other forms go through the C library.
 unsigned long KelStrtoul(const char *string, char **endOut, int base)
 {
     const char *p = string;
@@ -50,6 +61,24 @@ unsigned long KelStrtoul(const char *string, char **endOut, int base)
     if (!digit) {
         *endOut = const_cast<char *>(string);
         return 0;
+    }
+    if ((base == 0 || base == 10) && *p >= '1' && *p <= '9') {
+        uint64_t value = 0;
+        bool tooLarge = false;
+        for (; *p >= '0' && *p <= '9'; p++) {
+            value = value * 10 + static_cast<uint64_t>(*p - '0');
+            if (value > UINT32_MAX) {
+                tooLarge = true;
+                value = UINT32_MAX; // stays small; the digits are still consumed
+            }
+        }
+        *endOut = const_cast<char *>(p);
+        if (tooLarge) {
+            errno = ERANGE;
+            return UINT32_MAX;
+        }
+        auto word = static_cast<uint32_t>(value);
+        return negative ? static_cast<uint32_t>(0u - word) : word;
     }
     char *end;
     unsigned long long value = strtoull(p, &end, base);

@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -169,13 +168,13 @@ int ExprStringToValue(Kel_Interp *interp, const char *text, KelExprValue *value)
     return KEL_OK;
 }
 
-// Makes a number operand a string: "%d" for an integer, Kel_PrintDouble
+// Makes a number operand a string: decimal ("%d") for an integer, Kel_PrintDouble
 // for a double.
 void ExprValueToString(Kel_Interp *interp, KelExprValue *value)
 {
     char *text = value->pv.buffer; // at least KEL_EXPR_SPACE bytes
     if (value->type == KEL_EXPR_INT) {
-        snprintf(text, KEL_EXPR_SPACE, "%d", value->intValue);
+        KelFormatInt(value->intValue, text);
     } else if (value->type == KEL_EXPR_DOUBLE) {
         Kel_PrintDouble(interp, value->doubleValue, text);
     }

@@ -2,7 +2,6 @@
 #include "kelInt.h"
 
 #include <cstdint>
-#include <cstdio>
 
 extern "C" {
 
@@ -26,9 +25,9 @@ int Kel_IncrCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
         Kel_AddErrorInfo(interp, "\n    (reading increment)");
         return KEL_ERROR;
     }
-    char text[16];
-    snprintf(text, sizeof(text), "%d",
-             static_cast<int32_t>(static_cast<uint32_t>(value) + static_cast<uint32_t>(increment)));
+    char text[KEL_INT_SPACE];
+    KelFormatInt(static_cast<int32_t>(static_cast<uint32_t>(value) + static_cast<uint32_t>(increment)),
+                 text);
     const char *result = Kel_SetVar(interp, argv[1], text, KEL_LEAVE_ERR_MSG);
     if (result == nullptr) {
         return KEL_ERROR;

@@ -304,6 +304,11 @@ static inline int KelIsEndWord(const char *word)
 
 /* ---- Numbers, elements and lists ---- */
 unsigned long KelStrtoul(const char *string, char **endOut, int base);
+/* Writes value in decimal, exactly as "%d" does, NUL-terminated, at buffer
+ * (room for KEL_INT_SPACE bytes); returns the length.  Much cheaper than
+ * snprintf, which matters because every integer result is text. */
+#define KEL_INT_SPACE 12
+int KelFormatInt(int32_t value, char *buffer);
 int KelNeedSpace(const char *start, const char *end);
 char *KelPrecTraceProc(ClientData clientData, Kel_Interp *interp, const char *name1,
                        const char *name2, int flags);

@@ -5,15 +5,17 @@
 // same strings back.
 #include "kelInt.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
+// The white space that separates list elements: the C locale's, the same
+// six characters that end an unquoted element below.  (Two comparisons, not a
+// call into the C library for every character of every list read.)
 inline bool IsSpace(char c)
 {
-    return isspace(static_cast<unsigned char>(c)) != 0;
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 // Leaves "list element in braces/quotes followed by "..." instead of space"

@@ -35,6 +35,18 @@ constexpr std::array<unsigned char, 256> MakeTypeTable()
 
 constexpr std::array<unsigned char, 256> kTypeTable = MakeTypeTable();
 
+// The characters a braced word treats specially, indexed as unsigned char.
+constexpr std::array<bool, 256> MakeBraceSpecial()
+{
+    std::array<bool, 256> t{};
+    for (char c : {'{', '}', '\\', '\0'}) {
+        t[static_cast<unsigned char>(c)] = true;
+    }
+    return t;
+}
+
+constexpr std::array<bool, 256> kBraceSpecial = MakeBraceSpecial();
+
 // Makes room for n more bytes before the last usable position.
 inline void Reserve(KelParseValue *pv, char *&dst, int n)
 {
@@ -171,6 +183,17 @@ int KelParseBraces(Kel_Interp *interp, const char *string, const char **termOut,
     const char *src = string;
     char *dst = pv->next;
     for (;;) {
+        // Runs of characters that need no attention are copied whole.
+        const char *run = src;
+        while (!kBraceSpecial[static_cast<unsigned char>(*src)]) {
+            src++;
+        }
+        if (src != run) {
+            int length = static_cast<int>(src - run);
+            Reserve(pv, dst, length);
+            memcpy(dst, run, static_cast<size_t>(length));
+            dst += length;
+        }
         if (pv->end - dst < 1) {
             Reserve(pv, dst, kBraceGrowth);
         }
