@@ -766,6 +766,31 @@ BOOL WinFillRect(HPS hps, PRECTL prcl, LONG lColor);
 LONG WinScrollWindow(HWND hwnd, LONG dx, LONG dy, PRECTL prclScroll, PRECTL prclClip, HRGN hrgnUpdate,
                      PRECTL prclUpdate, ULONG fs);
 
+/* ---- Frames, tracking and the switch list ------------------------------------------ */
+
+/* A frame (WC_FRAME, with the controls of the FCF_* flags) and a client of
+ * class pszClientClass (id FID_CLIENT, owned by the frame). FCF_SHELLPOSITION
+ * lets the host choose position and size; WS_VISIBLE in flStyle shows and
+ * activates the frame at the end. */
+HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass,
+                        PCSZ pszTitle, ULONG flClientStyle, HMODULE hmod, ULONG idResources,
+                        PHWND phwndClient);
+/* Lets the user drag pti->rclTrack (coordinates of hwnd) with the mouse or
+ * the keyboard until a button is released (TRUE) or Esc is pressed (FALSE);
+ * the application's messages are dispatched meanwhile. pti->rclTrack gets
+ * the result. */
+BOOL WinTrackRect(HWND hwnd, HPS hps, PTRACKINFO pti);
+
+HSWITCH WinAddSwitchEntry(PSWCNTRL pswctl);
+ULONG WinRemoveSwitchEntry(HSWITCH hsw);
+/* The entry of a window (or, with hwnd NULLHANDLE, the first of process pid). */
+HSWITCH WinQuerySwitchHandle(HWND hwnd, PID pid);
+/* 0 on success. */
+ULONG WinQuerySwitchEntry(HSWITCH hsw, PSWCNTRL pswctl);
+ULONG WinChangeSwitchEntry(HSWITCH hsw, PSWCNTRL pswctl);
+/* The number of entries; fills as many as usDataLength bytes hold. */
+ULONG WinQuerySwitchList(HAB hab, PSWBLOCK pswblk, ULONG usDataLength);
+
 /* ---- Input and pointers ------------------------------------------------------------- */
 
 /* The state of a key or mouse button (VK_*) as of the input message last

@@ -4,12 +4,16 @@
 #include "pm/classes.h"
 
 #include "pm/desktop.h"
+#include "pm/frame.h"
+#include "pm/track.h"
 
 namespace pm {
 
 void registerHostClasses()
 {
     registerDesktopClasses();
+    registerFrameClasses();
+    registerTrackerClass();
 }
 
 } // namespace pm

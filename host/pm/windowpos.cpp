@@ -12,7 +12,8 @@
  * Minimising keeps the normal position as the restore position and shows
  * the window as an icon along the bottom of its parent; maximising fills the
  * parent (a frame's border lies just outside it). While a window is
- * minimised or maximised, moves and sizes change its restore position.
+ * minimised, a move alone moves its icon; other moves and sizes of a
+ * minimised or maximised window change its restore position.
  */
 #include "pm/windowpos.h"
 
@@ -141,7 +142,8 @@ bool setWindowPos(SWP swp)
         fl |= SWP_MOVE | SWP_SIZE;
     }
     /* Plain moves and sizes: of the window, or of its restore position. */
-    bool special = (newStyle & (WS_MINIMIZED | WS_MAXIMIZED)) != 0;
+    bool iconMove = (newStyle & WS_MINIMIZED) && !newState && (swp.fl & (SWP_MOVE | SWP_SIZE)) == SWP_MOVE;
+    bool special = (newStyle & (WS_MINIMIZED | WS_MAXIMIZED)) != 0 && !iconMove;
     Placement &dest = special ? restore : target;
     if (!newState || special) {
         if (swp.fl & SWP_MOVE) {
@@ -188,7 +190,12 @@ bool setWindowPos(SWP swp)
     } else {
         w->restore = restore;
     }
-    if ((fl & SWP_ACTIVATE) && findWindow(hwnd))
+    /* A frame shown while no window is active becomes the active one, as the
+     * first window of a program does. */
+    Window *now = findWindow(hwnd);
+    bool firstShown = now && now->frame && now->parent == &desktopWindow() && now->visible() &&
+                      !(oldStyle & WS_VISIBLE) && activeWindow() == 0;
+    if (((fl & SWP_ACTIVATE) || firstShown) && findWindow(hwnd))
         activateWindow(hwnd);
     else if ((fl & SWP_DEACTIVATE) && findWindow(hwnd))
         deactivateWindow(hwnd);

@@ -84,15 +84,22 @@ TEST_F(PmLayout, MinimiseAndRestoreKeepTheNormalPosition)
     WinQueryWindowPos(w, &pos);
     EXPECT_TRUE(pos.fl & SWP_MINIMIZE);
     EXPECT_NE(pos.cx, 300);
-    /* Moving a minimised window moves its restore position. */
-    WinSetWindowPos(w, 0, 110, 210, 0, 0, SWP_MOVE);
+    /* Moving and sizing a minimised window changes its restore position;
+     * moving it alone moves the icon. */
+    WinSetWindowPos(w, 0, 110, 210, 300, 150, SWP_MOVE | SWP_SIZE);
     EXPECT_EQ(WinQueryWindowUShort(w, QWS_XRESTORE), 110);
-    WinSetWindowPos(w, 0, 0, 0, 0, 0, SWP_RESTORE);
+    EXPECT_EQ(changes.size(), 1u);
+    WinSetWindowPos(w, 0, 500, 7, 0, 0, SWP_MOVE);
+    WinQueryWindowPos(w, &pos);
+    EXPECT_EQ(pos.x, 500);
+    EXPECT_TRUE(pos.fl & SWP_MINIMIZE);
     ASSERT_EQ(changes.size(), 2u);
-    EXPECT_TRUE(changes[1].fl & SWP_RESTORE);
-    EXPECT_EQ(changes[1].x, 110);
-    EXPECT_EQ(changes[1].y, 210);
-    EXPECT_EQ(changes[1].cx, 300);
+    WinSetWindowPos(w, 0, 0, 0, 0, 0, SWP_RESTORE);
+    ASSERT_EQ(changes.size(), 3u);
+    EXPECT_TRUE(changes[2].fl & SWP_RESTORE);
+    EXPECT_EQ(changes[2].x, 110);
+    EXPECT_EQ(changes[2].y, 210);
+    EXPECT_EQ(changes[2].cx, 300);
     EXPECT_FALSE(WinQueryWindowULong(w, QWL_STYLE) & WS_MINIMIZED);
     /* Maximising fills the parent. */
     WinSetWindowPos(w, 0, 0, 0, 0, 0, SWP_MAXIMIZE);
