@@ -299,6 +299,17 @@ typedef struct _CLASSINFO {
 #define WC_STATIC ((PCSZ) "#5")
 #define WC_TITLEBAR ((PCSZ) "#9")
 
+/* Push buttons (WC_BUTTON): a click posts WM_COMMAND (mp1 the id, mp2
+ * CMDSRC_PUSHBUTTON and whether the mouse made it) to the owner. */
+#define BS_PUSHBUTTON 0x0000
+#define BS_DEFAULT 0x0400
+
+/* Static text (WC_STATIC): the window text, one line per line feed. */
+#define SS_TEXT 0x0001
+#define DT_LEFT 0x0000
+#define DT_CENTER 0x0100
+#define DT_RIGHT 0x0200
+
 /* ---- Messages --------------------------------------------------------------- */
 
 /* Numbers below WM_USER belong to the system: 0x0001-0x00FF the window
@@ -347,6 +358,9 @@ typedef struct _CLASSINFO {
 #define WM_BUTTON3DBLCLK 0x0079
 #define WM_CHAR 0x007A
 #define WM_USER 0x1000
+
+/* Messages of the host's own controls */
+#define BM_CLICK 0x0100
 
 /* WinPeekMsg */
 #define PM_NOREMOVE 0x0000
@@ -820,6 +834,35 @@ BOOL WinShowCursor(HWND hwnd, BOOL fShow);
 LONG WinQuerySysValue(HWND hwndDesktop, LONG iSysValue);
 /* 0xRRGGBB of a SYSCLR_* index. */
 LONG WinQuerySysColor(HWND hwndDesktop, LONG lColor, LONG lReserved);
+
+/* ---- Clipboard and message boxes ----------------------------------------------------- */
+
+/* Clipboard data is pointer-sized: memory given with CFI_POINTER (which the
+ * clipboard then owns and frees with DosFreeMem) or a handle. Data 0 is
+ * rendered on request: WinQueryClipbrdData sends WM_RENDERFMT (mp1 the
+ * format) to the owner, which answers with WinSetClipbrdData without opening
+ * the clipboard. When another application empties the clipboard, the owner
+ * gets WM_DESTROYCLIPBOARD and is no longer the owner. */
+BOOL WinOpenClipbrd(HAB hab);
+BOOL WinCloseClipbrd(HAB hab);
+BOOL WinEmptyClipbrd(HAB hab);
+BOOL WinSetClipbrdData(HAB hab, uintptr_t ulData, ULONG fmt, ULONG rgfFmtInfo);
+uintptr_t WinQueryClipbrdData(HAB hab, ULONG fmt);
+BOOL WinQueryClipbrdFmtInfo(HAB hab, ULONG fmt, PULONG prgfFmtInfo);
+ULONG WinEnumClipbrdFmts(HAB hab, ULONG fmt);
+BOOL WinSetClipbrdOwner(HAB hab, HWND hwnd);
+HWND WinQueryClipbrdOwner(HAB hab);
+
+/* A modal box, centred on the screen, with the text, the icon and the
+ * buttons of flStyle (MB_*); the owner's top-level window is disabled while
+ * it waits. Returns the MBID_* of the button pressed (Esc and closing the box
+ * give Cancel, or OK when OK is the only button), MBID_ERROR when it could
+ * not be shown or WM_QUIT ended it (WM_QUIT is then posted again). A NULL
+ * title shows "Error". */
+ULONG WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, ULONG idWindow,
+                    ULONG flStyle);
+/* WA_WARNING, WA_NOTE or WA_ERROR. */
+BOOL WinAlarm(HWND hwndDesktop, ULONG rgfType);
 
 /* ---- Host extension (not part of OS/2): descriptors in the queue's wait ---------------
  *

@@ -3,7 +3,9 @@
  */
 #include "pm/classes.h"
 
+#include "pm/controls.h"
 #include "pm/desktop.h"
+#include "pm/msgbox.h"
 #include "pm/frame.h"
 #include "pm/track.h"
 
@@ -14,6 +16,9 @@ void registerHostClasses()
     registerDesktopClasses();
     registerFrameClasses();
     registerTrackerClass();
+    registerButtonClass();
+    registerStaticClass();
+    registerMessageBoxClass();
 }
 
 } // namespace pm
