@@ -769,6 +769,11 @@ BOOL WinUpdateWindow(HWND hwnd);
  * a SYSCLR_* index). */
 BOOL WinFillRect(HPS hps, PRECTL prcl, LONG lColor);
 
+/* Realises the palette selected in hps for the window: the number of
+ * entries that changed (also in *pcclr). When some did, the other visible
+ * top-level windows get WM_REALIZEPALETTE. */
+LONG WinRealizePalette(HWND hwnd, HPS hps, PULONG pcclr);
+
 /* WinScrollWindow fs */
 #define SW_INVALIDATERGN 0x0002
 

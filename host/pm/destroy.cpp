@@ -11,6 +11,7 @@
 
 #include "pm/expose.h"
 #include "pm/focus.h"
+#include "pm/paint.h"
 #include "pm/queue.h"
 #include "pm/state.h"
 #include "pm/window.h"
@@ -27,6 +28,7 @@ void removeSubtree(HWND hwnd)
     std::vector<HWND> all = subtree(w);
     unlinkChild(w);
     for (HWND h : all) {
+        clearUpdate(findWindow(h));
         forgetWindow(h);
         discard(h);
     }

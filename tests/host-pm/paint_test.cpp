@@ -280,3 +280,29 @@ TEST_F(PmPaint, DestroyedWindowLeavesDesktopToRepaint)
     EXPECT_NE(pel(5, 5), 0x654321u);
     EXPECT_TRUE(WinReleasePS(held));
 }
+
+TEST_F(PmPaint, RealisingAChangedPaletteTellsTheOtherTopLevelWindows)
+{
+    HWND a = child(HWND_DESKTOP, 0, 0, 50, 50);
+    HWND b = child(HWND_DESKTOP, 100, 0, 50, 50);
+    HWND hidden = child(HWND_DESKTOP, 200, 0, 50, 50, 0);
+    HPS hps = WinGetPS(a);
+    ULONG entries[3] = {0x000000, 0x112233, 0x445566};
+    HPAL pal = GpiCreatePalette(hab, 0, LCOLF_CONSECRGB, 3, entries);
+    GpiSelectPalette(hps, pal);
+    rec.clear();
+    ULONG n = 0;
+    EXPECT_EQ(WinRealizePalette(a, hps, &n), 3);
+    EXPECT_EQ(n, 3u);
+    std::vector<HWND> told;
+    for (const Seen &s : rec.of(WM_REALIZEPALETTE))
+        told.push_back(s.hwnd);
+    EXPECT_EQ(told, std::vector<HWND>{b});
+    rec.clear();
+    EXPECT_EQ(WinRealizePalette(a, hps, &n), 0);
+    EXPECT_TRUE(rec.of(WM_REALIZEPALETTE).empty());
+    GpiSelectPalette(hps, 0);
+    GpiDeletePalette(pal);
+    WinReleasePS(hps);
+    (void)hidden;
+}

@@ -43,8 +43,9 @@ void PmTest::SetUp()
     hmq = WinCreateMsgQueue(hab, 64);
     ASSERT_NE(hmq, 0u);
     ASSERT_TRUE(WinRegisterClass(hab, Recorder::className, Recorder::proc, 0, 8));
-    rec.clear();
     rec.handler = nullptr;
+    drain(); /* what earlier tests of the process left to paint */
+    rec.clear();
 }
 
 void PmTest::TearDown()
