@@ -118,15 +118,11 @@ TEST_F(PmMessageBox, TheOwnerWaitsWhileTheApplicationRuns)
     BOOL ownerEnabled = TRUE;
     HWND okButton = 0;
     int ticks = 0;
-    WinStartTimer(hab, other, 5, 10); /* keeps ticking while the box waits */
-    WinStartTimer(hab, other, 6, 80); /* then clicks OK */
-    rec.handler = [&](HWND hwnd, ULONG msg, MPARAM mp1, MPARAM, MRESULT &) {
-        if (msg == WM_TIMER && hwnd == other && SHORT1FROMMP(mp1) == 5)
-            ticks++;
-        if (msg == WM_TIMER && hwnd == other && SHORT1FROMMP(mp1) == 6 && okButton) {
+    /* The timer keeps ticking while the box waits; its third tick clicks OK. */
+    WinStartTimer(hab, other, 5, 10);
+    rec.handler = [&](HWND hwnd, ULONG msg, MPARAM, MPARAM, MRESULT &) {
+        if (msg == WM_TIMER && hwnd == other && ++ticks == 3 && okButton)
             clickOn(okButton);
-            okButton = 0;
-        }
         return false;
     };
     script.onShow = [&](HWND box, PCSZ, PCSZ, ULONG) {
@@ -137,12 +133,11 @@ TEST_F(PmMessageBox, TheOwnerWaitsWhileTheApplicationRuns)
     };
     EXPECT_EQ(WinMessageBox(HWND_DESKTOP, inner, "Wait", "Title", 0, MB_OK), ULONG(MBID_OK));
     EXPECT_FALSE(ownerEnabled);
-    EXPECT_GE(ticks, 2);
+    EXPECT_GE(ticks, 3);
     EXPECT_TRUE(WinIsWindowEnabled(owner));
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), inner);
     EXPECT_TRUE(rec.of(WM_BUTTON1DOWN).empty());
     WinStopTimer(hab, other, 5);
-    WinStopTimer(hab, other, 6);
 }
 
 TEST_F(PmMessageBox, TheObserverMayAnswerAtOnce)
