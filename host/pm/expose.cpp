@@ -17,19 +17,22 @@ namespace {
 
 void collect(Window *w, gpi::Region avail, std::vector<std::pair<Window *, gpi::Region>> &out)
 {
-    gpi::Region covered;
+    std::vector<gpi::Rect> above; /* rectangles of the visible children seen so far */
     if (!w->minimized()) {
         for (Window *c : w->children) {
             if (!c->visible() || c->destroying)
                 continue;
-            gpi::Region rect(rectOf(c));
-            gpi::Region own = gpi::Region::combine(avail, rect, gpi::Region::Op::And);
-            own -= covered;
-            covered |= rect;
+            gpi::Rect rect = rectOf(c);
+            gpi::Region own = gpi::Region::combine(avail, gpi::Region(rect), gpi::Region::Op::And);
+            for (const gpi::Rect &a : above)
+                if (!gpi::intersect(a, rect).empty())
+                    takeAway(own, a);
+            above.push_back(rect);
             collect(c, std::move(own), out);
         }
     }
-    avail -= covered;
+    for (const gpi::Rect &a : above)
+        takeAway(avail, a);
     out.emplace_back(w, std::move(avail));
 }
 

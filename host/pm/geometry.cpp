@@ -37,6 +37,12 @@ bool isShowing(const Window *w)
     return root->hwnd == HWND_DESKTOP;
 }
 
+void takeAway(gpi::Region &r, const gpi::Rect &rect)
+{
+    if (!r.empty() && !gpi::intersect(r.box(), rect).empty())
+        r -= gpi::Region(rect);
+}
+
 gpi::Region clippedArea(const Window *w, bool styles)
 {
     if (!isShowing(w))
@@ -51,7 +57,7 @@ gpi::Region clippedArea(const Window *w, bool styles)
             if (s == a)
                 break;
             if (s->visible() && !s->destroying)
-                r -= gpi::Region(rectOf(s));
+                takeAway(r, rectOf(s));
         }
     }
     return r;
@@ -65,7 +71,7 @@ gpi::Region visibleRegion(const Window *w, bool styles)
     if ((!styles || (w->style & WS_CLIPCHILDREN)) && !w->minimized())
         for (const Window *c : w->children)
             if (c->visible() && !c->destroying)
-                r -= gpi::Region(rectOf(c));
+                takeAway(r, rectOf(c));
     return r;
 }
 

@@ -35,6 +35,9 @@ gpi::Region clippedArea(const Window *w, bool styles);
  * the pels the window itself shows. */
 gpi::Region visibleRegion(const Window *w, bool styles);
 
+/* Takes a rectangle out of a region (quickly when they do not meet). */
+void takeAway(gpi::Region &r, const gpi::Rect &rect);
+
 /* A region moved between desktop and window coordinates. */
 gpi::Region toWindow(gpi::Region r, const Window *w);
 gpi::Region toDesktop(gpi::Region r, const Window *w);
