@@ -214,7 +214,6 @@ typedef struct _CLASSINFO {
 #define PMERR_CLIPBOARD_NOT_OPEN 0x100D
 #define PMERR_INVALID_HPS 0x100E
 #define PMERR_INVALID_TIMER 0x100F
-#define PMERR_WINDOW_NOT_LOCKED 0x1010
 
 /* ---- Special windows and window relations -------------------------------- */
 
