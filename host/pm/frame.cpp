@@ -166,11 +166,11 @@ MRESULT trackFrame(HWND hwnd, ULONG fs)
     if (!sendMsg(hwnd, WM_QUERYTRACKINFO, MPFROMSHORT(fs), &ti))
         return MRFROMLONG(FALSE);
     Window *w = findWindow(hwnd);
-    if (!w || !WinTrackRect(w->parent->hwnd, 0, &ti))
+    if (!w || !WinTrackRect(w->parent->hwnd, 0, &ti) || !(w = findWindow(hwnd)))
         return MRFROMLONG(FALSE);
     const RECTL &r = ti.rclTrack;
     /* An icon only moves; its frame keeps its normal size for restoring. */
-    ULONG fl = findWindow(hwnd)->minimized() ? SWP_MOVE : SWP_MOVE | SWP_SIZE;
+    ULONG fl = w->minimized() ? SWP_MOVE : SWP_MOVE | SWP_SIZE;
     WinSetWindowPos(hwnd, 0, r.xLeft, r.yBottom, r.xRight - r.xLeft, r.yTop - r.yBottom, fl);
     return MRFROMLONG(TRUE);
 }
@@ -269,9 +269,12 @@ MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_BUTTON1DOWN: {
         activateWindow(hwnd);
         POINTL p{SHORT(SHORT1FROMMP(mp1)), SHORT(SHORT2FROMMP(mp1))};
-        if (findWindow(hwnd) && findWindow(hwnd)->minimized())
+        Window *now = findWindow(hwnd);
+        if (!now)
+            return nullptr;
+        if (now->minimized())
             return trackFrame(hwnd, TF_MOVE | TF_PARTINBOUNDARY);
-        if (ULONG edges = borderEdges(findWindow(hwnd), p))
+        if (ULONG edges = borderEdges(now, p))
             return trackFrame(hwnd, edges | TF_ALLINBOUNDARY);
         return MRFROMLONG(TRUE);
     }

@@ -107,7 +107,7 @@ int buttonAt(HWND hwnd, LONG x, LONG y)
 {
     Window *w = findWindow(hwnd);
     Buttons b = buttonsOf(hwnd);
-    if (b.count == 0 || x < 0 || y < 0 || x >= w->cx || y >= w->cy)
+    if (!w || b.count == 0 || x < 0 || y < 0 || x >= w->cx || y >= w->cy)
         return -1;
     return int(x / (w->cx / b.count > 0 ? w->cx / b.count : 1));
 }

@@ -180,10 +180,10 @@ bool setWindowPos(SWP swp)
             linkChild(parent, w, swp.hwndInsertBehind);
         }
         ex.commit();
-        if (!(newStyle & WS_VISIBLE) || w->minimized())
-            windowsHidden(w);
-
         SWP aswp[2] = {{fl, w->cy, w->cx, w->y, w->x, swp.hwndInsertBehind, hwnd, 0, 0}, old};
+        bool hidden = shownChanged && !(newStyle & WS_VISIBLE);
+        if (hidden || (newState && (newStyle & WS_MINIMIZED)))
+            windowsHidden(w); /* may call window procedures: w is not used after it */
         sendMsg(hwnd, WM_WINDOWPOSCHANGED, aswp);
         if (shownChanged)
             sendMsg(hwnd, WM_SHOW, MPFROMLONG((newStyle & WS_VISIBLE) ? TRUE : FALSE));
