@@ -140,3 +140,36 @@ TEST_F(PmFocus, CaptureIsReleasedWithItsWindow)
     EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), 0u);
     EXPECT_FALSE(WinSetCapture(HWND_DESKTOP, a));
 }
+
+TEST_F(PmFocus, WindowsMayDestroyThemselvesFromInsideNotifications)
+{
+    /* Each case: a window that destroys itself on one message, then the
+     * call that sends it. The calls must finish without touching the dead
+     * window (the sanitizers check), and the window must be gone. */
+    HWND other = child(HWND_DESKTOP, 300, 0, 100, 100);
+    struct Case {
+        ULONG msg;
+        std::function<void(HWND)> trigger;
+    } cases[] = {
+        {WM_WINDOWPOSCHANGED, [](HWND w) { WinShowWindow(w, FALSE); }},
+        {WM_SETFOCUS, [](HWND w) { WinShowWindow(w, FALSE); }},
+        {WM_SIZE, [](HWND w) { WinSetWindowPos(w, 0, 0, 0, 5, 5, SWP_SIZE | SWP_ACTIVATE); }},
+        {WM_SETFOCUS, [](HWND w) { WinSetWindowPos(w, 0, 0, 0, 0, 0, SWP_MINIMIZE); }},
+        {WM_ACTIVATE, [&](HWND) { WinSetActiveWindow(HWND_DESKTOP, other); }},
+        {WM_SHOW, [](HWND w) { WinShowWindow(w, FALSE); }},
+    };
+    for (const Case &c : cases) {
+        HWND w = child(HWND_DESKTOP, 0, 0, 100, 100);
+        HWND inner = child(w, 0, 0, 10, 10);
+        WinSetFocus(HWND_DESKTOP, inner);
+        rec.handler = [&](HWND hwnd, ULONG msg, MPARAM, MPARAM, MRESULT &) {
+            if (msg == c.msg && (hwnd == w || hwnd == inner))
+                WinDestroyWindow(w);
+            return false;
+        };
+        c.trigger(w);
+        rec.handler = nullptr;
+        EXPECT_FALSE(WinIsWindow(hab, w)) << c.msg;
+        EXPECT_NE(WinQueryFocus(HWND_DESKTOP), inner);
+    }
+}
