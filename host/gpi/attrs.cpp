@@ -6,6 +6,7 @@
  * bundle; their queries read the line bundle.
  */
 #include "os2gpi.h"
+#include "os2pm.h"
 
 #include "gpi/objects.h"
 #include "gpi/paint.h"
@@ -16,11 +17,12 @@ using namespace gpi;
 
 namespace {
 
-/* A colour is acceptable when it is a special value, a 24-bit RGB value or
-   a table index; what it stands for is decided when drawing. */
+/* A colour is acceptable when it is a special value, a system colour, a
+   24-bit RGB value or a table index; what it stands for is decided when
+   drawing. */
 bool validColor(LONG c)
 {
-    return c >= CLR_FALSE || c == CLR_NOINDEX;
+    return c >= CLR_FALSE || c == CLR_NOINDEX || c >= -SYSCLR_CSYSCOLORS;
 }
 
 template <class F> BOOL withPS(HPS hps, F f)

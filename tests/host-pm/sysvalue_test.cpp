@@ -63,3 +63,15 @@ TEST(PmAlarm, ReachesTheViewsHook)
     EXPECT_EQ(heard, (std::vector<ULONG>{WA_ERROR, WA_NOTE}));
     pm::setAlarmHook(nullptr, nullptr);
 }
+
+TEST(PmSysColor, TextAndLinesTakeSystemColoursToo)
+{
+    HPS hps = WinGetScreenPS(HWND_DESKTOP);
+    EXPECT_TRUE(GpiSetColor(hps, SYSCLR_ACTIVETITLE));
+    EXPECT_EQ(GpiQueryColor(hps), SYSCLR_ACTIVETITLE);
+    POINTL a{10, 10}, b{20, 10};
+    GpiMove(hps, &a);
+    GpiLine(hps, &b);
+    EXPECT_EQ(gpi::screenSurface().at(15, 10), 0x000080u);
+    WinReleasePS(hps);
+}
