@@ -316,14 +316,6 @@ ULONG frameFlags(HWND hwnd)
     return w && w->frame ? w->frame->flags : 0;
 }
 
-HWND frameOf(HWND hwnd)
-{
-    for (Window *w = findWindow(hwnd); w && w->parent; w = w->parent)
-        if (w->frame)
-            return w->hwnd;
-    return 0;
-}
-
 void frameActivated(HWND hwnd, bool)
 {
     Window *w = findWindow(hwnd);

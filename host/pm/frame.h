@@ -28,9 +28,6 @@ inline constexpr const char *minMaxClassName = "#minmax";
 SIZEL frameBorder(const Window *w);
 /* The FCF_* flags of a frame, 0 for other windows. */
 ULONG frameFlags(HWND hwnd);
-/* The frame a window belongs to: itself, or the frame whose control or
- * client it is; 0 when none. */
-HWND frameOf(HWND hwnd);
 
 /* Told that a top-level window became active or inactive: a frame redraws
  * its border and title bar. */

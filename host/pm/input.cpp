@@ -186,11 +186,6 @@ POINTL pointerPosition()
     return state().pointer;
 }
 
-bool inputPending()
-{
-    return !state().queue.empty();
-}
-
 void feedPointer(POINTL p, ULONG time)
 {
     InputState &s = state();

@@ -53,9 +53,6 @@ struct KeyStroke {
 };
 void feedKey(const KeyStroke &k, ULONG time = 0);
 
-/* Whether fed input is waiting to become messages. */
-bool inputPending();
-
 } // namespace pm
 
 #endif

@@ -6,6 +6,7 @@
 
 #include "pm/clock.h"
 #include "pm/input.h"
+#include "pm/pointer.h"
 #include "pm/source.h"
 
 using pm::KeyStroke;
@@ -306,6 +307,13 @@ TEST_F(PmInput, Pointers)
     pump();
     EXPECT_EQ(WinQueryPointer(HWND_DESKTOP), arrow);
     EXPECT_FALSE(WinSetPointer(HWND_DESKTOP, 0x1234));
+    /* What a view reads: the shape, and whether the pointer is hidden. */
+    EXPECT_EQ(pm::pointerShape(hand), "hand2");
+    EXPECT_EQ(pm::pointerShape(wait), "wait");
+    WinShowPointer(HWND_DESKTOP, FALSE);
+    EXPECT_TRUE(pm::pointerHidden());
+    WinShowPointer(HWND_DESKTOP, TRUE);
+    EXPECT_FALSE(pm::pointerHidden());
 }
 
 namespace {
