@@ -344,14 +344,14 @@ TEST_F(PmInput, SourcesFeedInputWhenTheApplicationWaits)
 {
     HWND w = child(HWND_DESKTOP, 0, 0, 100, 100);
     drain();
-    ScriptedClick src(pm::nowMs() + 40);
+    int64_t at = pm::nowMs() + 40;
+    ScriptedClick src(at);
     pm::addInputSource(&src);
-    int64_t t0 = pm::nowMs();
     QMSG m;
     ASSERT_TRUE(WinGetMsg(hab, &m, 0, 0, 0));
     EXPECT_EQ(m.msg, ULONG(WM_MOUSEMOVE));
     EXPECT_EQ(m.hwnd, w);
-    EXPECT_GE(pm::nowMs() - t0, 40);
+    EXPECT_GE(pm::nowMs(), at);
     ASSERT_TRUE(WinGetMsg(hab, &m, 0, 0, 0));
     EXPECT_EQ(m.msg, ULONG(WM_BUTTON1DOWN));
     /* The source is spent: nothing can end the next wait. */

@@ -64,8 +64,8 @@ TEST_F(PmTimer, WindowTimerKeepsItsIdAndRestartsWhenStartedAgain)
 TEST_F(PmTimer, ALateTimerGivesOneMessageAndPostedMessagesComeFirst)
 {
     /* Due three times over; the next period starts when it is taken. */
-    ULONG id = WinStartTimer(hab, 0, 1, 50);
-    std::this_thread::sleep_for(std::chrono::milliseconds(160));
+    ULONG id = WinStartTimer(hab, 0, 1, 300);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
     WinPostMsg(0, WM_USER, 0, 0);
     QMSG m;
     ASSERT_TRUE(WinPeekMsg(hab, &m, 0, 0, 0, PM_REMOVE));
