@@ -31,6 +31,13 @@ uint32_t HashString(const char *key)
     return h;
 }
 
+// Whether two string keys are equal; the first characters, which differ
+// for most keys sharing a bucket, are compared without a call.
+inline bool SameKey(const char *a, const char *b)
+{
+    return a[0] == b[0] && strcmp(a, b) == 0;
+}
+
 // The multiplicative word hash: the high bits of a 32-bit signed product.
 int WordIndex(const Kel_HashTable *t, uint32_t word)
 {
@@ -73,7 +80,7 @@ Kel_HashEntry *StringKeyFind(Kel_HashTable *t, const char *key)
 {
     int index = static_cast<int>(HashString(key) & static_cast<uint32_t>(t->mask));
     for (Kel_HashEntry *e = t->bucketArray[index]; e != nullptr; e = e->next) {
-        if (strcmp(e->key.string, key) == 0) {
+        if (SameKey(e->key.string, key)) {
             return e;
         }
     }
@@ -84,7 +91,7 @@ Kel_HashEntry *StringKeyCreate(Kel_HashTable *t, const char *key, int *newOut)
 {
     int index = static_cast<int>(HashString(key) & static_cast<uint32_t>(t->mask));
     for (Kel_HashEntry *e = t->bucketArray[index]; e != nullptr; e = e->next) {
-        if (strcmp(e->key.string, key) == 0) {
+        if (SameKey(e->key.string, key)) {
             *newOut = 0;
             return e;
         }
