@@ -6,6 +6,7 @@
 #define OS2_H
 
 #include "os2def.h"
+#include "os2ctl.h"
 #include "os2dos.h"
 #include "os2emx.h"
 #include "os2gpi.h"

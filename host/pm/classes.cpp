@@ -3,6 +3,7 @@
  */
 #include "pm/classes.h"
 
+#include "ctl/classes.h"
 #include "pm/controls.h"
 #include "pm/desktop.h"
 #include "pm/msgbox.h"
@@ -19,6 +20,7 @@ void registerHostClasses()
     registerButtonClass();
     registerStaticClass();
     registerMessageBoxClass();
+    ctl::registerControlClasses();
 }
 
 } // namespace pm
