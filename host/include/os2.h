@@ -12,5 +12,6 @@
 #include "os2gpi.h"
 #include "os2pm.h"
 #include "os2prf.h"
+#include "os2view.h"
 
 #endif /* OS2_H */

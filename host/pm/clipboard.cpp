@@ -36,6 +36,8 @@ struct ClipState {
     HWND owner = 0;
     int ownerApp = 0;
     std::vector<Item> items;
+    unsigned long serial = 0;   /* changes of the contents */
+    int changer = 0;            /* the application of the last one */
 };
 
 ClipState &state() { return persistent<ClipState>(); }
@@ -54,6 +56,13 @@ void release(const Item &i)
         DosFreeMem(reinterpret_cast<PVOID>(i.data));
 }
 
+/* Records a change of the contents. */
+void changed()
+{
+    state().serial++;
+    state().changer = state().app;
+}
+
 bool mayChange()
 {
     if (state().openCount > 0 || state().rendering > 0)
@@ -69,6 +78,16 @@ int setClipboardApplication(int app)
     int old = state().app;
     state().app = app;
     return old;
+}
+
+unsigned long clipboardSerial()
+{
+    return state().serial;
+}
+
+int clipboardChanger()
+{
+    return state().changer;
 }
 
 } // namespace pm
@@ -97,6 +116,7 @@ extern "C" BOOL WinEmptyClipbrd(HAB)
     for (const pm::Item &i : s.items)
         pm::release(i);
     s.items.clear();
+    pm::changed();
     HWND owner = s.owner;
     if (owner && s.ownerApp != s.app) {
         s.owner = 0;
@@ -117,6 +137,7 @@ extern "C" BOOL WinSetClipbrdData(HAB, uintptr_t ulData, ULONG fmt, ULONG rgfFmt
     } else {
         pm::state().items.push_back({fmt, ulData, rgfFmtInfo});
     }
+    pm::changed();
     return TRUE;
 }
 

@@ -17,6 +17,12 @@ namespace pm {
  * the previous identity. */
 int setClipboardApplication(int app);
 
+/* Counts the changes of the clipboard's contents (emptying it, setting
+ * data), so that a view can tell when to look again. */
+unsigned long clipboardSerial();
+/* The application that made the last change. */
+int clipboardChanger();
+
 } // namespace pm
 
 #endif

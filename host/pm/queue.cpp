@@ -9,6 +9,7 @@
 #include "pm/thread.h"
 #include "pm/timer.h"
 #include "pm/window.h"
+#include "view/view.h"
 
 #include <memory>
 #include <unordered_map>
@@ -86,6 +87,7 @@ extern "C" HMQ WinCreateMsgQueue(HAB, LONG)
     t.queue = q.get();
     HMQ hmq = q->hmq;
     pm::queues().emplace(hmq, std::move(q));
+    view::start();
     return hmq;
 }
 

@@ -1,0 +1,208 @@
+/*
+ * scriptsource.cpp -- feeding input scripts to the desktop, and answering
+ * dialogs for them.
+ */
+#include "view/scriptsource.h"
+
+#include "ctl/filedlg.h"
+#include "gpi/snapshot.h"
+#include "pm/clock.h"
+#include "pm/msgbox.h"
+#include "pm/state.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <strings.h>
+
+namespace view {
+
+namespace {
+
+/* The MBID_* of a button name or number, or 0. */
+ULONG buttonId(const std::string &text)
+{
+    static const struct {
+        const char *name;
+        ULONG id;
+    } names[] = {{"ok", MBID_OK},       {"cancel", MBID_CANCEL}, {"abort", MBID_ABORT}, {"retry", MBID_RETRY},
+                 {"ignore", MBID_IGNORE}, {"yes", MBID_YES},       {"no", MBID_NO}};
+    for (auto &n : names)
+        if (!strcasecmp(text.c_str(), n.name))
+            return n.id;
+    char *end = nullptr;
+    unsigned long v = strtoul(text.c_str(), &end, 10);
+    return end != text.c_str() && *end == '\0' && v >= MBID_OK && v <= MBID_NO ? ULONG(v) : 0;
+}
+
+void logDialog(const char *kind, PCSZ title, const std::string &text, const std::string &answer)
+{
+    fprintf(stderr, "%s \"%s\": %s -> %s\n", kind, title ? title : "", text.c_str(), answer.c_str());
+    fflush(stderr);
+}
+
+} // namespace
+
+ScriptSource::ScriptSource()
+{
+    pm::addInputSource(this);
+    pm::setMessageBoxObserver(boxShown, this);
+    ctl::setFileDialogObserver(fileDialogShown, this);
+}
+
+ScriptSource &ScriptSource::get()
+{
+    /* Never destroyed: the wait may consult it while the process exits. */
+    static ScriptSource *source = new ScriptSource;
+    return *source;
+}
+
+void ScriptSource::append(std::string_view text, const std::string &origin)
+{
+    int number = 0;
+    while (!text.empty()) {
+        size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        lines_.push_back({std::string(line), origin, ++number});
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    }
+}
+
+bool ScriptSource::appendFile(const char *path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    append(text.str(), path);
+    return true;
+}
+
+bool ScriptSource::pending() const
+{
+    return !lines_.empty() || !steps_.empty() || (until_ >= 0 && until_ > pm::nowMs());
+}
+
+bool ScriptSource::idle()
+{
+    for (;;) {
+        if (until_ >= 0) {
+            if (pm::nowMs() < until_)
+                return false;
+            until_ = -1;
+        }
+        while (steps_.empty()) {
+            if (lines_.empty())
+                return false;
+            Line line = lines_.front();
+            lines_.pop_front();
+            std::vector<Step> steps;
+            std::string error;
+            if (!parseLine(line.text, steps, error)) {
+                fprintf(stderr, "%s:%d: %s\n", line.origin.c_str(), line.number, error.c_str());
+                continue;
+            }
+            steps_.insert(steps_.end(), steps.begin(), steps.end());
+        }
+        Step s = steps_.front();
+        steps_.pop_front();
+        if (run(s))
+            return true;
+    }
+}
+
+int64_t ScriptSource::msUntilDue()
+{
+    if (until_ >= 0)
+        return std::max<int64_t>(0, until_ - pm::nowMs());
+    return steps_.empty() && lines_.empty() ? -1 : 0;
+}
+
+bool ScriptSource::run(const Step &s)
+{
+    switch (s.kind) {
+    case Step::Kind::Move:
+        pm::feedPointer(s.at);
+        return true;
+    case Step::Kind::Button:
+        pm::feedButton(s.button, s.down);
+        return true;
+    case Step::Kind::Key:
+        pm::feedKey(s.key);
+        return true;
+    case Step::Kind::Wait:
+        until_ = pm::nowMs() + s.ms;
+        return false;
+    case Step::Kind::Snapshot:
+        if (!gpi::writeScreenPng(s.text.c_str()))
+            fprintf(stderr, "input script: cannot write snapshot \"%s\"\n", s.text.c_str());
+        return false;
+    case Step::Kind::Answer:
+        return answer(s.text);
+    }
+    return false;
+}
+
+bool ScriptSource::answer(const std::string &text)
+{
+    if (box_ && WinIsWindow(0, box_)) {
+        HWND client = WinWindowFromID(box_, FID_CLIENT);
+        if (ULONG id = buttonId(text)) {
+            char title[256] = "";
+            WinQueryWindowText(box_, sizeof title, title);
+            logDialog("message box", title, boxText_, text);
+            return WinPostMsg(client, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+        }
+        fprintf(stderr, "input script: \"%s\" is no message box answer\n", text.c_str());
+        return false;
+    }
+    if (fileDialog_ && WinIsWindow(0, fileDialog_)) {
+        HWND client = WinWindowFromID(fileDialog_, FID_CLIENT);
+        char title[256] = "";
+        WinQueryWindowText(fileDialog_, sizeof title, title);
+        logDialog("file dialog", title, "", text);
+        bool cancel = !strcasecmp(text.c_str(), "cancel");
+        if (!cancel)
+            WinSetWindowText(WinWindowFromID(client, ctl::FDLG_NAME), text.c_str());
+        return WinPostMsg(client, WM_COMMAND, MPFROMSHORT(cancel ? DID_CANCEL : DID_OK),
+                          MPFROM2SHORT(CMDSRC_OTHER, FALSE));
+    }
+    answer_ = text;
+    return false;
+}
+
+ULONG ScriptSource::boxShown(void *context, HWND box, PCSZ title, PCSZ text, ULONG)
+{
+    auto *self = static_cast<ScriptSource *>(context);
+    self->box_ = box;
+    self->boxText_ = text ? text : "";
+    if (!self->answer_)
+        return 0;
+    std::string a = *self->answer_;
+    self->answer_.reset();
+    ULONG id = buttonId(a);
+    if (!id) {
+        fprintf(stderr, "input script: \"%s\" is no message box answer\n", a.c_str());
+        return 0;
+    }
+    logDialog("message box", title, text ? text : "", a);
+    return id;
+}
+
+ULONG ScriptSource::fileDialogShown(void *context, HWND dialog, PCSZ title, std::string *name)
+{
+    auto *self = static_cast<ScriptSource *>(context);
+    self->fileDialog_ = dialog;
+    if (!self->answer_)
+        return 0;
+    std::string a = *self->answer_;
+    self->answer_.reset();
+    logDialog("file dialog", title, "", a);
+    if (!strcasecmp(a.c_str(), "cancel"))
+        return DID_CANCEL;
+    *name = a;
+    return DID_OK;
+}
+
+} // namespace view

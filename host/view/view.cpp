@@ -1,0 +1,89 @@
+/*
+ * view.cpp -- starting the view, the scripted input and the snapshot at
+ * exit; the host extension calls of os2view.h.
+ */
+#include "view/view.h"
+
+#include "gpi/snapshot.h"
+#include "pm/state.h"
+#include "view/scriptsource.h"
+#include "view/settings.h"
+#include "view/x11view.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace view {
+
+namespace {
+
+struct ViewState {
+    bool started = false;
+    ULONG kind = HOSTVIEW_NONE;
+    std::string exitSnapshot;
+};
+
+ViewState &state() { return pm::persistent<ViewState>(); }
+
+void writeExitSnapshot()
+{
+    const std::string &path = state().exitSnapshot;
+    if (!gpi::writeScreenPng(path.c_str()))
+        fprintf(stderr, "OS2HOST_SNAPSHOT: cannot write \"%s\"\n", path.c_str());
+}
+
+} // namespace
+
+void start()
+{
+    ViewState &s = state();
+    if (s.started)
+        return;
+    s.started = true;
+    Settings set = parseSettings(getenv("OS2HOST_VIEW"), getenv("OS2HOST_INPUT"), getenv("OS2HOST_SNAPSHOT"));
+    const char *display = getenv("DISPLAY");
+    bool tryX11 = set.mode == Settings::Mode::X11 || (set.mode == Settings::Mode::Auto && display && *display);
+    if (tryX11) {
+        if (startX11())
+            s.kind = HOSTVIEW_X11;
+        else if (set.mode == Settings::Mode::X11)
+            fprintf(stderr, "OS2HOST_VIEW: no X server answers on \"%s\"; the desktop is not shown\n",
+                    display ? display : "");
+    }
+    if (!set.input.empty() && !ScriptSource::get().appendFile(set.input.c_str()))
+        fprintf(stderr, "OS2HOST_INPUT: cannot read \"%s\"\n", set.input.c_str());
+    if (!set.snapshot.empty()) {
+        s.exitSnapshot = set.snapshot;
+        atexit(writeExitSnapshot);
+    }
+}
+
+ULONG kind()
+{
+    return state().kind;
+}
+
+} // namespace view
+
+extern "C" ULONG HostViewKind(void)
+{
+    return view::kind();
+}
+
+extern "C" BOOL HostViewSnapshot(PCSZ pszFile)
+{
+    return pszFile && gpi::writeScreenPng(pszFile);
+}
+
+extern "C" BOOL HostInputScript(PCSZ pszLines)
+{
+    if (!pszLines)
+        return FALSE;
+    view::ScriptSource::get().append(pszLines, "input script");
+    return TRUE;
+}
+
+extern "C" BOOL HostInputPending(void)
+{
+    return view::ScriptSource::get().pending();
+}

@@ -1,0 +1,332 @@
+/*
+ * The X11 view under a real X server (Xvfb, from Debian's xvfb package):
+ * the desktop shows in a window, clicks and keys sent through X come back
+ * as desktop input, clipboard text crosses both ways, and closing the
+ * window ends the session. Skipped where Xvfb is not installed.
+ */
+#include "os2ctl.h"
+#include "os2dos.h"
+#include "os2view.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <poll.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr const char *xvfb = "/usr/bin/Xvfb";
+
+struct Seen {
+    ULONG msg;
+    MPARAM mp1, mp2;
+};
+std::vector<Seen> seen;
+
+/* A window painted red that records its input. */
+MRESULT redProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    if (msg == WM_PAINT) {
+        RECTL r;
+        HPS hps = WinBeginPaint(hwnd, 0, &r);
+        WinQueryWindowRect(hwnd, &r);
+        WinFillRect(hps, &r, SYSCLR_HILITEBACKGROUND);
+        WinEndPaint(hps);
+        return nullptr;
+    }
+    if ((msg >= WM_MOUSEMOVE && msg <= WM_CHAR) || msg == WM_DESTROYCLIPBOARD)
+        seen.push_back({msg, mp1, mp2});
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+class X11View : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (access(xvfb, X_OK) != 0)
+            GTEST_SKIP() << "Xvfb is not installed";
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        server = fork();
+        ASSERT_GE(server, 0);
+        if (server == 0) {
+            close(fds[0]);
+            std::string fd = std::to_string(fds[1]);
+            execl(xvfb, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                  "-noreset", static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        /* The server writes its display number when it is ready. */
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        char c;
+        while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+        display = ":" + number;
+        setenv("DISPLAY", display.c_str(), 1);
+        setenv("OS2HOST_VIEW", "x11", 1);
+        x = XOpenDisplay(display.c_str());
+        ASSERT_NE(x, nullptr);
+
+        hab = WinInitialize(0);
+        hmq = WinCreateMsgQueue(hab, 64);
+        ASSERT_EQ(HostViewKind(), ULONG(HOSTVIEW_X11));
+        WinRegisterClass(hab, "Red", redProc, CS_SIZEREDRAW, 0);
+        red = WinCreateWindow(HWND_DESKTOP, "Red", "", WS_VISIBLE, 100, 100, 200, 100, 0, HWND_TOP, 0, nullptr,
+                              nullptr);
+        WinSetFocus(HWND_DESKTOP, red);
+        view = findView();
+        ASSERT_NE(view, 0u);
+    }
+    void TearDown() override
+    {
+        if (x)
+            XCloseDisplay(x);
+        if (server > 0) {
+            kill(server, SIGTERM);
+            waitpid(server, nullptr, 0);
+        }
+    }
+
+    /* The view's window among the root's children. */
+    Window findView()
+    {
+        Window root, parent, *kids = nullptr;
+        unsigned n = 0;
+        Window found = 0;
+        for (int tries = 0; tries < 100 && !found; tries++) {
+            pump(10);
+            XQueryTree(x, DefaultRootWindow(x), &root, &parent, &kids, &n);
+            for (unsigned i = 0; i < n && !found; i++) {
+                char *name = nullptr;
+                if (XFetchName(x, kids[i], &name) && name && !strcmp(name, "Desktop"))
+                    found = kids[i];
+                if (name)
+                    XFree(name);
+            }
+            if (kids)
+                XFree(kids);
+        }
+        return found;
+    }
+    /* Runs the application's loop for about ms milliseconds; until()
+     * ends it early. */
+    void pump(int ms, std::function<bool()> until = nullptr)
+    {
+        ULONG t = WinStartTimer(hab, NULLHANDLE, 1, 10);
+        ULONG end = WinGetCurrentTime(hab) + ULONG(ms);
+        QMSG m;
+        while (LONG(WinGetCurrentTime(hab) - end) < 0 && !(until && until())) {
+            if (!WinGetMsg(hab, &m, 0, 0, 0))
+                break;
+            WinDispatchMsg(hab, &m);
+            serveSelection();
+        }
+        WinStopTimer(hab, NULLHANDLE, t);
+    }
+    /* The test's own X client answers requests for its CLIPBOARD. */
+    void serveSelection()
+    {
+        while (XPending(x)) {
+            XEvent e;
+            XNextEvent(x, &e);
+            if (e.type == SelectionRequest) {
+                XSelectionRequestEvent &rq = e.xselectionrequest;
+                XSelectionEvent reply{};
+                reply.type = SelectionNotify;
+                reply.requestor = rq.requestor;
+                reply.selection = rq.selection;
+                reply.target = rq.target;
+                reply.time = rq.time;
+                Atom utf8 = XInternAtom(x, "UTF8_STRING", False);
+                if (rq.target == utf8) {
+                    XChangeProperty(x, rq.requestor, rq.property, utf8, 8, PropModeReplace,
+                                    reinterpret_cast<const unsigned char *>(offered.data()), int(offered.size()));
+                    reply.property = rq.property;
+                }
+                XSendEvent(x, rq.requestor, False, 0, reinterpret_cast<XEvent *>(&reply));
+                XFlush(x);
+            } else if (e.type == SelectionNotify) {
+                notified = e.xselection;
+                gotNotify = true;
+            }
+        }
+    }
+    bool seenMsg(ULONG msg) const
+    {
+        for (const Seen &s : seen)
+            if (s.msg == msg)
+                return true;
+        return false;
+    }
+    /* An event sent to the view through the X server, at desktop (px, py). */
+    void send(int type, unsigned button, int px, int py)
+    {
+        XEvent e{};
+        e.xbutton.type = type;
+        e.xbutton.display = x;
+        e.xbutton.window = view;
+        e.xbutton.root = DefaultRootWindow(x);
+        e.xbutton.x = px;
+        e.xbutton.y = 767 - py;
+        e.xbutton.same_screen = True;
+        e.xbutton.button = button;
+        XSendEvent(x, view, False, 0, &e);
+        XFlush(x);
+    }
+
+    pid_t server = 0;
+    std::string display;
+    Display *x = nullptr;
+    Window view = 0;
+    HAB hab = 0;
+    HMQ hmq = 0;
+    HWND red = 0;
+    std::string offered;
+    XSelectionEvent notified{};
+    bool gotNotify = false;
+};
+
+TEST_F(X11View, ShowsTheDesktopAndTurnsXInputIntoDesktopInput)
+{
+    pump(100);
+    /* The window's colour, where the desktop has it (X rows go down). */
+    XImage *img = XGetImage(x, view, 150, 767 - 150, 1, 1, AllPlanes, ZPixmap);
+    ASSERT_NE(img, nullptr);
+    unsigned long pel = XGetPixel(img, 0, 0);
+    XDestroyImage(img);
+    EXPECT_EQ(pel & 0xFFFFFF, static_cast<unsigned long>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_HILITEBACKGROUND, 0)));
+
+    /* X's button 1 and 3 are the desktop's 1 and 2. */
+    send(ButtonPress, Button1, 150, 120);
+    send(ButtonRelease, Button1, 150, 120);
+    pump(2000, [&] { return seenMsg(WM_BUTTON1UP); });
+    send(ButtonPress, Button3, 160, 130);
+    send(ButtonRelease, Button3, 160, 130);
+    pump(2000, [&] { return seenMsg(WM_BUTTON2UP); });
+    std::vector<ULONG> buttons;
+    for (const Seen &s : seen)
+        if (s.msg != WM_MOUSEMOVE && s.msg != WM_CHAR)
+            buttons.push_back(s.msg);
+    EXPECT_EQ(buttons, (std::vector<ULONG>{WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON2DOWN, WM_BUTTON2UP}));
+    for (const Seen &s : seen)
+        if (s.msg == WM_BUTTON1DOWN) {
+            EXPECT_EQ(SHORT1FROMMP(s.mp1), 50);
+            EXPECT_EQ(SHORT2FROMMP(s.mp1), 20);
+        }
+
+    /* A key: the letter, with KC_CHAR, to the focus window. */
+    XEvent k{};
+    k.xkey.type = KeyPress;
+    k.xkey.display = x;
+    k.xkey.window = view;
+    k.xkey.root = DefaultRootWindow(x);
+    k.xkey.same_screen = True;
+    k.xkey.keycode = XKeysymToKeycode(x, XK_a);
+    XSendEvent(x, view, False, 0, &k);
+    XFlush(x);
+    pump(2000, [&] { return seenMsg(WM_CHAR); });
+    bool letter = false;
+    for (const Seen &s : seen)
+        if (s.msg == WM_CHAR)
+            letter = SHORT1FROMMP(s.mp2) == 'a' && (SHORT1FROMMP(s.mp1) & KC_CHAR);
+    EXPECT_TRUE(letter);
+
+    /* What the desktop draws later reaches the window too. */
+    WinSetWindowPos(red, HWND_TOP, 400, 100, 200, 100, SWP_MOVE);
+    pump(100);
+    img = XGetImage(x, view, 450, 767 - 150, 1, 1, AllPlanes, ZPixmap);
+    ASSERT_NE(img, nullptr);
+    pel = XGetPixel(img, 0, 0);
+    XDestroyImage(img);
+    EXPECT_EQ(pel & 0xFFFFFF, static_cast<unsigned long>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_HILITEBACKGROUND, 0)));
+}
+
+TEST_F(X11View, ClipboardTextCrossesBothWays)
+{
+    Atom clipboard = XInternAtom(x, "CLIPBOARD", False), utf8 = XInternAtom(x, "UTF8_STRING", False);
+    Atom prop = XInternAtom(x, "TEST_PROP", False);
+    Window mine = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
+
+    /* Desktop to X: a desktop application puts text on the clipboard. */
+    const char text[] = "line one\r\nline \x82t\xa0";   /* "é" and "á" in code page 850 */
+    PVOID mem;
+    ASSERT_EQ(DosAllocSharedMem(&mem, nullptr, sizeof text, OBJ_GIVEABLE | PAG_COMMIT | PAG_READ | PAG_WRITE), 0u);
+    memcpy(mem, text, sizeof text);
+    WinOpenClipbrd(hab);
+    WinEmptyClipbrd(hab);
+    WinSetClipbrdData(hab, uintptr_t(mem), CF_TEXT, CFI_POINTER);
+    WinSetClipbrdOwner(hab, red);
+    WinCloseClipbrd(hab);
+    pump(100);
+    XConvertSelection(x, clipboard, utf8, prop, mine, CurrentTime);
+    XFlush(x);
+    pump(2000, [&] { return gotNotify; });
+    ASSERT_TRUE(gotNotify);
+    ASSERT_EQ(notified.property, prop);
+    Atom type;
+    int format;
+    unsigned long n, left;
+    unsigned char *data = nullptr;
+    XGetWindowProperty(x, mine, prop, 0, 1000, True, AnyPropertyType, &type, &format, &n, &left, &data);
+    EXPECT_EQ(std::string(reinterpret_cast<char *>(data), n), "line one\nline \xc3\xa9t\xc3\xa1");
+    XFree(data);
+
+    /* X to desktop: another client copies; the desktop owner loses the clipboard. */
+    offered = "from X\nzw\xc3\xb6lf";
+    XSetSelectionOwner(x, clipboard, mine, CurrentTime);
+    XFlush(x);
+    std::string got;
+    pump(3000, [&] {
+        WinOpenClipbrd(hab);
+        auto *p = reinterpret_cast<const char *>(WinQueryClipbrdData(hab, CF_TEXT));
+        got = p ? p : "";
+        WinCloseClipbrd(hab);
+        return got != text;
+    });
+    EXPECT_EQ(got, "from X\r\nzw\x94lf");
+    EXPECT_TRUE(seenMsg(WM_DESTROYCLIPBOARD));
+    XDestroyWindow(x, mine);
+}
+
+TEST_F(X11View, ClosingTheWindowEndsTheSession)
+{
+    pump(50);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = view;
+    e.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    XSendEvent(x, view, False, 0, &e);
+    XFlush(x);
+    QMSG m;
+    bool quit = false;
+    ULONG end = WinGetCurrentTime(hab) + 3000;
+    WinStartTimer(hab, NULLHANDLE, 1, 10);
+    while (LONG(WinGetCurrentTime(hab) - end) < 0) {
+        if (!WinGetMsg(hab, &m, 0, 0, 0)) {
+            quit = true;
+            break;
+        }
+        WinDispatchMsg(hab, &m);
+    }
+    EXPECT_TRUE(quit);
+}
+
+} // namespace
