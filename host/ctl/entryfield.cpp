@@ -40,8 +40,10 @@ struct Entry {
 
 using EntryTable = std::unordered_map<HWND, std::shared_ptr<Entry>>;
 
+/* The state of every entry field, by window. */
 EntryTable &table() { return pm::persistent<EntryTable>(); }
 
+/* The state of an entry field, or nullptr. */
 std::shared_ptr<Entry> entryOf(HWND hwnd)
 {
     auto it = table().find(hwnd);
@@ -69,6 +71,7 @@ void scrollToCursor(HWND hwnd, Entry &e)
         e.xScroll = x - w;
 }
 
+/* Sets the selection (clamped to the text) and shows the cursor. */
 void select(HWND hwnd, Entry &e, LONG anchor, LONG cursor)
 {
     LONG n = LONG(e.text.size());
@@ -107,6 +110,7 @@ LONG offsetAt(HWND hwnd, const Entry &e, LONG x)
     return LONG(e.text.size());
 }
 
+/* Draws the border, the text with its selection, and the cursor while focused. */
 void paint(HWND hwnd, const Entry &e)
 {
     HPS hps = WinBeginPaint(hwnd, 0, nullptr);
@@ -182,6 +186,7 @@ bool key(HWND hwnd, std::shared_ptr<Entry> e, USHORT fl, USHORT ch, USHORT vk)
     return false;
 }
 
+/* The entry field's window procedure. */
 MRESULT entryProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     if (msg == WM_CREATE) {

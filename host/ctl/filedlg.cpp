@@ -52,6 +52,7 @@ struct ObserverSlot {
     void *context = nullptr;
 };
 
+/* The observer of every dialog the process shows. */
 ObserverSlot &observer() { return pm::persistent<ObserverSlot>(); }
 
 struct Dialog {
@@ -64,11 +65,13 @@ struct Dialog {
     std::string chosen;
 };
 
+/* The state a dialog's client keeps in its window word. */
 Dialog *dialogOf(HWND client)
 {
     return static_cast<Dialog *>(WinQueryWindowPtr(client, 0));
 }
 
+/* "X:" of a drive number. */
 std::string driveName(ULONG drive)
 {
     return std::string(1, char('A' + drive - 1)) + ":";
@@ -80,6 +83,7 @@ std::string fullDir(const Dialog &d)
     return driveName(d.drive) + "\\" + d.dir;
 }
 
+/* The full name of a name in the dialog's directory. */
 std::string inDir(const Dialog &d, const std::string &name)
 {
     return d.dir.empty() ? fullDir(d) + name : fullDir(d) + "\\" + name;
@@ -110,11 +114,13 @@ std::vector<std::pair<std::string, ULONG>> find(const std::string &spec, ULONG a
     return out;
 }
 
+/* Whether a name is a pattern. */
 bool hasWildcard(const std::string &s)
 {
     return s.find_first_of("*?") != std::string::npos;
 }
 
+/* The patterns of a list separated by ";". */
 std::vector<std::string> splitPatterns(const std::string &s)
 {
     std::vector<std::string> out;
@@ -131,6 +137,7 @@ std::vector<std::string> splitPatterns(const std::string &s)
     return out;
 }
 
+/* The patterns as the dialog shows them; "*" for none. */
 std::string joinPatterns(const std::vector<std::string> &ps)
 {
     std::string s;
@@ -194,6 +201,7 @@ bool exists(const std::string &full, ULONG *attr)
     return true;
 }
 
+/* Lists the directory's subdirectories, the drives and the matching files. */
 void refill(HWND client, Dialog &d)
 {
     HWND dirs = WinWindowFromID(client, FDLG_DIRS), files = WinWindowFromID(client, FDLG_FILES);
@@ -244,6 +252,7 @@ bool enter(HWND client, Dialog &d, ULONG drive, const std::string &path)
     return true;
 }
 
+/* The name field's text without blanks around it. */
 std::string fieldText(HWND client)
 {
     char buf[CCHMAXPATH * 2];
@@ -316,6 +325,8 @@ std::string selectedItem(HWND list)
     return buf;
 }
 
+/* A list's LN_SELECT or LN_ENTER: a file goes to the name field (and is
+ * taken on Enter); a directory or drive is entered on Enter. */
 void listNotice(HWND client, Dialog &d, USHORT id, USHORT code)
 {
     HWND list = WinWindowFromID(client, id);
@@ -357,12 +368,14 @@ void cycleFocus(HWND client, int step)
     WinSetFocus(HWND_DESKTOP, WinWindowFromID(client, order[(at + step + n) % n]));
 }
 
+/* Ends the dialog's loop with an answer. */
 void finish(Dialog &d, LONG result)
 {
     d.result = result;
     d.done = true;
 }
 
+/* The window procedure of the dialog's client. */
 MRESULT dialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     Dialog *d = msg == WM_CREATE ? nullptr : dialogOf(hwnd);

@@ -37,6 +37,7 @@ struct ListBox {
 
 using ListTable = std::unordered_map<HWND, std::shared_ptr<ListBox>>;
 
+/* The state of every list box, by window. */
 ListTable &table() { return pm::persistent<ListTable>(); }
 
 struct Layout {
@@ -45,6 +46,7 @@ struct Layout {
     LONG rows;          /* items that fit */
 };
 
+/* Where items and the scroll bar go in the window as it is now. */
 Layout layoutOf(HWND hwnd, const ListBox &lb)
 {
     RECTL r{};
@@ -60,6 +62,7 @@ Layout layoutOf(HWND hwnd, const ListBox &lb)
     return l;
 }
 
+/* Scrolls so that item top is the first shown (clamped). */
 void setTop(HWND hwnd, ListBox &lb, LONG top)
 {
     Layout l = layoutOf(hwnd, lb);
@@ -70,6 +73,7 @@ void setTop(HWND hwnd, ListBox &lb, LONG top)
     }
 }
 
+/* Scrolls as little as needed for item i to show. */
 void showItem(HWND hwnd, ListBox &lb, LONG i)
 {
     LONG rows = layoutOf(hwnd, lb).rows;
@@ -104,6 +108,7 @@ LONG itemAt(HWND hwnd, const ListBox &lb, POINTL p)
     return i < LONG(lb.items.size()) ? i : LIT_NONE;
 }
 
+/* Draws the items, the selection, the border and the scroll bar. */
 void paint(HWND hwnd, const ListBox &lb)
 {
     HPS hps = WinBeginPaint(hwnd, 0, nullptr);
@@ -130,6 +135,7 @@ void paint(HWND hwnd, const ListBox &lb)
     WinEndPaint(hps);
 }
 
+/* A key press; false when the list box does not use it. */
 bool key(HWND hwnd, const std::shared_ptr<ListBox> &lb, USHORT fl, USHORT vk)
 {
     if (!(fl & KC_VIRTUALKEY) || (fl & (KC_CTRL | KC_ALT)))
@@ -152,6 +158,7 @@ bool key(HWND hwnd, const std::shared_ptr<ListBox> &lb, USHORT fl, USHORT vk)
     }
 }
 
+/* Button 1 and pointer moves over the items and the scroll bar. */
 MRESULT mouse(HWND hwnd, const std::shared_ptr<ListBox> &lb, ULONG msg, MPARAM mp1)
 {
     POINTL p = pointOf(mp1);
@@ -271,6 +278,7 @@ MRESULT listMessage(HWND hwnd, const std::shared_ptr<ListBox> &lb, ULONG msg, MP
     }
 }
 
+/* The list box's window procedure. */
 MRESULT listProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     if (msg == WM_CREATE) {

@@ -23,11 +23,13 @@ namespace ctl {
 
 namespace {
 
+/* What separates words. */
 bool blank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n';
 }
 
+/* The start of the word before p. */
 LONG wordLeft(const MleText &t, LONG p)
 {
     while (p > 0 && blank(t.at(p - 1)))
@@ -37,6 +39,7 @@ LONG wordLeft(const MleText &t, LONG p)
     return p;
 }
 
+/* The start of the word after p. */
 LONG wordRight(const MleText &t, LONG p)
 {
     while (p < t.length() && !blank(t.at(p)))

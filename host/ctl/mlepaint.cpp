@@ -17,6 +17,7 @@ namespace {
 
 constexpr LONG margin = 2;
 
+/* r made smaller by d on every side, never inside out. */
 RECTL inset(RECTL r, LONG d)
 {
     r = {r.xLeft + d, r.yBottom + d, r.xRight - d, r.yTop - d};

@@ -21,8 +21,10 @@ namespace {
 
 using MleTable = std::unordered_map<HWND, std::shared_ptr<Mle>>;
 
+/* The state of every MLE, by window. */
 MleTable &table() { return pm::persistent<MleTable>(); }
 
+/* An offset passed in a message parameter. */
 IPT iptOf(MPARAM mp)
 {
     return IPT(LONGFROMMP(mp));
@@ -35,6 +37,7 @@ IPT orCursor(const Mle &m, MPARAM mp)
     return ipt == -1 ? m.cursor : ipt;
 }
 
+/* WM_SETWINDOWPARAMS: the text replaces all of the field's. */
 MRESULT setText(Mle &m, const WNDPARAMS *wp)
 {
     if (!wp || !(wp->fsStatus & WPM_TEXT))
@@ -46,6 +49,7 @@ MRESULT setText(Mle &m, const WNDPARAMS *wp)
     return MRFROMLONG(TRUE);
 }
 
+/* WM_QUERYWINDOWPARAMS: the text in the export form. */
 MRESULT queryText(Mle &m, WNDPARAMS *wp)
 {
     if (!wp)
@@ -65,6 +69,8 @@ MRESULT queryText(Mle &m, WNDPARAMS *wp)
     return MRFROMLONG(TRUE);
 }
 
+/* WM_CHAR: presses are used (as often as their repeat count) or go to
+ * the owner; releases are used up. */
 MRESULT keyDown(Mle &m, HWND hwnd, MPARAM mp1, MPARAM mp2)
 {
     USHORT fl = SHORT1FROMMP(mp1), ch = SHORT1FROMMP(mp2), vk = SHORT2FROMMP(mp2);
@@ -165,6 +171,7 @@ MRESULT mleMessage(Mle &m, ULONG msg, MPARAM mp1, MPARAM mp2)
     }
 }
 
+/* The MLE's window procedure. */
 MRESULT mleProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     if (msg == WM_CREATE) {

@@ -168,6 +168,7 @@ void ClipBridge::setDesktopText(const std::string &text)
     seenSerial_ = pm::clipboardSerial();
 }
 
+/* Answers another client's request for CLIPBOARD while the view holds it. */
 void ClipBridge::serve(const XSelectionRequestEvent &rq)
 {
     XSelectionEvent reply{};
@@ -197,6 +198,7 @@ void ClipBridge::serve(const XSelectionRequestEvent &rq)
     XFlush(dpy_);
 }
 
+/* The answer to a conversion the bridge asked for: a timestamp, or text. */
 void ClipBridge::received(const XSelectionEvent &ev)
 {
     if (ev.selection != clipboard_ || !asking_)

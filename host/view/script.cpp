@@ -19,6 +19,7 @@ namespace view {
 
 namespace {
 
+/* The words of a line, separated by blanks. */
 std::vector<std::string_view> words(std::string_view s)
 {
     std::vector<std::string_view> out;
@@ -49,12 +50,14 @@ std::string_view rest(std::string_view s)
     return s;
 }
 
+/* A whole word as a decimal number. */
 bool number(std::string_view w, LONG &out)
 {
     auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
     return ec == std::errc() && end == w.data() + w.size();
 }
 
+/* A word in lower case, for names compared without case. */
 std::string lower(std::string_view s)
 {
     std::string out(s);
@@ -87,6 +90,7 @@ uint32_t nextCodePoint(std::string_view s, size_t &i)
     return cp;
 }
 
+/* A key going down or up. */
 void keyStep(std::vector<Step> &out, USHORT vk, USHORT ch, bool up)
 {
     Step s;
@@ -104,6 +108,7 @@ void stroke(std::vector<Step> &out, USHORT vk, USHORT ch)
     keyStep(out, vk, ch, true);
 }
 
+/* The strokes that type a text, escapes included. */
 bool typeText(std::string_view text, std::vector<Step> &out, std::string &error)
 {
     for (size_t i = 0; i < text.size();) {
@@ -137,6 +142,7 @@ struct KeyName {
     USHORT vk, ch;
 };
 
+/* The key of a name such as "enter" or "f5". */
 bool keyByName(const std::string &name, KeyName &k)
 {
     static const std::map<std::string, KeyName> names = {
@@ -163,6 +169,7 @@ bool keyByName(const std::string &name, KeyName &k)
     return false;
 }
 
+/* The strokes of "mod+mod+key" pressed count times, the modifiers held around them. */
 bool keySpec(std::string_view spec, LONG count, std::vector<Step> &out, std::string &error)
 {
     std::vector<USHORT> mods;
@@ -206,6 +213,7 @@ bool keySpec(std::string_view spec, LONG count, std::vector<Step> &out, std::str
     return true;
 }
 
+/* A pointer move. */
 void move(std::vector<Step> &out, LONG x, LONG y)
 {
     Step s;
@@ -214,6 +222,7 @@ void move(std::vector<Step> &out, LONG x, LONG y)
     out.push_back(s);
 }
 
+/* A mouse button going down or up. */
 void button(std::vector<Step> &out, int b, bool down)
 {
     Step s;
@@ -235,6 +244,7 @@ bool numbers(const std::vector<std::string_view> &args, std::vector<LONG> &v)
     return true;
 }
 
+/* Whether a number names a mouse button. */
 bool validButton(LONG b)
 {
     return b >= 1 && b <= 3;

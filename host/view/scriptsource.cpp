@@ -35,6 +35,7 @@ ULONG buttonId(const std::string &text)
     return end != text.c_str() && *end == '\0' && v >= MBID_OK && v <= MBID_NO ? ULONG(v) : 0;
 }
 
+/* One line on standard error for a dialog the script answered. */
 void logDialog(const char *kind, PCSZ title, const std::string &text, const std::string &answer)
 {
     fprintf(stderr, "%s \"%s\": %s -> %s\n", kind, title ? title : "", text.c_str(), answer.c_str());
@@ -43,6 +44,7 @@ void logDialog(const char *kind, PCSZ title, const std::string &text, const std:
 
 } // namespace
 
+/* Registers the source with the wait and as the dialogs' observer. */
 ScriptSource::ScriptSource()
 {
     pm::addInputSource(this);
@@ -84,6 +86,7 @@ bool ScriptSource::pending() const
     return !lines_.empty() || !steps_.empty() || (until_ >= 0 && until_ > pm::nowMs());
 }
 
+/* Feeds the next step that makes input; lines are parsed as they are reached. */
 bool ScriptSource::idle()
 {
     for (;;) {
@@ -112,6 +115,7 @@ bool ScriptSource::idle()
     }
 }
 
+/* A running wait's rest; 0 while steps are left, so the wait comes back. */
 int64_t ScriptSource::msUntilDue()
 {
     if (until_ >= 0)
@@ -172,6 +176,7 @@ bool ScriptSource::answer(const std::string &text)
     return false;
 }
 
+/* A message box shows: the answer kept for it, if any. */
 ULONG ScriptSource::boxShown(void *context, HWND box, PCSZ title, PCSZ text, ULONG)
 {
     auto *self = static_cast<ScriptSource *>(context);
@@ -190,6 +195,7 @@ ULONG ScriptSource::boxShown(void *context, HWND box, PCSZ title, PCSZ text, ULO
     return id;
 }
 
+/* A file dialog shows: the answer kept for it, if any. */
 ULONG ScriptSource::fileDialogShown(void *context, HWND dialog, PCSZ title, std::string *name)
 {
     auto *self = static_cast<ScriptSource *>(context);

@@ -23,8 +23,10 @@ struct ViewState {
     std::string exitSnapshot;
 };
 
+/* What the view of the process is. */
 ViewState &state() { return pm::persistent<ViewState>(); }
 
+/* The snapshot of OS2HOST_SNAPSHOT, at exit. */
 void writeExitSnapshot()
 {
     const std::string &path = state().exitSnapshot;

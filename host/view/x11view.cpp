@@ -114,6 +114,7 @@ private:
     std::unique_ptr<ClipBridge> clip_;
 };
 
+/* Connects, makes and shows the window; false without a usable server. */
 bool X11View::open()
 {
     dpy_ = XOpenDisplay(nullptr);
@@ -169,6 +170,7 @@ bool X11View::open()
     return true;
 }
 
+/* The connection's descriptor; a busy application is shown every pushInterval. */
 void X11View::descriptors(std::vector<pollfd> &fds)
 {
     if (pm::nowMs() - lastPush_ >= pushInterval)
@@ -181,6 +183,7 @@ void X11View::ready(std::span<const pollfd>)
     drainEvents();
 }
 
+/* Before the application waits: events, clipboard, screen and pointer. */
 bool X11View::idle()
 {
     bool fed = drainEvents();
@@ -191,6 +194,7 @@ bool X11View::idle()
     return fed;
 }
 
+/* Events Xlib has read already cannot wake a poll: come back at once. */
 int64_t X11View::msUntilDue()
 {
     return XQLength(dpy_) > 0 ? 0 : -1;
@@ -289,6 +293,7 @@ void X11View::releaseHeld()
             pm::feedButton(b, false);
 }
 
+/* Sends what changed in the framebuffer since it was last shown. */
 void X11View::push()
 {
     lastPush_ = pm::nowMs();
@@ -353,6 +358,7 @@ void X11View::put(int x, int y, int w, int h)
     XDestroyImage(img);
 }
 
+/* Gives the window the cursor of the desktop's pointer. */
 void X11View::showPointer()
 {
     bool hidden = pm::pointerHidden();
