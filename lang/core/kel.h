@@ -398,6 +398,8 @@ void Kel_CreateMathFunc(Kel_Interp *interp, const char *name, int numArgs, const
 int _matherr(void *exception);
 
 /* ---- Script files and process exit ---- */
+/* Runs the start-up script, which finds and sources init.kel. */
+int Kel_Init(Kel_Interp *interp);
 int Kel_EvalFile(Kel_Interp *interp, const char *fileName);
 
 /* ---- Events and the notifier ---- */
@@ -607,6 +609,8 @@ void Kel_SourceRCFile(Kel_Interp *interp);
  * success, and always in console mode), and their release. */
 int KelOS2PMInitialize(void);
 int KelOS2PMShutdown(void);
+/* The anchor block KelOS2PMInitialize made (an HAB), or 0. */
+uint32_t KelOS2GetHAB(void);
 int KelOS2FlushEvents(void);
 
 /* ---- File names ---- */
