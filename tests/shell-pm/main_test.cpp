@@ -101,6 +101,16 @@ TEST_F(MainTest, TheSessionEndsWithThePmSession)
               "windows 1\n" + std::string(kWelcomeLine) + "\n% set x 1\n1\n% ");
 }
 
+// A command typed while vwait runs sets the variable; vwait sees it at
+// once, though no event of its own came.
+TEST_F(MainTest, VwaitSeesAVariableSetByACommandTypedMeanwhile)
+{
+    EXPECT_EXIT(RunMain({}, "type vwait done; set tail reached\\n\ntype set done 1\\n\n", Home()),
+                ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(ReadFile(endFile), "windows 1\n" + std::string(kWelcomeLine) +
+                                     "\n% vwait done; set tail reached\nset done 1\n1\n% reached\n% ");
+}
+
 TEST_F(MainTest, AFailingRcFileIsShownInABoxAndTheShellGoesOn)
 {
     std::string home = Home();

@@ -203,14 +203,10 @@ TEST_F(TerminalTest, InputWhileACommandRunsLeavesThatCommandIntact)
     EXPECT_EQ(Session(), "% vwait done; set tail reached\nset done 1\n1\n% reached\n% ");
     EXPECT_EQ(kelshTerminal.command.length, 0);
 
-    // An incomplete command typed meanwhile stays collected for later.
-    TearDown();
-    SetUp();
-    Type("after 300 {set done 1}; vwait done; set tail {}\nproc h {} {\n");
-    Feed("wait 500\n");
-    Type("return 5}\nh\n");
-    EXPECT_EQ(Session(), "% after 300 {set done 1}; vwait done; set tail {}\nproc h {} {\n> % "
-                         "return 5}\n% h\n5\n% ");
+    // A command typed over several lines meanwhile is collected as usual.
+    Type("vwait again; set tail {}\nset again [list\n2]\n");
+    EXPECT_EQ(Session(), "% vwait done; set tail reached\nset done 1\n1\n% reached\n"
+                         "% vwait again; set tail {}\nset again [list\n> 2]\n2\n% % ");
 }
 
 // The oldest text goes when output passes the limit; the input point moves
@@ -224,8 +220,10 @@ TEST_F(TerminalTest, OutputOverflowKeepsTheInputPointOnTheTypedLine)
     ASSERT_GT(length, 6000);
     ASSERT_TRUE(WinSendMsg(mle, MLM_SETTEXTLIMIT, MPFROMLONG(length + 500), nullptr));
 
-    Type("after 200 {puts [format %-1998s late]}\nset k");
-    Feed("wait 400\nkey ctrl+end\n");
+    // Output arrives (as from an event) while a line is half typed.
+    Type("set k");
+    Kel_Eval(interp, "puts [format %-1998s late]");
+    Feed("key ctrl+end\n");
     Type(" 3\n");
     std::string text = MleText();
     EXPECT_LE(LONG(text.size()), length + 500);

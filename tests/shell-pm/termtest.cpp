@@ -42,29 +42,44 @@ std::string WithoutCarriageReturns(const std::string &text)
     return out;
 }
 
-void Tick(ClientData) {}
-
-// One pass of the event loop that returns within a few milliseconds: in PM
-// mode the loop dispatches window messages without returning, until an
-// event of its own (here a timer) is served.
-void PumpOnce()
+// A tick of the test's event source: nothing to do but be served.
+int Tick(Kel_Event *, int)
 {
-    Kel_TimerToken token = Kel_CreateTimerHandler(5, Tick, nullptr);
-    Kel_DoOneEvent(KEL_ALL_EVENTS);
-    Kel_DeleteTimerHandler(token);
+    return 1;
+}
+
+// While the test pumps, every pass of the event loop (nested ones inside
+// commands too) waits at most a few milliseconds and then serves a tick, so
+// that it returns: in PM mode the loop dispatches window messages without
+// returning until an event of its own is served.
+void TickSetup(ClientData, int)
+{
+    Kel_Time most = {0, 5000};
+    Kel_SetMaxBlockTime(&most);
+}
+
+void TickCheck(ClientData, int)
+{
+    Kel_Event *event = static_cast<Kel_Event *>(Kel_Alloc(sizeof(Kel_Event)));
+    event->proc = Tick;
+    Kel_QueueEvent(event, KEL_QUEUE_TAIL);
 }
 
 // Serves the scripted input to its end, then every message left.
 void Pump()
 {
+    Kel_CreateEventSource(TickSetup, TickCheck, nullptr);
     for (int guard = 0; HostInputPending() && guard < 100000; guard++) {
-        PumpOnce();
+        Kel_DoOneEvent(KEL_ALL_EVENTS);
     }
     QMSG msg;
     for (int guard = 0; WinPeekMsg(KelOS2GetHAB(), &msg, NULLHANDLE, 0, 0, PM_NOREMOVE) &&
                         guard < 1000;
          guard++) {
-        PumpOnce();
+        Kel_DoOneEvent(KEL_ALL_EVENTS);
+    }
+    Kel_DeleteEventSource(TickSetup, TickCheck, nullptr);
+    while (Kel_DoOneEvent(KEL_DONT_WAIT | KEL_WINDOW_EVENTS)) {
     }
 }
 
