@@ -204,9 +204,9 @@ TEST_F(TerminalTest, InputWhileACommandRunsLeavesThatCommandIntact)
     EXPECT_EQ(kelshTerminal.command.length, 0);
 
     // A command typed over several lines meanwhile is collected as usual.
-    Type("vwait again; set tail {}\nset again [list\n2]\n");
+    Type("vwait again; set tail {}\nset again {x\n2}\n");
     EXPECT_EQ(Session(), "% vwait done; set tail reached\nset done 1\n1\n% reached\n"
-                         "% vwait again; set tail {}\nset again [list\n> 2]\n2\n% % ");
+                         "% vwait again; set tail {}\nset again {x\n> 2}\nx\n2\n% % ");
 }
 
 // The oldest text goes when output passes the limit; the input point moves
