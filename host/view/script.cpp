@@ -222,13 +222,14 @@ void move(std::vector<Step> &out, LONG x, LONG y)
     out.push_back(s);
 }
 
-/* A mouse button going down or up. */
-void button(std::vector<Step> &out, int b, bool down)
+/* A mouse button going down or up; gestureMs as in Step. */
+void button(std::vector<Step> &out, int b, bool down, int64_t gestureMs = -1)
 {
     Step s;
     s.kind = Step::Kind::Button;
     s.button = b;
     s.down = down;
+    s.gestureMs = gestureMs;
     out.push_back(s);
 }
 
@@ -276,9 +277,14 @@ bool parseLine(std::string_view line, std::vector<Step> &out, std::string &error
         if (n >= 2)
             move(steps, v[0], v[1]);
         int b = n == 3 ? int(v[2]) : 1;
-        for (int i = action == "click" ? 1 : 2; i > 0; i--) {
+        if (action == "click") {
             button(steps, b, true);
             button(steps, b, false);
+        } else {
+            /* Stamped 0 to 3 ms apart: a double click even when the
+             * application takes its time over the first click. */
+            for (int64_t ms = 0; ms < 4; ms++)
+                button(steps, b, ms % 2 == 0, ms);
         }
     } else if (action == "drag") {
         if (!numeric || n < 4 || n > 5 || (n == 5 && !validButton(v[4])))

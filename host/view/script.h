@@ -4,7 +4,7 @@
  *     move X Y                 the pointer moves to (X, Y)
  *     press [B] / release [B]  mouse button B (1, 2 or 3; default 1) goes down or up
  *     click [X Y] [B]          press and release, after moving to (X, Y) if given
- *     double-click [X Y] [B]   two clicks
+ *     double-click [X Y] [B]   two clicks, timed as one quick gesture
  *     drag X1 Y1 X2 Y2 [B]     press at (X1, Y1), move in steps to (X2, Y2), release
  *     type TEXT                each character of the rest of the line, pressed and
  *                              released; \n is Enter, \t Tab, \\ a backslash
@@ -36,6 +36,10 @@ struct Step {
     POINTL at{};            /* Move */
     int button = 0;         /* Button */
     bool down = false;      /* Button */
+    /* Button: -1, stamped when fed; else the step belongs to a quick
+     * gesture and is stamped this many ms after the gesture's first step
+     * (0 is the first), however long the application took in between. */
+    int64_t gestureMs = -1;
     pm::KeyStroke key;      /* Key */
     int64_t ms = 0;         /* Wait */
     std::string text;       /* Snapshot (file), Answer */

@@ -35,6 +35,22 @@ ULONG buttonId(const std::string &text)
     return end != text.c_str() && *end == '\0' && v >= MBID_OK && v <= MBID_NO ? ULONG(v) : 0;
 }
 
+/* The MBID_* of an answer that names one of the box's buttons, as a
+ * person can only press those; else 0, and the script hears why. */
+ULONG boxButton(HWND box, const std::string &text)
+{
+    ULONG id = buttonId(text);
+    if (!id) {
+        fprintf(stderr, "input script: \"%s\" is no message box answer\n", text.c_str());
+        return 0;
+    }
+    if (!WinWindowFromID(WinWindowFromID(box, FID_CLIENT), id)) {
+        fprintf(stderr, "input script: the message box has no button \"%s\"\n", text.c_str());
+        return 0;
+    }
+    return id;
+}
+
 /* One line on standard error for a dialog the script answered. */
 void logDialog(const char *kind, PCSZ title, const std::string &text, const std::string &answer)
 {
@@ -130,7 +146,9 @@ bool ScriptSource::run(const Step &s)
         pm::feedPointer(s.at);
         return true;
     case Step::Kind::Button:
-        pm::feedButton(s.button, s.down);
+        if (s.gestureMs == 0)
+            gestureStart_ = ULONG(pm::nowMs());
+        pm::feedButton(s.button, s.down, s.gestureMs < 0 ? 0 : gestureStart_ + ULONG(s.gestureMs));
         return true;
     case Step::Kind::Key:
         pm::feedKey(s.key);
@@ -151,15 +169,14 @@ bool ScriptSource::run(const Step &s)
 bool ScriptSource::answer(const std::string &text)
 {
     if (box_ && WinIsWindow(0, box_)) {
-        HWND client = WinWindowFromID(box_, FID_CLIENT);
-        if (ULONG id = buttonId(text)) {
-            char title[256] = "";
-            WinQueryWindowText(box_, sizeof title, title);
-            logDialog("message box", title, boxText_, text);
-            return WinPostMsg(client, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_OTHER, FALSE));
-        }
-        fprintf(stderr, "input script: \"%s\" is no message box answer\n", text.c_str());
-        return false;
+        ULONG id = boxButton(box_, text);
+        if (!id)
+            return false;
+        char title[256] = "";
+        WinQueryWindowText(box_, sizeof title, title);
+        logDialog("message box", title, boxText_, text);
+        return WinPostMsg(WinWindowFromID(box_, FID_CLIENT), WM_COMMAND, MPFROMSHORT(id),
+                          MPFROM2SHORT(CMDSRC_OTHER, FALSE));
     }
     if (fileDialog_ && WinIsWindow(0, fileDialog_)) {
         HWND client = WinWindowFromID(fileDialog_, FID_CLIENT);
@@ -186,11 +203,9 @@ ULONG ScriptSource::boxShown(void *context, HWND box, PCSZ title, PCSZ text, ULO
         return 0;
     std::string a = *self->answer_;
     self->answer_.reset();
-    ULONG id = buttonId(a);
-    if (!id) {
-        fprintf(stderr, "input script: \"%s\" is no message box answer\n", a.c_str());
+    ULONG id = boxButton(box, a);
+    if (!id)
         return 0;
-    }
     logDialog("message box", title, text ? text : "", a);
     return id;
 }

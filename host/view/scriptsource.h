@@ -10,8 +10,9 @@
  * snapshots and answers take effect when the script reaches them.
  *
  * Answers: "answer TEXT" answers the dialog showing now, or else the next
- * one to show. Message boxes take a button name ("ok", "cancel", "abort",
- * "retry", "ignore", "yes", "no") or an MBID_* number; file dialogs take
+ * one to show. Message boxes take the name ("ok", "cancel", "abort",
+ * "retry", "ignore", "yes", "no") or MBID_* number of one of their own
+ * buttons; file dialogs take
  * "cancel", or a name that the dialog takes as if typed and OK pressed.
  * Every dialog answered this way is logged on standard error.
  */
@@ -63,6 +64,7 @@ private:
     std::deque<Line> lines_;
     std::deque<Step> steps_;
     int64_t until_ = -1;                    /* end of a running wait, in nowMs() time */
+    ULONG gestureStart_ = 0;                /* message time of a quick gesture's first step */
     std::optional<std::string> answer_;     /* for the next dialog */
     HWND box_ = 0, fileDialog_ = 0;         /* dialogs showing that the script may answer */
     std::string boxText_;                   /* what the box showing says */

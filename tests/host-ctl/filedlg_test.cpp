@@ -6,6 +6,7 @@
 #include "ctltest.h"
 
 #include "ctl/filedlg.h"
+#include "os2dos.h"
 #include "os2view.h"
 
 #include <cstdlib>
@@ -75,12 +76,15 @@ std::vector<std::string> items(HWND dialog, ULONG id)
 /* Watches dialogs as they show: their lists, and script lines to feed. */
 struct Watcher {
     std::vector<std::string> dirs, files;
-    std::string field;
+    std::string field, title;
+    SWP where{};
     std::function<std::string(HWND)> script;
 
-    static ULONG shown(void *context, HWND dialog, PCSZ, std::string *)
+    static ULONG shown(void *context, HWND dialog, PCSZ title, std::string *)
     {
         auto *w = static_cast<Watcher *>(context);
+        w->title = title;
+        WinQueryWindowPos(dialog, &w->where);
         w->dirs = items(dialog, ctl::FDLG_DIRS);
         w->files = items(dialog, ctl::FDLG_FILES);
         char buf[300];
@@ -114,6 +118,34 @@ TEST_F(FileDlg, StartsInTheGivenDirectoryWithItsPatterns)
     EXPECT_EQ(show(open, dir + "/c.txt"), DID_CANCEL);
     EXPECT_EQ(w.files.size(), 3u);
     EXPECT_EQ(w.field, "c.txt");
+}
+
+TEST_F(FileDlg, PatternsAloneStartInTheCurrentDirectoryWhichStaysCurrent)
+{
+    ASSERT_EQ(DosSetCurrentDir(os2dir.c_str()), NO_ERROR);
+    char before[CCHMAXPATH], after[CCHMAXPATH];
+    ULONG len = sizeof before;
+    ASSERT_EQ(DosQueryCurrentDir(0, before, &len), NO_ERROR);
+    Watcher w;
+    w.install();
+    w.script = [](HWND) { return "type sub\\n\ntype inner.txt\\n\n"; };
+    FILEDLG fd{};
+    fd.cbSize = sizeof fd;
+    fd.fl = open;
+    char title[] = "Pick a file";
+    fd.pszTitle = title;
+    snprintf(fd.szFullFile, sizeof fd.szFullFile, "*.txt;*.doc;*.*");
+    ASSERT_NE(WinFileDlg(HWND_DESKTOP, owner, &fd), 0u);
+    EXPECT_EQ(fd.lReturn, DID_OK);
+    EXPECT_EQ(std::string(fd.szFullFile), os2dir + "\\sub\\inner.txt");
+    EXPECT_EQ(w.title, "Pick a file");
+    EXPECT_EQ(w.files, (std::vector<std::string>{"a.txt", "b.doc", "c.txt"}));
+    /* FDS_CENTER: as much room on the left as on the right. */
+    LONG cx = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+    EXPECT_LE(std::abs(w.where.x - (cx - w.where.x - w.where.cx)), 1);
+    len = sizeof after;
+    ASSERT_EQ(DosQueryCurrentDir(0, after, &len), NO_ERROR);
+    EXPECT_STREQ(after, before);
 }
 
 TEST_F(FileDlg, AnswerTakesANameAsIfTyped)

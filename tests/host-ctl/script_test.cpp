@@ -5,6 +5,7 @@
  */
 #include "ctltest.h"
 
+#include "os2dos.h"
 #include "os2view.h"
 #include "pm/clock.h"
 #include "view/script.h"
@@ -170,6 +171,20 @@ TEST_F(Script, DoubleClickAndDrag)
     EXPECT_EQ(SHORT1FROMMP(ups.back().mp1), 90);
 }
 
+TEST_F(Script, DoubleClickStaysOneWhenTheApplicationIsSlow)
+{
+    /* Each button message takes 300 ms: the second press comes long after
+     * the double-click time, yet the script's gesture is one double click. */
+    answer = [](ULONG msg, MPARAM, MPARAM, MRESULT &) {
+        if (msg >= WM_BUTTON1DOWN && msg <= WM_BUTTON1DBLCLK)
+            DosSleep(300);
+        return false;
+    };
+    HostInputScript("double-click 150 150\n");
+    run();
+    EXPECT_EQ(mouseMsgs(), (std::vector<ULONG>{WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON1DBLCLK, WM_BUTTON1UP}));
+}
+
 TEST_F(Script, KeysWithModifiersAndTypedText)
 {
     HostInputScript("key ctrl+c\ntype Hi\\n\nkey shift+tab\nkey f1 2\n");
@@ -212,13 +227,14 @@ TEST_F(Script, WaitsHoldInputBackWhileTheApplicationRuns)
     ULONG timer = WinStartTimer(hab, owner, 7, 20);
     ASSERT_NE(timer, 0u);
     int64_t start = pm::nowMs();
-    HostInputScript("wait 150\nclick 150 150\n");
+    /* Long enough for three ticks even on a busy machine. */
+    HostInputScript("wait 400\nclick 150 150\n");
     run();
     WinStopTimer(hab, owner, 7);
     auto downs = seen(WM_BUTTON1DOWN);
     ASSERT_EQ(downs.size(), 1u);
     /* The click came after the wait, and timers kept firing meanwhile. */
-    EXPECT_GE(pm::nowMs() - start, 150);
+    EXPECT_GE(pm::nowMs() - start, 400);
     EXPECT_GE(seen(WM_TIMER).size(), 3u);
     size_t ticksBefore = 0;
     for (const Seen &s : log) {
@@ -280,6 +296,18 @@ TEST_F(Script, AnswerWhileTheBoxShows)
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(r, ULONG(MBID_RETRY));
     EXPECT_NE(err.find("Fatal Error in Kelsh"), std::string::npos);
+}
+
+TEST_F(Script, OnlyTheBoxsOwnButtonsAnswerIt)
+{
+    /* "yes" is no button of an OK box, before it shows or while it does. */
+    HostInputScript("answer yes\nwait 20\nanswer no\nanswer ok\n");
+    testing::internal::CaptureStderr();
+    ULONG r = WinMessageBox(HWND_DESKTOP, owner, "Saved.", "title", 0, MB_OK | MB_INFORMATION);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(r, ULONG(MBID_OK));
+    EXPECT_NE(err.find("the message box has no button \"yes\""), std::string::npos) << err;
+    EXPECT_NE(err.find("the message box has no button \"no\""), std::string::npos) << err;
 }
 
 TEST_F(Script, BoxesAnsweredByKeysAsAPersonWould)

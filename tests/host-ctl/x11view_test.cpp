@@ -170,6 +170,16 @@ protected:
             }
         }
     }
+    /* The 0xRRGGBB pel of the view's window at desktop (px, py). */
+    unsigned long pelAt(int px, int py)
+    {
+        XImage *img = XGetImage(x, view, px, 767 - py, 1, 1, AllPlanes, ZPixmap);
+        if (!img)
+            return ~0ul;
+        unsigned long pel = XGetPixel(img, 0, 0) & 0xFFFFFF;
+        XDestroyImage(img);
+        return pel;
+    }
     bool seenMsg(ULONG msg) const
     {
         for (const Seen &s : seen)
@@ -207,13 +217,10 @@ protected:
 
 TEST_F(X11View, ShowsTheDesktopAndTurnsXInputIntoDesktopInput)
 {
-    pump(100);
     /* The window's colour, where the desktop has it (X rows go down). */
-    XImage *img = XGetImage(x, view, 150, 767 - 150, 1, 1, AllPlanes, ZPixmap);
-    ASSERT_NE(img, nullptr);
-    unsigned long pel = XGetPixel(img, 0, 0);
-    XDestroyImage(img);
-    EXPECT_EQ(pel & 0xFFFFFF, static_cast<unsigned long>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_HILITEBACKGROUND, 0)));
+    const unsigned long red = static_cast<unsigned long>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_HILITEBACKGROUND, 0));
+    pump(5000, [&] { return pelAt(150, 150) == red; });
+    EXPECT_EQ(pelAt(150, 150), red);
 
     /* X's button 1 and 3 are the desktop's 1 and 2. */
     send(ButtonPress, Button1, 150, 120);
@@ -251,13 +258,9 @@ TEST_F(X11View, ShowsTheDesktopAndTurnsXInputIntoDesktopInput)
     EXPECT_TRUE(letter);
 
     /* What the desktop draws later reaches the window too. */
-    WinSetWindowPos(red, HWND_TOP, 400, 100, 200, 100, SWP_MOVE);
-    pump(100);
-    img = XGetImage(x, view, 450, 767 - 150, 1, 1, AllPlanes, ZPixmap);
-    ASSERT_NE(img, nullptr);
-    pel = XGetPixel(img, 0, 0);
-    XDestroyImage(img);
-    EXPECT_EQ(pel & 0xFFFFFF, static_cast<unsigned long>(WinQuerySysColor(HWND_DESKTOP, SYSCLR_HILITEBACKGROUND, 0)));
+    WinSetWindowPos(this->red, HWND_TOP, 400, 100, 200, 100, SWP_MOVE);
+    pump(5000, [&] { return pelAt(450, 150) == red; });
+    EXPECT_EQ(pelAt(450, 150), red);
 }
 
 TEST_F(X11View, ClipboardTextCrossesBothWays)
@@ -276,7 +279,8 @@ TEST_F(X11View, ClipboardTextCrossesBothWays)
     WinSetClipbrdData(hab, uintptr_t(mem), CF_TEXT, CFI_POINTER);
     WinSetClipbrdOwner(hab, red);
     WinCloseClipbrd(hab);
-    pump(100);
+    /* The view claims the X CLIPBOARD when the application next waits. */
+    pump(5000, [&] { return XGetSelectionOwner(x, clipboard) == view; });
     XConvertSelection(x, clipboard, utf8, prop, mine, CurrentTime);
     XFlush(x);
     pump(2000, [&] { return gotNotify; });
