@@ -7,6 +7,7 @@
 #include "os2ctl.h"
 #include "os2dos.h"
 #include "os2view.h"
+#include "xserver.h"
 
 #include <gtest/gtest.h>
 
@@ -15,20 +16,13 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <poll.h>
 #include <string>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
-
-constexpr const char *xvfb = "/usr/bin/Xvfb";
 
 struct Seen {
     ULONG msg;
@@ -56,34 +50,12 @@ class X11View : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (access(xvfb, X_OK) != 0)
+        if (!XServer::installed())
             GTEST_SKIP() << "Xvfb is not installed";
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        server = fork();
-        ASSERT_GE(server, 0);
-        if (server == 0) {
-            /* The server goes when the test does, even when it crashes. */
-            prctl(PR_SET_PDEATHSIG, SIGTERM);
-            close(fds[0]);
-            std::string fd = std::to_string(fds[1]);
-            execl(xvfb, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                  "-noreset", static_cast<char *>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        /* The server writes its display number when it is ready. */
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        char c;
-        while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-        display = ":" + number;
-        setenv("DISPLAY", display.c_str(), 1);
+        ASSERT_TRUE(server.start()) << "Xvfb did not start";
+        setenv("DISPLAY", server.display().c_str(), 1);
         setenv("OS2HOST_VIEW", "x11", 1);
-        x = XOpenDisplay(display.c_str());
+        x = XOpenDisplay(server.display().c_str());
         ASSERT_NE(x, nullptr);
 
         hab = WinInitialize(0);
@@ -93,40 +65,18 @@ protected:
         red = WinCreateWindow(HWND_DESKTOP, "Red", "", WS_VISIBLE, 100, 100, 200, 100, 0, HWND_TOP, 0, nullptr,
                               nullptr);
         WinSetFocus(HWND_DESKTOP, red);
-        view = findView();
+        for (int tries = 0; tries < 100 && !view; tries++) {
+            pump(10);
+            view = findDesktopView(x);
+        }
         ASSERT_NE(view, 0u);
     }
     void TearDown() override
     {
         if (x)
             XCloseDisplay(x);
-        if (server > 0) {
-            kill(server, SIGTERM);
-            waitpid(server, nullptr, 0);
-        }
     }
 
-    /* The view's window among the root's children. */
-    Window findView()
-    {
-        Window root, parent, *kids = nullptr;
-        unsigned n = 0;
-        Window found = 0;
-        for (int tries = 0; tries < 100 && !found; tries++) {
-            pump(10);
-            XQueryTree(x, DefaultRootWindow(x), &root, &parent, &kids, &n);
-            for (unsigned i = 0; i < n && !found; i++) {
-                char *name = nullptr;
-                if (XFetchName(x, kids[i], &name) && name && !strcmp(name, "Desktop"))
-                    found = kids[i];
-                if (name)
-                    XFree(name);
-            }
-            if (kids)
-                XFree(kids);
-        }
-        return found;
-    }
     /* Runs the application's loop for about ms milliseconds; until()
      * ends it early. */
     void pump(int ms, std::function<bool()> until = nullptr)
@@ -203,8 +153,7 @@ protected:
         XFlush(x);
     }
 
-    pid_t server = 0;
-    std::string display;
+    XServer server;
     Display *x = nullptr;
     Window view = 0;
     HAB hab = 0;
