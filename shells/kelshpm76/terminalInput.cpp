@@ -5,7 +5,8 @@
 // A command may process events itself (update, vwait), and new input then
 // enters here again.  The command being evaluated is therefore a private
 // copy: the command buffer is emptied before evaluation, and input typed
-// meanwhile collects in it as a new command.
+// meanwhile collects in it as a new command, which the prompt after the
+// result continues when it is still incomplete.
 #include "kelshpm.h"
 
 #include <algorithm>
@@ -101,7 +102,9 @@ void TerminalEnter(Kel_Interp *interp)
     if (interp->result[0] != '\0') {
         TerminalOutput(interp->result, 1);
     }
-    TerminalOutput("% ", 0);
+    // Lines entered while the command ran may have left a command
+    // incomplete: the prompt says so.
+    TerminalOutput(kelshTerminal.command.length == 0 ? "% " : "> ", 0);
 }
 
 // Ctrl+C: the text typed after the input point is taken out of the input,

@@ -8,6 +8,33 @@
 #include "termtest.h"
 
 #include <cstdlib>
+#include <dlfcn.h>
+
+// Start-up failures made on purpose: this test program interposes the
+// host's class registration and frame creation, which fail while their
+// flag is set and otherwise pass the call on.
+static bool failRegistration = false;
+static bool failFrame = false;
+
+extern "C" BOOL WinRegisterClass(HAB hab, PCSZ name, PFNWP proc, ULONG style, ULONG bytes)
+{
+    using Real = BOOL (*)(HAB, PCSZ, PFNWP, ULONG, ULONG);
+    static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "WinRegisterClass"));
+    return failRegistration ? FALSE : real(hab, name, proc, style, bytes);
+}
+
+extern "C" HWND WinCreateStdWindow(HWND parent, ULONG style, PULONG flags, PCSZ clientClass,
+                                   PCSZ title, ULONG clientStyle, HMODULE module, ULONG id,
+                                   PHWND client)
+{
+    using Real = HWND (*)(HWND, ULONG, PULONG, PCSZ, PCSZ, ULONG, HMODULE, ULONG, PHWND);
+    static Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "WinCreateStdWindow"));
+    if (failFrame) {
+        *client = NULLHANDLE;
+        return NULLHANDLE;
+    }
+    return real(parent, style, flags, clientClass, title, clientStyle, module, id, client);
+}
 
 namespace {
 
@@ -158,6 +185,26 @@ TEST_F(MainTest, AFailingScriptFileIsShownInABoxAndGivesStatus1)
     EXPECT_EXIT(RunMain({script}, "answer ok\n", Home()), ::testing::ExitedWithCode(1),
                 "message box \"Kelsh\": script broke\n -> ok");
     EXPECT_EQ(ReadFile(endFile), "windows 0\nno terminal");
+}
+
+TEST_F(MainTest, FailingToRegisterTheClassIsShownAndGivesANonZeroStatus)
+{
+    EXPECT_EXIT(
+        {
+            failRegistration = true;
+            RunMain({}, "answer ok\n", Home());
+        },
+        ::testing::ExitedWithCode(1), "^message box \"Kelsh\": Cannot register Terminal -> ok\n$");
+}
+
+TEST_F(MainTest, FailingToCreateTheWindowIsShownAndGivesANonZeroStatus)
+{
+    EXPECT_EXIT(
+        {
+            failFrame = true;
+            RunMain({}, "answer ok\n", Home());
+        },
+        ::testing::ExitedWithCode(1), "^message box \"Kelsh\": Cannot create Terminal -> ok\n$");
 }
 
 TEST_F(MainTest, FailingToInitialisePmGivesANonZeroStatus)

@@ -209,6 +209,29 @@ TEST_F(TerminalTest, InputWhileACommandRunsLeavesThatCommandIntact)
                          "% vwait again; set tail {}\nset again {x\n> 2}\nx\n2\n% % ");
 }
 
+// Enters the line in argv[1] as if typed while this command runs; the
+// command's result is "outer".
+int EnterMeanwhile(ClientData, Kel_Interp *interp, int, char *argv[])
+{
+    HWND mle = kelshTerminal.mle;
+    WinSendMsg(mle, MLM_INSERT, MPFROMP(argv[1]), nullptr);
+    WinSendMsg(mle, WM_CHAR, MPFROMSH2CH(KC_CHAR, 1, 0), MPFROM2SHORT('\r', 0));
+    Kel_SetResult(interp, "outer", KEL_STATIC);
+    return KEL_OK;
+}
+
+// A command entered meanwhile that is still incomplete when the running
+// command ends goes on after the continuation prompt.
+TEST_F(TerminalTest, ACommandLeftIncompleteMeanwhileContinuesAfterTheResult)
+{
+    Kel_CreateCommand(interp, "meanwhile", EnterMeanwhile, nullptr, nullptr);
+    Type("meanwhile \"set s \\{a\"\n");
+    EXPECT_EQ(Session(), "% meanwhile \"set s \\{a\"\nset s {a\n> outer\n> ");
+    Type("b}\n");
+    EXPECT_EQ(Session(), "% meanwhile \"set s \\{a\"\nset s {a\n> outer\n> b}\na\nb\n% ");
+    EXPECT_EQ(kelshTerminal.command.length, 0);
+}
+
 // The oldest text goes when output passes the limit; the input point moves
 // back with the text, so output still lands in front of the typed line and
 // Enter still takes that line.
@@ -261,6 +284,18 @@ TEST_F(TerminalTest, OutputLargerThanTheLimitRaisesIt)
     ASSERT_GE(text.size(), tail.size());
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
     EXPECT_EQ(kelshTerminal.inputPoint, LONG(text.size()));
+}
+
+TEST_F(TerminalTest, AMemoryErrorOfTheMleIsShownInABox)
+{
+    ASSERT_TRUE(HostInputScript("answer ok\n"));
+    ::testing::internal::CaptureStderr();
+    MRESULT result =
+        WinSendMsg(client, WM_CONTROL, MPFROM2SHORT(KELSHPM_MLE_ID, MLN_MEMERROR), nullptr);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "message box \"KelshPM 7.6\": MLE says \"MLN_MEMERROR\" -> ok\n");
+    EXPECT_EQ(result, nullptr);
+    EXPECT_EQ(Session(), "% ");
 }
 
 TEST_F(TerminalTest, CloseAnsweredNoKeepsTheShell)
