@@ -126,12 +126,15 @@ TEST_F(ProgramTest, InteractiveSession)
 // one of its own when the system's locale sources are there.
 TEST_F(ProgramTest, NumbersKeepTheDecimalPointInAnyLocale)
 {
+    // A single-byte character set: it builds in a moment where the whole
+    // of UTF-8 takes many seconds on a busy machine.
+    const std::string name = "de_DE.ISO-8859-1";
     std::map<std::string, std::string> env = Env();
-    env["LC_ALL"] = "de_DE.UTF-8";
-    if (setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+    env["LC_ALL"] = name;
+    if (setlocale(LC_ALL, name.c_str()) == nullptr) {
         std::string dir = TempPath("locale");
         mkdir(dir.c_str(), 0700);
-        std::string make = "localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
+        std::string make = "localedef -i de_DE -f ISO-8859-1 '" + dir + "/" + name + "' >/dev/null 2>&1";
         if (access("/usr/share/i18n/locales/de_DE", R_OK) != 0 || system(make.c_str()) != 0) {
             GTEST_SKIP() << "no locale with a decimal comma can be had";
         }
@@ -139,10 +142,12 @@ TEST_F(ProgramTest, NumbersKeepTheDecimalPointInAnyLocale)
     }
     setlocale(LC_ALL, "C");
     std::string script = TempPath("numbers.kel");
-    WriteFile(script, "puts [expr 1.5 + 0.25]; puts [format %.2f 2.5]; puts [expr {\"2.5\" * 2}]\n");
+    WriteFile(script, "puts [expr 1.5 + 0.25]; puts [format %.2f 2.5]; puts [expr {\"2.5\" * 2}]\n"
+                      "puts [clock format 0 -format %B -gmt 1]\n");
     ProgramRun run = RunProgram({script}, env);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "1.75\r\n2.50\r\n5.0\r\n");
+    // The other categories follow the environment: the month has its German name.
+    EXPECT_EQ(run.out, "1.75\r\n2.50\r\n5.0\r\nJanuar\r\n");
 }
 
 }  // namespace
