@@ -3,7 +3,8 @@
  *
  * Another client's CLIPBOARD is looked at, at most every 250 ms while the
  * application waits: its TIMESTAMP tells whether the text changed, and
- * only then is the text itself asked for (UTF8_STRING, else STRING).
+ * only then is the text itself asked for (UTF8_STRING, else STRING). A
+ * client that does not answer within 2 s is asked again later.
  */
 #include "view/clipbridge.h"
 
@@ -25,6 +26,9 @@ namespace {
 /* The bridge's application identity on the desktop clipboard. */
 constexpr int bridgeApp = 0x5831;
 constexpr int64_t askInterval = 250;
+/* A conversion not answered by then is given up (its owner may have gone
+ * without a word), so that the next look can start. */
+constexpr int64_t giveUpAfter = 2000;
 
 /* Desktop text (code page 850, CR LF) as UTF-8 (or Latin-1, where what
  * lies outside it becomes "?") with LF. */
@@ -104,19 +108,26 @@ void ClipBridge::idle()
             fetched_.clear();
         }
     }
-    if (asking_ || pm::nowMs() - lastAsked_ < askInterval)
+    if (pm::nowMs() - lastAsked_ < (asking_ ? giveUpAfter : askInterval))
         return;
     lastAsked_ = pm::nowMs();
+    asking_ = false;
     Window owner = XGetSelectionOwner(dpy_, clipboard_);
     if (owner == None || owner == win_)
         return;
     owned_ = false;
-    asking_ = true;
-    XConvertSelection(dpy_, clipboard_, owner == foreign_ ? timestamp_ : utf8_, property_, win_, CurrentTime);
+    ask(owner == foreign_ ? timestamp_ : utf8_);
     if (owner != foreign_) {
         foreign_ = owner;
         foreignTime_ = 0;
     }
+}
+
+void ClipBridge::ask(Atom target)
+{
+    asking_ = true;
+    lastAsked_ = pm::nowMs();
+    XConvertSelection(dpy_, clipboard_, target, property_, win_, CurrentTime);
 }
 
 bool ClipBridge::handle(XEvent &e)
@@ -206,13 +217,10 @@ void ClipBridge::received(const XSelectionEvent &ev)
     asking_ = false;
     if (ev.property == None) {
         /* Without UTF-8 the text may still come as Latin-1. */
-        if (ev.target == utf8_) {
-            asking_ = true;
-            XConvertSelection(dpy_, clipboard_, XA_STRING, property_, win_, CurrentTime);
-        } else if (ev.target == timestamp_) {
-            asking_ = true;
-            XConvertSelection(dpy_, clipboard_, utf8_, property_, win_, CurrentTime);
-        }
+        if (ev.target == utf8_)
+            ask(XA_STRING);
+        else if (ev.target == timestamp_)
+            ask(utf8_);
         return;
     }
     Atom type = None;
@@ -227,8 +235,7 @@ void ClipBridge::received(const XSelectionEvent &ev)
         /* Unchanged text is not fetched again. */
         if (t == 0 || t != foreignTime_) {
             foreignTime_ = t;
-            asking_ = true;
-            XConvertSelection(dpy_, clipboard_, utf8_, property_, win_, CurrentTime);
+            ask(utf8_);
         }
     } else if (format == 8) {
         std::string text = fromX(data, n, ev.target == utf8_);

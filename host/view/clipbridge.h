@@ -31,6 +31,8 @@ public:
     bool handle(XEvent &e);
 
 private:
+    /* Asks the owner of CLIPBOARD for it as target, into property_. */
+    void ask(Atom target);
     void serve(const XSelectionRequestEvent &rq);
     void received(const XSelectionEvent &ev);
     /* The desktop clipboard's text, as the bridge's application reads it. */
@@ -44,7 +46,7 @@ private:
     bool owned_ = false;
     Window foreign_ = 0;        /* the other client that held CLIPBOARD when last asked */
     Time foreignTime_ = 0;      /* when it took it */
-    int64_t lastAsked_ = 0;
+    int64_t lastAsked_ = 0;     /* when the last conversion was asked for */
     bool asking_ = false;       /* a conversion is under way */
     std::string fetched_;       /* the text last taken from another client */
 };

@@ -98,7 +98,7 @@ protected:
         while (XPending(x)) {
             XEvent e;
             XNextEvent(x, &e);
-            if (e.type == SelectionRequest) {
+            if (e.type == SelectionRequest && !silent) {
                 XSelectionRequestEvent &rq = e.xselectionrequest;
                 XSelectionEvent reply{};
                 reply.type = SelectionNotify;
@@ -160,6 +160,7 @@ protected:
     HMQ hmq = 0;
     HWND red = 0;
     std::string offered;
+    bool silent = false;    /* requests for the test's CLIPBOARD go unanswered */
     XSelectionEvent notified{};
     bool gotNotify = false;
 };
@@ -257,6 +258,29 @@ TEST_F(X11View, ClipboardTextCrossesBothWays)
     });
     EXPECT_EQ(got, "from X\r\nzw\x94lf");
     EXPECT_TRUE(seenMsg(WM_DESTROYCLIPBOARD));
+    XDestroyWindow(x, mine);
+}
+
+TEST_F(X11View, AnOwnerThatDoesNotAnswerIsAskedAgain)
+{
+    Atom clipboard = XInternAtom(x, "CLIPBOARD", False);
+    Window mine = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
+    offered = "late text";
+    silent = true;
+    XSetSelectionOwner(x, clipboard, mine, CurrentTime);
+    XFlush(x);
+    /* The view asks and hears nothing; later the owner answers again. */
+    pump(800);
+    silent = false;
+    std::string got;
+    pump(8000, [&] {
+        WinOpenClipbrd(hab);
+        auto *p = reinterpret_cast<const char *>(WinQueryClipbrdData(hab, CF_TEXT));
+        got = p ? p : "";
+        WinCloseClipbrd(hab);
+        return got == offered;
+    });
+    EXPECT_EQ(got, offered);
     XDestroyWindow(x, mine);
 }
 
