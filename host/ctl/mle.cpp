@@ -13,6 +13,8 @@
 
 namespace ctl {
 
+static_assert(sizeof(MLECTLDATA) == 32, "the control data of the MLE is 32 bytes");
+
 namespace {
 
 /* The text limit of the control data: -1 is none, 0 the default. */

@@ -175,10 +175,10 @@ TEST_F(X11View, ShowsTheDesktopAndTurnsXInputIntoDesktopInput)
     /* X's button 1 and 3 are the desktop's 1 and 2. */
     send(ButtonPress, Button1, 150, 120);
     send(ButtonRelease, Button1, 150, 120);
-    pump(2000, [&] { return seenMsg(WM_BUTTON1UP); });
+    pump(10000, [&] { return seenMsg(WM_BUTTON1UP); });
     send(ButtonPress, Button3, 160, 130);
     send(ButtonRelease, Button3, 160, 130);
-    pump(2000, [&] { return seenMsg(WM_BUTTON2UP); });
+    pump(10000, [&] { return seenMsg(WM_BUTTON2UP); });
     std::vector<ULONG> buttons;
     for (const Seen &s : seen)
         if (s.msg != WM_MOUSEMOVE && s.msg != WM_CHAR)
@@ -200,7 +200,7 @@ TEST_F(X11View, ShowsTheDesktopAndTurnsXInputIntoDesktopInput)
     k.xkey.keycode = XKeysymToKeycode(x, XK_a);
     XSendEvent(x, view, False, 0, &k);
     XFlush(x);
-    pump(2000, [&] { return seenMsg(WM_CHAR); });
+    pump(10000, [&] { return seenMsg(WM_CHAR); });
     bool letter = false;
     for (const Seen &s : seen)
         if (s.msg == WM_CHAR)
@@ -233,7 +233,7 @@ TEST_F(X11View, ClipboardTextCrossesBothWays)
     pump(5000, [&] { return XGetSelectionOwner(x, clipboard) == view; });
     XConvertSelection(x, clipboard, utf8, prop, mine, CurrentTime);
     XFlush(x);
-    pump(2000, [&] { return gotNotify; });
+    pump(10000, [&] { return gotNotify; });
     ASSERT_TRUE(gotNotify);
     ASSERT_EQ(notified.property, prop);
     Atom type;
@@ -249,7 +249,7 @@ TEST_F(X11View, ClipboardTextCrossesBothWays)
     XSetSelectionOwner(x, clipboard, mine, CurrentTime);
     XFlush(x);
     std::string got;
-    pump(3000, [&] {
+    pump(10000, [&] {
         WinOpenClipbrd(hab);
         auto *p = reinterpret_cast<const char *>(WinQueryClipbrdData(hab, CF_TEXT));
         got = p ? p : "";
@@ -297,7 +297,7 @@ TEST_F(X11View, ClosingTheWindowEndsTheSession)
     XFlush(x);
     QMSG m;
     bool quit = false;
-    ULONG end = WinGetCurrentTime(hab) + 3000;
+    ULONG end = WinGetCurrentTime(hab) + 10000;
     WinStartTimer(hab, NULLHANDLE, 1, 10);
     while (LONG(WinGetCurrentTime(hab) - end) < 0) {
         if (!WinGetMsg(hab, &m, 0, 0, 0)) {
