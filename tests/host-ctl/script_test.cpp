@@ -1,7 +1,9 @@
 /*
  * The scripted input source: parsing lines, feeding one step whenever the
  * application waits with an empty queue, waits, snapshots, answers to
- * message boxes, the settings that start it, and the end of a script.
+ * message boxes, the settings that start it, and the end of a script;
+ * the names of the view's setting, and the X11 view asked for without a
+ * server.
  */
 #include "ctltest.h"
 
@@ -9,6 +11,7 @@
 #include "os2view.h"
 #include "pm/clock.h"
 #include "view/script.h"
+#include "view/settings.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -373,6 +376,37 @@ TEST(ScriptSettings, TheSnapshotOfTheSettingIsWrittenAtExit)
         testing::ExitedWithCode(0), "");
     EXPECT_EQ(access(path.c_str(), R_OK), 0);
     remove(path.c_str());
+}
+
+TEST(ViewSettings, NamesOfTheView)
+{
+    using Mode = view::Settings::Mode;
+    const struct {
+        const char *value;
+        Mode mode;
+    } cases[] = {
+        {"none", Mode::None}, {"Headless", Mode::None}, {"off", Mode::None}, {"0", Mode::None},
+        {"x11", Mode::X11},   {"X11", Mode::X11},       {"on", Mode::X11},  {"1", Mode::X11},
+        {nullptr, Mode::Auto}, {"", Mode::Auto},        {"bogus", Mode::Auto},
+    };
+    for (auto &c : cases)
+        EXPECT_EQ(view::parseSettings(c.value, nullptr, nullptr).mode, c.mode) << (c.value ? c.value : "unset");
+}
+
+TEST(ViewSettings, AnX11ViewWithoutAServerSaysSoAndStaysHeadless)
+{
+    std::string display = ":4711";
+    ASSERT_NE(access(("/tmp/.X11-unix/X" + display.substr(1)).c_str(), F_OK), 0) << "a server runs on " << display;
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("OS2HOST_VIEW", "x11", 1);
+    testing::internal::CaptureStderr();
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 64);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(HostViewKind(), ULONG(HOSTVIEW_NONE));
+    EXPECT_NE(err.find("OS2HOST_VIEW: no X server answers on \":4711\""), std::string::npos) << err;
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
 }
 
 } // namespace
