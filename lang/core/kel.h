@@ -398,8 +398,6 @@ void Kel_CreateMathFunc(Kel_Interp *interp, const char *name, int numArgs, const
 int _matherr(void *exception);
 
 /* ---- Script files and process exit ---- */
-/* Runs the start-up script, which finds and sources init.kel. */
-int Kel_Init(Kel_Interp *interp);
 int Kel_EvalFile(Kel_Interp *interp, const char *fileName);
 
 /* ---- Events and the notifier ---- */

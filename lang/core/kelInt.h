@@ -331,13 +331,6 @@ int KelPreventAliasLoop(Kel_Interp *interp, Kel_Interp *cmdInterp, const char *c
  * the slave named by path when it is not NULL. */
 int KelGetLoadedPackages(Kel_Interp *interp, const char *path);
 
-/* Start-up and file names as the interpreter tree and load use
-   them; their modules own them (weak stand-ins in kelHooks.cpp until then). */
-int Kel_Init(Kel_Interp *interp);
-char *Kel_TranslateFileName(Kel_Interp *interp, const char *name, Kel_DString *bufferPtr);
-void Kel_SplitPath(const char *path, int *argcPtr, char ***argvPtr);
-void KelOS2ConvertError(uint32_t rc); /* OS/2 return code -> errno */
-
 /* ---- Interpreter tree, aliases, packages and loading ---- */
 int KelAliasCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv);
 int KelLoadFile(Kel_Interp *interp, const char *fileName, const char *initName,
@@ -427,7 +420,6 @@ uint32_t KelOS2GetHAB(void); /* the library's own PM anchor (an HAB); 0 when it 
 #define KEL_PLATFORM_WINDOWS 2
 #define KEL_PLATFORM_OS2 3
 struct stat;
-const char *KelGetEnv(const char *name);
 const char *KelGetExtension(const char *name);
 /* The C runtime's stat, lstat and access on translated (OS/2) names. */
 int KelpStat(const char *path, struct stat *buf);

@@ -187,6 +187,28 @@ TEST_F(ShellTest, WithoutAUsableInitKelTheShellSaysSoAndGoesOn)
                   parent + "/library\nThis probably means that Kel wasn't installed properly.\n\n");
 }
 
+TEST_F(ShellTest, NumbersKeepTheirDecimalPointInAnyLocale)
+{
+    // A locale whose numbers use a decimal comma, made for this test.
+    TempDir locales;
+    std::string make = "localedef -i de_DE -f UTF-8 '" + locales.Path() +
+                       "/de_DE.UTF-8' >/dev/null 2>&1";
+    if (system(make.c_str()) != 0) {
+        GTEST_SKIP() << "localedef cannot make a locale here";
+    }
+    std::string script = home.Write("numbers.kel",
+                                    "puts [expr 1.5 + 1]\n"
+                                    "puts [format %.2f 2.25]\n"
+                                    "puts [expr {\"2.5\" * 2}]\n"
+                                    "scan 0.75 %f x; puts $x\n");
+    ShellRun run = Shell({script});
+    run.env.push_back("LOCPATH=" + locales.Path());
+    run.env.push_back("LC_ALL=de_DE.UTF-8");
+    ShellResult result = run.Run();
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "2.5\r\n2.25\r\n5.0\r\n0.75\r\n");
+}
+
 TEST_F(ShellTest, PanicEndsTheProcessWithItsWholeMessage)
 {
     for (int length : {10, 1018, 3000}) {

@@ -235,6 +235,39 @@ TEST_F(StartupTest, EmptyCandidatesAreNeverTried)
         << message;
 }
 
+TEST_F(StartupTest, SlaveWhoseStartUpFailsIsDeleted)
+{
+    std::string broken = Library("broken", "error {broken library}");
+    std::string work = top + "/a/b";
+    ASSERT_EQ(system(("mkdir -p '" + work + "'").c_str()), 0);
+    ScopedEnv library("KEL_LIBRARY", broken.c_str());
+    interp = Kel_CreateInterp();
+    // No init.kel near the current directory either.
+    const std::string here = KelGetCwd(interp);
+    ASSERT_EQ(KelChdir(interp, work.c_str()), KEL_OK);
+    int code = Kel_Eval(interp, "interp create a");
+    ASSERT_EQ(KelChdir(interp, here.c_str()), KEL_OK);
+    EXPECT_EQ(code, KEL_ERROR);
+    std::string message = interp->result;
+    EXPECT_EQ(message.rfind("Can't find a usable init.kel in the following directories: \n    " +
+                                broken + " ",
+                            0),
+              0u)
+        << message;
+    // The slave's own error information comes along, then the master's.
+    std::string info = Global("errorInfo");
+    EXPECT_EQ(info.rfind(message, 0), 0u) << info;
+    EXPECT_NE(info.find("invoked from within\n\"interp create a\""), std::string::npos) << info;
+    // Nothing of the slave is left, and its name is free again.
+    EXPECT_EQ(Kel_GetSlave(interp, "a"), nullptr);
+    EXPECT_EQ(Kel_Eval(interp, "list [interp slaves] [info commands a]"), KEL_OK);
+    EXPECT_STREQ(interp->result, "{} {}");
+    Library("broken", "set fixed 1");
+    ASSERT_EQ(Kel_Eval(interp, "interp create a"), KEL_OK) << interp->result;
+    EXPECT_EQ(Kel_Eval(interp, "a eval set fixed"), KEL_OK);
+    EXPECT_STREQ(interp->result, "1");
+}
+
 TEST_F(StartupTest, InitNeedsKelLibrary)
 {
     ScopedEnv library("KEL_LIBRARY", nullptr);
@@ -242,6 +275,64 @@ TEST_F(StartupTest, InitNeedsKelLibrary)
     Kel_UnsetVar(interp, "kel_library", KEL_GLOBAL_ONLY);
     EXPECT_EQ(Kel_Init(interp), KEL_ERROR);
     EXPECT_STREQ(interp->result, "can't read \"kel_library\": no such variable");
+}
+
+// The user's rc file, for programs that run the event loop.
+class RcFileTest : public StartupTest {
+protected:
+    void SetUp() override
+    {
+        StartupTest::SetUp();
+        savedUsePm = KelOS2GetUsePm();
+        interp = Kel_CreateInterp();
+    }
+    void TearDown() override
+    {
+        KelOS2SetUsePm(savedUsePm);
+        StartupTest::TearDown();
+    }
+    // Sources the rc file named name; what reached standard error.
+    std::string Source(const std::string &name)
+    {
+        Kel_SetVar(interp, "kel_rcFileName", name.c_str(), KEL_GLOBAL_ONLY);
+        testing::internal::CaptureStderr();
+        Kel_SourceRCFile(interp);
+        return testing::internal::GetCapturedStderr();
+    }
+    int savedUsePm = 1;
+};
+
+TEST_F(RcFileTest, SourcedWhenItExistsAndQuietWhenItDoesNot)
+{
+    testing::internal::CaptureStderr();
+    Kel_SourceRCFile(interp);  // no kel_rcFileName at all
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(Source(top + "/none.kel"), "");
+    std::string rc = Library("home", "set fromRc yes") + "/init.kel";
+    EXPECT_EQ(Source(rc), "");
+    EXPECT_EQ(Global("fromRc"), "yes");
+}
+
+TEST_F(RcFileTest, NameThatCannotBeTranslatedGoesToStandardError)
+{
+    ScopedEnv home("HOME", nullptr);  // put back at the end
+    ASSERT_EQ(Kel_Eval(interp, "unset env(HOME)"), KEL_OK);
+    EXPECT_EQ(Source("~/kelshrc.kel"),
+              "couldn't find HOME environment variable to expand path\r\n");
+}
+
+TEST_F(RcFileTest, ErrorsAreShownInAMessageBoxInPmMode)
+{
+    std::string rc = Library("home", "error {bad rc}") + "/init.kel";
+    KelOS2SetUsePm(0);
+    EXPECT_EQ(Source(rc), "bad rc\r\n");
+    // Nobody can answer the box here, so the desktop writes its title and
+    // text to standard error.
+    KelOS2SetUsePm(1);
+    ASSERT_EQ(KelOS2PMInitialize(), 1);
+    std::string shown = Source(rc);
+    KelOS2PMShutdown();
+    EXPECT_NE(shown.find("Kelsh: bad rc\n"), std::string::npos) << shown;
 }
 
 }  // namespace
