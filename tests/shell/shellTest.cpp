@@ -189,10 +189,12 @@ TEST_F(ShellTest, WithoutAUsableInitKelTheShellSaysSoAndGoesOn)
 
 TEST_F(ShellTest, NumbersKeepTheirDecimalPointInAnyLocale)
 {
-    // A locale whose numbers use a decimal comma, made for this test.
+    // A locale whose numbers use a decimal comma, made for this test in a
+    // single-byte character set, which builds in a moment.
     TempDir locales;
-    std::string make = "localedef -i de_DE -f UTF-8 '" + locales.Path() +
-                       "/de_DE.UTF-8' >/dev/null 2>&1";
+    const std::string name = "de_DE.ISO-8859-1";
+    std::string make = "localedef -i de_DE -f ISO-8859-1 '" + locales.Path() + "/" + name +
+                       "' >/dev/null 2>&1";
     if (system(make.c_str()) != 0) {
         GTEST_SKIP() << "localedef cannot make a locale here";
     }
@@ -200,13 +202,15 @@ TEST_F(ShellTest, NumbersKeepTheirDecimalPointInAnyLocale)
                                     "puts [expr 1.5 + 1]\n"
                                     "puts [format %.2f 2.25]\n"
                                     "puts [expr {\"2.5\" * 2}]\n"
-                                    "scan 0.75 %f x; puts $x\n");
+                                    "scan 0.75 %f x; puts $x\n"
+                                    "puts [clock format 0 -format %B -gmt 1]\n");
     ShellRun run = Shell({script});
     run.env.push_back("LOCPATH=" + locales.Path());
-    run.env.push_back("LC_ALL=de_DE.UTF-8");
+    run.env.push_back("LC_ALL=" + name);
     ShellResult result = run.Run();
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, "2.5\r\n2.25\r\n5.0\r\n0.75\r\n");
+    // The other categories follow the environment: the month has its German name.
+    EXPECT_EQ(result.out, "2.5\r\n2.25\r\n5.0\r\n0.75\r\nJanuar\r\n");
 }
 
 TEST_F(ShellTest, PanicEndsTheProcessWithItsWholeMessage)
