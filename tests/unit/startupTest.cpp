@@ -220,6 +220,26 @@ TEST_F(StartupTest, InitFailureListsEveryDirectoryTried)
     EXPECT_EQ(Global("kel_library"), base + "/a/library");
 }
 
+TEST_F(StartupTest, AlphaAndBetaReleasesLookInASourceTreeOfTheirOwnName)
+{
+    std::string work = top + "/a/b";
+    ASSERT_EQ(system(("mkdir -p '" + work + "'").c_str()), 0);
+    ScopedEnv library("KEL_LIBRARY", "");
+    interp = Kel_CreateInterp();
+    const char *const rows[][2] = {
+        {"7.6p2", "/kel7.6/library "}, {"7.6b1", "/kel7.6b1/library "}, {"7.6a3", "/kel7.6a3/library "}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row[0]);
+        Kel_SetVar(interp, "kel_patchLevel", row[0], KEL_GLOBAL_ONLY);
+        Kel_SetVar(interp, "kel_library", "", KEL_GLOBAL_ONLY);  // a failed search left its last try
+        std::string message, base;
+        EXPECT_EQ(InitIn(work, &message, &base), KEL_ERROR);
+        EXPECT_NE(message.find("directories: \n    " + base + row[1] + base + "/a/library\n"),
+                  std::string::npos)
+            << message;
+    }
+}
+
 TEST_F(StartupTest, EmptyCandidatesAreNeverTried)
 {
     // An init.kel in the current directory must not be found through an
