@@ -98,6 +98,7 @@ inline bool ExprIsSpace(char c)
 
 // Operand conversions (kelExprValue.cpp).
 bool ExprIsIntegerText(const char *text);
+bool ExprReadShortDecimal(const char *text, const char **endOut, int32_t *valueOut);
 unsigned long ExprStrtoul(const char *text, char **endOut);
 double ExprStrtod(const char *text, char **endOut);
 int ExprStringToValue(Kel_Interp *interp, const char *text, KelExprValue *value);

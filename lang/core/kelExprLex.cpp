@@ -15,6 +15,15 @@ namespace {
 // KEL_OK with token UNKNOWN when p holds no number, or an error.
 int ReadNumber(Kel_Interp *interp, KelExprLexState *lex, const char *p, KelExprValue *value)
 {
+    const char *digitsEnd;
+    int32_t decimal;
+    if (ExprReadShortDecimal(p, &digitsEnd, &decimal)) {
+        value->intValue = decimal;
+        value->type = KEL_EXPR_INT;
+        lex->next = digitsEnd;
+        lex->token = TOKEN_VALUE;
+        return KEL_OK;
+    }
     char *end;
     if (ExprIsIntegerText(p)) {
         errno = 0;

@@ -77,6 +77,31 @@ bool ExprIsIntegerText(const char *text)
     return *p != '.' && *p != 'e' && *p != 'E';
 }
 
+// Reads the commonest integer text in one pass: one to nine decimal digits
+// without a leading zero (so no base prefix and no overflow), followed by
+// neither a digit nor '.', 'e' or 'E'.  Gives the value and the end of the
+// digits; false when text is not of that form (the general path decides).
+bool ExprReadShortDecimal(const char *text, const char **endOut, int32_t *valueOut)
+{
+    if (text[0] < '1' || text[0] > '9') {
+        return false;
+    }
+    int32_t value = text[0] - '0';
+    const char *p = text + 1;
+    for (; IsDigit(*p); p++) {
+        if (p - text == 9) {
+            return false;
+        }
+        value = value * 10 + (*p - '0');
+    }
+    if (*p == '.' || *p == 'e' || *p == 'E') {
+        return false;
+    }
+    *endOut = p;
+    *valueOut = value;
+    return true;
+}
+
 // The C library's double conversion restricted to decimal notation: after
 // white space and one sign there must be a digit or a point, otherwise
 // nothing is read (*endOut = text).  errno reports overflow and underflow.
@@ -137,6 +162,13 @@ int32_t ExprDoubleToInt(double value)
 // one, else the string itself.  Empty text is a string.
 int ExprStringToValue(Kel_Interp *interp, const char *text, KelExprValue *value)
 {
+    const char *digitsEnd;
+    int32_t decimal;
+    if (ExprReadShortDecimal(text, &digitsEnd, &decimal) && *digitsEnd == '\0') {
+        value->intValue = decimal;
+        value->type = KEL_EXPR_INT;
+        return KEL_OK;
+    }
     if (*text != '\0') {
         char *end;
         if (ExprIsIntegerText(text)) {

@@ -31,11 +31,16 @@ uint32_t HashString(const char *key)
     return h;
 }
 
-// Whether two string keys are equal; the first characters, which differ
-// for most keys sharing a bucket, are compared without a call.
+// Whether two string keys are equal.  Keys are mostly short names, so they
+// are compared inline: a call to the C library costs more than the loop.
 inline bool SameKey(const char *a, const char *b)
 {
-    return a[0] == b[0] && strcmp(a, b) == 0;
+    for (; *a == *b; a++, b++) {
+        if (*a == '\0') {
+            return true;
+        }
+    }
+    return false;
 }
 
 // The multiplicative word hash: the high bits of a 32-bit signed product.

@@ -365,9 +365,14 @@ int KelParseWords(Kel_Interp *interp, const char *string, int flags, int maxWord
                     break;
                 }
                 default:
+                    // This character, and the ordinary ones after it while
+                    // the buffer has room, without a dispatch for each.
                     Reserve(pv, dst, 1);
                     *dst++ = c;
                     src++;
+                    while (KEL_CHAR_TYPE(*src) == CLASS_NORMAL && dst < pv->end) {
+                        *dst++ = *src++;
+                    }
                     break;
                 }
             }
