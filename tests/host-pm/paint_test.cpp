@@ -260,7 +260,7 @@ TEST_F(PmPaint, ScrollCopiesPelsAndReportsWhatItUncovers)
     GpiQueryRegionBox(hps, damage, &all);
     EXPECT_EQ(all.yTop, 100);
     EXPECT_TRUE(updateOf(w).empty());
-    EXPECT_EQ(WinScrollWindow(w, 0, 0, nullptr, nullptr, 0, nullptr, 0), RGN_NULL);
+    EXPECT_EQ(WinScrollWindow(w, 0, 0, nullptr, nullptr, 0, nullptr, 0), NULLREGION);
     WinScrollWindow(w, 0, 20, nullptr, nullptr, 0, nullptr, SW_INVALIDATERGN);
     EXPECT_EQ(updateOf(w), rect(0, 0, 100, 20));
     WinReleasePS(hps);

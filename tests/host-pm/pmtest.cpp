@@ -3,6 +3,24 @@
  */
 #include "pmtest.h"
 
+#include <cstdlib>
+
+namespace {
+
+/* The tests run headless on the default desktop whatever the caller's
+ * environment says: a DISPLAY with a live X server would otherwise give them
+ * a view whose connection keeps every wait open, and a screen, depth or
+ * palette setting would change what they measure. The host reads these
+ * settings when the first message queue is made, long after this runs. */
+const bool defaultDesktop = [] {
+    setenv("OS2HOST_VIEW", "none", 1);
+    for (const char *name : {"OS2HOST_INPUT", "OS2HOST_SNAPSHOT", "OS2HOST_SCREEN", "OS2HOST_DEPTH", "OS2HOST_PALETTE"})
+        unsetenv(name);
+    return true;
+}();
+
+} // namespace
+
 Recorder &Recorder::get()
 {
     static Recorder r;

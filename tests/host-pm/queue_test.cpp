@@ -130,13 +130,17 @@ TEST_F(PmQueue, AWaitNothingCanEndGivesQuitInsteadOfHanging)
 
 TEST_F(PmQueue, MessageTimeIsThatOfTheLastRetrievedMessage)
 {
+    /* The time is that of the posting, bracketed exactly however slow the
+     * machine is, and not that of the retrieval 20 ms later. */
+    ULONG postStart = WinGetCurrentTime(0);
     WinPostMsg(0, WM_USER, 0, 0);
+    ULONG postEnd = WinGetCurrentTime(0);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ULONG before = WinGetCurrentTime(0);
     QMSG m;
     ASSERT_TRUE(WinGetMsg(hab, &m, 0, 0, 0));
     EXPECT_EQ(WinQueryMsgTime(hab), m.time);
-    EXPECT_LE(before - m.time, 1000u);
+    EXPECT_LE(m.time - postStart, postEnd - postStart); /* unsigned: wraps like the clock */
     EXPECT_GE(before - m.time, 20u);
     POINTL p{-1, -1};
     EXPECT_TRUE(WinQueryMsgPos(hab, &p));
