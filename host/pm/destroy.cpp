@@ -4,8 +4,8 @@
  * The window disappears from the screen first; then WM_DESTROY goes to it
  * and to each descendant, parents first, while the whole subtree is still
  * in place; then the subtree leaves the tree together with everything the
- * queue keeps for it. Windows made during WM_DESTROY inside the subtree go
- * with it.
+ * queue keeps for it, and its switch-list entries. Windows made during
+ * WM_DESTROY inside the subtree go with it.
  */
 #include "pm/destroy.h"
 
@@ -14,6 +14,7 @@
 #include "pm/paint.h"
 #include "pm/queue.h"
 #include "pm/state.h"
+#include "pm/switchlist.h"
 #include "pm/window.h"
 
 namespace pm {
@@ -31,6 +32,8 @@ void removeSubtree(HWND hwnd)
         clearUpdate(findWindow(h));
         forgetWindow(h);
         discard(h);
+        /* Whatever the window's procedure did with WM_DESTROY. */
+        removeSwitchEntriesOf(h);
     }
 }
 

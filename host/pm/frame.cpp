@@ -228,9 +228,6 @@ MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         format(hwnd);
         return nullptr;
     }
-    case WM_DESTROY:
-        removeFrameSwitchEntry(hwnd);
-        return nullptr;
     case WM_WINDOWPOSCHANGED: {
         const SWP &now = static_cast<const SWP *>(mp1)[0], &old = static_cast<const SWP *>(mp1)[1];
         WinDefWindowProc(hwnd, msg, mp1, mp2);

@@ -60,9 +60,9 @@ void addFrameSwitchEntry(HWND frame, PCSZ title)
     addEntry(ctl);
 }
 
-void removeFrameSwitchEntry(HWND frame)
+void removeSwitchEntriesOf(HWND hwnd)
 {
-    std::erase_if(entries(), [frame](const Entry &e) { return e.ctl.hwnd == frame; });
+    std::erase_if(entries(), [hwnd](const Entry &e) { return e.ctl.hwnd == hwnd; });
 }
 
 } // namespace pm

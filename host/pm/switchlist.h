@@ -11,7 +11,8 @@ namespace pm {
 /* The entry of a frame created with FCF_TASKLIST: visible, jumpable, with
  * the frame's title. */
 void addFrameSwitchEntry(HWND frame, PCSZ title);
-void removeFrameSwitchEntry(HWND frame);
+/* Drops the entries of a window that is being destroyed. */
+void removeSwitchEntriesOf(HWND hwnd);
 
 } // namespace pm
 

@@ -372,6 +372,22 @@ TEST_F(PmFrame, SwitchListEntries)
     EXPECT_EQ(WinQuerySwitchList(hab, nullptr, 0), count0);
 }
 
+TEST_F(PmFrame, TheEntryGoesWithTheFrameEvenWhenItsProcedureKeepsWmDestroy)
+{
+    /* The toolkit's frame procedure answers WM_DESTROY itself. */
+    ULONG count0 = WinQuerySwitchList(hab, nullptr, 0);
+    HWND client;
+    HWND f = portFrame(0x183B, 0, 0, 100, 100, &client);
+    ASSERT_NE(WinQuerySwitchHandle(f, 0), 0u);
+    rec.handler = [&](HWND hwnd, ULONG msg, MPARAM, MPARAM, MRESULT &r) {
+        r = nullptr;
+        return msg == WM_DESTROY && hwnd == f;
+    };
+    ASSERT_TRUE(WinDestroyWindow(f));
+    EXPECT_EQ(WinQuerySwitchHandle(f, 0), 0u);
+    EXPECT_EQ(WinQuerySwitchList(hab, nullptr, 0), count0);
+}
+
 TEST_F(PmFrame, FramesAreDrawnWithTheActiveColours)
 {
     HWND client;
