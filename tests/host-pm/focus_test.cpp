@@ -43,6 +43,9 @@ TEST_F(PmFocus, SetFocusTellsTheOldWindowThenActivatesThenTellsTheNew)
     EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), b);
     auto gained = rec.of(WM_SETFOCUS).back();
     EXPECT_EQ(HWNDFROMMP(gained.mp1), a1);
+    /* The whole of mp2 is 1 or 0: the toolkit's frames compare it whole. */
+    EXPECT_EQ(LONGFROMMP(gained.mp2), 1u);
+    EXPECT_EQ(LONGFROMMP(rec.of(WM_SETFOCUS).front().mp2), 0u);
     /* Within one top-level window there is no activation. */
     rec.clear();
     WinSetFocus(HWND_DESKTOP, b);
