@@ -481,20 +481,23 @@ int UnsetVar(KelInterp *iPtr, const char *name1, const char *name2, int flags)
     var->traces = nullptr;
     var->searches = nullptr;
 
+    // The record stays referenced until the element traces of an array have
+    // run too: a trace that links to the variable and returns (global,
+    // upvar) must not free it while this unset still holds it.
+    var->refCount++;
     if (standBy.traces != nullptr || (array != nullptr && array->traces != nullptr)) {
-        var->refCount++;
         standBy.flags &= ~KELVAR_TRACING;
         RunVariableTraces(iPtr, array, &standBy, name1, name2,
                           (flags & KEL_GLOBAL_ONLY) | KEL_TRACE_UNSETS);
         FreeTraces(standBy.traces);
         StopActiveWalks(iPtr, var);
-        var->refCount--;
     }
     if (standBy.flags & KELVAR_ARRAY) {
         DeleteArrayElements(iPtr, name1, &standBy, (flags & KEL_GLOBAL_ONLY) | KEL_TRACE_UNSETS);
     } else if (!(standBy.flags & KELVAR_LINK) && standBy.valueSize > 0) {
         ReleaseValueBlock(iPtr, standBy.value.string);
     }
+    var->refCount--;
     if (result == KEL_ERROR && (flags & KEL_LEAVE_ERR_MSG)) {
         VariableError(iPtr, name1, name2, "unset", name2 != nullptr ? kNoSuchElement : kNoSuchVar);
     }
