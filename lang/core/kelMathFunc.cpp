@@ -76,30 +76,31 @@ int ExprDoubleFunc(ClientData, Kel_Interp *, KelMathArg *args, KelMathArg *resul
     return KEL_OK;
 }
 
-// Truncates value toward zero into *out when the result is an integer.
-int TruncateToInt(Kel_Interp *interp, double value, KelMathArg *out)
+// Truncates value toward zero into *out; value must lie in the integer range.
+int TruncateToInt(double value, KelMathArg *out)
 {
-    double whole = std::trunc(value);
-    // NaN fails both comparisons and is refused too.
-    if (!(whole >= -2147483648.0 && whole <= 2147483647.0)) {
-        return ExprIntOverflow(interp);
-    }
     out->type = KEL_MATH_INT;
-    out->intValue = static_cast<int32_t>(whole);
+    out->intValue = static_cast<int32_t>(std::trunc(value));
     return KEL_OK;
 }
 
-// int(x): truncation toward zero.
+// int(x): truncation toward zero of a double from -2147483648.0 to
+// 2147483647.0 (NaN is refused too).
 int ExprIntFunc(ClientData, Kel_Interp *interp, KelMathArg *args, KelMathArg *resultPtr)
 {
     if (args[0].type == KEL_MATH_INT) {
         *resultPtr = args[0];
         return KEL_OK;
     }
-    return TruncateToInt(interp, args[0].doubleValue, resultPtr);
+    double value = args[0].doubleValue;
+    if (!(value >= -2147483648.0 && value <= 2147483647.0)) {
+        return ExprIntOverflow(interp);
+    }
+    return TruncateToInt(value, resultPtr);
 }
 
-// round(x): halves round away from zero.
+// round(x): halves round away from zero; x must lie above -2147483648.5
+// and below 2147483647.5 (NaN is refused too).
 int ExprRoundFunc(ClientData, Kel_Interp *interp, KelMathArg *args, KelMathArg *resultPtr)
 {
     if (args[0].type == KEL_MATH_INT) {
@@ -107,7 +108,16 @@ int ExprRoundFunc(ClientData, Kel_Interp *interp, KelMathArg *args, KelMathArg *
         return KEL_OK;
     }
     double value = args[0].doubleValue;
-    return TruncateToInt(interp, value < 0.0 ? value - 0.5 : value + 0.5, resultPtr);
+    if (value < 0.0) {
+        if (value <= -2147483648.5) {
+            return ExprIntOverflow(interp);
+        }
+        return TruncateToInt(value - 0.5, resultPtr);
+    }
+    if (!(value < 2147483647.5)) {
+        return ExprIntOverflow(interp);
+    }
+    return TruncateToInt(value + 0.5, resultPtr);
 }
 
 struct BuiltinMathFunc {
