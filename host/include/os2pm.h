@@ -775,9 +775,9 @@ LONG WinRealizePalette(HWND hwnd, HPS hps, PULONG pcclr);
 
 /* WinScrollWindow fs */
 #define SW_INVALIDATERGN 0x0002
-/* What WinScrollWindow returns when the scroll uncovered nothing: RGN_NULL
- * of os2gpi.h, under the name callers of the scroll use. */
-#define NULLREGION RGN_NULL
+/* What WinScrollWindow returns when the scroll uncovered nothing: the value
+ * of RGN_NULL (os2gpi.h), under the name callers of the scroll use. */
+#define NULLREGION 1
 
 /* Moves the shown pels of the area (the window, or prclScroll, within
  * prclClip) by dx, dy. What the move uncovers is added to hrgnUpdate and

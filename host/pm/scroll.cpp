@@ -14,6 +14,8 @@
 
 #include "gpi/screen.h"
 
+static_assert(NULLREGION == RGN_NULL, "os2pm.h names the empty result of WinScrollWindow");
+
 extern "C" LONG WinScrollWindow(HWND hwnd, LONG dx, LONG dy, PRECTL prclScroll, PRECTL prclClip,
                                 HRGN hrgnUpdate, PRECTL prclUpdate, ULONG fs)
 {
