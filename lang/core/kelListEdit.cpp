@@ -147,9 +147,6 @@ int Kel_LrangeCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
     if (status <= 0) {
         return status < 0 ? KEL_ERROR : KEL_OK;
     }
-    if (last < position) {
-        return KEL_OK;  // "end" resolved past last: no element in range
-    }
     const char *begin = position == 0 ? list : element.start;
     const char *end = element.end;
     for (int64_t i = position + 1; i <= last; i++) {
