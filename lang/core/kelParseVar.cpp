@@ -11,6 +11,12 @@ inline bool IsNameChar(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
+// Indexes that hold variable references nest by recursion on the C stack
+// without passing through Kel_Eval and its nesting limit, so their depth is
+// bounded here.
+constexpr int kMaxIndexDepth = 1000;
+int indexDepth = 0;
+
 }  // namespace
 
 extern "C" {
@@ -59,7 +65,18 @@ const char *Kel_ParseVar(Kel_Interp *interp, const char *string, const char **te
         nameLength = static_cast<size_t>(src - name);
         if (*src == '(') {
             const char *end;
-            if (KelParseQuotes(interp, src + 1, ')', 0, &end, &pv) != KEL_OK) {
+            int code;
+            if (indexDepth >= kMaxIndexDepth) {
+                Kel_ResetResult(interp);
+                Kel_SetResult(interp, "array indexes nested too deeply", KEL_STATIC);
+                end = src;
+                code = KEL_ERROR;
+            } else {
+                indexDepth++;
+                code = KelParseQuotes(interp, src + 1, ')', 0, &end, &pv);
+                indexDepth--;
+            }
+            if (code != KEL_OK) {
                 char message[KEL_PARSE_SPACE];
                 snprintf(message, sizeof(message), "\n    (parsing index for array \"%.*s\")",
                          static_cast<int>(nameLength > 100 ? 100 : nameLength), name);

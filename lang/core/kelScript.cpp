@@ -1,13 +1,49 @@
 // Scanning scripts without substituting: where a word ends (for history)
 // and whether a script is complete (for `info complete` and the shells).
 // Nothing here evaluates or allocates.
+//
+// Brackets, quotes and array indexes nest by recursion, so a scan gives up
+// beyond kMaxScanDepth levels: it then reports the end of the text, and
+// Kel_CommandComplete calls the script complete, leaving the evaluator to
+// report the nesting.
 #include "kelInt.h"
 
 #include <cctype>
+#include <cstring>
 
 namespace {
 
-const char *SkipScript(const char *p, int nested);
+constexpr int kMaxScanDepth = 2000;
+
+// The state of one scan: the recursion depth, and whether it gave up.
+struct Scan {
+    int depth = 0;
+    bool tooDeep = false;
+};
+
+// Counts one level of recursion for as long as it lives.
+class Level {
+public:
+    explicit Level(Scan &scan) : scan_(scan) { scan_.depth++; }
+    ~Level() { scan_.depth--; }
+    Level(const Level &) = delete;
+    Level &operator=(const Level &) = delete;
+
+private:
+    Scan &scan_;
+};
+
+// True (and the scan marked as given up) when one more level is too many.
+inline bool TooDeep(Scan &scan)
+{
+    if (scan.depth >= kMaxScanDepth) {
+        scan.tooDeep = true;
+    }
+    return scan.tooDeep;
+}
+
+const char *SkipScript(const char *p, int nested, Scan &scan);
+const char *WordEnd(const char *start, int nested, int *semicolonOut, Scan &scan);
 
 inline bool IsSpace(char c)
 {
@@ -26,13 +62,17 @@ inline const char *StepBackslash(const char *p)
     return p + count;
 }
 
-const char *SkipVarName(const char *p);
+const char *SkipVarName(const char *p, Scan &scan);
 
 // Walks from p to the character term, stepping over backslash sequences,
 // bracketed scripts and variable references.  Returns the position of term
 // or of the NUL.
-const char *SkipTo(const char *p, char term)
+const char *SkipTo(const char *p, char term, Scan &scan)
 {
+    if (TooDeep(scan)) {
+        return p + strlen(p);
+    }
+    Level level(scan);
     for (;;) {
         if (*p == term || *p == '\0') {
             return p;
@@ -40,13 +80,13 @@ const char *SkipTo(const char *p, char term)
         if (*p == '\\') {
             p = StepBackslash(p);
         } else if (*p == '[') {
-            p = SkipScript(p + 1, 1);
+            p = SkipScript(p + 1, 1, scan);
             if (*p == '\0') {
                 return p;
             }
             p++;
         } else if (*p == '$') {
-            p = SkipVarName(p);
+            p = SkipVarName(p, scan);
             if (*p == '\0') {
                 return p;
             }
@@ -61,7 +101,7 @@ const char *SkipTo(const char *p, char term)
 // the "}" of a braced name, the ")" of an index, the last name character, or
 // the "$" itself when no name follows.  Returns the NUL's position when the
 // text ends inside the reference.
-const char *SkipVarName(const char *p)
+const char *SkipVarName(const char *p, Scan &scan)
 {
     const char *q = p + 1;
     if (*q == '{') {
@@ -77,7 +117,7 @@ const char *SkipVarName(const char *p)
         return p;
     }
     if (*q == '(') {
-        return SkipTo(q + 1, ')');
+        return SkipTo(q + 1, ')', scan);
     }
     return q - 1;
 }
@@ -86,8 +126,12 @@ const char *SkipVarName(const char *p)
 // the close bracket, or of the NUL when the text ends first.  Not nested:
 // returns the last character of a complete script, or the position of the
 // NUL when it ends inside an open construct.
-const char *SkipScript(const char *p, int nested)
+const char *SkipScript(const char *p, int nested, Scan &scan)
 {
+    if (TooDeep(scan)) {
+        return p + strlen(p);
+    }
+    Level level(scan);
     bool commentAllowed = true;
     for (;;) {
         while (IsSpace(*p)) {
@@ -119,7 +163,7 @@ const char *SkipScript(const char *p, int nested)
             continue;
         }
         int semicolon;
-        const char *end = KelWordEnd(p, nested, &semicolon);
+        const char *end = WordEnd(p, nested, &semicolon, scan);
         if (*end == '\0') {
             return end;
         }
@@ -128,16 +172,12 @@ const char *SkipScript(const char *p, int nested)
     }
 }
 
-}  // namespace
-
-extern "C" {
-
 // The last character of the word at start, without substitution.  Leading
 // white space and backslash-newlines are skipped.  semicolonOut (may be
 // NULL) is set when the word ends in a semicolon (which is then its last
 // character).  Returns the NUL's position when the text ends inside a quote,
 // brace, bracket or variable reference, and also at a plain end when nested.
-const char *KelWordEnd(const char *start, int nested, int *semicolonOut)
+const char *WordEnd(const char *start, int nested, int *semicolonOut, Scan &scan)
 {
     const char *p = start;
     if (semicolonOut != nullptr) {
@@ -156,7 +196,7 @@ const char *KelWordEnd(const char *start, int nested, int *semicolonOut)
         }
     }
     if (*p == '"') {
-        p = SkipTo(p + 1, '"');
+        p = SkipTo(p + 1, '"', scan);
         if (*p == '\0') {
             return p;
         }
@@ -182,7 +222,7 @@ const char *KelWordEnd(const char *start, int nested, int *semicolonOut)
     for (;;) {
         char c = *p;
         if (c == '[') {
-            p = SkipScript(p + 1, 1);
+            p = SkipScript(p + 1, 1, scan);
             if (*p == '\0') {
                 return p;
             }
@@ -193,7 +233,7 @@ const char *KelWordEnd(const char *start, int nested, int *semicolonOut)
             }
             p = StepBackslash(p);
         } else if (c == '$') {
-            p = SkipVarName(p);
+            p = SkipVarName(p, scan);
             if (*p == '\0') {
                 return p;
             }
@@ -213,14 +253,29 @@ const char *KelWordEnd(const char *start, int nested, int *semicolonOut)
     }
 }
 
+}  // namespace
+
+extern "C" {
+
+// The last character of the word at start (see WordEnd); the position of
+// the NUL for words nested too deeply to scan.
+const char *KelWordEnd(const char *start, int nested, int *semicolonOut)
+{
+    Scan scan;
+    return WordEnd(start, nested, semicolonOut, scan);
+}
+
 // 1 when script ends outside any open brace, quote, bracket or variable
-// reference (and not in a backslash-newline), else 0.
+// reference (and not in a backslash-newline), else 0.  A script nested too
+// deeply to scan counts as complete.
 int Kel_CommandComplete(const char *script)
 {
     if (*script == '\0') {
         return 1;
     }
-    return *SkipScript(script, 0) != '\0';
+    Scan scan;
+    const char *end = SkipScript(script, 0, scan);
+    return scan.tooDeep || *end != '\0';
 }
 
 }  // extern "C"
