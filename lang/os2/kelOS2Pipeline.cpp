@@ -118,26 +118,21 @@ void Pipeline::CloseError()
     }
 }
 
-// Opens the target of a redirection into stream: "@" and a channel name
-// (where allowed) take that channel's handle, anything else names a file
-// opened with mode.  The target is the rest of the redirection word, or the
-// next word when that is empty; *skipOut receives the words used.
+// Opens the target of a redirection into stream: "@" right after the
+// operator (where allowed) and a channel name take that channel's handle,
+// anything else names a file opened with mode, so "> @x" writes a file
+// named "@x".  The channel name or file name is the rest of the
+// redirection word, or the next word when that is empty; *skipOut receives
+// the words used.
 int Pipeline::Redirect(Stream &stream, const char *target, bool channelAllowed, const char *word,
                        const char *next, int mode, int *skipOut)
 {
     *skipOut = 1;
-    if (*target == '\0') {
-        if (next == nullptr) {
-            return LastWordError(word);
-        }
-        target = next;
-        *skipOut = 2;
-    }
     bool writing = (mode & O_ACCMODE) != O_RDONLY;
     if (channelAllowed && target[0] == '@') {
         const char *name = target + 1;
         if (*name == '\0') {
-            if (*skipOut == 2 || next == nullptr) {
+            if (next == nullptr) {
                 return LastWordError(word);
             }
             name = next;
@@ -159,6 +154,13 @@ int Pipeline::Redirect(Stream &stream, const char *target, bool channelAllowed, 
         stream.file = file;
         stream.openedHere = false;
         return KEL_OK;
+    }
+    if (*target == '\0') {
+        if (next == nullptr) {
+            return LastWordError(word);
+        }
+        target = next;
+        *skipOut = 2;
     }
     Kel_DString translated;
     const char *name = Kel_TranslateFileName(interp_, target, &translated);
