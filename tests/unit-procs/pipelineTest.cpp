@@ -42,7 +42,11 @@ std::string ExpectedChildHandles(const std::string &standard)
     std::string expected = standard;
     for (int fd : OpenHandles()) {
         if (fd > 2 && !(fcntl(fd, F_GETFD) & FD_CLOEXEC)) {
-            expected += " " + std::to_string(fd) + (IsNullDevice(fd) ? "=null" : "");
+            expected += ' ';
+            expected += std::to_string(fd);
+            if (IsNullDevice(fd)) {
+                expected += "=null";
+            }
         }
     }
     return expected;
