@@ -12,6 +12,7 @@
 #include "kelChannelInt.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -225,7 +226,14 @@ int CopyTranslatedInput(KelChannel *chan, char *dst, int space)
             int avail = buf->nextAdded - buf->nextRemoved;
             bool eofChar = false;
             if (chan->inEofChar != 0 && avail > 0) {
-                const void *at = memchr(src, chan->inEofChar, static_cast<size_t>(avail));
+                // A stored byte takes at most two source bytes ("\r\n"), and
+                // one "\n" after a held "\r" may be skipped, so this copy
+                // cannot pass the first 2 * room + 1 bytes: only those need
+                // the search, and when avail is larger the copy ends short
+                // of it and of any end-of-file character beyond.
+                long long reach = 2LL * (space - stored) + 2;
+                size_t scan = static_cast<size_t>(avail < reach ? avail : reach);
+                const void *at = memchr(src, chan->inEofChar, scan);
                 if (at != nullptr) {
                     avail = static_cast<int>(static_cast<const char *>(at) - src);
                     eofChar = true;
@@ -258,13 +266,32 @@ int CopyTranslatedInput(KelChannel *chan, char *dst, int space)
     return stored;
 }
 
-// The first carriage return or line feed at or after p, or end.
-inline const char *SkipPlain(const char *p, const char *end)
+// The first byte in [p, end) equal to a, b or c, or end; repeat a
+// character to look for fewer.  The range is searched a window at a time,
+// so a hit near p costs little however long the range is.
+const char *FindFirstOf(const char *p, const char *end, char a, char b, char c)
 {
-    while (p < end && *p != '\r' && *p != '\n') {
-        p++;
+    constexpr ptrdiff_t kWindow = 256;
+    // The first x in [p, hit), or hit.
+    auto narrow = [&p](const char *hit, char x) {
+        const void *at = memchr(p, x, static_cast<size_t>(hit - p));
+        return at != nullptr ? static_cast<const char *>(at) : hit;
+    };
+    while (p < end) {
+        const char *stop = end - p > kWindow ? p + kWindow : end;
+        const char *hit = narrow(stop, a);
+        if (b != a) {
+            hit = narrow(hit, b);
+        }
+        if (c != a && c != b) {
+            hit = narrow(hit, c);
+        }
+        if (hit != stop) {
+            return hit;
+        }
+        p = stop;
     }
-    return p;
+    return end;
 }
 
 // The line scan: the number of translated bytes up to and including the
@@ -276,6 +303,8 @@ int GetEOL(KelChannel *chan)
     const int mode = chan->inputTranslation;
     const char eofChar = static_cast<char>(chan->inEofChar);
     const bool hasEofChar = chan->inEofChar != 0;
+    // What ends a run of plain bytes besides "\r" and "\n".
+    const char stopChar = hasEofChar ? eofChar : '\n';
     int count = 0;
     bool crSeen = false;
     if (HasFlag(chan, KEL_CHAN_HELD_CR)) {
@@ -293,24 +322,20 @@ int GetEOL(KelChannel *chan)
         while (buf != nullptr && !found) {
             const char *p = buf->buf + pos;
             const char *end = buf->buf + buf->nextAdded;
-            if (hasEofChar) {
-                const void *at = memchr(p, chan->inEofChar, static_cast<size_t>(end - p));
-                if (at != nullptr) {
-                    end = static_cast<const char *>(at);
-                }
-            }
-            while (p < end && !found) {
+            // The scan stops at the end-of-file character, which no mode
+            // reads as a line end.
+            while (p < end && !found && !(hasEofChar && *p == eofChar)) {
                 switch (mode) {
                 case KEL_EOL_LF:
                 case KEL_EOL_CR: {
-                    const char *hit = static_cast<const char *>(
-                        memchr(p, mode == KEL_EOL_LF ? '\n' : '\r', static_cast<size_t>(end - p)));
-                    if (hit == nullptr) {
-                        count += static_cast<int>(end - p);
-                        p = end;
-                    } else {
-                        count += static_cast<int>(hit - p) + 1;
-                        p = hit + 1;
+                    const char lineEnd = mode == KEL_EOL_LF ? '\n' : '\r';
+                    const char *hit =
+                        FindFirstOf(p, end, lineEnd, lineEnd, hasEofChar ? eofChar : lineEnd);
+                    count += static_cast<int>(hit - p);
+                    p = hit;
+                    if (p < end && !(hasEofChar && *p == eofChar)) {
+                        p++;
+                        count++;
                         found = true;
                     }
                     break;
@@ -325,7 +350,7 @@ int GetEOL(KelChannel *chan)
                         count++;
                         crSeen = c == '\r';
                     } else {
-                        const char *run = SkipPlain(p, end);
+                        const char *run = FindFirstOf(p, end, '\r', '\n', stopChar);
                         count += static_cast<int>(run - p);
                         p = run;
                         crSeen = false;
@@ -344,10 +369,10 @@ int GetEOL(KelChannel *chan)
                         }
                     }
                     {
-                        const char *run = SkipPlain(p, end);
+                        const char *run = FindFirstOf(p, end, '\r', '\n', stopChar);
                         count += static_cast<int>(run - p);
                         p = run;
-                        if (p < end) {
+                        if (p < end && !(hasEofChar && *p == eofChar)) {
                             p++;
                             count++;
                             found = true;

@@ -320,7 +320,8 @@ Kel_Channel Kel_GetChannel(Kel_Interp *interp, const char *chanName, int *modePt
             }
         }
     }
-    Kel_HashEntry *entry = Kel_FindHashEntry(GetChannelTable(interp), lookup);
+    Kel_HashTable *table = GetChannelTable(interp); // the lookup macro names its table twice
+    Kel_HashEntry *entry = Kel_FindHashEntry(table, lookup);
     if (entry == nullptr) {
         Kel_AppendResult(interp, "can not find channel named \"", chanName, "\"", nullptr);
         return nullptr;

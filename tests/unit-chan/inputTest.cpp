@@ -17,6 +17,7 @@ struct InputCase {
 };
 
 const std::string Z = "\x1a";
+const std::string L(600, 'a'); // longer than the line scan's search window
 
 const InputCase kInputCases[] = {
     {"auto", "", "a\rb\r\nc\n", {"a", "b", "c"}, "a\nb\nc\n"},
@@ -43,6 +44,14 @@ const InputCase kInputCases[] = {
     {"crlf", Z.c_str(), "a\r\nb" + Z, {"a", "b"}, "a\nb"},
     {"lf", "x", "abxcd", {"ab"}, "ab"},
     {"binary", Z.c_str(), "a" + Z + "b\r\n", {"a" + Z + "b\r"}, "a" + Z + "b\r\n"},
+    {"auto", Z.c_str(), "\r\n\r\n" + Z + "x", {"", ""}, "\n\n"},
+    {"auto", Z.c_str(), "\r\n\r\n\r\n" + Z + "x", {"", "", ""}, "\n\n\n"},
+    {"crlf", Z.c_str(), "\r\n\r\n" + Z + "x", {"", ""}, "\n\n"},
+    {"crlf", Z.c_str(), "\r\n\r\n\r\r\n" + Z + "x", {"", "", "\r"}, "\n\n\r\n"},
+    {"auto", Z.c_str(), L + "\r\n" + L + Z + "b\n", {L, L}, L + "\n" + L},
+    {"crlf", Z.c_str(), L + "\r" + L + "\r\n" + L + Z, {L + "\r" + L, L}, L + "\r" + L + "\n" + L},
+    {"lf", Z.c_str(), L + "\r" + L + Z + "\n", {L + "\r" + L}, L + "\r" + L},
+    {"cr", "", L + "\n" + L + "\r" + L, {L + "\n" + L, L}, L + "\n" + L + "\n" + L},
 };
 
 // Buffer sizes and driver read limits under which every case must read the same.
