@@ -33,12 +33,17 @@ int KelBadOption(Kel_Interp *interp, const char *kind, const char *word, const c
     return KEL_ERROR;
 }
 
-// Makes the result value formatted as "%d".
+// Makes the result value formatted as "%d", written straight into the
+// inline result space.
 void KelSetIntResult(Kel_Interp *interp, int value)
 {
-    char text[KEL_INT_SPACE];
-    KelFormatInt(value, text);
-    Kel_SetResult(interp, text, KEL_VOLATILE);
+    static_assert(KEL_INT_SPACE <= KEL_RESULT_SIZE + 1, "an integer fits the inline result");
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    if (iPtr->freeProc != nullptr) {
+        KelReleaseResult(iPtr);
+    }
+    iPtr->result = iPtr->inlineResult;
+    KelFormatInt(value, iPtr->inlineResult);
 }
 
 }  // extern "C"

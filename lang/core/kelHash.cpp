@@ -21,12 +21,16 @@ size_t EntrySize(size_t keyBytes)
 }
 
 // The string hash: h = h * 9 + c over the characters taken as signed, in
-// 32-bit arithmetic.
-uint32_t HashString(const char *key)
+// 32-bit arithmetic.  The key's length goes to lengthOut when not NULL.
+inline uint32_t HashString(const char *key, size_t *lengthOut = nullptr)
 {
     uint32_t h = 0;
-    for (; *key != '\0'; key++) {
-        h = h * 9u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*key)));
+    const char *p = key;
+    for (; *p != '\0'; p++) {
+        h = h * 9u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(*p)));
+    }
+    if (lengthOut != nullptr) {
+        *lengthOut = static_cast<size_t>(p - key);
     }
     return h;
 }
@@ -94,14 +98,15 @@ Kel_HashEntry *StringKeyFind(Kel_HashTable *t, const char *key)
 
 Kel_HashEntry *StringKeyCreate(Kel_HashTable *t, const char *key, int *newOut)
 {
-    int index = static_cast<int>(HashString(key) & static_cast<uint32_t>(t->mask));
+    size_t length;
+    int index = static_cast<int>(HashString(key, &length) & static_cast<uint32_t>(t->mask));
     for (Kel_HashEntry *e = t->bucketArray[index]; e != nullptr; e = e->next) {
         if (SameKey(e->key.string, key)) {
             *newOut = 0;
             return e;
         }
     }
-    size_t length = strlen(key) + 1;
+    length++;
     auto *e = static_cast<Kel_HashEntry *>(Kel_Alloc(EntrySize(length)));
     memcpy(reinterpret_cast<char *>(e) + offsetof(Kel_HashEntry, key), key, length);
     *newOut = 1;

@@ -32,7 +32,8 @@ int Kel_IncrCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
     if (result == nullptr) {
         return KEL_ERROR;
     }
-    Kel_SetResult(interp, result, KEL_VOLATILE);
+    // Like set, the result is the variable's own text, not a copy.
+    Kel_SetResult(interp, const_cast<char *>(result), KEL_STATIC);
     return KEL_OK;
 }
 

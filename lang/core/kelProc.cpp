@@ -60,7 +60,7 @@ int BindArguments(Kel_Interp *interp, KelProc *proc, int argc, char **argv)
     char **args = argv + 1;
     int remaining = argc - 1;
     for (KelProcArg *formal = proc->formals; formal != nullptr; formal = formal->next) {
-        if (formal->next == nullptr && strcmp(formal->name, "args") == 0) {
+        if (formal->next == nullptr && formal->name[0] == 'a' && strcmp(formal->name, "args") == 0) {
             char *list = Kel_Merge(remaining, args);
             Kel_SetVar(interp, "args", list, 0);
             Kel_Free(list);
