@@ -55,9 +55,17 @@ const char *ModeName(int mode)
 
 // Appends one value per direction the channel has, input first: as one
 // sublist when both exist and all options are listed, else as elements.
+// A channel with neither direction (a listening socket) lists an empty
+// value, so that the full listing stays a list of names and values.
 void AppendDirectionValues(KelChannel *chan, Kel_DString *ds, bool all, const char *inValue,
                            const char *outValue)
 {
+    if ((chan->flags & KEL_CHAN_DIRECTIONS) == 0) {
+        if (all) {
+            Kel_DStringAppendElement(ds, "");
+        }
+        return;
+    }
     bool both = (chan->flags & KEL_CHAN_DIRECTIONS) == KEL_CHAN_DIRECTIONS;
     if (both && all) {
         Kel_DStringStartSublist(ds);
