@@ -173,7 +173,8 @@ int KelHistoryFindEvent(KelInterp *iPtr, const char *spec)
         if (number > newest) {
             return EventError(iPtr, "event \"", spec, "\" hasn't occurred yet");
         }
-        if (number <= 0 || number <= newest - iPtr->historySlotCount) {
+        if (number <= 0 || number <= newest - iPtr->historySlotCount ||
+            number < iPtr->historyOldest) {
             return EventError(iPtr, "event \"", spec, "\" is too far in the past");
         }
         return KelHistorySlotBack(iPtr, newest - number);
@@ -245,6 +246,7 @@ void KelHistoryKeep(KelInterp *iPtr, int size)
     iPtr->historySlots = slots;
     iPtr->historySlotCount = size;
     iPtr->historyCurrent = kept - 1;
+    iPtr->historyOldest = iPtr->historyEventNumber - kept + 1;
 }
 
 extern "C" {

@@ -4,10 +4,12 @@
  *
  * The ring lives in the interpreter record: historySlotCount slots, the
  * newest event in slot historyCurrent with number historyEventNumber, older
- * events in the slots before it (wrapping).  Pending revisions belong to the
- * newest event; they are collected only while revisionDisable <= 0, that is
- * while the newest event is being evaluated by Kel_RecordAndEval, and are
- * applied when the next event is recorded.
+ * events in the slots before it (wrapping); events older than historyOldest
+ * were dropped by a keep, even where the ring has grown room for them.
+ * Pending revisions belong to the newest event; they are collected only
+ * while revisionDisable <= 0, that is while the newest event is being
+ * evaluated by Kel_RecordAndEval, and are applied when the next event is
+ * recorded.
  */
 #ifndef KEL_HISTORY_H
 #define KEL_HISTORY_H

@@ -108,6 +108,7 @@ typedef struct KelInterp {
     KelHistoryEvent *historySlots;
     int historyCurrent;                /* slot of the newest event */
     int historyEventNumber;            /* number of the newest event */
+    int historyOldest;                 /* oldest event number a keep carried over, 0 if none */
     KelHistoryRevision *historyRevisions;
     const char *historyFirst;          /* first character of the command run from history */
     int revisionDisable;               /* 1 at creation */
