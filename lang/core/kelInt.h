@@ -135,6 +135,12 @@ typedef struct KelInterp {
     KelTrace *commandTraces;
     Kel_HashTable *assocTable;
     char inlineResult[KEL_RESULT_SIZE + 1];
+    /* Freed variable records and smallest value blocks kept for reuse, so
+       that a procedure call's locals cost no allocation once warm. */
+    KelVar *spareVars;      /* linked through value.link */
+    char *spareValueBlocks; /* linked through a pointer at each block's start */
+    int spareVarCount;
+    int spareValueBlockCount;
 } KelInterp;
 
 /* The command record; its address is the command token. */
@@ -204,6 +210,7 @@ struct KelVar {
 };
 
 void KelDeleteVars(KelInterp *iPtr, Kel_HashTable *table);
+void KelFreeSpareVars(KelInterp *iPtr);
 void KelDeleteArraySearches(KelVar *array);
 /* The variable named name1 (no element parsing) in the current frame, links followed, or NULL. */
 KelVar *KelLookupVar(KelInterp *iPtr, const char *name1);

@@ -82,6 +82,7 @@ void DeleteInterpProc(char *block)
         Kel_Free(iPtr->commandTraces);
         iPtr->commandTraces = next;
     }
+    KelFreeSpareVars(iPtr);
     Kel_Free(iPtr);
 }
 

@@ -10,7 +10,9 @@
 // refCount counts the links to a variable, plus one while its traces run or
 // an unset of it is in progress; an undefined variable with refCount 0 and
 // no traces leaves its table.  Names handed in are only read: an element
-// name in parentheses is split in a copy.
+// name in parentheses is split in a copy.  Freed variable records and
+// smallest value blocks wait on the interpreter's spare lists (a few dozen at
+// most) and are reused before anything new is allocated.
 #include "kelInt.h"
 #include "kelText.h"
 
@@ -74,13 +76,48 @@ private:
     KelTextCopy *copy_ = nullptr;
 };
 
-KelVar *NewVariable(Kel_HashEntry *entry)
+// At most this many freed records (and as many smallest value blocks) are
+// kept per interpreter for reuse.
+constexpr int kMaxSpares = 32;
+
+// An undefined variable record for entry, reusing a freed one when there is one.
+KelVar *NewVariable(KelInterp *iPtr, Kel_HashEntry *entry)
 {
-    auto *var = static_cast<KelVar *>(Kel_Alloc(sizeof(KelVar)));
+    KelVar *var = iPtr->spareVars;
+    if (var != nullptr) {
+        iPtr->spareVars = var->value.link;
+        iPtr->spareVarCount--;
+    } else {
+        var = static_cast<KelVar *>(Kel_Alloc(sizeof(KelVar)));
+    }
     memset(var, 0, sizeof(KelVar));
     var->entry = entry;
     var->flags = KELVAR_UNDEFINED;
     return var;
+}
+
+// Frees a variable record that nothing refers to any more, or keeps it for reuse.
+void FreeVariable(KelInterp *iPtr, KelVar *var)
+{
+    if (iPtr->spareVarCount < kMaxSpares) {
+        var->value.link = iPtr->spareVars;
+        iPtr->spareVars = var;
+        iPtr->spareVarCount++;
+    } else {
+        Kel_Free(var);
+    }
+}
+
+// A value block of size bytes, reusing a freed one when size is the smallest.
+char *NewValueBlock(KelInterp *iPtr, int size)
+{
+    char *block = iPtr->spareValueBlocks;
+    if (size == kMinValueSize && block != nullptr) {
+        memcpy(&iPtr->spareValueBlocks, block, sizeof(char *));
+        iPtr->spareValueBlockCount--;
+        return block;
+    }
+    return static_cast<char *>(Kel_Alloc(static_cast<size_t>(size)));
 }
 
 // Leaves "can't operation \"name1(name2)\": reason".  The message is built
@@ -125,7 +162,7 @@ KelVar *FindVariable(KelInterp *iPtr, const char *name1, const char *name2, int 
         int isNew;
         e = Kel_CreateHashEntry(table, name1, &isNew);
         if (isNew) {
-            Kel_SetHashValue(e, NewVariable(e));
+            Kel_SetHashValue(e, NewVariable(iPtr, e));
         }
     } else {
         e = Kel_FindHashEntry(table, name1);
@@ -167,7 +204,7 @@ KelVar *FindVariable(KelInterp *iPtr, const char *name1, const char *name2, int 
             if (var->searches != nullptr) {
                 KelDeleteArraySearches(var);
             }
-            Kel_SetHashValue(e, NewVariable(e));
+            Kel_SetHashValue(e, NewVariable(iPtr, e));
         }
     } else {
         e = Kel_FindHashEntry(var->value.table, name2);
@@ -251,33 +288,37 @@ void FreeTraces(KelVarTrace *trace)
     }
 }
 
-// Frees a scalar value block, or hands it to the interpreter when the
-// result points at it (as `set` leaves it).
-void ReleaseValueBlock(KelInterp *iPtr, char *block)
+// Frees a scalar value block of size bytes (or keeps it for reuse), or
+// hands it to the interpreter when the result points at it (as `set` leaves it).
+void ReleaseValueBlock(KelInterp *iPtr, char *block, int size)
 {
     if (block == iPtr->result && iPtr->freeProc == nullptr) {
         iPtr->freeProc = KEL_DYNAMIC;
+    } else if (size == kMinValueSize && iPtr->spareValueBlockCount < kMaxSpares) {
+        memcpy(block, &iPtr->spareValueBlocks, sizeof(char *));
+        iPtr->spareValueBlocks = block;
+        iPtr->spareValueBlockCount++;
     } else {
         Kel_Free(block);
     }
 }
 
 // Removes an undefined, unreferenced, untraced variable from its table and frees it.
-void DiscardOne(KelVar *var)
+void DiscardOne(KelInterp *iPtr, KelVar *var)
 {
     if (var != nullptr && (var->flags & KELVAR_UNDEFINED) && var->refCount == 0 &&
         var->traces == nullptr) {
         if (var->entry != nullptr) {
             Kel_DeleteHashEntry(var->entry);
         }
-        Kel_Free(var);
+        FreeVariable(iPtr, var);
     }
 }
 
-inline void DiscardVariable(KelVar *var, KelVar *array)
+inline void DiscardVariable(KelInterp *iPtr, KelVar *var, KelVar *array)
 {
-    DiscardOne(var);
-    DiscardOne(array);
+    DiscardOne(iPtr, var);
+    DiscardOne(iPtr, array);
 }
 
 // Deletes every element of array, running their unset traces, and the
@@ -299,14 +340,14 @@ void DeleteArrayElements(KelInterp *iPtr, const char *arrayName, KelVar *array, 
             StopActiveWalks(iPtr, element);
         }
         if (!(element->flags & (KELVAR_ARRAY | KELVAR_LINK)) && element->valueSize > 0) {
-            ReleaseValueBlock(iPtr, element->value.string);
+            ReleaseValueBlock(iPtr, element->value.string, element->valueSize);
         }
         element->valueSize = 0;
         element->valueLength = 0;
         element->value.string = nullptr;
         element->flags = KELVAR_UNDEFINED;
         if (element->refCount == 0) {
-            Kel_Free(element);
+            FreeVariable(iPtr, element);
         }
     }
     Kel_DeleteHashTable(table);
@@ -328,7 +369,7 @@ const char *GetVar(KelInterp *iPtr, const char *name1, const char *name2, int fl
             if (flags & KEL_LEAVE_ERR_MSG) {
                 VariableError(iPtr, name1, name2, "read", message);
             }
-            DiscardVariable(var, array);
+            DiscardVariable(iPtr, var, array);
             return nullptr;
         }
     }
@@ -345,7 +386,7 @@ const char *GetVar(KelInterp *iPtr, const char *name1, const char *name2, int fl
         }
         VariableError(iPtr, name1, name2, "read", reason);
     }
-    DiscardVariable(var, array);
+    DiscardVariable(iPtr, var, array);
     return nullptr;
 }
 
@@ -381,7 +422,7 @@ const char *SetVar(KelInterp *iPtr, const char *name1, const char *name2, const 
             if (flags & KEL_LEAVE_ERR_MSG) {
                 VariableError(iPtr, name1, name2, "read", message);
             }
-            DiscardVariable(var, array);
+            DiscardVariable(iPtr, var, array);
             return nullptr;
         }
         if (var->flags & KELVAR_ARRAY) {
@@ -419,10 +460,10 @@ const char *SetVar(KelInterp *iPtr, const char *name1, const char *name2, const 
         if (newSize < kMinValueSize) {
             newSize = kMinValueSize;
         }
-        char *bigger = static_cast<char *>(Kel_Alloc(static_cast<size_t>(newSize)));
+        char *bigger = NewValueBlock(iPtr, newSize);
         if (block != nullptr) {
             memcpy(bigger, block, static_cast<size_t>(var->valueLength));
-            ReleaseValueBlock(iPtr, block);
+            ReleaseValueBlock(iPtr, block, var->valueSize);
         }
         var->value.string = bigger;
         var->valueSize = newSize;
@@ -450,7 +491,7 @@ const char *SetVar(KelInterp *iPtr, const char *name1, const char *name2, const 
             if (flags & KEL_LEAVE_ERR_MSG) {
                 VariableError(iPtr, name1, name2, "set", message);
             }
-            DiscardVariable(var, array);
+            DiscardVariable(iPtr, var, array);
             return nullptr;
         }
     }
@@ -495,13 +536,13 @@ int UnsetVar(KelInterp *iPtr, const char *name1, const char *name2, int flags)
     if (standBy.flags & KELVAR_ARRAY) {
         DeleteArrayElements(iPtr, name1, &standBy, (flags & KEL_GLOBAL_ONLY) | KEL_TRACE_UNSETS);
     } else if (!(standBy.flags & KELVAR_LINK) && standBy.valueSize > 0) {
-        ReleaseValueBlock(iPtr, standBy.value.string);
+        ReleaseValueBlock(iPtr, standBy.value.string, standBy.valueSize);
     }
     var->refCount--;
     if (result == KEL_ERROR && (flags & KEL_LEAVE_ERR_MSG)) {
         VariableError(iPtr, name1, name2, "unset", name2 != nullptr ? kNoSuchElement : kNoSuchVar);
     }
-    DiscardVariable(var, array);
+    DiscardVariable(iPtr, var, array);
     return result;
 }
 
@@ -599,7 +640,7 @@ void Kel_UntraceVar2(Kel_Interp *interp, const char *name1, const char *name2, i
             break;
         }
     }
-    DiscardOne(var);
+    DiscardOne(iPtr, var);
 }
 
 void Kel_UntraceVar(Kel_Interp *interp, const char *name, int flags, Kel_VarTraceProc *proc,
@@ -659,6 +700,24 @@ KelVar *KelLookupVar(KelInterp *iPtr, const char *name1)
     return var;
 }
 
+// Frees the variable records and value blocks kept for reuse.
+void KelFreeSpareVars(KelInterp *iPtr)
+{
+    while (iPtr->spareVars != nullptr) {
+        KelVar *next = iPtr->spareVars->value.link;
+        Kel_Free(iPtr->spareVars);
+        iPtr->spareVars = next;
+    }
+    while (iPtr->spareValueBlocks != nullptr) {
+        char *next;
+        memcpy(&next, iPtr->spareValueBlocks, sizeof(char *));
+        Kel_Free(iPtr->spareValueBlocks);
+        iPtr->spareValueBlocks = next;
+    }
+    iPtr->spareVarCount = 0;
+    iPtr->spareValueBlockCount = 0;
+}
+
 // Deletes every variable of table (a frame's locals or the globals), running
 // unset traces, and then the table.
 void KelDeleteVars(KelInterp *iPtr, Kel_HashTable *table)
@@ -677,10 +736,10 @@ void KelDeleteVars(KelInterp *iPtr, Kel_HashTable *table)
             if (target->refCount == 0 && (target->flags & KELVAR_UNDEFINED) &&
                 target->traces == nullptr) {
                 if (target->entry == nullptr) {
-                    Kel_Free(target);
+                    FreeVariable(iPtr, target);
                 } else if (target->entry->table != table) {
                     Kel_DeleteHashEntry(target->entry);
-                    Kel_Free(target);
+                    FreeVariable(iPtr, target);
                 }
             }
             var->value.link = nullptr;
@@ -694,7 +753,7 @@ void KelDeleteVars(KelInterp *iPtr, Kel_HashTable *table)
         if (var->flags & KELVAR_ARRAY) {
             DeleteArrayElements(iPtr, Kel_GetHashKey(table, e), var, flags);
         } else if (!(var->flags & KELVAR_LINK) && var->valueSize > 0) {
-            ReleaseValueBlock(iPtr, var->value.string);
+            ReleaseValueBlock(iPtr, var->value.string, var->valueSize);
         }
         var->valueSize = 0;
         var->valueLength = 0;
@@ -702,7 +761,7 @@ void KelDeleteVars(KelInterp *iPtr, Kel_HashTable *table)
         var->entry = nullptr;
         var->flags = KELVAR_UNDEFINED;
         if (var->refCount == 0) {
-            Kel_Free(var);
+            FreeVariable(iPtr, var);
         }
     }
     Kel_DeleteHashTable(table);
@@ -731,7 +790,7 @@ int KelLinkVariable(KelInterp *iPtr, KelCallFrame *otherFrame, const char *other
     Kel_HashEntry *e = Kel_CreateHashEntry(CurrentTable(iPtr, flags), localName, &isNew);
     KelVar *var;
     if (isNew) {
-        var = NewVariable(e);
+        var = NewVariable(iPtr, e);
         Kel_SetHashValue(e, var);
     } else {
         var = static_cast<KelVar *>(Kel_GetHashValue(e));
@@ -745,7 +804,7 @@ int KelLinkVariable(KelInterp *iPtr, KelCallFrame *otherFrame, const char *other
                 return KEL_OK;
             }
             oldTarget->refCount--;
-            DiscardOne(oldTarget);
+            DiscardOne(iPtr, oldTarget);
         } else if (!(var->flags & KELVAR_UNDEFINED)) {
             problem = "\" already exists";
         } else if (var->traces != nullptr) {
@@ -755,7 +814,7 @@ int KelLinkVariable(KelInterp *iPtr, KelCallFrame *otherFrame, const char *other
             if (*problem != '\0') {
                 Kel_AppendResult(Pub(iPtr), "variable \"", localName, problem, nullptr);
             }
-            DiscardVariable(other, array);
+            DiscardVariable(iPtr, other, array);
             return KEL_ERROR;
         }
     }
