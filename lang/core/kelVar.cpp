@@ -149,11 +149,56 @@ inline Kel_HashTable *CurrentTable(KelInterp *iPtr, int flags)
     return &iPtr->variableFrame->localVariables;
 }
 
+// Finds (or with the create bits makes) the element name2 of var, the
+// variable name1 with its links followed; the second half of FindVariable.
+KelVar *FindElement(KelInterp *iPtr, KelVar *var, const char *name1, const char *name2, int flags,
+                    const char *operation, int create, KelVar **arrayOut)
+{
+    if (var->flags & KELVAR_UNDEFINED) {
+        if (!(create & kCreateVar)) {
+            if (flags & KEL_LEAVE_ERR_MSG) {
+                VariableError(iPtr, name1, name2, operation, kNoSuchVar);
+            }
+            return nullptr;
+        }
+        var->flags = KELVAR_ARRAY;
+        var->value.table = static_cast<Kel_HashTable *>(Kel_Alloc(sizeof(Kel_HashTable)));
+        Kel_InitHashTable(var->value.table, KEL_STRING_KEYS);
+    } else if (!(var->flags & KELVAR_ARRAY)) {
+        if (flags & KEL_LEAVE_ERR_MSG) {
+            VariableError(iPtr, name1, name2, operation, kNeedArray);
+        }
+        return nullptr;
+    }
+    *arrayOut = var;
+    Kel_HashEntry *e;
+    if (create & kCreateElement) {
+        int isNew;
+        e = Kel_CreateHashEntry(var->value.table, name2, &isNew);
+        if (isNew) {
+            if (var->searches != nullptr) {
+                KelDeleteArraySearches(var);
+            }
+            Kel_SetHashValue(e, NewVariable(iPtr, e));
+        }
+    } else {
+        e = Kel_FindHashEntry(var->value.table, name2);
+        if (e == nullptr) {
+            if (flags & KEL_LEAVE_ERR_MSG) {
+                VariableError(iPtr, name1, name2, operation, kNoSuchElement);
+            }
+            return nullptr;
+        }
+    }
+    return static_cast<KelVar *>(Kel_GetHashValue(e));
+}
+
 // Finds (or with the create bits makes) the variable name1 or its element
 // name2.  arrayOut receives the array when an element is found.  Errors are
-// reported under KEL_LEAVE_ERR_MSG with the verb operation.
-KelVar *FindVariable(KelInterp *iPtr, const char *name1, const char *name2, int flags,
-                     const char *operation, int create, KelVar **arrayOut)
+// reported under KEL_LEAVE_ERR_MSG with the verb operation.  Inline: it is
+// on the path of every variable read and write.
+inline KelVar *FindVariable(KelInterp *iPtr, const char *name1, const char *name2, int flags,
+                            const char *operation, int create, KelVar **arrayOut)
 {
     *arrayOut = nullptr;
     Kel_HashTable *table = CurrentTable(iPtr, flags);
@@ -180,42 +225,7 @@ KelVar *FindVariable(KelInterp *iPtr, const char *name1, const char *name2, int 
     if (name2 == nullptr) {
         return var;
     }
-    if (var->flags & KELVAR_UNDEFINED) {
-        if (!(create & kCreateVar)) {
-            if (flags & KEL_LEAVE_ERR_MSG) {
-                VariableError(iPtr, name1, name2, operation, kNoSuchVar);
-            }
-            return nullptr;
-        }
-        var->flags = KELVAR_ARRAY;
-        var->value.table = static_cast<Kel_HashTable *>(Kel_Alloc(sizeof(Kel_HashTable)));
-        Kel_InitHashTable(var->value.table, KEL_STRING_KEYS);
-    } else if (!(var->flags & KELVAR_ARRAY)) {
-        if (flags & KEL_LEAVE_ERR_MSG) {
-            VariableError(iPtr, name1, name2, operation, kNeedArray);
-        }
-        return nullptr;
-    }
-    *arrayOut = var;
-    if (create & kCreateElement) {
-        int isNew;
-        e = Kel_CreateHashEntry(var->value.table, name2, &isNew);
-        if (isNew) {
-            if (var->searches != nullptr) {
-                KelDeleteArraySearches(var);
-            }
-            Kel_SetHashValue(e, NewVariable(iPtr, e));
-        }
-    } else {
-        e = Kel_FindHashEntry(var->value.table, name2);
-        if (e == nullptr) {
-            if (flags & KEL_LEAVE_ERR_MSG) {
-                VariableError(iPtr, name1, name2, operation, kNoSuchElement);
-            }
-            return nullptr;
-        }
-    }
-    return static_cast<KelVar *>(Kel_GetHashValue(e));
+    return FindElement(iPtr, var, name1, name2, flags, operation, create, arrayOut);
 }
 
 // Runs the traces of array (when not NULL) and then of var whose flags
