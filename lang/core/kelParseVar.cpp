@@ -17,6 +17,55 @@ inline bool IsNameChar(char c)
 constexpr int kMaxIndexDepth = 1000;
 int indexDepth = 0;
 
+// The value of the variable name (nameLength characters, not terminated)
+// or of its element index; NULL with a message in the result.
+const char *LookUp(Kel_Interp *interp, const char *name, size_t nameLength, const char *index)
+{
+    if (reinterpret_cast<KelInterp *>(interp)->noEvalDepth > 0) {
+        return "";
+    }
+    KelTextCopy nameCopy(name, nameLength);
+    return Kel_GetVar2(interp, nameCopy.get(), index, KEL_LEAVE_ERR_MSG);
+}
+
+// Reads the element of the array name whose index starts after the "(" at
+// open; *termOut receives the position after the ")".  Kept apart so that
+// plain references do not set up the index buffer.
+const char *ReadElement(Kel_Interp *interp, const char *name, size_t nameLength, const char *open,
+                        const char **termOut)
+{
+    char indexSpace[KEL_PARSE_SPACE];
+    KelParseValue pv = {indexSpace, indexSpace, indexSpace + sizeof(indexSpace) - 1,
+                        KelExpandParseValue, 0};
+    const char *end;
+    int code;
+    if (indexDepth >= kMaxIndexDepth) {
+        Kel_ResetResult(interp);
+        Kel_SetResult(interp, "array indexes nested too deeply", KEL_STATIC);
+        end = open;
+        code = KEL_ERROR;
+    } else {
+        indexDepth++;
+        code = KelParseQuotes(interp, open + 1, ')', 0, &end, &pv);
+        indexDepth--;
+    }
+    *termOut = end;
+    const char *value = nullptr;
+    if (code != KEL_OK) {
+        char message[KEL_PARSE_SPACE];
+        snprintf(message, sizeof(message), "\n    (parsing index for array \"%.*s\")",
+                 static_cast<int>(nameLength > 100 ? 100 : nameLength), name);
+        Kel_AddErrorInfo(interp, message);
+    } else {
+        Kel_ResetResult(interp);
+        value = LookUp(interp, name, nameLength, pv.buffer);
+    }
+    if (pv.allocated) {
+        Kel_Free(pv.buffer);
+    }
+    return value;
+}
+
 }  // namespace
 
 extern "C" {
@@ -27,15 +76,13 @@ extern "C" {
 // name stands for itself.
 const char *Kel_ParseVar(Kel_Interp *interp, const char *string, const char **termOut)
 {
-    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
     const char *src = string + 1;
     const char *name;
     size_t nameLength;
-    char indexSpace[KEL_PARSE_SPACE];
-    KelParseValue pv = {indexSpace, indexSpace, indexSpace + sizeof(indexSpace) - 1,
-                        KelExpandParseValue, 0};
-    const char *index = nullptr;
-    const char *value = nullptr;
+    const char *end;
+    if (termOut == nullptr) {
+        termOut = &end;
+    }
 
     if (*src == '{') {
         name = ++src;
@@ -44,9 +91,7 @@ const char *Kel_ParseVar(Kel_Interp *interp, const char *string, const char **te
         }
         if (*src == '\0') {
             Kel_SetResult(interp, "missing close-brace for variable name", KEL_STATIC);
-            if (termOut != nullptr) {
-                *termOut = src;
-            }
+            *termOut = src;
             return nullptr;
         }
         nameLength = static_cast<size_t>(src - name);
@@ -56,56 +101,17 @@ const char *Kel_ParseVar(Kel_Interp *interp, const char *string, const char **te
         while (IsNameChar(*src)) {
             src++;
         }
-        if (src == name) {
-            if (termOut != nullptr) {
-                *termOut = src;
-            }
+        nameLength = static_cast<size_t>(src - name);
+        if (nameLength == 0) {
+            *termOut = src;
             return "$";
         }
-        nameLength = static_cast<size_t>(src - name);
         if (*src == '(') {
-            const char *end;
-            int code;
-            if (indexDepth >= kMaxIndexDepth) {
-                Kel_ResetResult(interp);
-                Kel_SetResult(interp, "array indexes nested too deeply", KEL_STATIC);
-                end = src;
-                code = KEL_ERROR;
-            } else {
-                indexDepth++;
-                code = KelParseQuotes(interp, src + 1, ')', 0, &end, &pv);
-                indexDepth--;
-            }
-            if (code != KEL_OK) {
-                char message[KEL_PARSE_SPACE];
-                snprintf(message, sizeof(message), "\n    (parsing index for array \"%.*s\")",
-                         static_cast<int>(nameLength > 100 ? 100 : nameLength), name);
-                Kel_AddErrorInfo(interp, message);
-                if (termOut != nullptr) {
-                    *termOut = end;
-                }
-                goto done;
-            }
-            src = end;
-            Kel_ResetResult(interp);
-            index = pv.buffer;
+            return ReadElement(interp, name, nameLength, src, termOut);
         }
     }
-    if (termOut != nullptr) {
-        *termOut = src;
-    }
-    if (iPtr->noEvalDepth > 0) {
-        value = "";
-    } else {
-        KelTextCopy nameCopy(name, nameLength);
-        value = Kel_GetVar2(interp, nameCopy.get(), index, KEL_LEAVE_ERR_MSG);
-    }
-
-done:
-    if (pv.allocated) {
-        Kel_Free(pv.buffer);
-    }
-    return value;
+    *termOut = src;
+    return LookUp(interp, name, nameLength, nullptr);
 }
 
 }  // extern "C"
