@@ -21,6 +21,15 @@ void Keep(char **slot, const char *text)
     *slot = CopyText(text);
 }
 
+// Frees a kept text, if any, and empties its slot (most returns keep none).
+void Forget(char **slot)
+{
+    if (*slot != nullptr) {
+        Kel_Free(*slot);
+        *slot = nullptr;
+    }
+}
+
 // The completion code named by a word of return's -code option.
 int ParseCompletionCode(Kel_Interp *interp, const char *word, int *codeOut)
 {
@@ -85,10 +94,8 @@ int Kel_ErrorCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
 int Kel_ReturnCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
 {
     auto *iPtr = reinterpret_cast<KelInterp *>(interp);
-    Kel_Free(iPtr->returnErrorInfo);
-    iPtr->returnErrorInfo = nullptr;
-    Kel_Free(iPtr->returnErrorCode);
-    iPtr->returnErrorCode = nullptr;
+    Forget(&iPtr->returnErrorInfo);
+    Forget(&iPtr->returnErrorCode);
     int code = KEL_OK;
     int i = 1;
     for (; argc - i >= 2; i += 2) {

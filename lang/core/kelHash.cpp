@@ -306,14 +306,19 @@ Kel_HashEntry *Kel_FirstHashEntry(Kel_HashTable *t, Kel_HashSearch *search)
 // returned is safe.
 Kel_HashEntry *Kel_NextHashEntry(Kel_HashSearch *search)
 {
-    while (search->nextEntry == nullptr) {
-        if (search->nextBucket >= search->table->bucketCount) {
-            return nullptr;
-        }
-        search->nextEntry = search->table->bucketArray[search->nextBucket];
-        search->nextBucket++;
-    }
     Kel_HashEntry *e = search->nextEntry;
+    if (e == nullptr) {
+        const Kel_HashTable *t = search->table;
+        int bucket = search->nextBucket;
+        do {
+            if (bucket >= t->bucketCount) {
+                search->nextBucket = bucket;
+                return nullptr;
+            }
+            e = t->bucketArray[bucket++];
+        } while (e == nullptr);
+        search->nextBucket = bucket;
+    }
     search->nextEntry = e->next;
     return e;
 }
