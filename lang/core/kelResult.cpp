@@ -137,7 +137,9 @@ void Kel_SetResult(Kel_Interp *interp, const char *string, Kel_FreeProc *freePro
 void Kel_ResetResult(Kel_Interp *interp)
 {
     auto *iPtr = reinterpret_cast<KelInterp *>(interp);
-    KelReleaseResult(iPtr);
+    if (iPtr->freeProc != nullptr) {
+        KelReleaseResult(iPtr);
+    }
     iPtr->result = iPtr->inlineResult;
     iPtr->inlineResult[0] = '\0';
     iPtr->flags &= ~(INTERP_ERROR_STARTED | INTERP_ERROR_LOGGED | INTERP_ERRORCODE_GIVEN);
