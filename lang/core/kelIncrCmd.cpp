@@ -11,9 +11,18 @@ int Kel_IncrCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
     if (argc != 2 && argc != 3) {
         return KelWrongNumArgs(interp, argv[0], "varName ?increment?");
     }
-    const char *old = Kel_GetVar(interp, argv[1], KEL_LEAVE_ERR_MSG);
-    if (old == nullptr) {
-        return KEL_ERROR;
+    // A plain scalar is looked up once; anything else (traces, elements,
+    // missing variables) takes the general calls.
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    KelVar *var = KelPlainScalar(iPtr, argv[1]);
+    const char *old;
+    if (var != nullptr) {
+        old = var->valueSize > 0 ? var->value.string : "";
+    } else {
+        old = Kel_GetVar(interp, argv[1], KEL_LEAVE_ERR_MSG);
+        if (old == nullptr) {
+            return KEL_ERROR;
+        }
     }
     int value;
     if (Kel_GetInt(interp, old, &value) != KEL_OK) {
@@ -28,7 +37,8 @@ int Kel_IncrCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
     char text[KEL_INT_SPACE];
     KelFormatInt(static_cast<int32_t>(static_cast<uint32_t>(value) + static_cast<uint32_t>(increment)),
                  text);
-    const char *result = Kel_SetVar(interp, argv[1], text, KEL_LEAVE_ERR_MSG);
+    const char *result = var != nullptr ? KelReplaceValue(iPtr, var, text)
+                                        : Kel_SetVar(interp, argv[1], text, KEL_LEAVE_ERR_MSG);
     if (result == nullptr) {
         return KEL_ERROR;
     }

@@ -211,6 +211,8 @@ struct KelVar {
 
 void KelDeleteVars(KelInterp *iPtr, Kel_HashTable *table);
 void KelFreeSpareVars(KelInterp *iPtr);
+KelVar *KelPlainScalar(KelInterp *iPtr, const char *name);
+const char *KelReplaceValue(KelInterp *iPtr, KelVar *var, const char *text);
 void KelDeleteArraySearches(KelVar *array);
 /* The variable named name1 (no element parsing) in the current frame, links followed, or NULL. */
 KelVar *KelLookupVar(KelInterp *iPtr, const char *name1);

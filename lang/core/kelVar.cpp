@@ -313,6 +313,29 @@ void ReleaseValueBlock(KelInterp *iPtr, char *block, int size)
     }
 }
 
+// Makes room in the scalar var's block for needed characters and a NUL,
+// keeping its first valueLength characters.
+void ReserveValue(KelInterp *iPtr, KelVar *var, int needed)
+{
+    if (needed < var->valueSize) {
+        return;
+    }
+    int newSize = 2 * var->valueSize;
+    if (newSize <= needed) {
+        newSize = needed + 1;
+    }
+    if (newSize < kMinValueSize) {
+        newSize = kMinValueSize;
+    }
+    char *bigger = NewValueBlock(iPtr, newSize);
+    if (var->valueSize > 0) {
+        memcpy(bigger, var->value.string, static_cast<size_t>(var->valueLength));
+        ReleaseValueBlock(iPtr, var->value.string, var->valueSize);
+    }
+    var->value.string = bigger;
+    var->valueSize = newSize;
+}
+
 // Removes an undefined, unreferenced, untraced variable from its table and frees it.
 void DiscardOne(KelInterp *iPtr, KelVar *var)
 {
@@ -461,23 +484,7 @@ const char *SetVar(KelInterp *iPtr, const char *name1, const char *name2, const 
     int elementFlags = 0;
     int newLength = (flags & KEL_LIST_ELEMENT) ? Kel_ScanElement(newValue, &elementFlags) + 1
                                                : static_cast<int>(strlen(newValue));
-    int needed = var->valueLength + newLength;
-    if (needed >= var->valueSize) {
-        int newSize = 2 * var->valueSize;
-        if (newSize <= needed) {
-            newSize = needed + 1;
-        }
-        if (newSize < kMinValueSize) {
-            newSize = kMinValueSize;
-        }
-        char *bigger = NewValueBlock(iPtr, newSize);
-        if (block != nullptr) {
-            memcpy(bigger, block, static_cast<size_t>(var->valueLength));
-            ReleaseValueBlock(iPtr, block, var->valueSize);
-        }
-        var->value.string = bigger;
-        var->valueSize = newSize;
-    }
+    ReserveValue(iPtr, var, var->valueLength + newLength);
     char *dst = var->value.string + var->valueLength;
     if (flags & KEL_LIST_ELEMENT) {
         if (KelNeedSpace(var->value.string, dst)) {
@@ -708,6 +715,36 @@ KelVar *KelLookupVar(KelInterp *iPtr, const char *name1)
         var = var->value.link;
     }
     return var;
+}
+
+// The variable name (not an element) of the current frame, links
+// followed, when it is a scalar with a value and without traces: then
+// reading and writing it runs nothing else, and a command that does both
+// may look it up once.  NULL in every other case.
+KelVar *KelPlainScalar(KelInterp *iPtr, const char *name)
+{
+    VarName parts(name, nullptr, KEL_PARSE_PART1);
+    if (parts.name2 != nullptr) {
+        return nullptr;
+    }
+    KelVar *var = KelLookupVar(iPtr, name);
+    if (var == nullptr || var->traces != nullptr || var->entry == nullptr ||
+        (var->flags & (KELVAR_UNDEFINED | KELVAR_ARRAY | KELVAR_LINK))) {
+        return nullptr;
+    }
+    return var;
+}
+
+// Replaces the value of a variable from KelPlainScalar with text, which
+// must not lie in the variable's own block; returns the variable's new text.
+const char *KelReplaceValue(KelInterp *iPtr, KelVar *var, const char *text)
+{
+    size_t length = strlen(text);
+    var->valueLength = 0;
+    ReserveValue(iPtr, var, static_cast<int>(length));
+    memcpy(var->value.string, text, length + 1);
+    var->valueLength = static_cast<int>(length);
+    return var->value.string;
 }
 
 // Frees the variable records and value blocks kept for reuse.
