@@ -20,7 +20,7 @@ void FreeCache()
     cwdCache = nullptr;
 }
 
-// Leaves "invalid drive specification 'x': message" in interp.
+// Leaves the invalid-drive message (the letter and the POSIX message) in interp.
 int InvalidDrive(Kel_Interp *interp, char letter)
 {
     if (interp != nullptr) {
