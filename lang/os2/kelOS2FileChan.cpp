@@ -7,6 +7,7 @@
 // Invariant: a channel that reads and writes one handle holds one handle
 // record in both directions, and its close closes the handle once.
 #include "kelChannelInt.h"
+#include "kelOS2HandlePair.h"
 
 #include "os2dos.h"
 
@@ -148,42 +149,23 @@ long KelOS2FileSeekProc(ClientData instanceData, long offset, int mode, int *err
     return static_cast<long>(position);
 }
 
-// Asks the wait to watch the read handle for input, the write handle for
-// output, and both for exceptions.
+// The wait's view of the channel's handles.
 void KelOS2FileWatchProc(ClientData instanceData, int mask)
 {
     KelOS2FileState *state = State(instanceData);
-    int readMask = mask & (KEL_READABLE | KEL_EXCEPTION);
-    int writeMask = mask & (KEL_WRITABLE | KEL_EXCEPTION);
-    if (state->readFile != nullptr && readMask != 0) {
-        Kel_WatchFile(state->readFile, readMask);
-    }
-    if (state->writeFile != nullptr && writeMask != 0) {
-        Kel_WatchFile(state->writeFile, writeMask);
-    }
+    KelOS2WatchHandlePair(state->readFile, state->writeFile, mask);
 }
 
-// The directions of mask in which the last wait found the handles ready.
 int KelOS2FileReadyProc(ClientData instanceData, int mask)
 {
     KelOS2FileState *state = State(instanceData);
-    int ready = 0;
-    if (state->readFile != nullptr) {
-        ready |= Kel_FileReady(state->readFile, mask & (KEL_READABLE | KEL_EXCEPTION));
-    }
-    if (state->writeFile != nullptr) {
-        ready |= Kel_FileReady(state->writeFile, mask & (KEL_WRITABLE | KEL_EXCEPTION));
-    }
-    return ready;
+    return KelOS2HandlePairReady(state->readFile, state->writeFile, mask);
 }
 
-// The handle record used for a direction.
 Kel_File KelOS2FileGetFileProc(ClientData instanceData, int direction)
 {
     KelOS2FileState *state = State(instanceData);
-    return direction == KEL_READABLE   ? state->readFile
-           : direction == KEL_WRITABLE ? state->writeFile
-                                       : nullptr;
+    return KelOS2HandlePairFile(state->readFile, state->writeFile, direction);
 }
 
 Kel_ChannelType KelOS2FileChannelType = {

@@ -3,6 +3,7 @@
 // writes the input of the first one through the write end; closing the
 // channel waits for every process and reports how they ended, together
 // with what they wrote to standard error.
+#include "kelOS2HandlePair.h"
 #include "kelOS2Process.h"
 
 #include "os2dos.h"
@@ -86,33 +87,19 @@ int PipeOutputProc(ClientData instanceData, const char *buf, int toWrite, int *e
 void PipeWatchProc(ClientData instanceData, int mask)
 {
     KelOS2PipeState *state = StateOf(instanceData);
-    if (state->readFile != nullptr) {
-        Kel_WatchFile(state->readFile, mask & (KEL_READABLE | KEL_EXCEPTION));
-    }
-    if (state->writeFile != nullptr) {
-        Kel_WatchFile(state->writeFile, mask & (KEL_WRITABLE | KEL_EXCEPTION));
-    }
+    KelOS2WatchHandlePair(state->readFile, state->writeFile, mask);
 }
 
 int PipeReadyProc(ClientData instanceData, int mask)
 {
     KelOS2PipeState *state = StateOf(instanceData);
-    int ready = 0;
-    if (state->readFile != nullptr) {
-        ready |= Kel_FileReady(state->readFile, mask & (KEL_READABLE | KEL_EXCEPTION));
-    }
-    if (state->writeFile != nullptr) {
-        ready |= Kel_FileReady(state->writeFile, mask & (KEL_WRITABLE | KEL_EXCEPTION));
-    }
-    return ready;
+    return KelOS2HandlePairReady(state->readFile, state->writeFile, mask);
 }
 
 Kel_File PipeGetFileProc(ClientData instanceData, int direction)
 {
     KelOS2PipeState *state = StateOf(instanceData);
-    return direction == KEL_READABLE ? state->readFile
-           : direction == KEL_WRITABLE ? state->writeFile
-                                       : nullptr;
+    return KelOS2HandlePairFile(state->readFile, state->writeFile, direction);
 }
 
 // Closes one pipe end; 0 or the error number of a failed close.
