@@ -1,6 +1,7 @@
 // Starting one program: what the child receives, what the parent keeps,
 // the search for the program file, the files and pipes handed to children,
 // and detached children.
+#include "childHandles.h"
 #include "kelOS2Process.h"
 #include "os2dos.h"
 
@@ -18,39 +19,6 @@
 #include <vector>
 
 namespace {
-
-// The open handles of this process.
-std::set<int> OpenHandles()
-{
-    std::set<int> open;
-    for (int fd = 0; fd < 1024; fd++) {
-        if (fcntl(fd, F_GETFD) >= 0) {
-            open.insert(fd);
-        }
-    }
-    return open;
-}
-
-bool IsNullDevice(int fd)
-{
-    struct stat st, null;
-    return fstat(fd, &st) == 0 && stat("/dev/null", &null) == 0 && S_ISCHR(st.st_mode) &&
-           st.st_rdev == null.st_rdev;
-}
-
-// What kelFdList prints for a child that got handles 0, 1 and 2 (as
-// described by standard) plus whatever this process lets every child
-// inherit (handles it was itself started with).
-std::string ExpectedChildHandles(const std::string &standard)
-{
-    std::string expected = standard;
-    for (int fd : OpenHandles()) {
-        if (fd > 2 && !(fcntl(fd, F_GETFD) & FD_CLOEXEC)) {
-            expected += " " + std::to_string(fd) + (IsNullDevice(fd) ? "=null" : "");
-        }
-    }
-    return expected;
-}
 
 // Identity and descriptor flags of the standard handles ("closed" for one
 // that is not open).

@@ -1,5 +1,6 @@
 // Pipelines: what their children receive while other command channels are
 // open, and what a failed pipeline leaves behind.
+#include "childHandles.h"
 #include "kelOS2Process.h"
 
 #include <gtest/gtest.h>
@@ -13,44 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The open handles of this process.
-std::set<int> OpenHandles()
-{
-    std::set<int> open;
-    for (int fd = 0; fd < 1024; fd++) {
-        if (fcntl(fd, F_GETFD) >= 0) {
-            open.insert(fd);
-        }
-    }
-    return open;
-}
-
-// Whether a handle is open on the null device.
-bool IsNullDevice(int fd)
-{
-    struct stat st, null;
-    return fstat(fd, &st) == 0 && stat("/dev/null", &null) == 0 && S_ISCHR(st.st_mode) &&
-           st.st_rdev == null.st_rdev;
-}
-
-// What kelFdList prints for a child that got handles 0, 1 and 2 (as
-// described by standard) plus whatever this process lets every child
-// inherit (handles it was itself started with).
-std::string ExpectedChildHandles(const std::string &standard)
-{
-    std::string expected = standard;
-    for (int fd : OpenHandles()) {
-        if (fd > 2 && !(fcntl(fd, F_GETFD) & FD_CLOEXEC)) {
-            expected += ' ';
-            expected += std::to_string(fd);
-            if (IsNullDevice(fd)) {
-                expected += "=null";
-            }
-        }
-    }
-    return expected;
-}
 
 class PipelineTest : public ::testing::Test {
 protected:
