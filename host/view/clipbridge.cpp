@@ -85,14 +85,14 @@ std::string fromX(const unsigned char *p, size_t n, bool utf8)
 
 } // namespace
 
-ClipBridge::ClipBridge(Display *dpy, Window win) : dpy_(dpy), win_(win)
+ClipBridge::ClipBridge(const Xlib &x, Display *dpy, Window win) : x_(x), dpy_(dpy), win_(win)
 {
-    clipboard_ = XInternAtom(dpy, "CLIPBOARD", False);
-    targets_ = XInternAtom(dpy, "TARGETS", False);
-    utf8_ = XInternAtom(dpy, "UTF8_STRING", False);
-    text_ = XInternAtom(dpy, "TEXT", False);
-    timestamp_ = XInternAtom(dpy, "TIMESTAMP", False);
-    property_ = XInternAtom(dpy, "OS2HOST_CLIPBOARD", False);
+    clipboard_ = x_.XInternAtom(dpy, "CLIPBOARD", False);
+    targets_ = x_.XInternAtom(dpy, "TARGETS", False);
+    utf8_ = x_.XInternAtom(dpy, "UTF8_STRING", False);
+    text_ = x_.XInternAtom(dpy, "TEXT", False);
+    timestamp_ = x_.XInternAtom(dpy, "TIMESTAMP", False);
+    property_ = x_.XInternAtom(dpy, "OS2HOST_CLIPBOARD", False);
     seenSerial_ = pm::clipboardSerial();
 }
 
@@ -103,8 +103,8 @@ void ClipBridge::idle()
         seenSerial_ = serial;
         ULONG info;
         if (pm::clipboardChanger() != bridgeApp && WinQueryClipbrdFmtInfo(0, CF_TEXT, &info)) {
-            XSetSelectionOwner(dpy_, clipboard_, win_, CurrentTime);
-            owned_ = XGetSelectionOwner(dpy_, clipboard_) == win_;
+            x_.XSetSelectionOwner(dpy_, clipboard_, win_, CurrentTime);
+            owned_ = x_.XGetSelectionOwner(dpy_, clipboard_) == win_;
             fetched_.clear();
         }
     }
@@ -112,7 +112,7 @@ void ClipBridge::idle()
         return;
     lastAsked_ = pm::nowMs();
     asking_ = false;
-    Window owner = XGetSelectionOwner(dpy_, clipboard_);
+    Window owner = x_.XGetSelectionOwner(dpy_, clipboard_);
     if (owner == None || owner == win_)
         return;
     owned_ = false;
@@ -127,7 +127,7 @@ void ClipBridge::ask(Atom target)
 {
     asking_ = true;
     lastAsked_ = pm::nowMs();
-    XConvertSelection(dpy_, clipboard_, target, property_, win_, CurrentTime);
+    x_.XConvertSelection(dpy_, clipboard_, target, property_, win_, CurrentTime);
 }
 
 bool ClipBridge::handle(XEvent &e)
@@ -194,19 +194,19 @@ void ClipBridge::serve(const XSelectionRequestEvent &rq)
     if (rq.selection == clipboard_ && owned_) {
         if (rq.target == targets_) {
             Atom list[] = {targets_, utf8_, XA_STRING, text_};
-            XChangeProperty(dpy_, rq.requestor, property, XA_ATOM, 32, PropModeReplace,
-                            reinterpret_cast<unsigned char *>(list), 4);
+            x_.XChangeProperty(dpy_, rq.requestor, property, XA_ATOM, 32, PropModeReplace,
+                               reinterpret_cast<unsigned char *>(list), 4);
             reply.property = property;
         } else if (rq.target == utf8_ || rq.target == XA_STRING || rq.target == text_) {
             std::string s = toX(desktopText(), rq.target != XA_STRING);
             Atom type = rq.target == XA_STRING ? XA_STRING : utf8_;
-            XChangeProperty(dpy_, rq.requestor, property, type, 8, PropModeReplace,
-                            reinterpret_cast<const unsigned char *>(s.data()), int(s.size()));
+            x_.XChangeProperty(dpy_, rq.requestor, property, type, 8, PropModeReplace,
+                               reinterpret_cast<const unsigned char *>(s.data()), int(s.size()));
             reply.property = property;
         }
     }
-    XSendEvent(dpy_, rq.requestor, False, 0, reinterpret_cast<XEvent *>(&reply));
-    XFlush(dpy_);
+    x_.XSendEvent(dpy_, rq.requestor, False, 0, reinterpret_cast<XEvent *>(&reply));
+    x_.XFlush(dpy_);
 }
 
 /* The answer to a conversion the bridge asked for: a timestamp, or text. */
@@ -227,8 +227,8 @@ void ClipBridge::received(const XSelectionEvent &ev)
     int format = 0;
     unsigned long n = 0, left = 0;
     unsigned char *data = nullptr;
-    if (XGetWindowProperty(dpy_, win_, property_, 0, 0x1000000, True, AnyPropertyType, &type, &format, &n, &left,
-                           &data) != Success)
+    if (x_.XGetWindowProperty(dpy_, win_, property_, 0, 0x1000000, True, AnyPropertyType, &type, &format, &n, &left,
+                              &data) != Success)
         return;
     if (ev.target == timestamp_) {
         Time t = format == 32 && n >= 1 ? Time(reinterpret_cast<unsigned long *>(data)[0]) : 0;
@@ -245,7 +245,7 @@ void ClipBridge::received(const XSelectionEvent &ev)
         }
     }
     if (data)
-        XFree(data);
+        x_.XFree(data);
 }
 
 } // namespace view

@@ -14,7 +14,7 @@
 #ifndef VIEW_CLIPBRIDGE_H
 #define VIEW_CLIPBRIDGE_H
 
-#include <X11/Xlib.h>
+#include "view/xlib.h"
 
 #include <cstdint>
 #include <string>
@@ -23,7 +23,7 @@ namespace view {
 
 class ClipBridge {
 public:
-    ClipBridge(Display *dpy, Window win);
+    ClipBridge(const Xlib &x, Display *dpy, Window win);
 
     /* Looks at both clipboards when the application is about to wait. */
     void idle();
@@ -39,6 +39,7 @@ private:
     std::string desktopText();
     void setDesktopText(const std::string &text);
 
+    const Xlib &x_;
     Display *dpy_;
     Window win_;
     Atom clipboard_, targets_, utf8_, text_, timestamp_, property_;

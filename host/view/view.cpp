@@ -46,8 +46,11 @@ void start()
     const char *display = getenv("DISPLAY");
     bool tryX11 = set.mode == Settings::Mode::X11 || (set.mode == Settings::Mode::Auto && display && *display);
     if (tryX11) {
-        if (startX11())
+        std::string why;
+        if (startX11(display && *display ? display : nullptr, &why))
             s.kind = HOSTVIEW_X11;
+        else if (set.mode == Settings::Mode::X11 && !why.empty())
+            fprintf(stderr, "OS2HOST_VIEW: %s; the desktop is not shown\n", why.c_str());
         else if (set.mode == Settings::Mode::X11)
             fprintf(stderr, "OS2HOST_VIEW: no X server answers on \"%s\"; the desktop is not shown\n",
                     display ? display : "");

@@ -17,13 +17,13 @@
 #include "view/clipbridge.h"
 #include "view/cp850.h"
 #include "view/cursors.h"
+#include "view/xlib.h"
 
-#include <X11/XKBlib.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -76,9 +76,31 @@ constexpr KeyMap keyMap[] = {
     {XK_Print, VK_PRINTSCRN, 0}, {XK_Clear, VK_CLEAR, 0},
 };
 
+/* A request the server refused (a clipboard requestor that went away
+ * before its answer, ...): reported, and the view goes on. */
+int reportError(Display *, XErrorEvent *e)
+{
+    fprintf(stderr, "OS2HOST_VIEW: the X server refused request %d.%d (error %d)\n", e->request_code,
+            e->minor_code, e->error_code);
+    return 0;
+}
+
+/* The connection broke: the process ends, as Xlib would end it, but
+ * through the program's own exit, so that its exit handlers run. */
+int lostServer(Display *)
+{
+    fprintf(stderr, "OS2HOST_VIEW: the connection to the X server is lost\n");
+    exit(1);
+}
+
 class X11View final : public pm::InputSource {
 public:
-    bool open();
+    explicit X11View(const Xlib &x) : x_(x) {}
+    X11View(const X11View &) = delete;
+    X11View &operator=(const X11View &) = delete;
+    /* Closes the connection; the window goes with it. */
+    ~X11View() override;
+    bool open(const char *display);
 
     void descriptors(std::vector<pollfd> &fds) override;
     void ready(std::span<const pollfd> fds) override;
@@ -97,6 +119,7 @@ private:
     void put(int x, int y, int w, int h);
     void showPointer();
 
+    const Xlib &x_;
     Display *dpy_ = nullptr;
     Window win_ = 0;
     GC gc_ = nullptr;
@@ -115,23 +138,25 @@ private:
 };
 
 /* Connects, makes and shows the window; false without a usable server. */
-bool X11View::open()
+bool X11View::open(const char *display)
 {
-    dpy_ = XOpenDisplay(nullptr);
+    x_.XSetErrorHandler(reportError);
+    x_.XSetIOErrorHandler(lostServer);
+    dpy_ = x_.XOpenDisplay(display);
     if (!dpy_)
         return false;
     int screen = DefaultScreen(dpy_);
     visual_ = DefaultVisual(dpy_, screen);
     depth_ = DefaultDepth(dpy_, screen);
     if (visual_->c_class != TrueColor && visual_->c_class != DirectColor) {
-        XCloseDisplay(dpy_);
+        x_.XCloseDisplay(dpy_);
         dpy_ = nullptr;
         return false;
     }
     red_ = Channel(visual_->red_mask);
     green_ = Channel(visual_->green_mask);
     blue_ = Channel(visual_->blue_mask);
-    XImage *probe = XCreateImage(dpy_, visual_, unsigned(depth_), ZPixmap, 0, nullptr, 1, 1, 32, 0);
+    XImage *probe = x_.XCreateImage(dpy_, visual_, unsigned(depth_), ZPixmap, 0, nullptr, 1, 1, 32, 0);
     direct_ = probe && probe->bits_per_pixel == 32 && visual_->red_mask == 0xFF0000 &&
               visual_->green_mask == 0xFF00 && visual_->blue_mask == 0xFF && probe->byte_order == LSBFirst;
     if (probe)
@@ -141,33 +166,44 @@ bool X11View::open()
     w_ = fb.width;
     h_ = fb.height;
     shown_.assign(size_t(w_) * size_t(h_), neverShown);
-    win_ = XCreateSimpleWindow(dpy_, RootWindow(dpy_, screen), 0, 0, unsigned(w_), unsigned(h_), 0,
-                               BlackPixel(dpy_, screen), BlackPixel(dpy_, screen));
-    XSizeHints *hints = XAllocSizeHints();
+    win_ = x_.XCreateSimpleWindow(dpy_, RootWindow(dpy_, screen), 0, 0, unsigned(w_), unsigned(h_), 0,
+                                  BlackPixel(dpy_, screen), BlackPixel(dpy_, screen));
+    XSizeHints *hints = x_.XAllocSizeHints();
     hints->flags = PMinSize | PMaxSize;
     hints->min_width = hints->max_width = w_;
     hints->min_height = hints->max_height = h_;
-    XSetWMNormalHints(dpy_, win_, hints);
-    XFree(hints);
-    XStoreName(dpy_, win_, "Desktop");
-    wmDelete_ = XInternAtom(dpy_, "WM_DELETE_WINDOW", False);
-    XSetWMProtocols(dpy_, win_, &wmDelete_, 1);
-    XSelectInput(dpy_, win_,
-                 ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                     KeyReleaseMask | FocusChangeMask);
+    x_.XSetWMNormalHints(dpy_, win_, hints);
+    x_.XFree(hints);
+    x_.XStoreName(dpy_, win_, "Desktop");
+    wmDelete_ = x_.XInternAtom(dpy_, "WM_DELETE_WINDOW", False);
+    x_.XSetWMProtocols(dpy_, win_, &wmDelete_, 1);
+    x_.XSelectInput(dpy_, win_,
+                    ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                        KeyReleaseMask | FocusChangeMask);
     Bool detectable;
-    XkbSetDetectableAutoRepeat(dpy_, True, &detectable);
-    gc_ = XCreateGC(dpy_, win_, 0, nullptr);
+    x_.XkbSetDetectableAutoRepeat(dpy_, True, &detectable);
+    gc_ = x_.XCreateGC(dpy_, win_, 0, nullptr);
     char none = 0;
-    Pixmap empty = XCreateBitmapFromData(dpy_, win_, &none, 1, 1);
+    Pixmap empty = x_.XCreateBitmapFromData(dpy_, win_, &none, 1, 1);
     XColor black{};
-    blank_ = XCreatePixmapCursor(dpy_, empty, empty, &black, &black, 0, 0);
-    XFreePixmap(dpy_, empty);
-    clip_ = std::make_unique<ClipBridge>(dpy_, win_);
-    XMapWindow(dpy_, win_);
+    blank_ = x_.XCreatePixmapCursor(dpy_, empty, empty, &black, &black, 0, 0);
+    x_.XFreePixmap(dpy_, empty);
+    clip_ = std::make_unique<ClipBridge>(x_, dpy_, win_);
+    x_.XMapWindow(dpy_, win_);
     showPointer();
-    XFlush(dpy_);
+    x_.XFlush(dpy_);
     return true;
+}
+
+X11View::~X11View()
+{
+    if (!dpy_)
+        return;
+    clip_.reset();
+    x_.XFreeCursor(dpy_, blank_);
+    x_.XFreeGC(dpy_, gc_);
+    x_.XDestroyWindow(dpy_, win_);
+    x_.XCloseDisplay(dpy_);
 }
 
 /* The connection's descriptor; a busy application is shown every pushInterval. */
@@ -190,22 +226,22 @@ bool X11View::idle()
     clip_->idle();
     push();
     showPointer();
-    XFlush(dpy_);
+    x_.XFlush(dpy_);
     return fed;
 }
 
 /* Events Xlib has read already cannot wake a poll: come back at once. */
 int64_t X11View::msUntilDue()
 {
-    return XQLength(dpy_) > 0 ? 0 : -1;
+    return x_.XQLength(dpy_) > 0 ? 0 : -1;
 }
 
 bool X11View::drainEvents()
 {
     bool fed = false;
-    while (XPending(dpy_)) {
+    while (x_.XPending(dpy_)) {
         XEvent e;
-        XNextEvent(dpy_, &e);
+        x_.XNextEvent(dpy_, &e);
         fed |= handle(e);
     }
     return fed;
@@ -254,7 +290,7 @@ bool X11View::key(XKeyEvent &e, bool up)
     plain.state &= ~ControlMask;
     char buf[8];
     KeySym sym = NoSymbol;
-    int n = XLookupString(&plain, buf, sizeof buf, &sym, nullptr);
+    int n = x_.XLookupString(&plain, buf, sizeof buf, &sym, nullptr);
     pm::KeyStroke k;
     k.up = up;
     const KeyMap *m = std::find_if(std::begin(keyMap), std::end(keyMap), [sym](const KeyMap &km) { return km.sym == sym; });
@@ -334,7 +370,7 @@ void X11View::put(int x, int y, int w, int h)
     h = std::min(h, h_ - y);
     if (w <= 0 || h <= 0)
         return;
-    XImage *img = XCreateImage(dpy_, visual_, unsigned(depth_), ZPixmap, 0, nullptr, unsigned(w), unsigned(h), 32, 0);
+    XImage *img = x_.XCreateImage(dpy_, visual_, unsigned(depth_), ZPixmap, 0, nullptr, unsigned(w), unsigned(h), 32, 0);
     if (!img)
         return;
     std::vector<char> data(size_t(img->bytes_per_line) * size_t(h));
@@ -353,7 +389,7 @@ void X11View::put(int x, int y, int w, int h)
             XPutPixel(img, c, r, red_.place((p >> 16) & 0xFF) | green_.place((p >> 8) & 0xFF) | blue_.place(p & 0xFF));
         }
     }
-    XPutImage(dpy_, win_, gc_, img, 0, 0, x, y, unsigned(w), unsigned(h));
+    x_.XPutImage(dpy_, win_, gc_, img, 0, 0, x, y, unsigned(w), unsigned(h));
     img->data = nullptr;
     XDestroyImage(img);
 }
@@ -368,26 +404,44 @@ void X11View::showPointer()
     hidden_ = hidden;
     shape_ = shape.empty() ? "arrow" : shape;
     if (hidden) {
-        XDefineCursor(dpy_, win_, blank_);
+        x_.XDefineCursor(dpy_, win_, blank_);
         return;
     }
-    Cursor c = XCreateFontCursor(dpy_, cursorGlyph(shape_));
-    XDefineCursor(dpy_, win_, c);
-    XFreeCursor(dpy_, c);
+    Cursor c = x_.XCreateFontCursor(dpy_, cursorGlyph(shape_));
+    x_.XDefineCursor(dpy_, win_, c);
+    x_.XFreeCursor(dpy_, c);
+}
+
+/* The open view, if any. */
+X11View *&openView()
+{
+    static X11View *view = nullptr;
+    return view;
 }
 
 } // namespace
 
-bool startX11()
+bool startX11(const char *display, std::string *why)
 {
-    /* Lives as long as the process: the wait consults it until the end. */
-    auto *v = new X11View;
-    if (!v->open()) {
-        delete v;
+    stopX11();
+    const Xlib *x = xlib(why);
+    if (!x)
         return false;
-    }
-    pm::addInputSource(v);
+    auto v = std::make_unique<X11View>(*x);
+    if (!v->open(display))
+        return false;
+    openView() = v.release();
+    pm::addInputSource(openView());
     return true;
+}
+
+void stopX11()
+{
+    if (X11View *v = openView()) {
+        pm::removeInputSource(v);
+        openView() = nullptr;
+        delete v;
+    }
 }
 
 } // namespace view

@@ -14,10 +14,17 @@
 #ifndef VIEW_X11VIEW_H
 #define VIEW_X11VIEW_H
 
+#include <string>
+
 namespace view {
 
-/* Opens the view; false when no X server answers. */
-bool startX11();
+/* Opens the view on display (nullptr: the DISPLAY of the environment) and
+ * adds it to the desktop's input sources. False when no X server answers,
+ * or when the X11 library cannot be loaded: then *why says so. */
+bool startX11(const char *display, std::string *why);
+
+/* Closes the view, if one is open: its window goes from the X server. */
+void stopX11();
 
 } // namespace view
 
