@@ -513,11 +513,13 @@ std::string start(const PFILEDLG fd, Dialog &d)
 
 } // namespace
 
-FileDialogObserver setFileDialogObserver(FileDialogObserver fn, void *context)
+FileDialogObserver setFileDialogObserver(FileDialogObserver fn, void *context, void **previousContext)
 {
-    FileDialogObserver old = observer().fn;
+    ObserverSlot old = observer();
     observer() = {fn, context};
-    return old;
+    if (previousContext)
+        *previousContext = old.context;
+    return old.fn;
 }
 
 void registerFileDialogClass()

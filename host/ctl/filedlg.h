@@ -25,8 +25,11 @@ constexpr ULONG FDLG_FILTER = 0x104;    /* static text: the patterns */
  * pressed (0: wait for input). */
 using FileDialogObserver = ULONG (*)(void *context, HWND dialog, PCSZ title, std::string *name);
 
-/* Installs the observer (nullptr removes it); returns the previous one. */
-FileDialogObserver setFileDialogObserver(FileDialogObserver observer, void *context);
+/* Installs the observer (nullptr removes it); returns the previous one,
+ * and its context in *previousContext when that is given, so that an
+ * observer installed for a while can put back the one it replaced. */
+FileDialogObserver setFileDialogObserver(FileDialogObserver observer, void *context,
+                                         void **previousContext = nullptr);
 
 void registerFileDialogClass();
 

@@ -221,11 +221,13 @@ HWND build(HWND parent, HWND owner, const std::string &text, const char *title, 
 
 } // namespace
 
-MessageBoxObserver setMessageBoxObserver(MessageBoxObserver fn, void *context)
+MessageBoxObserver setMessageBoxObserver(MessageBoxObserver fn, void *context, void **previousContext)
 {
-    MessageBoxObserver old = observer().fn;
+    ObserverSlot old = observer();
     observer() = {fn, context};
-    return old;
+    if (previousContext)
+        *previousContext = old.context;
+    return old.fn;
 }
 
 void registerMessageBoxClass()

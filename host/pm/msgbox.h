@@ -14,8 +14,11 @@ namespace pm {
  * answer the box, or return the MBID_* answer at once (0: wait for input). */
 using MessageBoxObserver = ULONG (*)(void *context, HWND box, PCSZ title, PCSZ text, ULONG style);
 
-/* Installs the observer (nullptr removes it); returns the previous one. */
-MessageBoxObserver setMessageBoxObserver(MessageBoxObserver observer, void *context);
+/* Installs the observer (nullptr removes it); returns the previous one,
+ * and its context in *previousContext when that is given, so that an
+ * observer installed for a while can put back the one it replaced. */
+MessageBoxObserver setMessageBoxObserver(MessageBoxObserver observer, void *context,
+                                         void **previousContext = nullptr);
 
 void registerMessageBoxClass();
 

@@ -71,6 +71,8 @@ void endQueue(Queue &q)
     if (thread().queue == &q)
         thread().queue = nullptr;
     queues().erase(q.hmq);
+    if (queues().empty())
+        view::stop();
 }
 
 } // namespace pm
@@ -86,8 +88,10 @@ extern "C" HMQ WinCreateMsgQueue(HAB, LONG)
     q->hmq = pm::newHandle(pm::HandleKind::Queue);
     t.queue = q.get();
     HMQ hmq = q->hmq;
+    bool first = pm::queues().empty();
     pm::queues().emplace(hmq, std::move(q));
-    view::start();
+    if (first)
+        view::start();
     return hmq;
 }
 

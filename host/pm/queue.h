@@ -41,7 +41,8 @@ void post(Queue &q, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 /* Drops whatever the queue keeps for a window that is going away. */
 void forgetWindow(HWND hwnd);
 
-/* Ends a queue: its windows go away without messages, its timers stop. */
+/* Ends a queue: its windows go away without messages, its timers stop.
+ * The last queue of the process ends the desktop's session (view::stop). */
 void endQueue(Queue &q);
 
 } // namespace pm

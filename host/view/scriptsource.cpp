@@ -102,6 +102,17 @@ bool ScriptSource::pending() const
     return !lines_.empty() || !steps_.empty() || (until_ >= 0 && until_ > pm::nowMs());
 }
 
+void ScriptSource::reset()
+{
+    lines_.clear();
+    steps_.clear();
+    until_ = -1;
+    gestureStart_ = 0;
+    answer_.reset();
+    box_ = fileDialog_ = 0;
+    boxText_.clear();
+}
+
 /* Feeds the next step that makes input; lines are parsed as they are reached. */
 bool ScriptSource::idle()
 {

@@ -41,6 +41,9 @@ public:
     bool appendFile(const char *path);
     /* Whether anything is left to feed (a running wait included). */
     bool pending() const;
+    /* Drops what is left to feed, the answer kept for the next dialog and
+     * what it knew of dialogs showing. */
+    void reset();
 
     bool idle() override;
     int64_t msUntilDue() override;

@@ -20,7 +20,8 @@ namespace {
 struct ViewState {
     bool started = false;
     ULONG kind = HOSTVIEW_NONE;
-    std::string exitSnapshot;
+    std::string exitSnapshot;   /* empty: none */
+    bool atExit = false;        /* the exit handler is registered */
 };
 
 /* What the view of the process is. */
@@ -30,7 +31,7 @@ ViewState &state() { return pm::persistent<ViewState>(); }
 void writeExitSnapshot()
 {
     const std::string &path = state().exitSnapshot;
-    if (!gpi::writeScreenPng(path.c_str()))
+    if (!path.empty() && !gpi::writeScreenPng(path.c_str()))
         fprintf(stderr, "OS2HOST_SNAPSHOT: cannot write \"%s\"\n", path.c_str());
 }
 
@@ -57,10 +58,22 @@ void start()
     }
     if (!set.input.empty() && !ScriptSource::get().appendFile(set.input.c_str()))
         fprintf(stderr, "OS2HOST_INPUT: cannot read \"%s\"\n", set.input.c_str());
-    if (!set.snapshot.empty()) {
-        s.exitSnapshot = set.snapshot;
+    s.exitSnapshot = set.snapshot;
+    if (!s.exitSnapshot.empty() && !s.atExit) {
+        s.atExit = true;
         atexit(writeExitSnapshot);
     }
+}
+
+void stop()
+{
+    ViewState &s = state();
+    if (!s.started)
+        return;
+    stopX11();
+    ScriptSource::get().reset();
+    s.kind = HOSTVIEW_NONE;
+    s.started = false;
 }
 
 ULONG kind()

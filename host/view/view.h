@@ -10,9 +10,17 @@ namespace view {
 
 /* Starts what the settings ask for: the X11 view (when a server answers,
  * or always tried with OS2HOST_VIEW=x11), the input script, the snapshot
- * at exit. The window manager calls it when a message queue is made; only
- * the first call does anything. */
+ * at exit. The window manager calls it when the process's first message
+ * queue is made, which begins a session of the desktop; a second call
+ * before stop() does nothing. */
 void start();
+
+/* Ends the session: the X11 view closes, and scripted input not yet fed
+ * (with answers kept for dialogs) is dropped. The snapshot at exit stays
+ * asked for. The window manager calls it when the process's last message
+ * queue is destroyed; a later queue starts a new session with the
+ * settings of that moment. */
+void stop();
 
 /* HOSTVIEW_NONE or HOSTVIEW_X11. */
 ULONG kind();

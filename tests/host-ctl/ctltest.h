@@ -2,8 +2,12 @@
  * ctltest.h -- fixture of the control tests: an anchor block, a message
  * queue, and an owner window that records what its controls tell it.
  *
- * Every test runs in its own process (CTest runs each one alone), so each
- * starts with an empty desktop.
+ * CTest runs every test alone in a process, and all of them once more
+ * together in one. The fixture's queue is the process's only one, so each
+ * test has a session of the desktop of its own: the view, its settings and
+ * the scripted input start afresh, and the session ends with the queue,
+ * its windows and all. What else a test changes for the process (the
+ * current directory, a dialog observer) it puts back.
  */
 #ifndef CTLTEST_H
 #define CTLTEST_H

@@ -22,6 +22,7 @@ protected:
     void SetUp() override
     {
         CtlTest::SetUp();
+        cwd = fs::current_path();
         char tmpl[] = "/tmp/filedlg_XXXXXX";
         ASSERT_TRUE(mkdtemp(tmpl));
         dir = tmpl;
@@ -35,8 +36,10 @@ protected:
             if (c == '/')
                 c = '\\';
     }
+    /* The process's directory is put back before the test's goes. */
     void TearDown() override
     {
+        fs::current_path(cwd);
         fs::remove_all(dir);
         CtlTest::TearDown();
     }
@@ -57,6 +60,7 @@ protected:
     }
     static constexpr ULONG open = 0x925, save = 0xA25;
     std::string dir, os2dir, stderrText;
+    fs::path cwd;
 };
 
 /* The items of a list box of the dialog showing now. */
@@ -94,12 +98,22 @@ struct Watcher {
             HostInputScript(w->script(dialog).c_str());
         return 0;
     }
-    /* Replaces the script source's observer until the test ends. */
+    /* Replaces the script source's observer until the watcher goes. */
     void install()
     {
         HostInputPending();
-        ctl::setFileDialogObserver(shown, this);
+        previous = ctl::setFileDialogObserver(shown, this, &previousContext);
+        installed = true;
     }
+    ~Watcher()
+    {
+        if (installed)
+            ctl::setFileDialogObserver(previous, previousContext);
+    }
+
+    bool installed = false;
+    ctl::FileDialogObserver previous = nullptr;
+    void *previousContext = nullptr;
 };
 
 TEST_F(FileDlg, StartsInTheGivenDirectoryWithItsPatterns)

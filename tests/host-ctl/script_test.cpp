@@ -378,6 +378,46 @@ TEST(ScriptSettings, TheSnapshotOfTheSettingIsWrittenAtExit)
     remove(path.c_str());
 }
 
+TEST(ScriptSettings, TheLastQueueEndsTheSessionAndItsScriptedInput)
+{
+    HAB hab = WinInitialize(0);
+    HMQ hmq = WinCreateMsgQueue(hab, 64);
+    ASSERT_NE(hmq, 0u);
+    HostInputScript("answer yes\ntype left over\n");
+    EXPECT_TRUE(HostInputPending());
+    WinDestroyMsgQueue(hmq);
+    EXPECT_FALSE(HostInputPending());
+
+    /* The next session starts with the settings of its moment, and the
+     * answer meant for the last one does not answer its box. */
+    std::string path = testing::TempDir() + "next_session.txt";
+    {
+        std::ofstream out(path);
+        out << "type q\n";
+    }
+    setenv("OS2HOST_INPUT", path.c_str(), 1);
+    hmq = WinCreateMsgQueue(hab, 64);
+    unsetenv("OS2HOST_INPUT");
+    ASSERT_NE(hmq, 0u);
+    WinRegisterClass(hab, "Target", WinDefWindowProc, 0, 0);
+    HWND w = WinCreateWindow(HWND_DESKTOP, "Target", "", WS_VISIBLE, 0, 0, 50, 50, 0, HWND_TOP, 0, nullptr, nullptr);
+    WinSetFocus(HWND_DESKTOP, w);
+    QMSG m;
+    std::string typed;
+    while (WinGetMsg(hab, &m, 0, 0, 0)) {
+        if (m.msg == WM_CHAR && !(SHORT1FROMMP(m.mp1) & KC_KEYUP))
+            typed += char(SHORT1FROMMP(m.mp2));
+        WinDispatchMsg(hab, &m);
+    }
+    EXPECT_EQ(typed, "q");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, w, "text", "title", 0, MB_YESNO), ULONG(MBID_ERROR));
+    testing::internal::GetCapturedStderr();
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+    remove(path.c_str());
+}
+
 TEST(ViewSettings, NamesOfTheView)
 {
     using Mode = view::Settings::Mode;

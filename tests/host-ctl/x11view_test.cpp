@@ -1,8 +1,10 @@
 /*
  * The X11 view under a real X server (Xvfb, from Debian's xvfb package):
  * the desktop shows in a window, clicks and keys sent through X come back
- * as desktop input, clipboard text crosses both ways, and closing the
- * window ends the session. Skipped where Xvfb is not installed.
+ * as desktop input, clipboard text crosses both ways, a client's request
+ * the server refuses does not end the program, the window goes and comes
+ * with the desktop's session, and closing the window ends the session.
+ * Skipped where Xvfb is not installed.
  */
 #include "os2ctl.h"
 #include "os2dos.h"
@@ -71,8 +73,13 @@ protected:
         }
         ASSERT_NE(view, 0u);
     }
+    /* The session ends before the server does: the view closes. */
     void TearDown() override
     {
+        if (hmq)
+            WinDestroyMsgQueue(hmq);
+        if (hab)
+            WinTerminate(hab);
         if (x)
             XCloseDisplay(x);
     }
@@ -281,6 +288,67 @@ TEST_F(X11View, AnOwnerThatDoesNotAnswerIsAskedAgain)
         return got == offered;
     });
     EXPECT_EQ(got, offered);
+    XDestroyWindow(x, mine);
+}
+
+TEST_F(X11View, TheWindowGoesWithTheLastQueueAndComesWithTheNext)
+{
+    pump(50);
+    WinDestroyMsgQueue(hmq);
+    hmq = 0;
+    EXPECT_EQ(HostViewKind(), ULONG(HOSTVIEW_NONE));
+    XSync(x, False);
+    EXPECT_EQ(findDesktopView(x), 0u);
+
+    hmq = WinCreateMsgQueue(hab, 64);
+    ASSERT_EQ(HostViewKind(), ULONG(HOSTVIEW_X11));
+    view = 0;
+    for (int tries = 0; tries < 100 && !view; tries++) {
+        pump(10);
+        view = findDesktopView(x);
+    }
+    EXPECT_NE(view, 0u);
+}
+
+TEST_F(X11View, ARequestorThatIsGoneIsReportedAndTheViewGoesOn)
+{
+    Atom clipboard = XInternAtom(x, "CLIPBOARD", False), utf8 = XInternAtom(x, "UTF8_STRING", False);
+    Atom prop = XInternAtom(x, "TEST_PROP", False);
+    PVOID mem;
+    ASSERT_EQ(DosAllocSharedMem(&mem, nullptr, 5, OBJ_GIVEABLE | PAG_COMMIT | PAG_READ | PAG_WRITE), 0u);
+    memcpy(mem, "kept", 5);
+    WinOpenClipbrd(hab);
+    WinEmptyClipbrd(hab);
+    WinSetClipbrdData(hab, uintptr_t(mem), CF_TEXT, CFI_POINTER);
+    WinCloseClipbrd(hab);
+    pump(5000, [&] { return XGetSelectionOwner(x, clipboard) == view; });
+    ASSERT_EQ(XGetSelectionOwner(x, clipboard), view);
+
+    /* A request whose requestor has gone before the view answers it: the
+     * server refuses the answer. */
+    Window gone = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
+    XDestroyWindow(x, gone);
+    XSync(x, False);
+    XEvent e{};
+    e.xselectionrequest.type = SelectionRequest;
+    e.xselectionrequest.display = x;
+    e.xselectionrequest.owner = view;
+    e.xselectionrequest.requestor = gone;
+    e.xselectionrequest.selection = clipboard;
+    e.xselectionrequest.target = utf8;
+    e.xselectionrequest.property = prop;
+    e.xselectionrequest.time = CurrentTime;
+    XSendEvent(x, view, False, 0, &e);
+    /* A client that is there asks next, and is answered. */
+    Window mine = XCreateSimpleWindow(x, DefaultRootWindow(x), 0, 0, 1, 1, 0, 0, 0);
+    XConvertSelection(x, clipboard, utf8, prop, mine, CurrentTime);
+    XFlush(x);
+    testing::internal::CaptureStderr();
+    pump(10000, [&] { return gotNotify; });
+    std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(gotNotify);
+    EXPECT_EQ(notified.property, prop);
+    EXPECT_NE(err.find("OS2HOST_VIEW: the X server refused request"), std::string::npos) << err;
     XDestroyWindow(x, mine);
 }
 

@@ -52,14 +52,17 @@ protected:
     void SetUp() override
     {
         PmTest::SetUp();
-        pm::setMessageBoxObserver(Script::observe, &script);
+        previous = pm::setMessageBoxObserver(Script::observe, &script, &previousContext);
     }
+    /* Puts back the observer the test replaced (the script source's). */
     void TearDown() override
     {
-        pm::setMessageBoxObserver(nullptr, nullptr);
+        pm::setMessageBoxObserver(previous, previousContext);
         PmTest::TearDown();
     }
     Script script;
+    pm::MessageBoxObserver previous = nullptr;
+    void *previousContext = nullptr;
 };
 
 TEST_F(PmMessageBox, AnsweredByAClickOnAButton)

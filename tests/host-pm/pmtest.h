@@ -1,10 +1,12 @@
 /*
  * pmtest.h -- fixture and recording window procedure of the window-manager tests.
  *
- * Every test runs in its own process (CTest runs each one alone), so a test
- * starts with an empty desktop. The fixture gives it an anchor block and a
- * message queue; Recorder registers a window class whose procedure records
- * every message and lets the test answer chosen ones.
+ * CTest runs every test alone in a process, and all of them once more
+ * together in one; the fixture's queue ends with the test, and its windows
+ * with it, so each test starts with an empty desktop. The fixture gives it
+ * an anchor block and a message queue; Recorder registers a window class
+ * whose procedure records every message and lets the test answer chosen
+ * ones.
  */
 #ifndef PMTEST_H
 #define PMTEST_H
