@@ -5,7 +5,9 @@
  *
  * The settings OS2HOST_VIEW, OS2HOST_INPUT and OS2HOST_SNAPSHOT choose the
  * view, an input script and a snapshot written at exit (host/README.md);
- * they take effect when the first message queue is made.
+ * they take effect when the process makes a message queue while it has
+ * none, which begins a session of the desktop that ends with its last
+ * queue.
  */
 #ifndef OS2VIEW_H
 #define OS2VIEW_H

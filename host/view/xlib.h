@@ -12,7 +12,10 @@
  * it needs, into a link-map namespace of its own (dlmopen), where nothing
  * sees the program's symbols and from where nothing is seen by the
  * program, and calls it only through the table below, filled by dlsym.
- * This library imports no X name at all.
+ * This library imports no X name at all. (RTLD_DEEPBIND would not do
+ * either: the extension libraries libX11 loads later itself, such as the
+ * cursor library, would still look in the program first; in the namespace
+ * they land beside libX11.)
  *
  * libX11 is loaded the first time an X11 view is tried, and stays: a
  * program that never shows a view never loads it. Xlib's macros
@@ -23,6 +26,8 @@
 #ifndef VIEW_XLIB_H
 #define VIEW_XLIB_H
 
+#include "view/xlibcalls.h"
+
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -30,17 +35,6 @@
 #include <string>
 
 namespace view {
-
-/* Every libX11 call the host makes. */
-#define VIEW_XLIB_CALLS(CALL)                                                                                \
-    CALL(XOpenDisplay) CALL(XCloseDisplay) CALL(XSetErrorHandler) CALL(XSetIOErrorHandler)                  \
-    CALL(XCreateSimpleWindow) CALL(XDestroyWindow) CALL(XMapWindow) CALL(XStoreName) CALL(XSelectInput)     \
-    CALL(XAllocSizeHints) CALL(XSetWMNormalHints) CALL(XSetWMProtocols) CALL(XkbSetDetectableAutoRepeat)    \
-    CALL(XCreateGC) CALL(XFreeGC) CALL(XCreateImage) CALL(XPutImage) CALL(XCreateBitmapFromData)            \
-    CALL(XFreePixmap) CALL(XCreatePixmapCursor) CALL(XCreateFontCursor) CALL(XDefineCursor)                 \
-    CALL(XFreeCursor) CALL(XFlush) CALL(XPending) CALL(XQLength) CALL(XNextEvent) CALL(XLookupString)       \
-    CALL(XInternAtom) CALL(XSetSelectionOwner) CALL(XGetSelectionOwner) CALL(XConvertSelection)             \
-    CALL(XChangeProperty) CALL(XGetWindowProperty) CALL(XSendEvent) CALL(XFree)
 
 /* Pointers to libX11's functions, named as the functions are. */
 struct Xlib {

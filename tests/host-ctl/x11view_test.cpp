@@ -3,8 +3,8 @@
  * the desktop shows in a window, clicks and keys sent through X come back
  * as desktop input, clipboard text crosses both ways, a client's request
  * the server refuses does not end the program, the window goes and comes
- * with the desktop's session, and closing the window ends the session.
- * Skipped where Xvfb is not installed.
+ * with the desktop's session, closing the window ends the session, and a
+ * lost server ends the program. Skipped where Xvfb is not installed.
  */
 #include "os2ctl.h"
 #include "os2dos.h"
@@ -18,11 +18,14 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -375,6 +378,45 @@ TEST_F(X11View, ClosingTheWindowEndsTheSession)
         WinDispatchMsg(hab, &m);
     }
     EXPECT_TRUE(quit);
+}
+
+} // namespace
+
+namespace {
+
+/* The X server goes away under the view: the program ends with status 1,
+ * through its own exit, so its exit handlers (here the snapshot at exit)
+ * still run. */
+TEST(X11ViewServer, ALostServerEndsTheProgramThroughItsOwnExit)
+{
+    if (!XServer::installed())
+        GTEST_SKIP() << "Xvfb is not installed";
+    std::string path = testing::TempDir() + "lost_server.png";
+    remove(path.c_str());
+    EXPECT_EXIT(
+        {
+            HAB hab = 0;
+            {
+                XServer server;
+                if (!server.start())
+                    _exit(3);
+                setenv("DISPLAY", server.display().c_str(), 1);
+                setenv("OS2HOST_VIEW", "x11", 1);
+                setenv("OS2HOST_SNAPSHOT", path.c_str(), 1);
+                hab = WinInitialize(0);
+                WinCreateMsgQueue(hab, 64);
+                if (HostViewKind() != HOSTVIEW_X11)
+                    _exit(4);
+            }
+            WinStartTimer(hab, NULLHANDLE, 1, 10);
+            QMSG m;
+            for (int i = 0; i < 1000 && WinGetMsg(hab, &m, 0, 0, 0); i++)
+                WinDispatchMsg(hab, &m);
+            _exit(5);
+        },
+        testing::ExitedWithCode(1), "the connection to the X server is lost");
+    EXPECT_EQ(access(path.c_str(), R_OK), 0) << "no snapshot at exit";
+    remove(path.c_str());
 }
 
 } // namespace

@@ -3,9 +3,8 @@
  */
 #include "xserver.h"
 
-#include <X11/Xlib.h>
-
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <poll.h>
 #include <sys/prctl.h>
@@ -14,13 +13,32 @@
 
 namespace {
 
-constexpr const char *xvfb = "/usr/bin/Xvfb";
+/* Xvfb's path: the first on PATH, else Debian's; empty when neither is there. */
+const std::string &xvfb()
+{
+    static const std::string path = [] {
+        std::string dirs = getenv("PATH") ? getenv("PATH") : "";
+        dirs += ":/usr/bin";
+        size_t at = 0;
+        while (at <= dirs.size()) {
+            size_t end = dirs.find(':', at);
+            if (end == std::string::npos)
+                end = dirs.size();
+            std::string candidate = dirs.substr(at, end - at) + "/Xvfb";
+            if (end > at && access(candidate.c_str(), X_OK) == 0)
+                return candidate;
+            at = end + 1;
+        }
+        return std::string();
+    }();
+    return path;
+}
 
 } // namespace
 
 bool XServer::installed()
 {
-    return access(xvfb, X_OK) == 0;
+    return !xvfb().empty();
 }
 
 bool XServer::start()
@@ -36,7 +54,7 @@ bool XServer::start()
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         close(fds[0]);
         std::string fd = std::to_string(fds[1]);
-        execl(xvfb, "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset",
+        execl(xvfb().c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset",
               static_cast<char *>(nullptr));
         _exit(127);
     }
@@ -60,22 +78,4 @@ XServer::~XServer()
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
     }
-}
-
-unsigned long findDesktopView(Display *x)
-{
-    Window root, parent, *kids = nullptr;
-    unsigned n = 0;
-    Window found = 0;
-    XQueryTree(x, DefaultRootWindow(x), &root, &parent, &kids, &n);
-    for (unsigned i = 0; i < n && !found; i++) {
-        char *name = nullptr;
-        if (XFetchName(x, kids[i], &name) && name && !strcmp(name, "Desktop"))
-            found = kids[i];
-        if (name)
-            XFree(name);
-    }
-    if (kids)
-        XFree(kids);
-    return found;
 }

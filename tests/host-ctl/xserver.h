@@ -17,7 +17,7 @@ public:
     XServer &operator=(const XServer &) = delete;
     ~XServer();
 
-    /* Whether Xvfb is installed at all. */
+    /* Whether Xvfb is installed at all (on PATH or in /usr/bin). */
     static bool installed();
     /* Starts the server; false when it did not come up. */
     bool start();
@@ -30,8 +30,8 @@ private:
 };
 
 /* The window of the desktop view among the root's children of a
- * connection, or 0. (Xlib's own names are kept out of this header: they
- * clash with GoogleTest's.) */
+ * connection, or 0 (desktopview.cpp, which needs libX11). (Xlib's own
+ * names are kept out of this header: they clash with GoogleTest's.) */
 unsigned long findDesktopView(struct _XDisplay *x);
 
 #endif
