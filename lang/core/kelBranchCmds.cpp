@@ -3,7 +3,7 @@
 // Keywords (then, elseif, else, in, default) and switches are compared in
 // full.  An error in the chosen arm of switch or case gains the line
 // "(\"pattern\" arm line N)", with the pattern cut at 50 characters.
-#include "kelInt.h"
+#include "kelCompiled.h"
 
 #include <cctype>
 #include <cstring>
@@ -115,7 +115,7 @@ int Kel_IfCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
             return MissingAfter(interp, "script following", argv[i - 1]);
         }
         if (value) {
-            return Kel_Eval(interp, argv[i]);
+            return KelEvalWord(interp, argv, i);
         }
         i++;
         if (i >= argc) {
@@ -132,7 +132,7 @@ int Kel_IfCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
             return MissingAfter(interp, "script following", "else");
         }
     }
-    return Kel_Eval(interp, argv[i]);
+    return KelEvalWord(interp, argv, i);
 }
 
 // switch ?switches? string pattern body ... ?default body?

@@ -3,7 +3,7 @@
 //
 // Invariant: a command record's entry is its own table entry, or NULL once
 // that entry was removed while its delete procedure runs.
-#include "kelInt.h"
+#include "kelCompiled.h"
 
 #include <cstring>
 
@@ -24,6 +24,8 @@ const char *CanonicalName(const char *name)
 }
 
 }  // namespace
+
+uint64_t kelCommandEpoch = 0;
 
 extern "C" {
 
@@ -60,6 +62,7 @@ Kel_Command Kel_CreateCommand(Kel_Interp *interp, const char *name, Kel_CmdProc 
         Kel_HashEntry *alias = Kel_CreateHashEntry(&iPtr->commands, kVekerror, &isNew);
         Kel_SetHashValue(alias, cmd);
     }
+    KelCommandsChanged();
     return cmd;
 }
 
@@ -72,6 +75,7 @@ int Kel_DeleteCommand(Kel_Interp *interp, const char *name)
     if (e == nullptr) {
         return -1;
     }
+    KelCommandsChanged();
     auto *cmd = static_cast<KelCommand *>(Kel_GetHashValue(e));
     if (cmd->deleted) {
         // Re-entered from the command's own delete procedure.
@@ -95,6 +99,7 @@ int Kel_DeleteCommand(Kel_Interp *interp, const char *name)
     if (cmd->entry != nullptr) {
         Kel_DeleteHashEntry(cmd->entry);
     }
+    KelCommandsChanged();
     Kel_Free(cmd);
     return 0;
 }
@@ -121,6 +126,7 @@ int Kel_SetCommandInfo(Kel_Interp *interp, const char *name, const Kel_CommandIn
     if (e == nullptr) {
         return 0;
     }
+    KelCommandsChanged();
     auto *cmd = static_cast<KelCommand *>(Kel_GetHashValue(e));
     cmd->proc = info->proc;
     cmd->clientData = info->clientData;

@@ -1,6 +1,6 @@
 // The commands that raise, catch and pass completion codes: catch, error
 // and return.
-#include "kelInt.h"
+#include "kelCompiled.h"
 
 #include <cstring>
 
@@ -59,7 +59,7 @@ int Kel_CatchCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
     if (argc != 2 && argc != 3) {
         return KelWrongNumArgs(interp, argv[0], "command ?varName?");
     }
-    int code = Kel_Eval(interp, argv[1]);
+    int code = KelEvalWord(interp, argv, 1);
     if (argc == 3 && Kel_SetVar(interp, argv[2], interp->result, 0) == nullptr) {
         Kel_ResetResult(interp);
         Kel_SetResult(interp, "couldn't save command result in variable", KEL_STATIC);

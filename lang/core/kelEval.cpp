@@ -1,10 +1,14 @@
 // The evaluator: runs a script command by command, with the nesting limit,
 // the "unknown" fallback, command traces and the errorInfo lines.
 //
+// Kel_Eval runs a compiled script from the interpreter's cache when there is
+// one (kelExecute.cpp), else parses the text as it goes (KelEvalDirect,
+// here), which is what every compiled run reproduces step by step.
+//
 // Short scripts cost no allocation: the word buffer (200 bytes) and the
 // argument vector (10 words) live on the stack until a command outgrows them.
 // The script text is only read.
-#include "kelInt.h"
+#include "kelCompiled.h"
 
 #include <cctype>
 #include <cstdarg>
@@ -26,10 +30,12 @@ inline void EmptyResult(KelInterp *iPtr)
     iPtr->inlineResult[0] = '\0';
 }
 
+}  // namespace
+
 // Calls the command traces whose level is at least the nesting level, newest
 // first, with the command's text from cmdStart to end.
-void CallCommandTraces(KelInterp *iPtr, KelCommand *cmd, const char *cmdStart, const char *end,
-                       int argc, char **argv)
+void KelCallCommandTraces(KelInterp *iPtr, KelCommand *cmd, const char *cmdStart,
+                          const char *end, int argc, char **argv)
 {
     Kel_DString text;
     Kel_DStringInit(&text);
@@ -48,8 +54,8 @@ void CallCommandTraces(KelInterp *iPtr, KelCommand *cmd, const char *cmdStart, c
 
 // Adds the "while executing" or "invoked from within" line for the command
 // at cmdStart..end and sets errorLine.
-void LogCommandError(KelInterp *iPtr, const char *script, const char *cmdStart, const char *end,
-                     const char *ellipsis)
+void KelLogCommandError(KelInterp *iPtr, const char *script, const char *cmdStart,
+                        const char *end, const char *ellipsis)
 {
     int line = 1;
     for (const char *p = script; p < cmdStart; p++) {
@@ -76,13 +82,9 @@ void LogCommandError(KelInterp *iPtr, const char *script, const char *cmdStart, 
     Kel_AddErrorInfo(reinterpret_cast<Kel_Interp *>(iPtr), message);
 }
 
-}  // namespace
-
-extern "C" {
-
-// Evaluates script and returns its completion code, with the value or the
-// error message in the result.
-int Kel_Eval(Kel_Interp *interp, const char *script)
+// Evaluates script by parsing it as it goes; returns its completion code,
+// with the value or the error message in the result.
+int KelEvalDirect(Kel_Interp *interp, const char *script)
 {
     auto *iPtr = reinterpret_cast<KelInterp *>(interp);
     EmptyResult(iPtr);
@@ -214,7 +216,7 @@ int Kel_Eval(Kel_Interp *interp, const char *script)
         }
         auto *cmd = static_cast<KelCommand *>(Kel_GetHashValue(e));
         if (iPtr->commandTraces != nullptr) {
-            CallCommandTraces(iPtr, cmd, cmdStart, src, argc, argv);
+            KelCallCommandTraces(iPtr, cmd, cmdStart, src, argc, argv);
         }
 
         iPtr->commandCount++;
@@ -249,11 +251,28 @@ done:
         }
     }
     if (code == KEL_ERROR && !(iPtr->flags & INTERP_ERROR_LOGGED)) {
-        LogCommandError(iPtr, script, cmdStart, src, ellipsis);
+        KelLogCommandError(iPtr, script, cmdStart, src, ellipsis);
     }
     iPtr->flags &= ~INTERP_ERROR_LOGGED;
     iPtr->parseEnd = src;
     return code;
+}
+
+extern "C" {
+
+// Evaluates script and returns its completion code, with the value or the
+// error message in the result.  A nested command's text (KEL_EVAL_BRACKET_END)
+// ends where its parse ends, so it is parsed rather than looked up.
+int Kel_Eval(Kel_Interp *interp, const char *script)
+{
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    if (!(iPtr->nextEvalFlags & KEL_EVAL_BRACKET_END)) {
+        KelScript *compiled = KelCachedScript(iPtr, script, false);
+        if (compiled != nullptr) {
+            return KelEvalScript(interp, compiled, script);
+        }
+    }
+    return KelEvalDirect(interp, script);
 }
 
 // Turns a completion code other than OK and ERROR that escaped the outermost

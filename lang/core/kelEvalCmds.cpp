@@ -1,5 +1,5 @@
 // The commands that evaluate text: eval, expr, subst and source.
-#include "kelInt.h"
+#include "kelCompiled.h"
 
 #include <cstring>
 
@@ -57,7 +57,7 @@ int Kel_EvalCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
     }
     int code;
     if (argc == 2) {
-        code = Kel_Eval(interp, argv[1]);
+        code = KelEvalWord(interp, argv, 1);
     } else {
         char *script = Kel_Concat(argc - 1, argv + 1);
         code = Kel_Eval(interp, script);

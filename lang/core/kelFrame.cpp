@@ -1,5 +1,5 @@
 // Reaching into other call frames: levels, `uplevel`, `upvar`, `global`.
-#include "kelInt.h"
+#include "kelCompiled.h"
 #include "kelText.h"
 
 #include <cstdint>
@@ -96,7 +96,7 @@ int Kel_UplevelCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
     iPtr->variableFrame = frame;
     int code;
     if (count == 1) {
-        code = Kel_Eval(interp, words[0]);
+        code = KelEvalWord(interp, argv, argc - 1);
     } else {
         char *script = Kel_Concat(count, words);
         code = Kel_Eval(interp, script);

@@ -141,6 +141,13 @@ typedef struct KelInterp {
     char *spareValueBlocks; /* linked through a pointer at each block's start */
     int spareVarCount;
     int spareValueBlockCount;
+    /* Compiled scripts: the cache keyed by text, and the template and
+       argument vector of the command the compiled evaluator is calling
+       (NULL when it is not calling one), so that a command can find the
+       compiled form of its literal words. */
+    struct KelScriptCache *scriptCache;
+    struct KelCmdTpl *currentCmd;
+    char **currentArgv;
 } KelInterp;
 
 /* The command record; its address is the command token. */
@@ -231,6 +238,8 @@ typedef struct KelProc {
     int refCount; /* 1 while the command exists, +1 per running call */
     char *bodyText;
     KelProcArg *formals;
+    struct KelScript *body; /* bodyText compiled at the first call, or NULL */
+    int bodyState;          /* 0 not compiled yet, 1 compiled, -1 left to the parser */
 } KelProc;
 
 struct KelCallFrame {

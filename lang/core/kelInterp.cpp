@@ -1,5 +1,5 @@
 // Creating and deleting interpreters, and their associated data.
-#include "kelInt.h"
+#include "kelCompiled.h"
 
 #include <cstdio>
 #include <cstring>
@@ -23,6 +23,7 @@ void DeleteInterpProc(char *block)
     // "vekerror" shares the record of "bgerror": drop the name only.
     Kel_HashEntry *e = Kel_FindHashEntry(&iPtr->commands, "vekerror");
     if (e != nullptr) {
+        KelCommandsChanged();
         Kel_DeleteHashEntry(e);
     }
     Kel_HashSearch search;
@@ -83,6 +84,7 @@ void DeleteInterpProc(char *block)
         iPtr->commandTraces = next;
     }
     KelFreeSpareVars(iPtr);
+    KelFreeScriptCache(iPtr);
     Kel_Free(iPtr);
 }
 

@@ -4,7 +4,7 @@
 // next round, break ends the loop with ok, an error gains the body's
 // context line and ends it, any other code (return) is passed out as it is.
 // A loop that ends with ok leaves an empty result.
-#include "kelInt.h"
+#include "kelCompiled.h"
 
 #include <cstring>
 
@@ -86,6 +86,7 @@ int Kel_WhileCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
     if (argc != 3) {
         return KelWrongNumArgs(interp, argv[0], "test command");
     }
+    KelWordScriptRef body(interp, argv, 2, true);
     int code = KEL_OK;
     for (;;) {
         int value;
@@ -96,7 +97,7 @@ int Kel_WhileCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
         if (!value) {
             break;
         }
-        code = Kel_Eval(interp, argv[2]);
+        code = body.Eval();
         if (BodyEndsLoop(interp, &code, "while")) {
             break;
         }
@@ -110,13 +111,15 @@ int Kel_ForCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
     if (argc != 5) {
         return KelWrongNumArgs(interp, argv[0], "start test next command");
     }
-    int code = Kel_Eval(interp, argv[1]);
+    int code = KelEvalWord(interp, argv, 1);
     if (code != KEL_OK) {
         if (code == KEL_ERROR) {
             Kel_AddErrorInfo(interp, "\n    (\"for\" initial command)");
         }
         return code;
     }
+    KelWordScriptRef next(interp, argv, 3, true);
+    KelWordScriptRef body(interp, argv, 4, true);
     for (;;) {
         int value;
         code = Kel_ExprBoolean(interp, argv[2], &value);
@@ -126,11 +129,11 @@ int Kel_ForCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
         if (!value) {
             break;
         }
-        code = Kel_Eval(interp, argv[4]);
+        code = body.Eval();
         if (BodyEndsLoop(interp, &code, "for")) {
             break;
         }
-        code = Kel_Eval(interp, argv[3]);
+        code = next.Eval();
         if (code == KEL_BREAK) {
             code = KEL_OK;
             break;
@@ -170,6 +173,7 @@ int Kel_ForeachCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
         }
     }
 
+    KelWordScriptRef body(interp, argv, argc - 1, true);
     int code = KEL_OK;
     for (int64_t round = 0; round < rounds; round++) {
         for (int i = 0; i < pairCount; i++) {
@@ -185,7 +189,7 @@ int Kel_ForeachCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
                 }
             }
         }
-        code = Kel_Eval(interp, argv[argc - 1]);
+        code = body.Eval();
         if (BodyEndsLoop(interp, &code, "foreach")) {
             break;
         }

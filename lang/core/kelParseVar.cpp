@@ -1,5 +1,5 @@
 // Reading "$" variable references: $name, $name(index) and ${name}.
-#include "kelInt.h"
+#include "kelCompiled.h"
 #include "kelText.h"
 
 #include <cstdio>
@@ -10,12 +10,6 @@ inline bool IsNameChar(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
-
-// Indexes that hold variable references nest by recursion on the C stack
-// without passing through Kel_Eval and its nesting limit, so their depth is
-// bounded here.
-constexpr int kMaxIndexDepth = 1000;
-int indexDepth = 0;
 
 // The value of the variable name (nameLength characters, not terminated)
 // or of its element index; NULL with a message in the result.
@@ -39,23 +33,20 @@ const char *ReadElement(Kel_Interp *interp, const char *name, size_t nameLength,
                         KelExpandParseValue, 0};
     const char *end;
     int code;
-    if (indexDepth >= kMaxIndexDepth) {
+    if (kelIndexDepth >= KEL_MAX_INDEX_DEPTH) {
         Kel_ResetResult(interp);
         Kel_SetResult(interp, "array indexes nested too deeply", KEL_STATIC);
         end = open;
         code = KEL_ERROR;
     } else {
-        indexDepth++;
+        kelIndexDepth++;
         code = KelParseQuotes(interp, open + 1, ')', 0, &end, &pv);
-        indexDepth--;
+        kelIndexDepth--;
     }
     *termOut = end;
     const char *value = nullptr;
     if (code != KEL_OK) {
-        char message[KEL_PARSE_SPACE];
-        snprintf(message, sizeof(message), "\n    (parsing index for array \"%.*s\")",
-                 static_cast<int>(nameLength > 100 ? 100 : nameLength), name);
-        Kel_AddErrorInfo(interp, message);
+        KelAddIndexErrorLine(interp, name, nameLength);
     } else {
         Kel_ResetResult(interp);
         value = LookUp(interp, name, nameLength, pv.buffer);
@@ -67,6 +58,20 @@ const char *ReadElement(Kel_Interp *interp, const char *name, size_t nameLength,
 }
 
 }  // namespace
+
+// Indexes that hold variable references nest by recursion on the C stack
+// without passing through Kel_Eval and its nesting limit, so their depth is
+// bounded (the parser and the compiled evaluator count them together).
+int kelIndexDepth = 0;
+
+// Adds the errorInfo line of an index that could not be substituted.
+void KelAddIndexErrorLine(Kel_Interp *interp, const char *name, size_t nameLength)
+{
+    char message[KEL_PARSE_SPACE];
+    snprintf(message, sizeof(message), "\n    (parsing index for array \"%.*s\")",
+             static_cast<int>(nameLength > 100 ? 100 : nameLength), name);
+    Kel_AddErrorInfo(interp, message);
+}
 
 extern "C" {
 

@@ -4,7 +4,7 @@
 // Invariant: a KelProc's refCount is 1 while its command exists plus 1 per
 // running call, so redefining or deleting a procedure while it runs frees
 // the record only when the last call ends.
-#include "kelInt.h"
+#include "kelCompiled.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -14,6 +14,9 @@ namespace {
 
 void ProcedureFree(KelProc *proc)
 {
+    if (proc->body != nullptr) {
+        KelReleaseScript(proc->body);
+    }
     Kel_Free(proc->bodyText);
     for (KelProcArg *arg = proc->formals; arg != nullptr;) {
         KelProcArg *next = arg->next;
@@ -105,7 +108,12 @@ int InvokeProcedure(ClientData clientData, Kel_Interp *interp, int argc, char **
     int code = BindArguments(interp, proc, argc, argv);
     if (code == KEL_OK) {
         proc->refCount++;
-        code = Kel_Eval(interp, proc->bodyText);
+        if (proc->bodyState == 0 && KelCompiling(iPtr)) {
+            proc->body = KelCompileScript(proc->bodyText, strlen(proc->bodyText));
+            proc->bodyState = proc->body != nullptr ? 1 : -1;
+        }
+        code = proc->body != nullptr ? KelEvalScript(interp, proc->body, proc->bodyText)
+                                     : Kel_Eval(interp, proc->bodyText);
         if (--proc->refCount <= 0) {
             ProcedureFree(proc);
         }
@@ -196,6 +204,8 @@ int Kel_ProcCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
     proc->bodyText = static_cast<char *>(Kel_Alloc(bodyLength));
     memcpy(proc->bodyText, argv[3], bodyLength);
     proc->formals = formals;
+    proc->body = nullptr;
+    proc->bodyState = 0;
     Kel_CreateCommand(interp, argv[1], InvokeProcedure, proc, ProcedureDeleteProc);
     return KEL_OK;
 }

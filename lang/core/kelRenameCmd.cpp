@@ -4,7 +4,7 @@
 //
 // A renamed command keeps its record (procedure, client data, delete
 // procedure); only its table entry changes.
-#include "kelInt.h"
+#include "kelCompiled.h"
 
 #include <cstring>
 
@@ -66,6 +66,7 @@ int Kel_RenameCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
         return KEL_ERROR;
     }
     bool wasBgerror = strcmp(oldKey, kBgerror) == 0;
+    KelCommandsChanged();
     Kel_DeleteHashEntry(oldEntry);
     Kel_SetHashValue(newEntry, cmd);
     cmd->entry = newEntry;

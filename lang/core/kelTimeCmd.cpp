@@ -1,6 +1,6 @@
 // The time command: runs a script a number of times and reports the mean
 // time of one run.
-#include "kelInt.h"
+#include "kelCompiled.h"
 
 #include <cstdio>
 
@@ -17,10 +17,11 @@ int Kel_TimeCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
     } else if (argc != 2) {
         return KelWrongNumArgs(interp, argv[0], "command ?count?");
     }
+    KelWordScriptRef body(interp, argv, 1, count > 1);
     Kel_Time start;
     KelpGetTime(&start);
     for (int i = count; i > 0; i--) {
-        int code = Kel_Eval(interp, argv[1]);
+        int code = body.Eval();
         if (code != KEL_OK) {
             if (code == KEL_ERROR) {
                 KelAddErrorLine(interp, "\n    (\"time\" body line %d)", interp->errorLine);

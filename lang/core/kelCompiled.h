@@ -1,0 +1,197 @@
+// kelCompiled.h -- scripts parsed once and run many times.
+//
+// A compiled script keeps each command as templates of its words: runs of
+// literal characters (backslash sequences already decoded), variable
+// references and nested commands.  Running it substitutes the templates and
+// calls the commands exactly as Kel_Eval does when it parses the text, with
+// the same results, messages, errorInfo lines, traces and order of side
+// effects.  A syntax error is compiled into the command where the parser
+// meets it: the commands before it run, the substitutions of that command up
+// to the error are made, and then the error is raised with the parser's
+// message at the parser's position.
+//
+// Positions (command starts and ends, where a failing substitution stops)
+// are offsets from the start of the text the script was compiled from; a
+// run is given that text (or an identical copy) as its base, so that
+// parseEnd, errorInfo lines and command traces point into the caller's text
+// as the parser's would.
+//
+// Commands are looked up by name at run time; a command template keeps the
+// last answer while the interpreter's command table has not changed
+// (kelCommandEpoch counts every change of any command table).
+#ifndef KEL_COMPILED_H
+#define KEL_COMPILED_H
+
+#include "kelInt.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class KelArena;
+struct KelScript;
+struct KelWordTpl;
+
+enum class KelPartKind : uint8_t {
+    Text,   // literal characters
+    Var,    // a variable reference: $name, $name(index) or ${name}
+    Script, // a nested command [...]
+    Error,  // a syntax error: raised when the run reaches it
+};
+
+// One piece of a word.
+struct KelPart {
+    KelPartKind kind;
+    uint8_t volatileMessage; // Error: the message is set KEL_VOLATILE (else KEL_STATIC)
+    uint8_t plainFlags;      // Script: runs with no eval flags of its own (in an index)
+    int32_t end;             // offset just after the part's text: where a failing lookup
+                             // or a syntax error stops the parse
+    int32_t open;            // Var with an index: offset of the "("
+    uint32_t length;         // Text: characters; Var: characters of the name
+    const char *text;        // Text: the characters; Var: the name; Error: the message
+                             // (each NUL-terminated)
+    KelWordTpl *index;       // Var: the element index, or NULL
+    KelScript *script;       // Script: the nested command's script
+};
+
+// What a literal word has been compiled into, made when first asked for.
+struct KelLiteral {
+    KelScript *script;  // the word as a script (held), or NULL
+    int8_t scriptState; // 0 not tried, 1 compiled, -1 cannot be compiled
+};
+
+// One word: its parts in order.  A literal word is one Text part (or none,
+// for an empty word).
+struct KelWordTpl {
+    uint32_t partCount;
+    KelPart *parts;
+    KelLiteral *literal; // lazily made, for literal words only
+};
+
+// One command: its words, where it starts and where its parse ends.
+struct KelCmdTpl {
+    int32_t start;          // the command's first character
+    int32_t end;            // the character that ended its parse (a separator or the end)
+    uint32_t wordCount;
+    uint8_t commentError;   // an unterminated comment in a nested command
+    KelWordTpl *words;
+    // The command the first word named when last looked up.
+    KelInterp *lookupInterp;
+    uint64_t lookupEpoch;
+    KelCommand *command;
+    uint8_t viaUnknown;     // the name was missing and "unknown" was found
+};
+
+// A compiled script.  Nested scripts (the Script parts) share the arena and
+// the text of the script that contains them.
+struct KelScript {
+    int32_t start;        // offset of the script's first character
+    int32_t end;          // where its parse ends when every command ran
+    int32_t lastStart;    // the start of its last command or comment
+    uint32_t commandCount;
+    KelCmdTpl *commands;
+    int refCount;         // top-level scripts only
+    KelArena *arena;      // top-level scripts only
+    size_t bytes;         // memory held, for the cache
+};
+
+// Every change of a command table (create, delete, rename, new
+// information) raises this, so cached lookups are made again.
+extern uint64_t kelCommandEpoch;
+inline void KelCommandsChanged()
+{
+    kelCommandEpoch++;
+}
+
+// Compiles text (of length characters) as a whole script.  NULL when the
+// text is too large or nests too deeply to be compiled: it is then left to
+// the parser.  The script is returned held once.
+KelScript *KelCompileScript(const char *text, size_t length);
+void KelHoldScript(KelScript *script);
+void KelReleaseScript(KelScript *script);
+
+// Evaluates a compiled script exactly as Kel_Eval evaluates base, the text
+// it was compiled from (or an identical copy); reads and clears the
+// interpreter's next eval flags as Kel_Eval does.
+int KelEvalScript(Kel_Interp *interp, KelScript *script, const char *base);
+
+// The parser's evaluator, which Kel_Eval falls back on.
+int KelEvalDirect(Kel_Interp *interp, const char *script);
+
+// The script for argv[index] of the command now being called: from the
+// command's template when argv is the vector the compiled evaluator passed
+// and that word is literal, else from the interpreter's cache (compiled at
+// once when hot, else only once the text is seen again).  NULL when it
+// cannot be had: the caller evaluates the text with Kel_Eval.  Valid while
+// the calling command runs; hold it to keep it longer.
+KelScript *KelWordScript(Kel_Interp *interp, char **argv, int index, bool hot);
+
+// A command's word as a script it may run several times: evaluated through
+// its compiled form when there is one, else by Kel_Eval.  Holds the
+// compiled script while it lives.
+class KelWordScriptRef {
+public:
+    KelWordScriptRef(Kel_Interp *interp, char **argv, int index, bool hot)
+        : interp_(interp), text_(argv[index]), script_(KelWordScript(interp, argv, index, hot))
+    {
+        if (script_ != nullptr) {
+            KelHoldScript(script_);
+        }
+    }
+    ~KelWordScriptRef()
+    {
+        if (script_ != nullptr) {
+            KelReleaseScript(script_);
+        }
+    }
+    KelWordScriptRef(const KelWordScriptRef &) = delete;
+    KelWordScriptRef &operator=(const KelWordScriptRef &) = delete;
+
+    int Eval()
+    {
+        return script_ != nullptr ? KelEvalScript(interp_, script_, text_) : Kel_Eval(interp_, text_);
+    }
+
+private:
+    Kel_Interp *interp_;
+    const char *text_;
+    KelScript *script_;
+};
+
+// Evaluates argv[index] of the command now being called once, as Kel_Eval
+// would.
+inline int KelEvalWord(Kel_Interp *interp, char **argv, int index)
+{
+    KelScript *script = KelWordScript(interp, argv, index, false);
+    return script != nullptr ? KelEvalScript(interp, script, argv[index])
+                             : Kel_Eval(interp, argv[index]);
+}
+
+// The literal template of argv[index] of the command now being called, or
+// NULL (see KelWordScript).
+KelWordTpl *KelLiteralWord(Kel_Interp *interp, char **argv, int index);
+
+// The script cache of an interpreter, keyed by text: a compiled script for
+// text, or NULL (not seen before and not hot, too large, not compilable,
+// or caching off).  The pointer is valid until the next cache call.
+KelScript *KelCachedScript(KelInterp *iPtr, const char *text, bool hot);
+void KelFreeScriptCache(KelInterp *iPtr);
+// Limits of the cache: at most maxEntries scripts and maxBytes bytes; the
+// least recently used go first.  A limit of 0 turns compiling off
+// altogether (every script is parsed as it runs).
+void KelSetScriptCacheLimits(Kel_Interp *interp, size_t maxEntries, size_t maxBytes);
+void KelGetScriptCacheUse(Kel_Interp *interp, size_t *entriesOut, size_t *bytesOut);
+// Whether this interpreter compiles scripts at all.
+bool KelCompiling(KelInterp *iPtr);
+
+// Shared with the parser's evaluator.
+void KelCallCommandTraces(KelInterp *iPtr, KelCommand *cmd, const char *cmdStart,
+                          const char *end, int argc, char **argv);
+void KelLogCommandError(KelInterp *iPtr, const char *script, const char *cmdStart,
+                        const char *end, const char *ellipsis);
+// Array indexes being read, over every evaluation: bounded, as they nest
+// by recursion on the C stack outside the evaluator's nesting limit.
+constexpr int KEL_MAX_INDEX_DEPTH = 1000;
+extern int kelIndexDepth;
+void KelAddIndexErrorLine(Kel_Interp *interp, const char *name, size_t nameLength);
+
+#endif /* KEL_COMPILED_H */

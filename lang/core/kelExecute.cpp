@@ -1,0 +1,458 @@
+// The compiled evaluator: runs a compiled script as Kel_Eval runs its text.
+//
+// Every step of the parser's evaluator is here in the same order: the
+// result emptied, the nesting limit, the deleted check before each command,
+// the error flags cleared, the words substituted part by part into one
+// buffer (nested commands evaluated with the same nesting, flags and result
+// handling as the parser's), the command found by name or through
+// "unknown", command traces, the command count, the call, asynchronous
+// handlers, and the completion code and errorInfo line at the end.  Only
+// reading the text is gone.
+#include "kelArena.h"
+#include "kelCompiled.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr int kArgSpace = 10;
+
+inline Kel_Interp *Pub(KelInterp *iPtr)
+{
+    return reinterpret_cast<Kel_Interp *>(iPtr);
+}
+
+// Empties the result into the inline space.
+inline void EmptyResult(KelInterp *iPtr)
+{
+    if (iPtr->freeProc != nullptr) {
+        KelReleaseResult(iPtr);
+    }
+    iPtr->result = iPtr->inlineResult;
+    iPtr->inlineResult[0] = '\0';
+}
+
+// Appends length bytes at pv->next, growing the buffer when they do not fit.
+inline void Append(KelParseValue *pv, const char *text, size_t length)
+{
+    if (static_cast<size_t>(pv->end - pv->next) < length) {
+        (*pv->expandProc)(pv, static_cast<int>(length - static_cast<size_t>(pv->end - pv->next)));
+    }
+    memcpy(pv->next, text, length);
+    pv->next += length;
+}
+
+int Execute(KelInterp *iPtr, KelScript *script, const char *base, int flags);
+int EvalParts(KelInterp *iPtr, const KelWordTpl *word, const char *base, int flags,
+              KelParseValue *pv, const char **stop);
+
+// Evaluates a nested command and appends its result, as the parser does
+// for "[...]".  *stop receives where its parse ended when it fails.
+int EvalNested(KelInterp *iPtr, const KelPart &part, const char *base, int flags,
+               KelParseValue *pv, const char **stop)
+{
+    iPtr->nextEvalFlags = 0;
+    int code = Execute(iPtr, part.script, base, (part.plainFlags ? 0 : flags) | KEL_EVAL_BRACKET_END);
+    if (code != KEL_OK) {
+        const char *end = iPtr->parseEnd;
+        *stop = *end == ']' ? end + 1 : end;
+        return code;
+    }
+    Append(pv, iPtr->result, strlen(iPtr->result));
+    KelReleaseResult(iPtr);
+    iPtr->result = iPtr->inlineResult;
+    iPtr->inlineResult[0] = '\0';
+    return KEL_OK;
+}
+
+// The value of a variable reference, or NULL with the message in the result
+// and *stop set.  An element's index is substituted first, in its own
+// buffer, and a failure there adds the "parsing index" line.
+const char *ReadVariable(KelInterp *iPtr, const KelPart &part, const char *base,
+                         const char **stop)
+{
+    Kel_Interp *interp = Pub(iPtr);
+    if (part.index == nullptr) {
+        if (iPtr->noEvalDepth > 0) {
+            return "";
+        }
+        const char *value = Kel_GetVar2(interp, part.text, nullptr, KEL_LEAVE_ERR_MSG);
+        if (value == nullptr) {
+            *stop = base + part.end;
+        }
+        return value;
+    }
+    char indexSpace[KEL_PARSE_SPACE];
+    KelParseValue ipv = {indexSpace, indexSpace, indexSpace + sizeof(indexSpace) - 1,
+                         KelExpandParseValue, 0};
+    int code;
+    if (kelIndexDepth >= KEL_MAX_INDEX_DEPTH) {
+        Kel_ResetResult(interp);
+        Kel_SetResult(interp, "array indexes nested too deeply", KEL_STATIC);
+        *stop = base + part.open;
+        code = KEL_ERROR;
+    } else {
+        kelIndexDepth++;
+        code = EvalParts(iPtr, part.index, base, 0, &ipv, stop);
+        kelIndexDepth--;
+    }
+    const char *value = nullptr;
+    if (code != KEL_OK) {
+        KelAddIndexErrorLine(interp, part.text, part.length);
+    } else {
+        Kel_ResetResult(interp);
+        value = iPtr->noEvalDepth > 0
+                    ? ""
+                    : Kel_GetVar2(interp, part.text, ipv.buffer, KEL_LEAVE_ERR_MSG);
+        if (value == nullptr) {
+            *stop = base + part.end;
+        }
+    }
+    if (ipv.allocated) {
+        Kel_Free(ipv.buffer);
+    }
+    return value;
+}
+
+// Appends the substituted parts of word at pv->next and a NUL (not counted
+// in pv->next).  On failure the message is in the result and *stop is
+// where the parser would have stopped.
+int EvalParts(KelInterp *iPtr, const KelWordTpl *word, const char *base, int flags,
+              KelParseValue *pv, const char **stop)
+{
+    for (uint32_t i = 0; i < word->partCount; i++) {
+        const KelPart &part = word->parts[i];
+        switch (part.kind) {
+        case KelPartKind::Text:
+            Append(pv, part.text, part.length);
+            break;
+        case KelPartKind::Var: {
+            const char *value = ReadVariable(iPtr, part, base, stop);
+            if (value == nullptr) {
+                return KEL_ERROR;
+            }
+            Append(pv, value, strlen(value));
+            break;
+        }
+        case KelPartKind::Script: {
+            int code = EvalNested(iPtr, part, base, flags, pv, stop);
+            if (code != KEL_OK) {
+                return code;
+            }
+            break;
+        }
+        case KelPartKind::Error:
+            Kel_SetResult(Pub(iPtr), part.text, part.volatileMessage ? KEL_VOLATILE : KEL_STATIC);
+            *stop = base + part.end;
+            return KEL_ERROR;
+        }
+    }
+    if (pv->next == pv->end) {
+        (*pv->expandProc)(pv, 1);
+    }
+    *pv->next = '\0';
+    return KEL_OK;
+}
+
+inline bool IsLiteral(const KelWordTpl &word)
+{
+    return word.partCount == 0 || (word.partCount == 1 && word.parts[0].kind == KelPartKind::Text);
+}
+
+// The command argv[0] names, or "unknown" (*viaUnknown set) when it is
+// missing; NULL when both are missing.  A literal name's answer is kept in
+// the template while no command table changes.
+KelCommand *FindCommand(KelInterp *iPtr, KelCmdTpl &cmd, const char *name, bool *viaUnknown)
+{
+    bool literal = IsLiteral(cmd.words[0]);
+    if (literal && cmd.lookupInterp == iPtr && cmd.lookupEpoch == kelCommandEpoch) {
+        *viaUnknown = cmd.viaUnknown;
+        return cmd.command;
+    }
+    *viaUnknown = false;
+    Kel_HashEntry *e = Kel_FindHashEntry(&iPtr->commands, name);
+    if (e == nullptr) {
+        e = Kel_FindHashEntry(&iPtr->commands, "unknown");
+        if (e == nullptr) {
+            return nullptr;
+        }
+        *viaUnknown = true;
+    }
+    auto *command = static_cast<KelCommand *>(Kel_GetHashValue(e));
+    if (literal) {
+        cmd.lookupInterp = iPtr;
+        cmd.lookupEpoch = kelCommandEpoch;
+        cmd.command = command;
+        cmd.viaUnknown = *viaUnknown;
+    }
+    return command;
+}
+
+// Room for the words of the commands of one run: the argument vector and
+// the words' offsets in the buffer, on the stack until a command has more
+// than kArgSpace - 2 words.
+class ArgSpace {
+public:
+    ArgSpace() = default;
+    ~ArgSpace()
+    {
+        if (argv != stackArgv) {
+            Kel_Free(argv);
+            Kel_Free(offsets);
+        }
+    }
+    ArgSpace(const ArgSpace &) = delete;
+    ArgSpace &operator=(const ArgSpace &) = delete;
+
+    // Room for wordCount words, the NULL and the word "unknown".
+    void Reserve(uint32_t wordCount)
+    {
+        size_t need = static_cast<size_t>(wordCount) + 2;
+        if (need <= size) {
+            return;
+        }
+        if (argv != stackArgv) {
+            Kel_Free(argv);
+            Kel_Free(offsets);
+        }
+        argv = static_cast<char **>(Kel_Alloc(sizeof(char *) * need));
+        offsets = static_cast<size_t *>(Kel_Alloc(sizeof(size_t) * need));
+        size = need;
+    }
+
+    char *stackArgv[kArgSpace];
+    size_t stackOffsets[kArgSpace];
+    char **argv = stackArgv;
+    size_t *offsets = stackOffsets;
+    size_t size = kArgSpace;
+};
+
+int Execute(KelInterp *iPtr, KelScript *script, const char *base, int flags)
+{
+    Kel_Interp *interp = Pub(iPtr);
+    EmptyResult(iPtr);
+    int code = KEL_OK;
+
+    char wordSpace[KEL_PARSE_SPACE];
+    KelParseValue pv = {wordSpace, wordSpace, wordSpace + sizeof(wordSpace) - 1,
+                        KelExpandParseValue, 0};
+    ArgSpace args;
+    char unknownName[] = "unknown";
+    int oldCount = iPtr->commandCount;
+
+    iPtr->nestingLevel++;
+    if (iPtr->nestingLevel > iPtr->nestingLimit) {
+        iPtr->nestingLevel--;
+        iPtr->result = const_cast<char *>("too many nested calls to Kel_Eval (infinite loop?)");
+        iPtr->parseEnd = base + script->start;
+        return KEL_ERROR;
+    }
+
+    const char *cmdStart = base + script->start;
+    const char *src = base + script->end;
+    const char *ellipsis = "";
+    for (uint32_t c = 0; c < script->commandCount; c++) {
+        KelCmdTpl &cmd = script->commands[c];
+        cmdStart = base + cmd.start;
+        if (cmd.commentError) {
+            Kel_SetResult(interp, "missing close-bracket", KEL_STATIC);
+            code = KEL_ERROR;
+            ellipsis = "...";
+            src = base + cmd.end;
+            goto done;
+        }
+        if (iPtr->flags & INTERP_DELETED) {
+            Kel_ResetResult(interp);
+            iPtr->result = const_cast<char *>("attempt to call eval in deleted interpreter");
+            Kel_SetErrorCode(interp, "CORE", "IDELETE", iPtr->result, nullptr);
+            iPtr->nestingLevel--;
+            if (pv.allocated) {
+                Kel_Free(pv.buffer);
+            }
+            iPtr->parseEnd = cmdStart;
+            return KEL_ERROR;
+        }
+        iPtr->flags &= ~(INTERP_ERROR_STARTED | INTERP_ERRORCODE_GIVEN);
+
+        args.Reserve(cmd.wordCount);
+        pv.next = pv.buffer;
+        for (uint32_t w = 0; w < cmd.wordCount; w++) {
+            args.offsets[w] = static_cast<size_t>(pv.next - pv.buffer);
+            code = EvalParts(iPtr, &cmd.words[w], base, flags, &pv, &src);
+            if (code != KEL_OK) {
+                ellipsis = "...";
+                goto done;
+            }
+            pv.next++;
+        }
+        int argc = static_cast<int>(cmd.wordCount);
+        if (argc == 0 || iPtr->noEvalDepth > 0) {
+            continue;
+        }
+        char **argv = args.argv;
+        for (int w = 0; w < argc; w++) {
+            argv[w] = pv.buffer + args.offsets[w];
+        }
+        argv[argc] = nullptr;
+        src = base + cmd.end;
+        if (flags & KEL_EVAL_RECORD_BOUNDS) {
+            iPtr->commandFirst = cmdStart;
+            iPtr->commandLast = src - 1;
+        }
+
+        bool viaUnknown;
+        KelCommand *command = FindCommand(iPtr, cmd, argv[0], &viaUnknown);
+        if (command == nullptr) {
+            Kel_ResetResult(interp);
+            Kel_AppendResult(interp, "invalid command name \"", argv[0], "\"", nullptr);
+            code = KEL_ERROR;
+            goto done;
+        }
+        if (viaUnknown) {
+            memmove(argv + 1, argv, sizeof(char *) * (static_cast<size_t>(argc) + 1));
+            argv[0] = unknownName;
+            argc++;
+        }
+        if (iPtr->commandTraces != nullptr) {
+            KelCallCommandTraces(iPtr, command, cmdStart, src, argc, argv);
+        }
+
+        iPtr->commandCount++;
+        EmptyResult(iPtr);
+        KelCmdTpl *outerCmd = iPtr->currentCmd;
+        char **outerArgv = iPtr->currentArgv;
+        iPtr->currentCmd = viaUnknown ? nullptr : &cmd;
+        iPtr->currentArgv = argv;
+        code = (*command->proc)(command->clientData, interp, argc, argv);
+        iPtr->currentCmd = outerCmd;
+        iPtr->currentArgv = outerArgv;
+        if (Kel_AsyncReady()) {
+            code = Kel_AsyncInvoke(interp, code);
+        }
+        if (code != KEL_OK) {
+            goto done;
+        }
+    }
+    src = base + script->end;
+    cmdStart = base + script->lastStart;
+
+done:
+    if (oldCount == iPtr->commandCount && Kel_AsyncReady()) {
+        code = Kel_AsyncInvoke(interp, code);
+    }
+    if (pv.allocated) {
+        Kel_Free(pv.buffer);
+    }
+
+    iPtr->nestingLevel--;
+    if (iPtr->nestingLevel == 0) {
+        if (code == KEL_RETURN) {
+            code = KelUpdateReturnInfo(iPtr);
+        }
+        if (code != KEL_OK && code != KEL_ERROR && !(flags & KEL_EVAL_ALLOW_EXCEPTIONS)) {
+            code = KelExceptionToError(iPtr, code);
+        }
+    }
+    if (code == KEL_ERROR && !(iPtr->flags & INTERP_ERROR_LOGGED)) {
+        KelLogCommandError(iPtr, base + script->start, cmdStart, src, ellipsis);
+    }
+    iPtr->flags &= ~INTERP_ERROR_LOGGED;
+    iPtr->parseEnd = src;
+    return code;
+}
+
+// Releases what literal words of the script have been compiled into.
+void ReleaseLiterals(KelScript *script);
+
+void ReleaseWordLiterals(KelWordTpl &word)
+{
+    if (word.literal != nullptr) {
+        if (word.literal->script != nullptr) {
+            KelReleaseScript(word.literal->script);
+        }
+        Kel_Free(word.literal);
+        word.literal = nullptr;
+    }
+    for (uint32_t p = 0; p < word.partCount; p++) {
+        KelPart &part = word.parts[p];
+        if (part.index != nullptr) {
+            ReleaseWordLiterals(*part.index);
+        }
+        if (part.kind == KelPartKind::Script) {
+            ReleaseLiterals(part.script);
+        }
+    }
+}
+
+void ReleaseLiterals(KelScript *script)
+{
+    for (uint32_t c = 0; c < script->commandCount; c++) {
+        KelCmdTpl &cmd = script->commands[c];
+        for (uint32_t w = 0; w < cmd.wordCount; w++) {
+            ReleaseWordLiterals(cmd.words[w]);
+        }
+    }
+}
+
+}  // namespace
+
+void KelHoldScript(KelScript *script)
+{
+    script->refCount++;
+}
+
+void KelReleaseScript(KelScript *script)
+{
+    if (--script->refCount > 0) {
+        return;
+    }
+    ReleaseLiterals(script);
+    delete script->arena;
+}
+
+int KelEvalScript(Kel_Interp *interp, KelScript *script, const char *base)
+{
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    int flags = iPtr->nextEvalFlags;
+    iPtr->nextEvalFlags = 0;
+    script->refCount++;
+    int code = Execute(iPtr, script, base, flags);
+    KelReleaseScript(script);
+    return code;
+}
+
+KelWordTpl *KelLiteralWord(Kel_Interp *interp, char **argv, int index)
+{
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    KelCmdTpl *cmd = iPtr->currentCmd;
+    if (cmd == nullptr || iPtr->currentArgv != argv || index < 0 ||
+        static_cast<uint32_t>(index) >= cmd->wordCount || !IsLiteral(cmd->words[index])) {
+        return nullptr;
+    }
+    KelWordTpl *word = &cmd->words[index];
+    if (word->literal == nullptr) {
+        word->literal = static_cast<KelLiteral *>(Kel_Alloc(sizeof(KelLiteral)));
+        *word->literal = KelLiteral{};
+    }
+    return word;
+}
+
+KelScript *KelWordScript(Kel_Interp *interp, char **argv, int index, bool hot)
+{
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    if (!KelCompiling(iPtr)) {
+        return nullptr;
+    }
+    KelWordTpl *word = KelLiteralWord(interp, argv, index);
+    if (word == nullptr) {
+        return KelCachedScript(iPtr, argv[index], hot);
+    }
+    KelLiteral *literal = word->literal;
+    if (literal->scriptState == 0) {
+        const char *text = word->partCount == 0 ? "" : word->parts[0].text;
+        size_t length = word->partCount == 0 ? 0 : word->parts[0].length;
+        literal->script = KelCompileScript(text, length);
+        literal->scriptState = literal->script != nullptr ? 1 : -1;
+    }
+    return literal->script;
+}

@@ -1,0 +1,257 @@
+// Compiled scripts against the parser: every script, and every prefix of it
+// (so that the parse fails at each position), must give the same code,
+// result, errorInfo, errorCode, errorLine, command count, command traces
+// and variables whether it runs from the script cache or is parsed as it
+// runs.  Also the cache's limits and its eviction.
+#include "kelCompiled.h"
+#include "testSupport.h"
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What one evaluation left behind, as scripts and C callers can see it.
+struct Outcome {
+    int code = 0;
+    std::string result;
+    std::string errorInfo;
+    std::string errorCode;
+    int errorLine = 0;
+    int commandCount = 0;
+    long parseEnd = 0;
+    std::vector<std::string> traces;
+    std::string globals;
+
+    bool operator==(const Outcome &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &out, const Outcome &o)
+{
+    out << "code " << o.code << " result {" << o.result << "} errorInfo {" << o.errorInfo
+        << "} errorCode {" << o.errorCode << "} errorLine " << o.errorLine << " commands "
+        << o.commandCount << " parseEnd " << o.parseEnd << " globals {" << o.globals << "}";
+    for (const std::string &t : o.traces) {
+        out << "\n  trace " << t;
+    }
+    return out;
+}
+
+void RecordTrace(ClientData clientData, Kel_Interp *, int level, char *command, Kel_CmdProc *,
+                 ClientData, int argc, char **argv)
+{
+    std::string record = std::to_string(level) + " <" + command + ">";
+    for (int i = 0; i < argc; i++) {
+        record += " {" + std::string(argv[i]) + "}";
+    }
+    static_cast<Outcome *>(clientData)->traces.push_back(record);
+}
+
+std::string GlobalText(Kel_Interp *interp, const char *name)
+{
+    const char *value = Kel_GetVar(interp, name, KEL_GLOBAL_ONLY);
+    return value != nullptr ? value : "<unset>";
+}
+
+// Commands every case may use besides the built-in ones.
+const char kSetup[] = R"(
+proc check {n} {global stop; if {$n == $stop} {error "stopped at $n"}; return $n}
+proc twice {x} {return $x$x}
+proc thrower {} {set a 1
+set b [nosuch 2]
+return $b}
+set stop -1
+set a(1) one
+set a(two) 2
+set i 1
+set name a
+)";
+
+// Runs script once in a new interpreter, compiled (from the cache) or parsed.
+Outcome RunOnce(const std::string &script, bool compiled, const std::string &stop = "-1")
+{
+    Outcome outcome;
+    Kel_Interp *interp = Kel_CreateInterp();
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    if (!compiled) {
+        KelSetScriptCacheLimits(interp, 0, 0);
+    }
+    EXPECT_EQ(Kel_Eval(interp, kSetup), KEL_OK) << interp->result;
+    Kel_SetVar(interp, "stop", stop.c_str(), KEL_GLOBAL_ONLY);
+    Kel_Trace trace = Kel_CreateTrace(interp, 1000, RecordTrace, &outcome);
+    int before = iPtr->commandCount;
+    if (compiled) {
+        KelScript *cached = KelCachedScript(iPtr, script.c_str(), true);
+        EXPECT_NE(cached, nullptr) << script;
+        outcome.code = cached != nullptr ? KelEvalScript(interp, cached, script.c_str()) : -99;
+    } else {
+        outcome.code = Kel_Eval(interp, script.c_str());
+    }
+    outcome.parseEnd = static_cast<long>(iPtr->parseEnd - script.c_str());
+    outcome.commandCount = iPtr->commandCount - before;
+    Kel_DeleteTrace(interp, trace);
+    outcome.result = interp->result;
+    outcome.errorLine = interp->errorLine;
+    outcome.errorInfo = GlobalText(interp, "errorInfo");
+    outcome.errorCode = GlobalText(interp, "errorCode");
+    for (const char *name : {"x", "y", "z", "log", "a(1)", "a(two)", "n", "r"}) {
+        outcome.globals += std::string(name) + "=" + GlobalText(interp, name) + " ";
+    }
+    Kel_DeleteInterp(interp);
+    return outcome;
+}
+
+// Scripts that use every kind of substitution, nesting and error.
+const std::vector<std::string> kScripts = {
+    "set x 1; set y $x; set z [set y]",
+    "set x \"a $a(1) [twice b] \\x41\\n\\101 ${name}\"\nset y {a {b} \\{ c}\n",
+    "set x $a([set i]); set y $a(t[set q wo]); set z ${a(1)}",
+    "set x [list [set y 2] [set z [twice 3]]]; # comment [\nset r $y$z",
+    "set x {a\\\nb}; set y \"a\\\n   b\"; set z a\\\n    b",
+    "  ;; set x 1 ; # a comment \\\n continued\n set y 2\n\n",
+    "foreach n {1 2 3} {set x [check $n]; lappend log $x}",
+    "for {set n 0} {$n < 3} {incr n} {lappend log [check $n]}; set r done",
+    "set n 0; while {$n < 4} {incr n; if {$n == 2} continue; lappend log $n}",
+    "proc p {v} {lappend ::log $v; return [check $v]}; p 1; p 2; set r [p 3]",
+    "catch {thrower} r; set x $errorInfo",
+    "thrower",
+    "set x [thrower] ; set y 2",
+    "set x $nosuch",
+    "set x $a(nosuch)",
+    "set x $a([nosuch])",
+    "set x [set y [set z]]",
+    "set x {a}b",
+    "set x \"a\"b",
+    "set x [set y 1]]",
+    "set x [set y \"]\"]; set z [set y {]}]",
+    "set x [set y 1; # comment ]\n]",
+    "set \"x\" [list a \\\n b] ;set y \\{",
+    "trace variable x w {lappend log}; set x 1; set x 2; trace vdelete x w {lappend log}",
+    "proc unknown {args} {lappend ::log $args; return u}; set x [nosuch 1 2]; set y [nosuch]",
+    "set n 0; foreach v {a b c} {incr n; rename twice old$n; proc twice {x} \"return $n\\$x\"}; "
+    "set x [twice q]",
+    "for {set n 0} {$n < 3} {incr n} {proc p {} \"return $n\"; lappend log [p]}",
+    "set x [set y [set z 1]$a($i)]; set r [check 2][check 3]",
+    "check 1; check 2; set x [check 3]; check 4\ncheck 5",
+    "set x [catch {error boom XINFO {X CODE}} r]; set y $errorCode; set z $errorInfo",
+    "if {$i} {set x 1} elseif {$nosuch} {set x 2} else {set x 3}",
+    "set x \\$a; set y $; set z $(x); set r ${name}(1)",
+};
+
+TEST(CompiledScript, SameAsParsedForEveryPrefix)
+{
+    for (const std::string &script : kScripts) {
+        for (size_t length = 0; length <= script.size(); length++) {
+            std::string text = script.substr(0, length);
+            Outcome parsed = RunOnce(text, false);
+            Outcome compiled = RunOnce(text, true);
+            ASSERT_EQ(compiled, parsed) << "script: " << text;
+        }
+    }
+}
+
+TEST(CompiledScript, SameAsParsedWhenEachCommandFails)
+{
+    for (const std::string &script : kScripts) {
+        for (int stop = 0; stop <= 5; stop++) {
+            Outcome parsed = RunOnce(script, false, std::to_string(stop));
+            Outcome compiled = RunOnce(script, true, std::to_string(stop));
+            ASSERT_EQ(compiled, parsed) << "script: " << script << "\nstop: " << stop;
+        }
+    }
+}
+
+TEST(CompiledScript, SameAsParsedForRandomScripts)
+{
+    const char *const pieces[] = {"set ", "x", "a(", ")", "$", "${", "}", "{", "[", "]", "\"",
+                                  "\\", "\\\n", "\n", ";", " ", "#", "y", "\\x4", "check ",
+                                  "twice ", "lappend ", "append ", "$a(", "1", "2", "thrower",
+                                  "catch ", "list ", "$x", "$name", "incr ", "unset ", "\\n"};
+    std::mt19937 random(4242);
+    for (int round = 0; round < 3000; round++) {
+        std::string script;
+        int count = static_cast<int>(random() % 20);
+        for (int i = 0; i < count; i++) {
+            script += pieces[random() % (sizeof(pieces) / sizeof(pieces[0]))];
+        }
+        Outcome parsed = RunOnce(script, false, "2");
+        Outcome compiled = RunOnce(script, true, "2");
+        ASSERT_EQ(compiled, parsed) << "script: " << script;
+    }
+}
+
+class ScriptCacheTest : public InterpTest {};
+
+TEST_F(ScriptCacheTest, ATextIsCompiledWhenSeenTheSecondTime)
+{
+    size_t entries;
+    size_t bytes;
+    EXPECT_EQ(Eval("set x 1"), KEL_OK);
+    KelGetScriptCacheUse(interp, &entries, &bytes);
+    EXPECT_EQ(entries, 0u);
+    EXPECT_EQ(Eval("set x 1"), KEL_OK);
+    KelGetScriptCacheUse(interp, &entries, &bytes);
+    EXPECT_EQ(entries, 1u);
+    EXPECT_GT(bytes, 0u);
+}
+
+TEST_F(ScriptCacheTest, LimitsDropTheLeastRecentlyUsed)
+{
+    KelSetScriptCacheLimits(interp, 3, 1 << 20);
+    for (int i = 0; i < 10; i++) {
+        std::string script = "set x " + std::to_string(i);
+        ASSERT_NE(KelCachedScript(Int(), script.c_str(), true), nullptr);
+    }
+    size_t entries;
+    size_t bytes;
+    KelGetScriptCacheUse(interp, &entries, &bytes);
+    EXPECT_EQ(entries, 3u);
+    // The newest are kept; using one keeps it over a newer one.
+    KelScript *eight = KelCachedScript(Int(), "set x 8", false);
+    ASSERT_NE(eight, nullptr);
+    EXPECT_EQ(KelCachedScript(Int(), "set x 7", false), KelCachedScript(Int(), "set x 7", false));
+    ASSERT_NE(KelCachedScript(Int(), "set x 10", true), nullptr);
+    EXPECT_NE(KelCachedScript(Int(), "set x 7", false), nullptr);
+    KelGetScriptCacheUse(interp, &entries, &bytes);
+    EXPECT_EQ(entries, 3u);
+
+    // A byte limit holds too: three small scripts do not fit in what two take.
+    KelScript *one = KelCachedScript(Int(), "set x 7", false);
+    size_t each = one->bytes;
+    KelSetScriptCacheLimits(interp, 100, 2 * each + 2 * 200);
+    KelGetScriptCacheUse(interp, &entries, &bytes);
+    EXPECT_LE(bytes, 2 * each + 2 * 200);
+    EXPECT_LT(entries, 3u);
+}
+
+TEST_F(ScriptCacheTest, AScriptDroppedWhileItRunsFinishesFirst)
+{
+    // The running script is dropped by the cache when the limit falls to
+    // one entry and other scripts are compiled while it runs.
+    KelSetScriptCacheLimits(interp, 1, 1 << 20);
+    const char script[] = "set x 1; eval [list set y 2]; eval [list set y 2]; "
+                          "eval [list set z 3]; eval [list set z 3]; set r [expr {$x + $y + $z}]";
+    KelScript *cached = KelCachedScript(Int(), script, true);
+    ASSERT_NE(cached, nullptr);
+    EXPECT_EQ(KelEvalScript(interp, cached, script), KEL_OK);
+    EXPECT_EQ(Result(), "6");
+}
+
+TEST_F(ScriptCacheTest, TooLargeTextsAndZeroLimitsAreNotCached)
+{
+    KelSetScriptCacheLimits(interp, 10, 4000);
+    std::string large = "set x {" + std::string(1000, 'a') + "}";
+    EXPECT_EQ(KelCachedScript(Int(), large.c_str(), true), nullptr);
+    EXPECT_EQ(Eval(large), KEL_OK);
+    KelSetScriptCacheLimits(interp, 0, 0);
+    EXPECT_EQ(KelCachedScript(Int(), "set x 1", true), nullptr);
+    EXPECT_FALSE(KelCompiling(Int()));
+    size_t entries;
+    size_t bytes;
+    KelGetScriptCacheUse(interp, &entries, &bytes);
+    EXPECT_EQ(entries, 0u);
+    EXPECT_EQ(bytes, 0u);
+}
+
+}  // namespace
