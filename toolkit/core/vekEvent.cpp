@@ -1,0 +1,364 @@
+// Event handlers and dispatch.  Vek_HandleEvent hands one X event to the
+// generic handlers, then to the handlers of its window whose mask it
+// matches.
+//
+// Invariants: a dispatch in progress is a VekHandlerInProgress on the
+// dispatcher's stack, linked newest first.  Deleting a handler moves every
+// in-progress record past it; a window's death clears its records, so a
+// handler may delete itself, its successor or its window.  Generic handlers
+// deleted while any generic handler runs are only marked and unlinked by a
+// later dispatch.
+#include "vekOS2Int.h"
+
+namespace {
+
+struct GenericHandler {
+    Vek_GenericProc *proc;
+    ClientData clientData;
+    int deleteFlag;
+    GenericHandler *next;
+};
+
+struct HandlerInProgress {
+    XEvent *event;
+    VekWindow *window;             // NULL once the window died
+    VekEventHandler *nextHandler;  // the handler to call next
+    HandlerInProgress *next;
+};
+
+GenericHandler *genericList = nullptr;
+GenericHandler *lastGeneric = nullptr;
+int genericCallsInProgress = 0;
+HandlerInProgress *inProgress = nullptr;
+
+// The event mask of each event type; 0: no window handler is called.
+const unsigned long eventMasks[VEK_LAST_EVENT + 2] = {
+    0,
+    0,
+    KeyPressMask,
+    KeyReleaseMask,
+    ButtonPressMask,
+    ButtonReleaseMask,
+    PointerMotionMask | PointerMotionHintMask | Button1MotionMask | Button2MotionMask |
+        Button3MotionMask | Button4MotionMask | Button5MotionMask | ButtonMotionMask,
+    EnterWindowMask,
+    LeaveWindowMask,
+    FocusChangeMask,
+    FocusChangeMask,
+    KeymapStateMask,
+    ExposureMask,
+    ExposureMask,
+    ExposureMask,
+    VisibilityChangeMask,
+    SubstructureNotifyMask,
+    StructureNotifyMask,
+    StructureNotifyMask,
+    StructureNotifyMask,
+    SubstructureRedirectMask,
+    StructureNotifyMask,
+    StructureNotifyMask,
+    SubstructureRedirectMask,
+    StructureNotifyMask,
+    ResizeRedirectMask,
+    StructureNotifyMask,
+    SubstructureRedirectMask,
+    PropertyChangeMask,
+    0,
+    0,
+    0,
+    ColormapChangeMask,
+    0,
+    0,
+    VirtualEventMask,
+    ActivateMask,
+    ActivateMask,
+    0,
+    0,
+};
+
+// Runs the generic handlers; true when one of them took the event.
+bool RunGenericHandlers(XEvent *event)
+{
+    GenericHandler *previous = nullptr;
+    GenericHandler *handler = genericList;
+    while (handler != nullptr) {
+        if (handler->deleteFlag) {
+            if (genericCallsInProgress == 0) {
+                GenericHandler *next = handler->next;
+                if (previous == nullptr) {
+                    genericList = next;
+                } else {
+                    previous->next = next;
+                }
+                if (lastGeneric == handler) {
+                    lastGeneric = previous;
+                }
+                Kel_Free(handler);
+                handler = next;
+                continue;
+            }
+        } else {
+            genericCallsInProgress++;
+            int done = (*handler->proc)(handler->clientData, event);
+            genericCallsInProgress--;
+            if (done) {
+                return true;
+            }
+        }
+        previous = handler;
+        handler = handler->next;
+    }
+    return false;
+}
+
+// The window whose handlers an event reaches: the event's window, or the
+// event window of a structure notification.
+Window TargetId(const XEvent *event)
+{
+    return event->xany.window;
+}
+
+// The window an event of a structure notification was reported to: for the
+// StructureNotify family the "event" field, which differs from the window
+// when a parent hears about its child.
+Window EventWindowId(const XEvent *event)
+{
+    switch (event->type) {
+    case DestroyNotify:
+        return event->xdestroywindow.event;
+    case UnmapNotify:
+        return event->xunmap.event;
+    case MapNotify:
+        return event->xmap.event;
+    case ReparentNotify:
+        return event->xreparent.event;
+    case ConfigureNotify:
+        return event->xconfigure.event;
+    case GravityNotify:
+        return event->xgravity.event;
+    case CirculateNotify:
+        return event->xcirculate.event;
+    default:
+        return event->xany.window;
+    }
+}
+
+// The time stamp of an event that carries one (key, button, motion and
+// crossing events, property changes), else 0.
+bool EventTime(const XEvent *event, Time *time)
+{
+    switch (event->type) {
+    case KeyPress:
+    case KeyRelease:
+        *time = event->xkey.time;
+        return true;
+    case ButtonPress:
+    case ButtonRelease:
+        *time = event->xbutton.time;
+        return true;
+    case MotionNotify:
+        *time = event->xmotion.time;
+        return true;
+    case EnterNotify:
+    case LeaveNotify:
+        *time = event->xcrossing.time;
+        return true;
+    case PropertyNotify:
+        *time = event->xproperty.time;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Calls the window's handlers whose mask shares a bit with mask, through the
+// in-progress record so that handlers may delete handlers or the window.
+void RunWindowHandlers(HandlerInProgress *record, unsigned long mask)
+{
+    record->nextHandler = record->window->eventHandlers;
+    while (record->nextHandler != nullptr) {
+        VekEventHandler *handler = record->nextHandler;
+        record->nextHandler = handler->next;
+        if (handler->mask & mask) {
+            (*handler->proc)(handler->clientData, record->event);
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+// Adds a handler for the events of mask on window; a handler with the same
+// procedure and client data already there gets the new mask instead.
+void Vek_CreateEventHandler(VekWindow *window, unsigned long mask, Vek_EventProc *proc,
+                            ClientData clientData)
+{
+    bool found = false;
+    VekEventHandler *last = nullptr;
+    for (VekEventHandler *handler = window->eventHandlers; handler != nullptr;
+         handler = handler->next) {
+        if (handler->proc == proc && handler->clientData == clientData) {
+            handler->mask = mask;
+            found = true;
+        }
+        last = handler;
+    }
+    if (found) {
+        return;
+    }
+    auto *handler = static_cast<VekEventHandler *>(Kel_Alloc(sizeof(VekEventHandler)));
+    handler->mask = mask;
+    handler->proc = proc;
+    handler->clientData = clientData;
+    handler->next = nullptr;
+    if (last == nullptr) {
+        window->eventHandlers = handler;
+    } else {
+        last->next = handler;
+    }
+}
+
+// Removes the first handler of window with this mask, procedure and client
+// data; none is not an error.
+void Vek_DeleteEventHandler(VekWindow *window, unsigned long mask, Vek_EventProc *proc,
+                            ClientData clientData)
+{
+    VekEventHandler *previous = nullptr;
+    VekEventHandler *handler = window->eventHandlers;
+    while (handler != nullptr &&
+           !(handler->mask == mask && handler->proc == proc && handler->clientData == clientData)) {
+        previous = handler;
+        handler = handler->next;
+    }
+    if (handler == nullptr) {
+        return;
+    }
+    for (HandlerInProgress *record = inProgress; record != nullptr; record = record->next) {
+        if (record->nextHandler == handler) {
+            record->nextHandler = handler->next;
+        }
+    }
+    if (previous == nullptr) {
+        window->eventHandlers = handler->next;
+    } else {
+        previous->next = handler->next;
+    }
+    Kel_Free(handler);
+}
+
+// Appends a handler that sees every event before any window does.
+void Vek_CreateGenericHandler(Vek_GenericProc *proc, ClientData clientData)
+{
+    auto *handler = static_cast<GenericHandler *>(Kel_Alloc(sizeof(GenericHandler)));
+    handler->proc = proc;
+    handler->clientData = clientData;
+    handler->deleteFlag = 0;
+    handler->next = nullptr;
+    if (genericList == nullptr) {
+        genericList = handler;
+    } else {
+        lastGeneric->next = handler;
+    }
+    lastGeneric = handler;
+}
+
+// Marks every generic handler with this procedure and client data deleted.
+void Vek_DeleteGenericHandler(Vek_GenericProc *proc, ClientData clientData)
+{
+    for (GenericHandler *handler = genericList; handler != nullptr; handler = handler->next) {
+        if (handler->proc == proc && handler->clientData == clientData) {
+            handler->deleteFlag = 1;
+        }
+    }
+}
+
+// Frees a dying window's handlers and clears it from dispatches in progress.
+void VekEventDeadWindow(VekWindow *window)
+{
+    while (window->eventHandlers != nullptr) {
+        VekEventHandler *handler = window->eventHandlers;
+        window->eventHandlers = handler->next;
+        for (HandlerInProgress *record = inProgress; record != nullptr; record = record->next) {
+            if (record->nextHandler == handler) {
+                record->nextHandler = nullptr;
+            }
+        }
+        Kel_Free(handler);
+    }
+    for (HandlerInProgress *record = inProgress; record != nullptr; record = record->next) {
+        if (record->window == window) {
+            record->window = nullptr;
+        }
+    }
+}
+
+// The time of the event being dispatched when it carries one, else the
+// display's last event time.
+Time VekCurrentTime(VekDisplay *vekDisplay)
+{
+    Time time;
+    if (inProgress != nullptr && EventTime(inProgress->event, &time)) {
+        return time;
+    }
+    return vekDisplay->lastEventTime;
+}
+
+// Dispatches one event now: generic handlers first, then the handlers of its
+// window that asked for it.  Key events reach the window they were made for
+// and pointer events the window they name: no focus or grab rules apply.
+// Events without a mask (selection events, client messages) and events of
+// windows the toolkit does not know reach the generic handlers only.
+void Vek_HandleEvent(XEvent *event)
+{
+    if (RunGenericHandlers(event)) {
+        return;
+    }
+    if (event->type == MappingNotify) {
+        VekDisplay *vekDisplay = VekGetDisplay(event->xany.display);
+        if (vekDisplay != nullptr) {
+            XRefreshKeyboardMapping(&event->xmapping);
+            vekDisplay->modifierInfoStale = 1;
+        }
+        return;
+    }
+    if (event->type < 0 || event->type > VEK_LAST_EVENT + 1) {
+        return;
+    }
+    unsigned long mask = eventMasks[event->type];
+    if (mask == StructureNotifyMask && EventWindowId(event) != TargetId(event)) {
+        mask = SubstructureNotifyMask;
+    }
+    VekWindow *window = Vek_IdToWindow(event->xany.display, TargetId(event));
+    if (window == nullptr) {
+        return;
+    }
+    if ((window->flags & VEK_WIN_DEAD) && event->type != DestroyNotify) {
+        return;
+    }
+    Kel_Interp *interp = window->mainInfo != nullptr ? window->mainInfo->interp : nullptr;
+    if (interp != nullptr) {
+        Kel_Preserve(interp);
+        Time time;
+        if ((mask & (KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                     EnterWindowMask | LeaveWindowMask | PointerMotionMask)) &&
+            EventTime(event, &time)) {
+            window->vekDisplay->lastEventTime = time;
+        }
+    }
+    if (event->type == PropertyNotify) {
+        window->vekDisplay->lastEventTime = event->xproperty.time;
+    }
+
+    HandlerInProgress record = {event, window, nullptr, inProgress};
+    inProgress = &record;
+    if (mask != 0) {
+        RunWindowHandlers(&record, mask);
+    }
+    inProgress = record.next;
+    if (interp != nullptr) {
+        Kel_Release(interp);
+    }
+}
+
+}  // extern "C"
