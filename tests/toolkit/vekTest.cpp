@@ -27,10 +27,10 @@ int Tick(Kel_Event *, int)
     return 1;
 }
 
-// While the test pumps, every pass of the event loop waits at most a few
-// milliseconds and then serves a tick, so that it returns: in PM mode the
-// loop dispatches window messages without returning until an event of its
-// own is served.
+// While the test waits for input, the pass of the event loop waits at most
+// a few milliseconds and then serves a tick, so that it returns: in PM mode
+// the loop dispatches window messages without returning until an event of
+// its own is served.
 void TickSetup(ClientData, int)
 {
     Kel_Time most = {0, 5000};
@@ -153,16 +153,18 @@ void VekTest::Serve()
 void VekTest::Feed(const std::string &lines)
 {
     ASSERT_TRUE(HostInputScript(lines.c_str()));
-    Kel_CreateEventSource(TickSetup, TickCheck, nullptr);
-    for (int guard = 0; HostInputPending() && guard < 100000; guard++) {
+    // One wait at a time feeds one step of input; everything it causes
+    // (idle work such as held pointer motion included) is served before the
+    // next, as between a person's actions.
+    for (int guard = 0; guard < 100000; guard++) {
+        Serve();
+        if (!HostInputPending()) {
+            break;
+        }
+        Kel_CreateEventSource(TickSetup, TickCheck, nullptr);
         Kel_DoOneEvent(KEL_ALL_EVENTS);
+        Kel_DeleteEventSource(TickSetup, TickCheck, nullptr);
     }
-    QMSG msg;
-    for (int guard = 0; WinPeekMsg(0, &msg, NULLHANDLE, 0, 0, PM_NOREMOVE) && guard < 1000;
-         guard++) {
-        Kel_DoOneEvent(KEL_ALL_EVENTS);
-    }
-    Kel_DeleteEventSource(TickSetup, TickCheck, nullptr);
     Serve();
 }
 

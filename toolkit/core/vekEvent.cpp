@@ -111,33 +111,26 @@ bool RunGenericHandlers(XEvent *event)
     return false;
 }
 
-// The window whose handlers an event reaches: the event's window, or the
-// event window of a structure notification.
-Window TargetId(const XEvent *event)
-{
-    return event->xany.window;
-}
-
-// The window an event of a structure notification was reported to: for the
-// StructureNotify family the "event" field, which differs from the window
+// The window a structure notification is about: its window field, which
+// differs from the window it is reported to (the event field, xany.window)
 // when a parent hears about its child.
-Window EventWindowId(const XEvent *event)
+Window SubjectWindowId(const XEvent *event)
 {
     switch (event->type) {
     case DestroyNotify:
-        return event->xdestroywindow.event;
+        return event->xdestroywindow.window;
     case UnmapNotify:
-        return event->xunmap.event;
+        return event->xunmap.window;
     case MapNotify:
-        return event->xmap.event;
+        return event->xmap.window;
     case ReparentNotify:
-        return event->xreparent.event;
+        return event->xreparent.window;
     case ConfigureNotify:
-        return event->xconfigure.event;
+        return event->xconfigure.window;
     case GravityNotify:
-        return event->xgravity.event;
+        return event->xgravity.window;
     case CirculateNotify:
-        return event->xcirculate.event;
+        return event->xcirculate.window;
     default:
         return event->xany.window;
     }
@@ -326,10 +319,10 @@ void Vek_HandleEvent(XEvent *event)
         return;
     }
     unsigned long mask = eventMasks[event->type];
-    if (mask == StructureNotifyMask && EventWindowId(event) != TargetId(event)) {
+    if (mask == StructureNotifyMask && SubjectWindowId(event) != event->xany.window) {
         mask = SubstructureNotifyMask;
     }
-    VekWindow *window = Vek_IdToWindow(event->xany.display, TargetId(event));
+    VekWindow *window = Vek_IdToWindow(event->xany.display, event->xany.window);
     if (window == nullptr) {
         return;
     }
