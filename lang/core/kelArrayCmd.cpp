@@ -58,8 +58,8 @@ Kel_HashEntry *TakeNextEntry(KelArraySearch *search)
 }
 
 // Appends each defined element name matching pattern (all when NULL), and
-// its value when withValues is set.
-void ListElements(Kel_Interp *interp, KelVar *array, const char *pattern, bool withValues)
+// its value when withValues is set; KEL_ERROR when the list would be too long.
+int ListElements(Kel_Interp *interp, KelVar *array, const char *pattern, bool withValues)
 {
     Kel_HashSearch walk;
     Kel_HashTable *table = array->value.table;
@@ -72,12 +72,18 @@ void ListElements(Kel_Interp *interp, KelVar *array, const char *pattern, bool w
         if (pattern != nullptr && !Kel_StringMatch(name, pattern)) {
             continue;
         }
-        Kel_AppendElement(interp, name);
+        if (KelAppendElement(interp, name) != KEL_OK) {
+            return KEL_ERROR;
+        }
         if (withValues) {
             auto *element = static_cast<KelVar *>(Kel_GetHashValue(e));
-            Kel_AppendElement(interp, element->valueSize > 0 ? element->value.string : "");
+            if (KelAppendElement(interp, element->valueSize > 0 ? element->value.string : "") !=
+                KEL_OK) {
+                return KEL_ERROR;
+            }
         }
     }
+    return KEL_OK;
 }
 
 }  // namespace
@@ -165,19 +171,14 @@ int Kel_ArrayCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
         if (argc != 3 && argc != 4) {
             return KelWrongNumArgs(interp, argv[0], "get arrayName ?pattern?");
         }
-        if (!notArray) {
-            ListElements(interp, array, argc == 4 ? argv[3] : nullptr, true);
-        }
-        return KEL_OK;
+        return notArray ? KEL_OK : ListElements(interp, array, argc == 4 ? argv[3] : nullptr, true);
     }
     if (KelMatchAbbrev(option, "names", 2)) {
         if (argc != 3 && argc != 4) {
             return KelWrongNumArgs(interp, argv[0], "names arrayName ?pattern?");
         }
-        if (!notArray) {
-            ListElements(interp, array, argc == 4 ? argv[3] : nullptr, false);
-        }
-        return KEL_OK;
+        return notArray ? KEL_OK
+                        : ListElements(interp, array, argc == 4 ? argv[3] : nullptr, false);
     }
     if (KelMatchAbbrev(option, "nextelement", 2)) {
         if (argc != 4) {

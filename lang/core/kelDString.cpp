@@ -2,7 +2,10 @@
 // space until it outgrows them.
 //
 // Invariants: text is NUL-terminated at length; length < capacity; text is
-// either inlineSpace (capacity 200) or a Kel_Alloc block of capacity bytes.
+// either inlineSpace (capacity 200) or a Kel_Alloc block of capacity bytes;
+// length never passes the largest length (kelMaxLength), so capacity fits
+// an int.  These calls cannot report errors: growing past the bound panics
+// as exhausted memory does.  Commands check first (KelDStringRoom).
 #include "kelInt.h"
 
 #include <cstdlib>
@@ -13,14 +16,44 @@ namespace {
 // Replaces the text by a heap block of newCapacity bytes holding the current
 // text.  The old block is returned, not freed, so that a caller appending
 // bytes that lie inside it can still read them; the caller frees it.
-char *Regrow(Kel_DString *ds, int newCapacity)
+char *Regrow(Kel_DString *ds, size_t newCapacity)
 {
-    char *block = static_cast<char *>(Kel_Alloc(static_cast<size_t>(newCapacity)));
+    char *block = static_cast<char *>(Kel_Alloc(newCapacity));
     memcpy(block, ds->text, static_cast<size_t>(ds->length));
     char *old = ds->text;
     ds->text = block;
-    ds->capacity = newCapacity;
+    ds->capacity = static_cast<int>(newCapacity);
     return old == ds->inlineSpace ? nullptr : old;
+}
+
+// Makes room for newLength characters and the NUL, growing to twice the
+// need (no further than the bound allows); returns the old block for the
+// caller to free, or NULL.  Panics when newLength is above the bound.
+char *GrowFor(Kel_DString *ds, size_t newLength)
+{
+    KelCheckLength(newLength);
+    if (newLength < static_cast<size_t>(ds->capacity)) {
+        return nullptr;
+    }
+    size_t capacity = 2 * newLength;
+    if (capacity > kelMaxLength + 1) {
+        capacity = kelMaxLength + 1;
+    }
+    return Regrow(ds, capacity);
+}
+
+// Appends string as a list element given its space (from KelElementSpace,
+// within the bound) and quoting flags.
+void AppendElementSized(Kel_DString *ds, const char *string, size_t space, int flags)
+{
+    char *old = GrowFor(ds, static_cast<size_t>(ds->length) + space);
+    char *dst = ds->text + ds->length;
+    if (KelNeedSpace(ds->text, dst)) {
+        *dst++ = ' ';
+        ds->length++;
+    }
+    ds->length += Kel_ConvertElement(string, dst, flags);
+    Kel_Free(old);
 }
 
 }  // namespace
@@ -49,16 +82,11 @@ void Kel_DStringFree(Kel_DString *ds)
 // The bytes may lie inside ds itself.
 char *Kel_DStringAppend(Kel_DString *ds, const char *bytes, int length)
 {
-    if (length < 0) {
-        length = static_cast<int>(strlen(bytes));
-    }
-    int newLength = ds->length + length;
-    char *old = nullptr;
-    if (newLength >= ds->capacity) {
-        old = Regrow(ds, newLength * 2);
-    }
-    memmove(ds->text + ds->length, bytes, static_cast<size_t>(length));
-    ds->length = newLength;
+    size_t count = length < 0 ? strlen(bytes) : static_cast<size_t>(length);
+    size_t newLength = static_cast<size_t>(ds->length) + count;
+    char *old = GrowFor(ds, newLength);
+    memmove(ds->text + ds->length, bytes, count);
+    ds->length = static_cast<int>(newLength);
     ds->text[newLength] = '\0';
     Kel_Free(old);
     return ds->text;
@@ -68,20 +96,21 @@ char *Kel_DStringAppend(Kel_DString *ds, const char *bytes, int length)
 char *Kel_DStringAppendElement(Kel_DString *ds, const char *string)
 {
     int flags;
-    int size = Kel_ScanElement(string, &flags);
-    int newSize = ds->length + size + 1;
-    char *old = nullptr;
-    if (newSize >= ds->capacity) {
-        old = Regrow(ds, newSize * 2);
-    }
-    char *dst = ds->text + ds->length;
-    if (KelNeedSpace(ds->text, dst)) {
-        *dst++ = ' ';
-        ds->length++;
-    }
-    ds->length += Kel_ConvertElement(string, dst, flags);
-    Kel_Free(old);
+    size_t space = KelElementSpace(string, static_cast<size_t>(ds->length), &flags);
+    AppendElementSized(ds, string, space, flags);
     return ds->text;
+}
+
+// Kel_DStringAppendElement that fails with "string too long" instead.
+int KelDStringAppendElement(Kel_Interp *interp, Kel_DString *ds, const char *string)
+{
+    int flags;
+    size_t space = KelElementSpace(string, static_cast<size_t>(ds->length), &flags);
+    if (KelDStringRoom(interp, ds, space) != KEL_OK) {
+        return KEL_ERROR;
+    }
+    AppendElementSized(ds, string, space, flags);
+    return KEL_OK;
 }
 
 // Sets the length (negative counts as 0), growing the block to exactly
@@ -92,10 +121,40 @@ void Kel_DStringSetLength(Kel_DString *ds, int length)
         length = 0;
     }
     if (length >= ds->capacity) {
-        Kel_Free(Regrow(ds, length + 1));
+        Kel_Free(Regrow(ds, KelCheckLength(static_cast<size_t>(length)) + 1));
     }
     ds->length = length;
     ds->text[length] = '\0';
+}
+
+// Makes room for length characters and the NUL without changing the text,
+// growing to at least twice the old capacity (within the bound), so that
+// filling a string piece by piece stays linear.  Panics above the bound.
+void KelDStringReserve(Kel_DString *ds, size_t length)
+{
+    KelCheckLength(length);
+    if (length < static_cast<size_t>(ds->capacity)) {
+        return;
+    }
+    size_t capacity = 2 * static_cast<size_t>(ds->capacity);
+    if (capacity <= length) {
+        capacity = length + 1;
+    }
+    if (capacity > kelMaxLength + 1) {
+        capacity = kelMaxLength + 1;
+    }
+    Kel_Free(Regrow(ds, capacity));
+    ds->text[ds->length] = '\0';
+}
+
+// KEL_OK when more bytes can be added to ds within the bound, else
+// KEL_ERROR with "string too long" in the result.
+int KelDStringRoom(Kel_Interp *interp, const Kel_DString *ds, size_t more)
+{
+    if (more > kelMaxLength - static_cast<size_t>(ds->length)) {
+        return KelLengthError(interp);
+    }
+    return KEL_OK;
 }
 
 // Starts a sublist: an open brace, after a blank when one is needed.
@@ -135,7 +194,7 @@ void Kel_DStringGetResult(Kel_Interp *interp, Kel_DString *ds)
     if (ds->text != ds->inlineSpace) {
         Kel_Free(ds->text);
     }
-    ds->length = static_cast<int>(strlen(iPtr->result));
+    ds->length = static_cast<int>(KelCheckLength(strlen(iPtr->result)));
     if (iPtr->freeProc != nullptr) {
         if (iPtr->freeProc == KEL_DYNAMIC || iPtr->freeProc == reinterpret_cast<Kel_FreeProc *>(free)) {
             ds->text = iPtr->result;

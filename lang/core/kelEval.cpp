@@ -92,7 +92,7 @@ int KelEvalDirect(Kel_Interp *interp, const char *script)
 
     char wordSpace[KEL_PARSE_SPACE];
     KelParseValue pv = {wordSpace, wordSpace, wordSpace + sizeof(wordSpace) - 1,
-                        KelExpandParseValue, 0};
+                        KelExpandParseValue, 0, 0};
     char *argSpace[kArgSpace];
     char **argv = argSpace;
     int argSize = kArgSpace;

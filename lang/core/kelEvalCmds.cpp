@@ -59,7 +59,10 @@ int Kel_EvalCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
     if (argc == 2) {
         code = KelEvalWord(interp, argv, 1);
     } else {
-        char *script = Kel_Concat(argc - 1, argv + 1);
+        char *script = KelConcat(interp, argc - 1, argv + 1);
+        if (script == nullptr) {
+            return KEL_ERROR;
+        }
         code = Kel_Eval(interp, script);
         Kel_Free(script);
     }
@@ -82,10 +85,15 @@ int Kel_ExprCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
     Kel_DString text;
     Kel_DStringInit(&text);
     for (int i = 1; i < argc; i++) {
+        size_t length = strlen(argv[i]);
+        if (KelDStringRoom(interp, &text, length + 1) != KEL_OK) {
+            Kel_DStringFree(&text);
+            return KEL_ERROR;
+        }
         if (i > 1) {
             Kel_DStringAppend(&text, " ", 1);
         }
-        Kel_DStringAppend(&text, argv[i], -1);
+        Kel_DStringAppend(&text, argv[i], static_cast<int>(length));
     }
     int code = Kel_ExprString(interp, text.text);
     Kel_DStringFree(&text);
@@ -110,46 +118,53 @@ int Kel_SubstCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
     auto *iPtr = reinterpret_cast<KelInterp *>(interp);
     Kel_DString out;
     Kel_DStringInit(&out);
+    // Appends length bytes of text unless that passes the largest length.
+    auto add = [interp, &out](const char *text, size_t length) {
+        if (KelDStringRoom(interp, &out, length) != KEL_OK) {
+            return false;
+        }
+        Kel_DStringAppend(&out, text, static_cast<int>(length));
+        return true;
+    };
     const char *p = argv[i];
     const char *run = p; // start of the text copied unchanged
-    while (*p != '\0') {
+    bool ok = true;
+    while (*p != '\0' && ok) {
         char c = *p;
         if (c == '$' && kinds.variables) {
-            Kel_DStringAppend(&out, run, static_cast<int>(p - run));
-            const char *value = Kel_ParseVar(interp, p, &p);
-            if (value == nullptr) {
-                Kel_DStringFree(&out);
-                return KEL_ERROR;
-            }
-            Kel_DStringAppend(&out, value, -1);
+            ok = add(run, static_cast<size_t>(p - run));
+            const char *value = ok ? Kel_ParseVar(interp, p, &p) : nullptr;
+            ok = value != nullptr && add(value, strlen(value));
             run = p;
         } else if (c == '[' && kinds.commands) {
-            Kel_DStringAppend(&out, run, static_cast<int>(p - run));
+            ok = add(run, static_cast<size_t>(p - run));
             iPtr->nextEvalFlags = KEL_EVAL_BRACKET_END;
             // Codes other than an error are ignored: the result is used.
-            if (Kel_Eval(interp, p + 1) == KEL_ERROR) {
-                Kel_DStringFree(&out);
-                return KEL_ERROR;
-            }
-            Kel_DStringAppend(&out, interp->result, -1);
+            ok = ok && Kel_Eval(interp, p + 1) != KEL_ERROR &&
+                 add(interp->result, strlen(interp->result));
             p = iPtr->parseEnd;
             if (*p == ']') {
                 p++;
             }
-            Kel_ResetResult(interp);
+            if (ok) {
+                Kel_ResetResult(interp);
+            }
             run = p;
         } else if (c == '\\' && kinds.backslashes) {
-            Kel_DStringAppend(&out, run, static_cast<int>(p - run));
+            ok = add(run, static_cast<size_t>(p - run));
             int count;
             char decoded = Kel_Backslash(p, &count);
-            Kel_DStringAppend(&out, &decoded, 1);
+            ok = ok && add(&decoded, 1);
             p += count;
             run = p;
         } else {
             p++;
         }
     }
-    Kel_DStringAppend(&out, run, static_cast<int>(p - run));
+    if (!ok || !add(run, static_cast<size_t>(p - run))) {
+        Kel_DStringFree(&out);
+        return KEL_ERROR;
+    }
     Kel_DStringResult(interp, &out);
     return KEL_OK;
 }

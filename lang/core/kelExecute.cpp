@@ -32,14 +32,21 @@ inline void EmptyResult(KelInterp *iPtr)
     iPtr->inlineResult[0] = '\0';
 }
 
-// Appends length bytes at pv->next, growing the buffer when they do not fit.
-inline void Append(KelParseValue *pv, const char *text, size_t length)
+// Appends length bytes at pv->next, growing the buffer when they do not
+// fit; false with "string too long" in the result when the word would pass
+// the largest length, as the parser fails.
+inline bool Append(KelInterp *iPtr, KelParseValue *pv, const char *text, size_t length)
 {
-    if (static_cast<size_t>(pv->end - pv->next) < length) {
-        (*pv->expandProc)(pv, static_cast<int>(length - static_cast<size_t>(pv->end - pv->next)));
+    ptrdiff_t room = pv->end - pv->next; // -1 after a word that ended in the last byte
+    if (room < 0 || static_cast<size_t>(room) < length) {
+        if ((*pv->expandProc)(pv, length) != KEL_OK) {
+            KelLengthError(Pub(iPtr));
+            return false;
+        }
     }
     memcpy(pv->next, text, length);
     pv->next += length;
+    return true;
 }
 
 int Execute(KelInterp *iPtr, KelScript *script, const char *base, int flags);
@@ -58,7 +65,10 @@ int EvalNested(KelInterp *iPtr, const KelPart &part, const char *base, int flags
         *stop = *end == ']' ? end + 1 : end;
         return code;
     }
-    Append(pv, iPtr->result, strlen(iPtr->result));
+    if (!Append(iPtr, pv, iPtr->result, strlen(iPtr->result))) {
+        *stop = base + part.end;
+        return KEL_ERROR;
+    }
     KelReleaseResult(iPtr);
     iPtr->result = iPtr->inlineResult;
     iPtr->inlineResult[0] = '\0';
@@ -84,7 +94,7 @@ const char *ReadVariable(KelInterp *iPtr, const KelPart &part, const char *base,
     }
     char indexSpace[KEL_PARSE_SPACE];
     KelParseValue ipv = {indexSpace, indexSpace, indexSpace + sizeof(indexSpace) - 1,
-                         KelExpandParseValue, 0};
+                         KelExpandParseValue, 0, 0};
     int code;
     if (kelIndexDepth >= KEL_MAX_INDEX_DEPTH) {
         Kel_ResetResult(interp);
@@ -124,14 +134,20 @@ int EvalParts(KelInterp *iPtr, const KelWordTpl *word, const char *base, int fla
         const KelPart &part = word->parts[i];
         switch (part.kind) {
         case KelPartKind::Text:
-            Append(pv, part.text, part.length);
+            if (!Append(iPtr, pv, part.text, part.length)) {
+                *stop = base + part.end;
+                return KEL_ERROR;
+            }
             break;
         case KelPartKind::Var: {
             const char *value = ReadVariable(iPtr, part, base, stop);
             if (value == nullptr) {
                 return KEL_ERROR;
             }
-            Append(pv, value, strlen(value));
+            if (!Append(iPtr, pv, value, strlen(value))) {
+                *stop = base + part.end;
+                return KEL_ERROR;
+            }
             break;
         }
         case KelPartKind::Script: {
@@ -147,8 +163,9 @@ int EvalParts(KelInterp *iPtr, const KelWordTpl *word, const char *base, int fla
             return KEL_ERROR;
         }
     }
-    if (pv->next == pv->end) {
-        (*pv->expandProc)(pv, 1);
+    // The NUL may take the byte kept after the last usable one.
+    if (pv->next > pv->end && !Append(iPtr, pv, "", 0)) {
+        return KEL_ERROR;
     }
     *pv->next = '\0';
     return KEL_OK;
@@ -235,7 +252,7 @@ int Execute(KelInterp *iPtr, KelScript *script, const char *base, int flags)
 
     char wordSpace[KEL_PARSE_SPACE];
     KelParseValue pv = {wordSpace, wordSpace, wordSpace + sizeof(wordSpace) - 1,
-                        KelExpandParseValue, 0};
+                        KelExpandParseValue, 0, 0};
     ArgSpace args;
     char unknownName[] = "unknown";
     int oldCount = iPtr->commandCount;
@@ -278,6 +295,7 @@ int Execute(KelInterp *iPtr, KelScript *script, const char *base, int flags)
         pv.next = pv.buffer;
         for (uint32_t w = 0; w < cmd.wordCount; w++) {
             args.offsets[w] = static_cast<size_t>(pv.next - pv.buffer);
+            pv.wordStart = args.offsets[w];
             code = EvalParts(iPtr, &cmd.words[w], base, flags, &pv, &src);
             if (code != KEL_OK) {
                 ellipsis = "...";

@@ -63,7 +63,7 @@ struct KelExprValue {
     int type = KEL_EXPR_INT;
     char space[KEL_EXPR_SPACE];
 
-    KelExprValue() : pv{space, space, space + KEL_EXPR_SPACE - 1, KelExpandParseValue, 0} {}
+    KelExprValue() : pv{space, space, space + KEL_EXPR_SPACE - 1, KelExpandParseValue, 0, 0} {}
     ~KelExprValue()
     {
         if (pv.allocated) {

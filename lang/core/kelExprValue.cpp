@@ -29,8 +29,9 @@ void SetString(KelExprValue *value, const char *text, size_t length)
     if (text != pv->buffer) {
         size_t room = static_cast<size_t>(pv->end - pv->buffer);
         if (length > room) {
+            // Within the largest length the space can always grow.
             pv->next = pv->buffer;
-            KelExpandParseValue(pv, static_cast<int>(length - room));
+            KelExpandParseValue(pv, KelCheckLength(length));
         }
         memcpy(pv->buffer, text, length + 1);
     }

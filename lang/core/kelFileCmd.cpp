@@ -110,6 +110,14 @@ int DirnameOrTail(Kel_Interp *interp, const char *name, bool tail)
 int NameOption(Kel_Interp *interp, int option, int argc, char **argv)
 {
     if (option == OPT_JOIN) {
+        // The joined name is never longer than the names and a separator each.
+        size_t total = 0;
+        for (int i = 2; i < argc; i++) {
+            total += strlen(argv[i]) + 1;
+        }
+        if (!KelLengthFits(total)) {
+            return KelLengthError(interp);
+        }
         Kel_DString joined;
         Kel_DStringInit(&joined);
         Kel_JoinPath(argc - 2, argv + 2, &joined);
@@ -147,11 +155,12 @@ int NameOption(Kel_Interp *interp, int option, int argc, char **argv)
         int count;
         char **elements;
         Kel_SplitPath(name, &count, &elements);
-        for (int i = 0; i < count; i++) {
-            Kel_AppendElement(interp, elements[i]);
+        int code = KEL_OK;
+        for (int i = 0; i < count && code == KEL_OK; i++) {
+            code = KelAppendElement(interp, elements[i]);
         }
         Kel_Free(elements);
-        return KEL_OK;
+        return code;
     }
     }
 }

@@ -2,7 +2,8 @@
 // specifiers and output of any length.
 //
 // Each specifier is checked first; widths and precisions are clamped to
-// 0..kMaxWidth before any size computation depends on them.  The text of
+// 0..kMaxWidth before any size computation depends on them, and a result
+// that would pass the largest length fails with "string too long".  The text of
 // each conversion is written here, digits of doubles coming from
 // std::to_chars; only doubles with the '#' flag go through snprintf, with
 // a rebuilt specifier, into a buffer grown to the size snprintf reports.
@@ -22,7 +23,9 @@ namespace {
 constexpr int kMaxWidth = 100000;
 
 // The output text: on the stack while short, then a Kel_Alloc block that
-// doubles as it grows.  Always has room for a terminating NUL.
+// doubles as it grows.  Always has room for a terminating NUL.  The calls
+// that add text refuse (false, nullptr) text that would pass the largest
+// length, and add nothing then.
 class FormatBuffer {
 public:
     FormatBuffer() = default;
@@ -35,18 +38,23 @@ public:
         }
     }
 
-    void Append(const char *bytes, size_t count)
+    bool Append(const char *bytes, size_t count)
     {
-        Reserve(count);
+        if (!Reserve(count)) {
+            return false;
+        }
         memcpy(data_ + length_, bytes, count);
         length_ += count;
+        return true;
     }
 
     // Adds count characters to the text and returns where they start, for
     // the caller to fill.
     char *Extend(size_t count)
     {
-        Reserve(count);
+        if (!Reserve(count)) {
+            return nullptr;
+        }
         char *start = data_ + length_;
         length_ += count;
         return start;
@@ -54,7 +62,7 @@ public:
 
     // Formats one value with a checked specifier.
     template <typename T>
-    void Print(const char *spec, T value)
+    bool Print(const char *spec, T value)
     {
         size_t room = capacity_ - length_;
         int written = snprintf(data_ + length_, room, spec, value);
@@ -62,10 +70,13 @@ public:
             panic("Kel_FormatCmd: snprintf failed on \"%s\"", spec);
         }
         if (static_cast<size_t>(written) >= room) {
-            Reserve(static_cast<size_t>(written));
+            if (!Reserve(static_cast<size_t>(written))) {
+                return false;
+            }
             snprintf(data_ + length_, capacity_ - length_, spec, value);
         }
         length_ += static_cast<size_t>(written);
+        return true;
     }
 
     // Hands the text to the interpreter's result.
@@ -81,16 +92,20 @@ public:
     }
 
 private:
-    // Makes room for count more characters and the NUL.
-    void Reserve(size_t count)
+    // Makes room for count more characters and the NUL; false when the text
+    // would pass the largest length.
+    bool Reserve(size_t count)
     {
         if (count < capacity_ - length_) {
-            return;
+            return true;
         }
-        if (count > (SIZE_MAX / 2 - 1) - length_) {
-            panic("Kel_FormatCmd: result of %zu + %zu characters is too large", length_, count);
+        if (count > kelMaxLength - length_) {
+            return false;
         }
         size_t capacity = 2 * (length_ + count) + 1;
+        if (capacity > kelMaxLength + 1) {
+            capacity = kelMaxLength + 1;
+        }
         char *block = static_cast<char *>(Kel_Alloc(capacity));
         memcpy(block, data_, length_);
         if (data_ != local_) {
@@ -98,6 +113,7 @@ private:
         }
         data_ = block;
         capacity_ = capacity;
+        return true;
     }
 
     char local_[256];
@@ -137,8 +153,8 @@ struct FieldSpec {
 
 // Writes an integer conversion (d i o u x X) as the C library does, 'h'
 // cutting the value to 16 bits.  Done here because it is the common case
-// and much faster than going through snprintf.
-void PrintInteger(FormatBuffer &out, const FieldSpec &spec, int value)
+// and much faster than going through snprintf.  False when too long.
+bool PrintInteger(FormatBuffer &out, const FieldSpec &spec, int value)
 {
     char conversion = spec.conversion;
     bool isSigned = conversion == 'd' || conversion == 'i';
@@ -183,6 +199,9 @@ void PrintInteger(FormatBuffer &out, const FieldSpec &spec, int value)
     }
     size_t padding = width > body ? width - body : 0;
     char *p = out.Extend(padding + body);
+    if (p == nullptr) {
+        return false;
+    }
     if (!spec.left) {
         p = static_cast<char *>(memset(p, ' ', padding)) + padding;
     }
@@ -195,15 +214,19 @@ void PrintInteger(FormatBuffer &out, const FieldSpec &spec, int value)
     if (spec.left) {
         memset(p, ' ', padding);
     }
+    return true;
 }
 
 // Writes length bytes of text padded with blanks to the width, as %s and
-// %c do.
-void PrintText(FormatBuffer &out, const FieldSpec &spec, const char *text, size_t length)
+// %c do.  False when too long.
+bool PrintText(FormatBuffer &out, const FieldSpec &spec, const char *text, size_t length)
 {
     size_t width = static_cast<size_t>(spec.width);
     size_t padding = width > length ? width - length : 0;
     char *p = out.Extend(padding + length);
+    if (p == nullptr) {
+        return false;
+    }
     if (!spec.left) {
         p = static_cast<char *>(memset(p, ' ', padding)) + padding;
     }
@@ -211,11 +234,13 @@ void PrintText(FormatBuffer &out, const FieldSpec &spec, const char *text, size_
     if (spec.left) {
         memset(p + length, ' ', padding);
     }
+    return true;
 }
 
 // Writes a floating conversion (e E f g G) with the '#' flag through
-// snprintf, with a specifier rebuilt from the checked fields.
-void PrintDoubleAlternate(FormatBuffer &out, const FieldSpec &spec, double value)
+// snprintf, with a specifier rebuilt from the checked fields.  False when
+// too long.
+bool PrintDoubleAlternate(FormatBuffer &out, const FieldSpec &spec, double value)
 {
     char text[40];
     char *s = text;
@@ -234,17 +259,17 @@ void PrintDoubleAlternate(FormatBuffer &out, const FieldSpec &spec, double value
     }
     *s++ = spec.conversion;
     *s = '\0';
-    out.Print(text, value);
+    return out.Print(text, value);
 }
 
 // Writes a floating conversion (e E f g G) exactly as the C library's
 // printf does, digits from std::to_chars (which is specified to match it
-// and is much faster), sign, zeros and padding added here.
-void PrintDouble(FormatBuffer &out, const FieldSpec &spec, double value)
+// and is much faster), sign, zeros and padding added here.  False when too
+// long.
+bool PrintDouble(FormatBuffer &out, const FieldSpec &spec, double value)
 {
     if (spec.alt) {
-        PrintDoubleAlternate(out, spec, value);
-        return;
+        return PrintDoubleAlternate(out, spec, value);
     }
     char conversion = spec.conversion;
     std::chars_format form = conversion == 'f'                     ? std::chars_format::fixed
@@ -283,6 +308,12 @@ void PrintDouble(FormatBuffer &out, const FieldSpec &spec, double value)
     }
     size_t padding = width > body ? width - body : 0;
     char *p = out.Extend(padding + body);
+    if (p == nullptr) {
+        if (text != local) {
+            Kel_Free(text);
+        }
+        return false;
+    }
     if (!spec.left) {
         p = static_cast<char *>(memset(p, ' ', padding)) + padding;
     }
@@ -297,6 +328,7 @@ void PrintDouble(FormatBuffer &out, const FieldSpec &spec, double value)
     if (text != local) {
         Kel_Free(text);
     }
+    return true;
 }
 
 // Walks the format; one instance per command call.
@@ -360,9 +392,13 @@ int Formatter::Run(const char *format)
             while (*p != '\0' && *p != '%') {
                 p++;
             }
-            out_.Append(run, static_cast<size_t>(p - run));
+            if (!out_.Append(run, static_cast<size_t>(p - run))) {
+                return KelLengthError(interp_);
+            }
         } else if (p[1] == '%') {
-            out_.Append("%", 1);
+            if (!out_.Append("%", 1)) {
+                return KelLengthError(interp_);
+            }
             p += 2;
         } else {
             p++;
@@ -462,20 +498,21 @@ int Formatter::Specifier(const char *&p)
     if (arg == nullptr) {
         return KEL_ERROR;
     }
+    bool added;
     switch (spec.conversion) {
     case 's': {
         size_t length = spec.precision >= 0 ? strnlen(arg, static_cast<size_t>(spec.precision))
                                             : strlen(arg);
-        PrintText(out_, spec, arg, length);
-        return KEL_OK;
+        added = PrintText(out_, spec, arg, length);
+        break;
     }
     case 'e': case 'E': case 'f': case 'g': case 'G': {
         double value;
         if (Kel_GetDouble(interp_, arg, &value) != KEL_OK) {
             return KEL_ERROR;
         }
-        PrintDouble(out_, spec, value);
-        return KEL_OK;
+        added = PrintDouble(out_, spec, value);
+        break;
     }
     default: {
         int value;
@@ -484,13 +521,14 @@ int Formatter::Specifier(const char *&p)
         }
         if (spec.conversion == 'c') {
             char byte = static_cast<char>(value);
-            PrintText(out_, spec, &byte, 1);
+            added = PrintText(out_, spec, &byte, 1);
         } else {
-            PrintInteger(out_, spec, value);
+            added = PrintInteger(out_, spec, value);
         }
-        return KEL_OK;
+        break;
     }
     }
+    return added ? KEL_OK : KelLengthError(interp_);
 }
 
 }  // namespace

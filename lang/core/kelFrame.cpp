@@ -92,16 +92,17 @@ int Kel_UplevelCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
     if (count == 0) {
         return KelWrongNumArgs(interp, argv[0], usage);
     }
+    char *joined = nullptr;
+    if (count > 1) {
+        joined = KelConcat(interp, count, words);
+        if (joined == nullptr) {
+            return KEL_ERROR;
+        }
+    }
     KelCallFrame *saved = iPtr->variableFrame;
     iPtr->variableFrame = frame;
-    int code;
-    if (count == 1) {
-        code = KelEvalWord(interp, argv, argc - 1);
-    } else {
-        char *script = Kel_Concat(count, words);
-        code = Kel_Eval(interp, script);
-        Kel_Free(script);
-    }
+    int code = joined != nullptr ? Kel_Eval(interp, joined) : KelEvalWord(interp, argv, argc - 1);
+    Kel_Free(joined);
     if (code == KEL_ERROR) {
         char message[60];
         snprintf(message, sizeof(message), "\n    (\"uplevel\" body line %d)", iPtr->errorLine);

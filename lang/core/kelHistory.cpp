@@ -53,8 +53,16 @@ void StoreText(KelHistoryEvent *slot, const char *text, int length)
     slot->command[length] = '\0';
 }
 
+// True when revision r applies after the first done characters of a text
+// of length characters.
+bool RevisionFits(const KelHistoryRevision *r, int done, int length)
+{
+    return r->firstIndex >= done && r->lastIndex >= r->firstIndex && r->lastIndex < length;
+}
+
 // Rebuilds the newest event's text with the pending revisions and empties
-// the list.  A revision whose range does not fit the text is skipped.
+// the list.  A revision whose range does not fit the text is skipped; when
+// the revised text would pass the largest length the event stays as it was.
 void ApplyRevisions(KelInterp *iPtr)
 {
     if (iPtr->historyRevisions == nullptr) {
@@ -63,11 +71,24 @@ void ApplyRevisions(KelInterp *iPtr)
     KelHistoryEvent *slot = &iPtr->historySlots[iPtr->historyCurrent];
     const char *text = slot->command;
     int length = static_cast<int>(strlen(text));
-    Kel_DString rebuilt;
-    Kel_DStringInit(&rebuilt);
+    size_t newLength = static_cast<size_t>(length);
     int done = 0;
     for (KelHistoryRevision *r = iPtr->historyRevisions; r != nullptr; r = r->next) {
-        if (r->firstIndex < done || r->lastIndex < r->firstIndex || r->lastIndex >= length) {
+        if (RevisionFits(r, done, length)) {
+            newLength += static_cast<size_t>(r->newSize);
+            newLength -= static_cast<size_t>(r->lastIndex - r->firstIndex + 1);
+            done = r->lastIndex + 1;
+        }
+    }
+    if (!KelLengthFits(newLength)) {
+        DropRevisions(iPtr);
+        return;
+    }
+    Kel_DString rebuilt;
+    Kel_DStringInit(&rebuilt);
+    done = 0;
+    for (KelHistoryRevision *r = iPtr->historyRevisions; r != nullptr; r = r->next) {
+        if (!RevisionFits(r, done, length)) {
             continue;
         }
         Kel_DStringAppend(&rebuilt, text + done, r->firstIndex - done);
@@ -219,7 +240,8 @@ void KelHistoryReviseBracket(KelInterp *iPtr, const char *result)
     while (first > 0 && isspace(static_cast<unsigned char>(text[first - 1]))) {
         first--;
     }
-    if (first == 0 || text[first - 1] != '[' || text[last + 1] != ']') {
+    if (first == 0 || text[first - 1] != '[' || text[last + 1] != ']' ||
+        !KelLengthFits(2 * strlen(result) + 2)) {
         return;
     }
     AddRevision(iPtr, first - 1, last + 1, Kel_Merge(1, &result));
@@ -268,13 +290,16 @@ int Kel_RecordAndEval(Kel_Interp *interp, const char *command, int flags)
         Kel_ResetResult(interp);
         return KEL_OK;
     }
-    int length = static_cast<int>(strlen(command));
+    size_t length = strlen(command);
     while (length > 0 && command[length - 1] == '\n') {
         length--;
     }
+    if (!KelLengthFits(length)) {
+        return KelLengthError(interp);
+    }
     iPtr->historyEventNumber++;
     iPtr->historyCurrent = (iPtr->historyCurrent + 1) % iPtr->historySlotCount;
-    StoreText(&iPtr->historySlots[iPtr->historyCurrent], command, length);
+    StoreText(&iPtr->historySlots[iPtr->historyCurrent], command, static_cast<int>(length));
 
     if (flags & KEL_HISTORY_RECORD_ONLY) {
         // An event running now is no longer the newest: it revises nothing more.

@@ -48,6 +48,15 @@ int HistoryInfo(KelInterp *iPtr, const char *countText)
         if (*text == '\0') {
             continue;
         }
+        // The line: a newline, the number, the text with a tab per newline.
+        size_t tabs = 0;
+        for (const char *p = strchr(text, '\n'); p != nullptr; p = strchr(p + 1, '\n')) {
+            tabs++;
+        }
+        if (KelDStringRoom(Pub(iPtr), &out, 1 + 24 + strlen(text) + tabs) != KEL_OK) {
+            Kel_DStringFree(&out);
+            return KEL_ERROR;
+        }
         if (out.length > 0) {
             Kel_DStringAppend(&out, "\n", 1);
         }
@@ -76,6 +85,7 @@ int HistorySubstitute(KelInterp *iPtr, char **argv, const char *spec)
     const char *oldText = argv[2];
     const char *newText = argv[3];
     size_t oldLength = strlen(oldText);
+    size_t newLength = strlen(newText);
     if (oldLength == 0) {
         Kel_SetResult(Pub(iPtr), "can't substitute an empty string", KEL_STATIC);
         return KEL_ERROR;
@@ -90,12 +100,21 @@ int HistorySubstitute(KelInterp *iPtr, char **argv, const char *spec)
     for (const char *p = text;;) {
         const char *hit = strstr(p, oldText);
         if (hit == nullptr) {
+            if (KelDStringRoom(Pub(iPtr), &command, strlen(p)) != KEL_OK) {
+                Kel_DStringFree(&command);
+                return KEL_ERROR;
+            }
             Kel_DStringAppend(&command, p, -1);
             break;
         }
         found = true;
+        if (KelDStringRoom(Pub(iPtr), &command, static_cast<size_t>(hit - p) + newLength) !=
+            KEL_OK) {
+            Kel_DStringFree(&command);
+            return KEL_ERROR;
+        }
         Kel_DStringAppend(&command, p, static_cast<int>(hit - p));
-        Kel_DStringAppend(&command, newText, -1);
+        Kel_DStringAppend(&command, newText, static_cast<int>(newLength));
         p = hit + oldLength;
     }
     if (!found) {

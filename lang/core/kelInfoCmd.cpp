@@ -16,18 +16,21 @@ KelInterp *Int(Kel_Interp *interp)
 }
 
 // Appends to the result, as list elements, the names of table's entries that
-// match pattern (all when pattern is NULL) and that keep accepts.
+// match pattern (all when pattern is NULL) and that keep accepts; KEL_ERROR
+// when the list would be too long.
 template <typename Keep>
-void ListNames(Kel_Interp *interp, Kel_HashTable *table, const char *pattern, Keep keep)
+int ListNames(Kel_Interp *interp, Kel_HashTable *table, const char *pattern, Keep keep)
 {
     Kel_HashSearch search;
     for (Kel_HashEntry *e = Kel_FirstHashEntry(table, &search); e != nullptr;
          e = Kel_NextHashEntry(&search)) {
         const char *name = Kel_GetHashKey(table, e);
-        if ((pattern == nullptr || Kel_StringMatch(name, pattern)) && keep(Kel_GetHashValue(e))) {
-            Kel_AppendElement(interp, name);
+        if ((pattern == nullptr || Kel_StringMatch(name, pattern)) && keep(Kel_GetHashValue(e)) &&
+            KelAppendElement(interp, name) != KEL_OK) {
+            return KEL_ERROR;
         }
     }
+    return KEL_OK;
 }
 
 bool IsDefined(ClientData value)
@@ -92,8 +95,8 @@ int InfoCmdCount(Kel_Interp *interp, int, char **)
 
 int InfoCommands(Kel_Interp *interp, int argc, char **argv)
 {
-    ListNames(interp, &Int(interp)->commands, Pattern(argc, argv), [](ClientData) { return true; });
-    return KEL_OK;
+    return ListNames(interp, &Int(interp)->commands, Pattern(argc, argv),
+                     [](ClientData) { return true; });
 }
 
 int InfoComplete(Kel_Interp *interp, int, char **argv)
@@ -144,8 +147,7 @@ int InfoExists(Kel_Interp *interp, int, char **argv)
 
 int InfoGlobals(Kel_Interp *interp, int argc, char **argv)
 {
-    ListNames(interp, &Int(interp)->globals, Pattern(argc, argv), IsDefined);
-    return KEL_OK;
+    return ListNames(interp, &Int(interp)->globals, Pattern(argc, argv), IsDefined);
 }
 
 int InfoHostname(Kel_Interp *interp, int, char **)
@@ -182,7 +184,11 @@ int InfoLevel(Kel_Interp *interp, int argc, char **argv)
         Kel_AppendResult(interp, "bad level \"", argv[2], "\"", nullptr);
         return KEL_ERROR;
     }
-    Kel_SetResult(interp, Kel_Merge(frame->argc, frame->argv), KEL_DYNAMIC);
+    char *list = KelMerge(interp, frame->argc, frame->argv);
+    if (list == nullptr) {
+        return KEL_ERROR;
+    }
+    Kel_SetResult(interp, list, KEL_DYNAMIC);
     return KEL_OK;
 }
 
@@ -203,12 +209,12 @@ int InfoLoaded(Kel_Interp *interp, int argc, char **argv)
 int InfoLocals(Kel_Interp *interp, int argc, char **argv)
 {
     KelCallFrame *frame = Int(interp)->variableFrame;
-    if (frame != nullptr) {
-        ListNames(interp, &frame->localVariables, Pattern(argc, argv), [](ClientData value) {
-            return !(static_cast<KelVar *>(value)->flags & (KELVAR_UNDEFINED | KELVAR_LINK));
-        });
+    if (frame == nullptr) {
+        return KEL_OK;
     }
-    return KEL_OK;
+    return ListNames(interp, &frame->localVariables, Pattern(argc, argv), [](ClientData value) {
+        return !(static_cast<KelVar *>(value)->flags & (KELVAR_UNDEFINED | KELVAR_LINK));
+    });
 }
 
 int InfoNameOfExecutable(Kel_Interp *interp, int, char **)
@@ -224,10 +230,9 @@ int InfoPatchLevel(Kel_Interp *interp, int, char **)
 
 int InfoProcs(Kel_Interp *interp, int argc, char **argv)
 {
-    ListNames(interp, &Int(interp)->commands, Pattern(argc, argv), [](ClientData value) {
+    return ListNames(interp, &Int(interp)->commands, Pattern(argc, argv), [](ClientData value) {
         return KelIsProc(static_cast<KelCommand *>(value)) != nullptr;
     });
-    return KEL_OK;
 }
 
 int InfoScript(Kel_Interp *interp, int, char **)
@@ -253,8 +258,7 @@ int InfoVars(Kel_Interp *interp, int argc, char **argv)
     KelInterp *iPtr = Int(interp);
     Kel_HashTable *table = iPtr->variableFrame != nullptr ? &iPtr->variableFrame->localVariables
                                                           : &iPtr->globals;
-    ListNames(interp, table, Pattern(argc, argv), IsDefined);
-    return KEL_OK;
+    return ListNames(interp, table, Pattern(argc, argv), IsDefined);
 }
 
 struct InfoOption {

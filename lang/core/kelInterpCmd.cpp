@@ -12,7 +12,10 @@ int slaveNameCounter = 0; // for "interp%d", shared by every interpreter of the 
 // errors and the result come back to interp.  The code passes through.
 int EvalIn(Kel_Interp *interp, Kel_Interp *target, int argc, char **argv, int first)
 {
-    char *script = Kel_Concat(argc - first, argv + first);
+    char *script = KelConcat(interp, argc - first, argv + first);
+    if (script == nullptr) {
+        return KEL_ERROR;
+    }
     Kel_Preserve(target);
     // break, continue and return leave the slave's outermost level as they are.
     Kel_AllowExceptions(target);

@@ -2,7 +2,9 @@
 // they come back unchanged; joining with blanks.
 //
 // Invariant: for any strings, splitting the result of Kel_Merge gives the
-// same strings back.
+// same strings back.  A quoted element is sized by the quick estimate of
+// Kel_ScanElement (2 x length + 2), and measured exactly only where the
+// estimate would pass the largest length of a string.
 #include "kelInt.h"
 
 #include <cstdio>
@@ -34,6 +36,105 @@ void FollowedByError(Kel_Interp *interp, const char *kind, const char *p)
     snprintf(iPtr->inlineResult, sizeof(iPtr->inlineResult),
              "list element in %s followed by \"%.*s\" instead of space", kind,
              static_cast<int>(end - p), p);
+}
+
+// Decides how string must be quoted as a list element; *lengthOut receives
+// the string's length.
+int ScanElement(const char *string, size_t *lengthOut)
+{
+    if (string == nullptr) {
+        string = "";
+    }
+    int flags = 0;
+    int nesting = 0;
+    if (*string == '{' || *string == '"' || *string == '\0') {
+        flags |= ELEMENT_USE_BRACES;
+    }
+    const char *p = string;
+    for (; *p != '\0'; p++) {
+        switch (*p) {
+        case '{':
+            nesting++;
+            break;
+        case '}':
+            if (--nesting < 0) {
+                flags |= ELEMENT_NO_BRACES | ELEMENT_ESCAPE_BRACES;
+            }
+            break;
+        case '[':
+        case '$':
+        case ';':
+        case ' ':
+        case '\t':
+        case '\n':
+        case '\v':
+        case '\f':
+        case '\r':
+            flags |= ELEMENT_USE_BRACES;
+            break;
+        case '\\':
+            if (p[1] == '\0' || p[1] == '\n') {
+                flags = ELEMENT_NO_BRACES;
+            } else {
+                int count;
+                Kel_Backslash(p, &count);
+                p += count - 1;
+                flags |= ELEMENT_USE_BRACES;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (nesting != 0) {
+        flags = ELEMENT_NO_BRACES | ELEMENT_ESCAPE_BRACES;
+    }
+    *lengthOut = static_cast<size_t>(p - string);
+    return flags;
+}
+
+// The length of what Kel_ConvertElement writes for string (of length
+// bytes) with flags: for texts too large for the quick estimate.
+size_t QuotedLength(const char *string, size_t length, int flags)
+{
+    if (length == 0) {
+        return 2;
+    }
+    if ((flags & ELEMENT_USE_BRACES) && !(flags & ELEMENT_NO_BRACES)) {
+        return length + 2;
+    }
+    bool escapeBraces = (flags & ELEMENT_ESCAPE_BRACES) || *string == '{';
+    size_t escapes = 0;
+    for (const char *p = string; *p != '\0'; p++) {
+        switch (*p) {
+        case ']': case '[': case '$': case ';': case ' ': case '\\': case '"':
+        case '\f': case '\n': case '\r': case '\t': case '\v':
+            escapes++;
+            break;
+        case '{':
+        case '}':
+            escapes += escapeBraces ? 1 : 0;
+            break;
+        default:
+            break;
+        }
+    }
+    return length + escapes;
+}
+
+// The part of text without its leading and trailing white space.
+void Trimmed(const char *text, const char **startOut, const char **endOut)
+{
+    const char *start = text;
+    while (IsSpace(*start)) {
+        start++;
+    }
+    const char *end = start + strlen(start);
+    while (end > start && IsSpace(end[-1])) {
+        end--;
+    }
+    *startOut = start;
+    *endOut = end;
 }
 
 }  // namespace
@@ -165,7 +266,7 @@ void KelCopyAndCollapse(int count, const char *src, char *dst)
 // and the element texts, freed by the caller with one Kel_Free.
 int Kel_SplitList(Kel_Interp *interp, const char *list, int *argcOut, char ***argvOut)
 {
-    int slots = 1;
+    size_t slots = 1;
     size_t length = 0;
     for (const char *p = list; *p != '\0'; p++, length++) {
         if (IsSpace(*p)) {
@@ -173,10 +274,15 @@ int Kel_SplitList(Kel_Interp *interp, const char *list, int *argcOut, char ***ar
         }
     }
     slots++;
-    char **argv = static_cast<char **>(
-        Kel_Alloc(sizeof(char *) * static_cast<size_t>(slots) + length + 1));
+    if (!KelLengthFits(length)) {
+        if (interp != nullptr) {
+            KelLengthError(interp);
+        }
+        return KEL_ERROR;
+    }
+    char **argv = static_cast<char **>(Kel_Alloc(sizeof(char *) * slots + length + 1));
     char *text = reinterpret_cast<char *>(argv + slots);
-    int count = 0;
+    size_t count = 0;
     while (*list != '\0') {
         const char *element;
         const char *next;
@@ -208,64 +314,31 @@ int Kel_SplitList(Kel_Interp *interp, const char *list, int *argcOut, char ***ar
         list = next;
     }
     argv[count] = nullptr;
-    *argcOut = count;
+    *argcOut = static_cast<int>(count);
     *argvOut = argv;
     return KEL_OK;
 }
 
 // Decides how string must be quoted as a list element; returns an upper
-// bound of the quoted length (2 x length + 2).
+// bound of the quoted length (2 x length + 2).  A bound past the largest
+// length is the out-of-memory panic: no caller could hold that much.
 int Kel_ScanElement(const char *string, int *flagsOut)
 {
-    if (string == nullptr) {
-        string = "";
-    }
-    int flags = 0;
-    int nesting = 0;
-    if (*string == '{' || *string == '"' || *string == '\0') {
-        flags |= ELEMENT_USE_BRACES;
-    }
-    const char *p = string;
-    for (; *p != '\0'; p++) {
-        switch (*p) {
-        case '{':
-            nesting++;
-            break;
-        case '}':
-            if (--nesting < 0) {
-                flags |= ELEMENT_NO_BRACES | ELEMENT_ESCAPE_BRACES;
-            }
-            break;
-        case '[':
-        case '$':
-        case ';':
-        case ' ':
-        case '\t':
-        case '\n':
-        case '\v':
-        case '\f':
-        case '\r':
-            flags |= ELEMENT_USE_BRACES;
-            break;
-        case '\\':
-            if (p[1] == '\0' || p[1] == '\n') {
-                flags = ELEMENT_NO_BRACES;
-            } else {
-                int count;
-                Kel_Backslash(p, &count);
-                p += count - 1;
-                flags |= ELEMENT_USE_BRACES;
-            }
-            break;
-        default:
-            break;
-        }
-    }
-    if (nesting != 0) {
-        flags = ELEMENT_NO_BRACES | ELEMENT_ESCAPE_BRACES;
-    }
+    size_t length;
+    *flagsOut = ScanElement(string, &length);
+    return static_cast<int>(KelCheckLength(2 * length + 2));
+}
+
+size_t KelElementSpace(const char *string, size_t used, int *flagsOut)
+{
+    size_t length;
+    int flags = ScanElement(string, &length);
     *flagsOut = flags;
-    return 2 * static_cast<int>(p - string) + 2;
+    size_t space = 2 * length + 3;
+    if (used + space > kelMaxLength) {
+        space = QuotedLength(string == nullptr ? "" : string, length, flags) + 1;
+    }
+    return space;
 }
 
 // Writes string as a list element at dst (NUL-terminated) by the flags of
@@ -329,13 +402,41 @@ int Kel_ConvertElement(const char *string, char *dst, int flags)
 // caller frees the result.
 char *Kel_Merge(int argc, const char *const argv[])
 {
+    return KelMerge(nullptr, argc, argv);
+}
+
+char *KelMerge(Kel_Interp *interp, int argc, const char *const argv[])
+{
     constexpr int kLocalFlags = 20;
     int localFlags[kLocalFlags];
     int *flags = argc <= kLocalFlags ? localFlags
                                      : static_cast<int *>(Kel_Alloc(sizeof(int) * static_cast<size_t>(argc)));
+    // Each element with its blank; the last blank becomes the NUL.
     size_t size = 1;
     for (int i = 0; i < argc; i++) {
-        size += static_cast<size_t>(Kel_ScanElement(argv[i], &flags[i])) + 1;
+        size_t length;
+        flags[i] = ScanElement(argv[i], &length);
+        size += 2 * length + 3;
+    }
+    if (size > kelMaxLength + 1) {
+        size = 1;
+        for (int i = 0; i < argc; i++) {
+            const char *element = argv[i] != nullptr ? argv[i] : "";
+            size += QuotedLength(element, strlen(element), flags[i]) + 1;
+        }
+        if (argc > 0) {
+            size--;
+        }
+        if (size > kelMaxLength + 1) {
+            if (flags != localFlags) {
+                Kel_Free(flags);
+            }
+            if (interp == nullptr) {
+                KelCheckLength(size - 1);
+            }
+            KelLengthError(interp);
+            return nullptr;
+        }
     }
     char *result = static_cast<char *>(Kel_Alloc(size));
     char *dst = result;
@@ -358,33 +459,43 @@ char *Kel_Merge(int argc, const char *const argv[])
 // leaving out empty ones; the caller frees the result.
 char *Kel_Concat(int argc, const char *const argv[])
 {
-    size_t size = 1;
+    return KelConcat(nullptr, argc, argv);
+}
+
+char *KelConcat(Kel_Interp *interp, int argc, const char *const argv[])
+{
+    size_t length = 0;
     for (int i = 0; i < argc; i++) {
-        size += strlen(argv[i]) + 1;
+        const char *start;
+        const char *end;
+        Trimmed(argv[i], &start, &end);
+        if (end != start) {
+            length += static_cast<size_t>(end - start) + (length > 0 ? 1 : 0);
+        }
     }
-    char *result = static_cast<char *>(Kel_Alloc(size));
+    if (!KelLengthFits(length)) {
+        if (interp == nullptr) {
+            KelCheckLength(length);
+        }
+        KelLengthError(interp);
+        return nullptr;
+    }
+    char *result = static_cast<char *>(Kel_Alloc(length + 1));
     char *dst = result;
     for (int i = 0; i < argc; i++) {
-        const char *start = argv[i];
-        while (IsSpace(*start)) {
-            start++;
-        }
-        const char *end = start + strlen(start);
-        while (end > start && IsSpace(end[-1])) {
-            end--;
-        }
+        const char *start;
+        const char *end;
+        Trimmed(argv[i], &start, &end);
         if (end == start) {
             continue;
         }
+        if (dst != result) {
+            *dst++ = ' ';
+        }
         memcpy(dst, start, static_cast<size_t>(end - start));
         dst += end - start;
-        *dst++ = ' ';
     }
-    if (dst == result) {
-        *dst = '\0';
-    } else {
-        dst[-1] = '\0';
-    }
+    *dst = '\0';
     return result;
 }
 

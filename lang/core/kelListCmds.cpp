@@ -40,7 +40,11 @@ extern "C" {
 int Kel_ConcatCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
 {
     if (argc > 1) {
-        Kel_SetResult(interp, Kel_Concat(argc - 1, argv + 1), KEL_DYNAMIC);
+        char *text = KelConcat(interp, argc - 1, argv + 1);
+        if (text == nullptr) {
+            return KEL_ERROR;
+        }
+        Kel_SetResult(interp, text, KEL_DYNAMIC);
     }
     return KEL_OK;
 }
@@ -49,7 +53,11 @@ int Kel_ConcatCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
 int Kel_ListCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
 {
     if (argc > 1) {
-        Kel_SetResult(interp, Kel_Merge(argc - 1, argv + 1), KEL_DYNAMIC);
+        char *list = KelMerge(interp, argc - 1, argv + 1);
+        if (list == nullptr) {
+            return KEL_ERROR;
+        }
+        Kel_SetResult(interp, list, KEL_DYNAMIC);
     }
     return KEL_OK;
 }
@@ -65,14 +73,19 @@ int Kel_JoinCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
     if (list.Split(interp, argv[1]) != KEL_OK) {
         return KEL_ERROR;
     }
-    auto separatorLength = static_cast<int>(strlen(separator));
+    size_t separatorLength = strlen(separator);
     Kel_DString joined;
     Kel_DStringInit(&joined);
     for (int i = 0; i < list.count; i++) {
-        if (i > 0) {
-            Kel_DStringAppend(&joined, separator, separatorLength);
+        size_t length = strlen(list.elements[i]);
+        if (KelDStringRoom(interp, &joined, (i > 0 ? separatorLength : 0) + length) != KEL_OK) {
+            Kel_DStringFree(&joined);
+            return KEL_ERROR;
         }
-        Kel_DStringAppend(&joined, list.elements[i], -1);
+        if (i > 0) {
+            Kel_DStringAppend(&joined, separator, static_cast<int>(separatorLength));
+        }
+        Kel_DStringAppend(&joined, list.elements[i], static_cast<int>(length));
     }
     Kel_DStringResult(interp, &joined);
     return KEL_OK;
@@ -217,20 +230,21 @@ int Kel_SplitCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
                                                   : static_cast<char *>(Kel_Alloc(length + 1));
     Kel_DString list;
     Kel_DStringInit(&list);
+    int code = KEL_OK;
     if (*splitChars == '\0') {
         scratch[1] = '\0';
-        for (const char *p = string; *p != '\0'; p++) {
+        for (const char *p = string; *p != '\0' && code == KEL_OK; p++) {
             scratch[0] = *p;
-            Kel_DStringAppendElement(&list, scratch);
+            code = KelDStringAppendElement(interp, &list, scratch);
         }
     } else {
         const char *elementStart = string;
-        for (const char *p = string;; p++) {
+        for (const char *p = string; code == KEL_OK; p++) {
             if (*p == '\0' || isSplit[static_cast<unsigned char>(*p)]) {
                 auto size = static_cast<size_t>(p - elementStart);
                 memcpy(scratch, elementStart, size);
                 scratch[size] = '\0';
-                Kel_DStringAppendElement(&list, scratch);
+                code = KelDStringAppendElement(interp, &list, scratch);
                 if (*p == '\0') {
                     break;
                 }
@@ -241,8 +255,12 @@ int Kel_SplitCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
     if (scratch != localScratch) {
         Kel_Free(scratch);
     }
-    Kel_DStringResult(interp, &list);
-    return KEL_OK;
+    if (code == KEL_OK) {
+        Kel_DStringResult(interp, &list);
+    } else {
+        Kel_DStringFree(&list);
+    }
+    return code;
 }
 
 }  // extern "C"

@@ -55,24 +55,34 @@ int WalkTo(Kel_Interp *interp, KelListWalker &walker, const char *list, bool toE
     return found && (toEnd || *positionOut == index) ? 1 : 0;
 }
 
-// Appends each word to ds as a list element.
-void AppendElements(Kel_DString *ds, int count, char **words)
+// Makes the result the kept start of a list (length bytes at list), the
+// words as new elements and the rest of the list after a blank; KEL_ERROR
+// with "string too long" when that would pass the largest length.
+int SpliceResult(Kel_Interp *interp, const char *list, size_t length, int count, char **words,
+                 const char *rest)
 {
+    Kel_DString result;
+    Kel_DStringInit(&result);
+    Kel_DStringAppend(&result, list, static_cast<int>(length));
     for (int i = 0; i < count; i++) {
-        Kel_DStringAppendElement(ds, words[i]);
+        if (KelDStringAppendElement(interp, &result, words[i]) != KEL_OK) {
+            Kel_DStringFree(&result);
+            return KEL_ERROR;
+        }
     }
-}
-
-// Appends the rest of a list text after a blank (no blank when ds is empty).
-void AppendRest(Kel_DString *ds, const char *rest)
-{
-    if (*rest == '\0') {
-        return;
+    if (*rest != '\0') {
+        size_t restLength = strlen(rest);
+        if (KelDStringRoom(interp, &result, restLength + 1) != KEL_OK) {
+            Kel_DStringFree(&result);
+            return KEL_ERROR;
+        }
+        if (result.length > 0) {
+            Kel_DStringAppend(&result, " ", 1);
+        }
+        Kel_DStringAppend(&result, rest, static_cast<int>(restLength));
     }
-    if (ds->length > 0) {
-        Kel_DStringAppend(ds, " ", 1);
-    }
-    Kel_DStringAppend(ds, rest, -1);
+    Kel_DStringResult(interp, &result);
+    return KEL_OK;
 }
 
 }  // namespace
@@ -108,13 +118,8 @@ int Kel_LinsertCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
         }
         keptEnd = element.end;
     }
-    Kel_DString result;
-    Kel_DStringInit(&result);
-    Kel_DStringAppend(&result, list, static_cast<int>(keptEnd - list));
-    AppendElements(&result, argc - 3, argv + 3);
-    AppendRest(&result, walker.Rest());
-    Kel_DStringResult(interp, &result);
-    return KEL_OK;
+    return SpliceResult(interp, list, static_cast<size_t>(keptEnd - list), argc - 3, argv + 3,
+                        walker.Rest());
 }
 
 // lrange list first last: the list text from element first to element last.
@@ -213,13 +218,8 @@ int Kel_LreplaceCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
         }
         rest = walker.Rest();
     }
-    Kel_DString result;
-    Kel_DStringInit(&result);
-    Kel_DStringAppend(&result, list, static_cast<int>(keptEnd - list));
-    AppendElements(&result, argc - 4, argv + 4);
-    AppendRest(&result, rest);
-    Kel_DStringResult(interp, &result);
-    return KEL_OK;
+    return SpliceResult(interp, list, static_cast<size_t>(keptEnd - list), argc - 4, argv + 4,
+                        rest);
 }
 
 }  // extern "C"

@@ -206,7 +206,12 @@ int Kel_LsortCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
         for (size_t i = 0; i < size; i++) {
             elements[i] = const_cast<char *>(items[i].text);
         }
-        Kel_SetResult(interp, Kel_Merge(count, elements), KEL_DYNAMIC);
+        char *list = KelMerge(interp, count, elements);
+        if (list != nullptr) {
+            Kel_SetResult(interp, list, KEL_DYNAMIC);
+        } else {
+            code = KEL_ERROR;
+        }
     }
     Kel_Free(items);
     Kel_Free(elements);

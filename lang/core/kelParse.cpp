@@ -47,23 +47,33 @@ constexpr std::array<bool, 256> MakeBraceSpecial()
 
 constexpr std::array<bool, 256> kBraceSpecial = MakeBraceSpecial();
 
-// Makes room for n more bytes before the last usable position.
-inline void Reserve(KelParseValue *pv, char *&dst, int n)
+// Makes room for n more bytes before the last usable position; false with
+// "string too long" in the result when the words would pass the largest
+// length.
+inline bool Reserve(Kel_Interp *interp, KelParseValue *pv, char *&dst, size_t n)
 {
-    if (pv->end - dst < n) {
+    ptrdiff_t room = pv->end - dst; // -1 after a word that ended in the last byte
+    if (room < 0 || static_cast<size_t>(room) < n) {
         pv->next = dst;
-        (*pv->expandProc)(pv, n - static_cast<int>(pv->end - dst));
+        if ((*pv->expandProc)(pv, n) != KEL_OK) {
+            KelLengthError(interp);
+            return false;
+        }
         dst = pv->next;
     }
+    return true;
 }
 
-// Appends a NUL-terminated text at dst.
-inline void CopyText(KelParseValue *pv, char *&dst, const char *text)
+// Appends a NUL-terminated text at dst; false as Reserve.
+inline bool CopyText(Kel_Interp *interp, KelParseValue *pv, char *&dst, const char *text)
 {
     size_t length = strlen(text);
-    Reserve(pv, dst, static_cast<int>(length));
+    if (!Reserve(interp, pv, dst, length)) {
+        return false;
+    }
     memcpy(dst, text, length);
     dst += length;
+    return true;
 }
 
 void SetStaticError(Kel_Interp *interp, const char *message)
@@ -93,15 +103,26 @@ const unsigned char kelTypeTable[256] = {
 #undef ROW
 };
 
-// Grows pv so that at least needed more bytes fit: to old size + needed when
-// the old size is smaller than needed, else to twice the old size.
-void KelExpandParseValue(KelParseValue *pv, int needed)
+// Grows pv so that needed more bytes and a NUL fit after next: to twice
+// its size, or more when that is not enough, but no further than the word
+// being parsed can use.  A word stays within the largest length: past it pv
+// is left unchanged and KEL_ERROR returned.
+int KelExpandParseValue(KelParseValue *pv, size_t needed)
 {
-    size_t oldSize = static_cast<size_t>(pv->end - pv->buffer) + 1;
-    size_t newSize = oldSize < static_cast<size_t>(needed) ? oldSize + static_cast<size_t>(needed)
-                                                           : 2 * oldSize;
-    char *block = static_cast<char *>(Kel_Alloc(newSize));
     size_t used = static_cast<size_t>(pv->next - pv->buffer);
+    size_t inWord = used - pv->wordStart;
+    if (needed > kelMaxLength || inWord + needed > kelMaxLength) {
+        return KEL_ERROR;
+    }
+    size_t oldSize = static_cast<size_t>(pv->end - pv->buffer) + 1;
+    size_t newSize = 2 * oldSize;
+    if (newSize < used + needed + 1) {
+        newSize = used + needed + 1;
+    }
+    if (newSize > pv->wordStart + kelMaxLength + 1) {
+        newSize = pv->wordStart + kelMaxLength + 1;
+    }
+    char *block = static_cast<char *>(Kel_Alloc(newSize));
     memcpy(block, pv->buffer, used);
     if (pv->allocated) {
         Kel_Free(pv->buffer);
@@ -110,6 +131,7 @@ void KelExpandParseValue(KelParseValue *pv, int needed)
     pv->next = block + used;
     pv->end = block + newSize - 1;
     pv->allocated = 1;
+    return KEL_OK;
 }
 
 // Copies text with substitutions up to termChar (a double quote for words,
@@ -121,8 +143,9 @@ int KelParseQuotes(Kel_Interp *interp, const char *string, int termChar, int fla
     const char *src = string;
     char *dst = pv->next;
     for (;;) {
-        if (dst == pv->end) {
-            Reserve(pv, dst, 1);
+        if (dst >= pv->end && !Reserve(interp, pv, dst, 1)) {
+            *termOut = src;
+            return KEL_ERROR;
         }
         char c = *src;
         if (c == termChar) {
@@ -134,11 +157,10 @@ int KelParseQuotes(Kel_Interp *interp, const char *string, int termChar, int fla
         switch (KEL_CHAR_TYPE(c)) {
         case CLASS_DOLLAR: {
             const char *value = Kel_ParseVar(interp, src, &src);
-            if (value == nullptr) {
+            if (value == nullptr || !CopyText(interp, pv, dst, value)) {
                 *termOut = src;
                 return KEL_ERROR;
             }
-            CopyText(pv, dst, value);
             break;
         }
         case CLASS_BRACKET: {
@@ -178,7 +200,6 @@ int KelParseQuotes(Kel_Interp *interp, const char *string, int termChar, int fla
 int KelParseBraces(Kel_Interp *interp, const char *string, const char **termOut,
                    KelParseValue *pv)
 {
-    constexpr int kBraceGrowth = 20;
     int level = 1;
     const char *src = string;
     char *dst = pv->next;
@@ -188,15 +209,13 @@ int KelParseBraces(Kel_Interp *interp, const char *string, const char **termOut,
         while (!kBraceSpecial[static_cast<unsigned char>(*src)]) {
             src++;
         }
-        if (src != run) {
-            int length = static_cast<int>(src - run);
-            Reserve(pv, dst, length);
-            memcpy(dst, run, static_cast<size_t>(length));
-            dst += length;
+        auto length = static_cast<size_t>(src - run);
+        if (!Reserve(interp, pv, dst, length + 1)) {
+            *termOut = src;
+            return KEL_ERROR;
         }
-        if (pv->end - dst < 1) {
-            Reserve(pv, dst, kBraceGrowth);
-        }
+        memcpy(dst, run, length);
+        dst += length;
         char c = *src;
         switch (KEL_CHAR_TYPE(c)) {
         case CLASS_BRACE:
@@ -218,7 +237,10 @@ int KelParseBraces(Kel_Interp *interp, const char *string, const char **termOut,
                 continue;
             }
             Kel_Backslash(src, &count);
-            Reserve(pv, dst, count);
+            if (!Reserve(interp, pv, dst, static_cast<size_t>(count))) {
+                *termOut = src;
+                return KEL_ERROR;
+            }
             memcpy(dst, src, static_cast<size_t>(count));
             dst += count;
             src += count;
@@ -256,7 +278,9 @@ int KelParseNestedCmd(Kel_Interp *interp, const char *string, int flags, const c
         return code;
     }
     char *dst = pv->next;
-    CopyText(pv, dst, iPtr->result);
+    if (!CopyText(interp, pv, dst, iPtr->result)) {
+        return KEL_ERROR;
+    }
     *dst = '\0';
     pv->next = dst;
     KelReleaseResult(iPtr);
@@ -276,6 +300,7 @@ int KelParseWords(Kel_Interp *interp, const char *string, int flags, int maxWord
     int code = KEL_OK;
     while (argc < maxWords) {
         argv[argc] = dst;
+        pv->wordStart = static_cast<size_t>(dst - pv->buffer);
         uintptr_t wordBuffer = reinterpret_cast<uintptr_t>(pv->buffer);
         while (KEL_CHAR_TYPE(*src) == CLASS_SPACE) {
             src++;
@@ -326,16 +351,18 @@ int KelParseWords(Kel_Interp *interp, const char *string, int flags, int maxWord
                     break;
                 case CLASS_DOLLAR: {
                     const char *value = Kel_ParseVar(interp, src, &src);
-                    if (value == nullptr) {
+                    if (value == nullptr || !CopyText(interp, pv, dst, value)) {
                         code = KEL_ERROR;
                         goto failed;
                     }
-                    CopyText(pv, dst, value);
                     break;
                 }
                 case CLASS_END:
                     if (c == ']' && !(flags & KEL_EVAL_BRACKET_END)) {
-                        Reserve(pv, dst, 1);
+                        if (!Reserve(interp, pv, dst, 1)) {
+                            code = KEL_ERROR;
+                            goto failed;
+                        }
                         *dst++ = c;
                         src++;
                     } else {
@@ -359,7 +386,10 @@ int KelParseWords(Kel_Interp *interp, const char *string, int flags, int maxWord
                     if (endsWord) {
                         inWord = false;
                     } else {
-                        Reserve(pv, dst, 1);
+                        if (!Reserve(interp, pv, dst, 1)) {
+                            code = KEL_ERROR;
+                            goto failed;
+                        }
                         *dst++ = decoded;
                     }
                     break;
@@ -367,7 +397,10 @@ int KelParseWords(Kel_Interp *interp, const char *string, int flags, int maxWord
                 default:
                     // This character, and the ordinary ones after it while
                     // the buffer has room, without a dispatch for each.
-                    Reserve(pv, dst, 1);
+                    if (!Reserve(interp, pv, dst, 1)) {
+                        code = KEL_ERROR;
+                        goto failed;
+                    }
                     *dst++ = c;
                     src++;
                     while (KEL_CHAR_TYPE(*src) == CLASS_NORMAL && dst < pv->end) {
@@ -377,7 +410,7 @@ int KelParseWords(Kel_Interp *interp, const char *string, int flags, int maxWord
                 }
             }
         }
-        Reserve(pv, dst, 1);
+        // The NUL may take the byte kept after the last usable one.
         *dst++ = '\0';
         if (reinterpret_cast<uintptr_t>(pv->buffer) != wordBuffer) {
             Repoint(argv, argc + 1, wordBuffer, pv->buffer);

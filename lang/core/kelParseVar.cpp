@@ -30,7 +30,7 @@ const char *ReadElement(Kel_Interp *interp, const char *name, size_t nameLength,
 {
     char indexSpace[KEL_PARSE_SPACE];
     KelParseValue pv = {indexSpace, indexSpace, indexSpace + sizeof(indexSpace) - 1,
-                        KelExpandParseValue, 0};
+                        KelExpandParseValue, 0, 0};
     const char *end;
     int code;
     if (kelIndexDepth >= KEL_MAX_INDEX_DEPTH) {

@@ -64,7 +64,10 @@ int BindArguments(Kel_Interp *interp, KelProc *proc, int argc, char **argv)
     int remaining = argc - 1;
     for (KelProcArg *formal = proc->formals; formal != nullptr; formal = formal->next) {
         if (formal->next == nullptr && formal->name[0] == 'a' && strcmp(formal->name, "args") == 0) {
-            char *list = Kel_Merge(remaining, args);
+            char *list = KelMerge(interp, remaining, args);
+            if (list == nullptr) {
+                return KEL_ERROR;
+            }
             Kel_SetVar(interp, "args", list, 0);
             Kel_Free(list);
             return KEL_OK;

@@ -46,7 +46,9 @@ struct Deferred {
 };
 
 // Makes the append buffer the result with room for n more characters.
-void GrowAppendBuffer(KelInterp *iPtr, int n, Deferred &deferred)
+// Appending cannot report an error: a result that would pass the largest
+// length is the out-of-memory panic.
+void GrowAppendBuffer(KelInterp *iPtr, size_t n, Deferred &deferred)
 {
     if (iPtr->result != iPtr->appendBuffer) {
         if (iPtr->appendSize > kAppendKeepLimit) {
@@ -54,14 +56,17 @@ void GrowAppendBuffer(KelInterp *iPtr, int n, Deferred &deferred)
             iPtr->appendBuffer = nullptr;
             iPtr->appendSize = 0;
         }
-        iPtr->appendLength = static_cast<int>(strlen(iPtr->result));
+        iPtr->appendLength = static_cast<int>(KelCheckLength(strlen(iPtr->result)));
     } else if (iPtr->appendBuffer[iPtr->appendLength] != '\0') {
-        iPtr->appendLength = static_cast<int>(strlen(iPtr->result));
+        iPtr->appendLength = static_cast<int>(KelCheckLength(strlen(iPtr->result)));
     }
-    int total = n + iPtr->appendLength;
-    if (total >= iPtr->appendSize) {
-        int newSize = total < 100 ? kAppendMinimum : 2 * total;
-        char *block = static_cast<char *>(Kel_Alloc(static_cast<size_t>(newSize)));
+    size_t total = KelCheckLength(n + static_cast<size_t>(iPtr->appendLength));
+    if (total >= static_cast<size_t>(iPtr->appendSize)) {
+        size_t newSize = total < 100 ? kAppendMinimum : 2 * total;
+        if (newSize > kelMaxLength + 1) {
+            newSize = kelMaxLength + 1;
+        }
+        char *block = static_cast<char *>(Kel_Alloc(newSize));
         memcpy(block, iPtr->result, static_cast<size_t>(iPtr->appendLength) + 1);
         if (deferred.oldBuffer == nullptr) {
             deferred.oldBuffer = iPtr->appendBuffer;
@@ -69,7 +74,7 @@ void GrowAppendBuffer(KelInterp *iPtr, int n, Deferred &deferred)
             Kel_Free(iPtr->appendBuffer);
         }
         iPtr->appendBuffer = block;
-        iPtr->appendSize = newSize;
+        iPtr->appendSize = static_cast<int>(newSize);
     } else if (iPtr->result != iPtr->appendBuffer) {
         memmove(iPtr->appendBuffer, iPtr->result, static_cast<size_t>(iPtr->appendLength) + 1);
     }
@@ -82,10 +87,36 @@ void GrowAppendBuffer(KelInterp *iPtr, int n, Deferred &deferred)
 }
 
 // True when the append buffer already is the result, intact, with room for n more.
-bool AppendFits(const KelInterp *iPtr, int n)
+bool AppendFits(const KelInterp *iPtr, size_t n)
 {
     return iPtr->result == iPtr->appendBuffer && iPtr->appendBuffer[iPtr->appendLength] == '\0' &&
-           n + iPtr->appendLength < iPtr->appendSize;
+           n + static_cast<size_t>(iPtr->appendLength) < static_cast<size_t>(iPtr->appendSize);
+}
+
+// The result's length, known without a walk while the intact append
+// buffer is the result.
+size_t ResultLength(const KelInterp *iPtr)
+{
+    if (iPtr->result == iPtr->appendBuffer && iPtr->appendBuffer[iPtr->appendLength] == '\0') {
+        return static_cast<size_t>(iPtr->appendLength);
+    }
+    return strlen(iPtr->result);
+}
+
+// Appends string as a list element given its space (from KelElementSpace)
+// and quoting flags.
+void AppendElementSized(KelInterp *iPtr, const char *string, size_t size, int flags)
+{
+    Deferred deferred;
+    if (!AppendFits(iPtr, size)) {
+        GrowAppendBuffer(iPtr, size, deferred);
+    }
+    char *dst = iPtr->appendBuffer + iPtr->appendLength;
+    if (KelNeedSpace(iPtr->appendBuffer, dst)) {
+        *dst++ = ' ';
+        iPtr->appendLength++;
+    }
+    iPtr->appendLength += Kel_ConvertElement(string, dst, flags);
 }
 
 }  // namespace
@@ -152,9 +183,9 @@ void Kel_AppendResult(Kel_Interp *interp, ...)
     auto *iPtr = reinterpret_cast<KelInterp *>(interp);
     va_list args;
     va_start(args, interp);
-    int total = 0;
+    size_t total = 0;
     for (const char *s; (s = va_arg(args, const char *)) != nullptr;) {
-        total += static_cast<int>(strlen(s));
+        total += strlen(s);
     }
     va_end(args);
     Deferred deferred;
@@ -176,17 +207,23 @@ void Kel_AppendElement(Kel_Interp *interp, const char *string)
 {
     auto *iPtr = reinterpret_cast<KelInterp *>(interp);
     int flags;
-    int size = Kel_ScanElement(string, &flags) + 1;
-    Deferred deferred;
-    if (!AppendFits(iPtr, size)) {
-        GrowAppendBuffer(iPtr, size, deferred);
+    size_t size = KelElementSpace(string, ResultLength(iPtr), &flags);
+    AppendElementSized(iPtr, string, size, flags);
+}
+
+// Kel_AppendElement for commands: KelLengthError when the result would
+// pass the largest length.
+int KelAppendElement(Kel_Interp *interp, const char *string)
+{
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    int flags;
+    size_t used = ResultLength(iPtr);
+    size_t size = KelElementSpace(string, used, &flags);
+    if (!KelLengthFits(used + size)) {
+        return KelLengthError(interp);
     }
-    char *dst = iPtr->appendBuffer + iPtr->appendLength;
-    if (KelNeedSpace(iPtr->appendBuffer, dst)) {
-        *dst++ = ' ';
-        iPtr->appendLength++;
-    }
-    iPtr->appendLength += Kel_ConvertElement(string, dst, flags);
+    AppendElementSized(iPtr, string, size, flags);
+    return KEL_OK;
 }
 
 // Appends message to the global errorInfo, first starting errorInfo from the

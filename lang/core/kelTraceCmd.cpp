@@ -186,7 +186,10 @@ int TraceVinfo(Kel_Interp *interp, char **argv)
         }
         *p = '\0';
         const char *pair[2] = {ops, record->command};
-        char *element = Kel_Merge(2, pair);
+        char *element = KelMerge(interp, 2, pair);
+        if (element == nullptr) {
+            return KEL_ERROR;
+        }
         Kel_AppendElement(interp, element);
         Kel_Free(element);
     }

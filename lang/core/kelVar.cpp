@@ -314,26 +314,30 @@ void ReleaseValueBlock(KelInterp *iPtr, char *block, int size)
 }
 
 // Makes room in the scalar var's block for needed characters and a NUL,
-// keeping its first valueLength characters.
-void ReserveValue(KelInterp *iPtr, KelVar *var, int needed)
+// keeping its first valueLength characters.  needed is within the largest
+// length, and so is the block: it doubles no further than that.
+void ReserveValue(KelInterp *iPtr, KelVar *var, size_t needed)
 {
-    if (needed < var->valueSize) {
+    if (needed < static_cast<size_t>(var->valueSize)) {
         return;
     }
-    int newSize = 2 * var->valueSize;
+    size_t newSize = 2 * static_cast<size_t>(var->valueSize);
     if (newSize <= needed) {
+        newSize = needed + 1;
+    }
+    if (newSize > kelMaxLength + 1) {
         newSize = needed + 1;
     }
     if (newSize < kMinValueSize) {
         newSize = kMinValueSize;
     }
-    char *bigger = NewValueBlock(iPtr, newSize);
+    char *bigger = NewValueBlock(iPtr, static_cast<int>(newSize));
     if (var->valueSize > 0) {
         memcpy(bigger, var->value.string, static_cast<size_t>(var->valueLength));
         ReleaseValueBlock(iPtr, var->value.string, var->valueSize);
     }
     var->value.string = bigger;
-    var->valueSize = newSize;
+    var->valueSize = static_cast<int>(newSize);
 }
 
 // Removes an undefined, unreferenced, untraced variable from its table and frees it.
@@ -444,9 +448,6 @@ const char *SetVar(KelInterp *iPtr, const char *name1, const char *name2, const 
         }
         return nullptr;
     }
-    if (!(flags & KEL_APPEND_VALUE) || (var->flags & KELVAR_UNDEFINED)) {
-        var->valueLength = 0;
-    }
     if ((flags & KEL_APPEND_VALUE) &&
         (var->traces != nullptr || (array != nullptr && array->traces != nullptr))) {
         const char *message = RunVariableTraces(iPtr, array, var, name1, name2,
@@ -464,13 +465,24 @@ const char *SetVar(KelInterp *iPtr, const char *name1, const char *name2, const 
             }
             return nullptr;
         }
-        if (var->flags & KELVAR_UNDEFINED) {
-            var->valueLength = 0;
-        }
     }
     if (newValue == nullptr) {
         newValue = "";
     }
+    size_t used = (!(flags & KEL_APPEND_VALUE) || (var->flags & KELVAR_UNDEFINED))
+                      ? 0
+                      : static_cast<size_t>(var->valueLength);
+    int elementFlags = 0;
+    size_t added = (flags & KEL_LIST_ELEMENT) ? KelElementSpace(newValue, used, &elementFlags)
+                                              : strlen(newValue);
+    if (!KelLengthFits(used + added)) {
+        if (flags & KEL_LEAVE_ERR_MSG) {
+            VariableError(iPtr, name1, name2, "set", "string too long");
+        }
+        DiscardVariable(iPtr, var, array);
+        return nullptr;
+    }
+    var->valueLength = static_cast<int>(used);
 
     // A value that lies inside the variable's own block is copied first.
     char *block = var->valueSize > 0 ? var->value.string : nullptr;
@@ -481,10 +493,7 @@ const char *SetVar(KelInterp *iPtr, const char *name1, const char *name2, const 
         newValue = copy->get();
     }
 
-    int elementFlags = 0;
-    int newLength = (flags & KEL_LIST_ELEMENT) ? Kel_ScanElement(newValue, &elementFlags) + 1
-                                               : static_cast<int>(strlen(newValue));
-    ReserveValue(iPtr, var, var->valueLength + newLength);
+    ReserveValue(iPtr, var, used + added);
     char *dst = var->value.string + var->valueLength;
     if (flags & KEL_LIST_ELEMENT) {
         if (KelNeedSpace(var->value.string, dst)) {
@@ -493,8 +502,8 @@ const char *SetVar(KelInterp *iPtr, const char *name1, const char *name2, const 
         }
         var->valueLength += Kel_ConvertElement(newValue, dst, elementFlags);
     } else {
-        memcpy(dst, newValue, static_cast<size_t>(newLength) + 1);
-        var->valueLength += newLength;
+        memcpy(dst, newValue, added + 1);
+        var->valueLength += static_cast<int>(added);
     }
     var->flags &= ~KELVAR_UNDEFINED;
     if (copy != nullptr) {
@@ -739,9 +748,9 @@ KelVar *KelPlainScalar(KelInterp *iPtr, const char *name)
 // must not lie in the variable's own block; returns the variable's new text.
 const char *KelReplaceValue(KelInterp *iPtr, KelVar *var, const char *text)
 {
-    size_t length = strlen(text);
+    size_t length = KelCheckLength(strlen(text));
     var->valueLength = 0;
-    ReserveValue(iPtr, var, static_cast<int>(length));
+    ReserveValue(iPtr, var, length);
     memcpy(var->value.string, text, length + 1);
     var->valueLength = static_cast<int>(length);
     return var->value.string;

@@ -2,12 +2,13 @@
  * regsubCmd.cpp -- the regsub command: replaces the first match, or every
  * match, of a pattern in a string and stores the new string in a variable.
  *
- * The variable is built as the matches are found: the first write sets it
- * and every later one appends, one write per match (the text before the
- * match and its replacement) and one for the rest of the string. Each write
- * runs the variable's traces, and a trace may compile other patterns and so
- * evict this one from the cache; hence the ranges are copied out right after
- * each match and the pattern is looked up again before the next one.
+ * The variable is built piece by piece as the matches are found: the first
+ * write sets it and every later one appends. The pieces are the text before
+ * each match, each part of the replacement, and the rest of the string. Each
+ * write runs the variable's traces, and a trace may compile other patterns
+ * and so evict this one from the cache; hence the ranges are copied out
+ * right after each match and the pattern is looked up again before the next
+ * one.
  */
 #include <cstring>
 #include <vector>
@@ -66,14 +67,19 @@ public:
     Substitution(const Substitution &) = delete;
     Substitution &operator=(const Substitution &) = delete;
 
-    Kel_DString &piece() { return piece_; }
-
-    /* Writes the collected piece to the variable (set, then append) and
-     * empties it. False with the message in the result on failure. */
-    bool write() {
+    /* Writes length bytes of text to the variable: the first write sets it,
+     * every later one appends. False with the message in the result when
+     * the value would pass the largest length or the write fails. */
+    bool write(const char *text, size_t length) {
+        if (length > kelMaxLength - total_) {
+            KelLengthError(interp_);
+            return false;
+        }
+        Kel_DStringSetLength(&piece_, 0);
+        Kel_DStringAppend(&piece_, text, int(length));
         const char *ok = Kel_SetVar(interp_, varName_, piece_.text, written_ ? KEL_APPEND_VALUE : 0);
         written_ = true;
-        Kel_DStringSetLength(&piece_, 0);
+        total_ += length;
         if (ok == nullptr) {
             Kel_ResetResult(interp_);
             Kel_AppendResult(interp_, "couldn't set variable \"", varName_, "\"", nullptr);
@@ -85,13 +91,16 @@ public:
 private:
     Kel_Interp *interp_;
     const char *varName_;
-    Kel_DString piece_;
+    Kel_DString piece_;  /* the text being written, NUL-terminated */
     bool written_ = false;
+    size_t total_ = 0;   /* bytes written so far */
 };
 
 /* The replacement loop over matchString (the text matched, a lower-cased
- * copy under -nocase); all text written comes from string. Returns the
- * number of matches, or -1 with the message in the result. */
+ * copy under -nocase); all text written comes from string, one piece at a
+ * time: the text before a match, each part of subSpec, the character kept
+ * after an empty match, and the rest. Returns the number of matches, or -1
+ * with the message in the result. */
 int substitute(Kel_Interp *interp, const char *matchPattern, const char *matchString, const char *string,
                const std::vector<SubPart> &subSpec, bool all, Substitution &out) {
     Kel_RegExp regexp = Kel_RegExpCompile(interp, matchPattern);
@@ -120,38 +129,38 @@ int substitute(Kel_Interp *interp, const char *matchPattern, const char *matchSt
         }
         matches++;
 
-        Kel_DString &piece = out.piece();
-        Kel_DStringAppend(&piece, string + p, int(ranges[0].start - p));
+        if (!out.write(string + p, size_t(ranges[0].start - p))) {
+            return -1;
+        }
         for (const SubPart &part : subSpec) {
-            if (part.text != nullptr) {
-                Kel_DStringAppend(&piece, part.text, part.length);
-            } else if (ranges[part.length].start >= 0) {
-                const KelRegOffsets &r = ranges[part.length];
-                Kel_DStringAppend(&piece, string + r.start, int(r.end - r.start));
+            const KelRegOffsets &r = ranges[part.text == nullptr ? part.length : 0];
+            bool ok = part.text != nullptr ? out.write(part.text, size_t(part.length))
+                      : r.start >= 0       ? out.write(string + r.start, size_t(r.end - r.start))
+                                           : true;
+            if (!ok) {
+                return -1;
             }
         }
         if (ranges[0].start == ranges[0].end && ranges[0].start == p) {
             /* An empty match here: keep one character and move on. */
-            Kel_DStringAppend(&piece, string + p, 1);
+            if (!out.write(string + p, 1)) {
+                return -1;
+            }
             p = ranges[0].end + 1;
         } else {
             p = ranges[0].end;
         }
-        if (!out.write()) {
-            return -1;
-        }
         if (!all) {
             break;
         }
-        /* The write's traces may have evicted the compiled pattern. */
+        /* The writes' traces may have evicted the compiled pattern. */
         regexp = Kel_RegExpCompile(interp, matchPattern);
         if (regexp == nullptr) {
             return -1;
         }
     }
     if (matchString[p] != '\0' || matches == 0) {
-        Kel_DStringAppend(&out.piece(), string + p, -1);
-        if (!out.write()) {
+        if (!out.write(string + p, std::strlen(string + p))) {
             return -1;
         }
     }

@@ -144,13 +144,14 @@ KelAfterEvent *FindById(KelAfterInfo *info, const char *text)
     return nullptr;
 }
 
-// The script of the words from first on: the word itself, or the words joined.
-char *ScriptOf(int argc, char **argv, int first)
+// The script of the words from first on: the word itself, or the words
+// joined; NULL with a message when that would be too long.
+char *ScriptOf(Kel_Interp *interp, int argc, char **argv, int first)
 {
     if (argc == first + 1) {
         return KelCopyString(argv[first]);
     }
-    return Kel_Concat(argc - first, argv + first);
+    return KelConcat(interp, argc - first, argv + first);
 }
 
 // Makes a new event for script (taken over), linked at the front.
@@ -172,7 +173,10 @@ int CancelEvent(KelAfterInfo *info, Kel_Interp *interp, int argc, char **argv)
     if (argc < 3) {
         return KelWrongNumArgs(interp, argv[0], "cancel id|command");
     }
-    char *key = ScriptOf(argc, argv, 2);
+    char *key = ScriptOf(interp, argc, argv, 2);
+    if (key == nullptr) {
+        return KEL_ERROR;
+    }
     KelAfterEvent *event = info->firstEvent;
     while (event != nullptr && strcmp(event->script, key) != 0) {
         event = event->next;
@@ -235,7 +239,11 @@ int Kel_AfterCmd(ClientData clientData, Kel_Interp *interp, int argc, char **arg
             Kel_Sleep(ms);
             return KEL_OK;
         }
-        KelAfterEvent *event = NewEvent(info, ScriptOf(argc, argv, 2));
+        char *script = ScriptOf(interp, argc, argv, 2);
+        if (script == nullptr) {
+            return KEL_ERROR;
+        }
+        KelAfterEvent *event = NewEvent(info, script);
         event->token = Kel_CreateTimerHandler(ms, AfterScriptProc, event);
         Kel_SetResult(interp, IdText(event->id).text, KEL_VOLATILE);
         return KEL_OK;
@@ -248,7 +256,11 @@ int Kel_AfterCmd(ClientData clientData, Kel_Interp *interp, int argc, char **arg
         if (argc < 3) {
             return KelWrongNumArgs(interp, argv[0], "idle script script ...");
         }
-        KelAfterEvent *event = NewEvent(info, ScriptOf(argc, argv, 2));
+        char *script = ScriptOf(interp, argc, argv, 2);
+        if (script == nullptr) {
+            return KEL_ERROR;
+        }
+        KelAfterEvent *event = NewEvent(info, script);
         Kel_DoWhenIdle(AfterScriptProc, event);
         Kel_SetResult(interp, IdText(event->id).text, KEL_VOLATILE);
         return KEL_OK;

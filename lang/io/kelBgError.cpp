@@ -68,7 +68,11 @@ void Report(KelBgErrorQueue *queue, KelBgError *entry)
     Kel_SetVar(interp, "errorInfo", entry->errorInfo, KEL_GLOBAL_ONLY);
     Kel_SetVar(interp, "errorCode", entry->errorCode, KEL_GLOBAL_ONLY);
     const char *words[2] = {"bgerror", entry->message};
-    char *command = Kel_Merge(2, words);
+    char *command = KelMerge(interp, 2, words);
+    if (command == nullptr) {
+        ReportFailure(interp, entry);
+        return;
+    }
     Kel_AllowExceptions(interp);
     Kel_Preserve(interp);
     int code = Kel_GlobalEval(interp, command);

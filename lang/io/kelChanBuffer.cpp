@@ -7,7 +7,26 @@
 // channel that has none.  Its size stays the size it was made with.
 #include "kelChannelInt.h"
 
+#include <climits>
 #include <cstddef>
+
+namespace {
+
+// The bytes pending in a queue of buffers (and one more buffer, or NULL),
+// clamped to the int range: a long line or a stalled writer can hold more.
+int PendingBytes(const KelChannelBuffer *queue, const KelChannelBuffer *last)
+{
+    long long count = 0;
+    for (const KelChannelBuffer *buf = queue; buf != nullptr; buf = buf->next) {
+        count += buf->nextAdded - buf->nextRemoved;
+    }
+    if (last != nullptr) {
+        count += last->nextAdded - last->nextRemoved;
+    }
+    return count > INT_MAX ? INT_MAX : static_cast<int>(count);
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -81,24 +100,13 @@ void KelDiscardInputQueue(KelChannel *chan, int mustDiscard)
 // Bytes read from the driver and not yet handed out.
 int KelPendingInput(KelChannel *chan)
 {
-    int count = 0;
-    for (KelChannelBuffer *buf = chan->inQueueHead; buf != nullptr; buf = buf->next) {
-        count += buf->nextAdded - buf->nextRemoved;
-    }
-    return count;
+    return PendingBytes(chan->inQueueHead, nullptr);
 }
 
 // Bytes waiting to be written: the queue and the current buffer.
 int KelPendingOutput(KelChannel *chan)
 {
-    int count = 0;
-    for (KelChannelBuffer *buf = chan->outQueueHead; buf != nullptr; buf = buf->next) {
-        count += buf->nextAdded - buf->nextRemoved;
-    }
-    if (chan->curOut != nullptr) {
-        count += chan->curOut->nextAdded - chan->curOut->nextRemoved;
-    }
-    return count;
+    return PendingBytes(chan->outQueueHead, chan->curOut);
 }
 
 // Moves a pending background-flush error into the error slot.

@@ -297,7 +297,8 @@ const char *FindFirstOf(const char *p, const char *end, char a, char b, char c)
 // The line scan: the number of translated bytes up to and including the
 // next line end, filling from the driver as needed; -1 at end of input
 // with nothing left, when a non-blocking channel has no complete line, or
-// on an error.  The scan resumes where it stopped after each fill.
+// on an error.  The scan resumes where it stopped after each fill.  A line
+// longer than the largest length is the error EOVERFLOW (it stays unread).
 int GetEOL(KelChannel *chan)
 {
     const int mode = chan->inputTranslation;
@@ -305,7 +306,7 @@ int GetEOL(KelChannel *chan)
     const bool hasEofChar = chan->inEofChar != 0;
     // What ends a run of plain bytes besides "\r" and "\n".
     const char stopChar = hasEofChar ? eofChar : '\n';
-    int count = 0;
+    size_t count = 0;
     bool crSeen = false;
     if (HasFlag(chan, KEL_CHAN_HELD_CR)) {
         if (mode == KEL_EOL_CRLF) {
@@ -331,7 +332,7 @@ int GetEOL(KelChannel *chan)
                     const char lineEnd = mode == KEL_EOL_LF ? '\n' : '\r';
                     const char *hit =
                         FindFirstOf(p, end, lineEnd, lineEnd, hasEofChar ? eofChar : lineEnd);
-                    count += static_cast<int>(hit - p);
+                    count += static_cast<size_t>(hit - p);
                     p = hit;
                     if (p < end && !(hasEofChar && *p == eofChar)) {
                         p++;
@@ -351,7 +352,7 @@ int GetEOL(KelChannel *chan)
                         crSeen = c == '\r';
                     } else {
                         const char *run = FindFirstOf(p, end, '\r', '\n', stopChar);
-                        count += static_cast<int>(run - p);
+                        count += static_cast<size_t>(run - p);
                         p = run;
                         crSeen = false;
                     }
@@ -370,7 +371,7 @@ int GetEOL(KelChannel *chan)
                     }
                     {
                         const char *run = FindFirstOf(p, end, '\r', '\n', stopChar);
-                        count += static_cast<int>(run - p);
+                        count += static_cast<size_t>(run - p);
                         p = run;
                         if (p < end && !(hasEofChar && *p == eofChar)) {
                             p++;
@@ -396,13 +397,18 @@ int GetEOL(KelChannel *chan)
                 pos = buf->nextRemoved;
             }
         }
+        if (!KelLengthFits(count)) {
+            chan->flags &= ~KEL_CHAN_BLOCKED;
+            Kel_SetErrno(EOVERFLOW);
+            return -1;
+        }
         if (found && count > 0) {
             chan->flags &= ~KEL_CHAN_BLOCKED;
-            return count;
+            return static_cast<int>(count);
         }
         if (HasFlag(chan, KEL_CHAN_AT_EOF)) {
             chan->flags &= ~KEL_CHAN_BLOCKED; // at the end nothing is blocked
-            return !found && count > 0 ? count : -1;
+            return !found && count > 0 ? static_cast<int>(count) : -1;
         }
         if (HasFlag(chan, KEL_CHAN_BLOCKED)) {
             if (HasFlag(chan, KEL_CHAN_NONBLOCKING)) {

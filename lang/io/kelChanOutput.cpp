@@ -10,6 +10,7 @@
 #include "kelChannelInt.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -215,7 +216,12 @@ int Kel_Write(Kel_Channel chan, const char *src, int srcLen)
         return -1;
     }
     if (srcLen < 0) {
-        srcLen = static_cast<int>(strlen(src));
+        size_t length = strlen(src);
+        if (length > INT_MAX) {
+            Kel_SetErrno(EOVERFLOW);
+            return -1;
+        }
+        srcLen = static_cast<int>(length);
     }
     int total = srcLen;
     bool pendingLF = false;

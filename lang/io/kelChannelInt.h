@@ -154,6 +154,9 @@ void KelFileEventScriptProc(ClientData clientData, int mask);
 /* ---- kelIOCmds.cpp: shared by the commands ---- */
 KelChannel *KelGetChannelFor(Kel_Interp *interp, const char *name, int direction);
 int KelChannelError(Kel_Interp *interp, const char *what, const char *name);
+/* Reads up to toRead bytes (less at the end of input) onto ds: 1 when done,
+ * 0 when the input passes the largest length, -1 on a read error. */
+int KelReadChannel(Kel_Channel chan, Kel_DString *ds, size_t toRead, int piece);
 
 #ifdef __cplusplus
 }

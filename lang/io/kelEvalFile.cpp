@@ -4,7 +4,6 @@
 #include "kelInt.h"
 
 #include <cerrno>
-#include <climits>
 #include <sys/stat.h>
 
 namespace {
@@ -24,7 +23,7 @@ int ReadScript(Kel_Interp *interp, const char *fileName, const char *path, Kel_D
     if (KelpStat(path, &st) != 0) {
         return ReadError(interp, fileName);
     }
-    if (st.st_size >= INT_MAX) {
+    if (st.st_size < 0 || !KelLengthFits(static_cast<size_t>(st.st_size))) {
         Kel_SetErrno(EFBIG);
         return ReadError(interp, fileName);
     }

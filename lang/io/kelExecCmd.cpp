@@ -1,8 +1,9 @@
 // The exec command: runs a command pipeline and returns its output, or
 // starts it in the background and returns the process ids.
-#include "kelInt.h"
+#include "kelChannelInt.h"
 #include "kelOS2Process.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -28,25 +29,20 @@ void TrimNewline(Kel_Interp *interp)
 }
 
 // Reads the whole output of the channel into the result; KEL_ERROR with a
-// message when a read fails.
+// message when a read fails or the output is too long.
 int ReadOutput(Kel_Interp *interp, Kel_Channel chan)
 {
     Kel_DString output;
     Kel_DStringInit(&output);
-    for (;;) {
-        int length = output.length;
-        Kel_DStringSetLength(&output, length + kReadPiece);
-        int count = Kel_Read(chan, output.text + length, kReadPiece);
-        if (count < 0) {
-            Kel_DStringFree(&output);
-            Kel_AppendResult(interp, "error reading output from command: ",
-                             Kel_PosixError(interp), nullptr);
-            return KEL_ERROR;
+    int done = KelReadChannel(chan, &output, SIZE_MAX, kReadPiece);
+    if (done <= 0) {
+        Kel_DStringFree(&output);
+        if (done == 0) {
+            return KelLengthError(interp);
         }
-        Kel_DStringSetLength(&output, length + count);
-        if (count < kReadPiece) {
-            break;
-        }
+        Kel_AppendResult(interp, "error reading output from command: ", Kel_PosixError(interp),
+                         nullptr);
+        return KEL_ERROR;
     }
     Kel_DStringResult(interp, &output);
     return KEL_OK;

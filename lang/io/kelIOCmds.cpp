@@ -3,6 +3,7 @@
 #include "kelChannelInt.h"
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 
@@ -32,21 +33,43 @@ int KelChannelError(Kel_Interp *interp, const char *what, const char *name)
     return KEL_ERROR;
 }
 
+// Appends input of chan to ds, piece bytes per read, until toRead bytes
+// came or a read comes back short (the end of input, or nothing more yet on
+// a non-blocking channel).  ds grows geometrically, so this is linear in the
+// bytes read.  Returns 1 when done; 0 when toRead passes the largest length
+// and the input does too (ds then holds that length); -1 on a read error,
+// which is in the error slot.
+int KelReadChannel(Kel_Channel chan, Kel_DString *ds, size_t toRead, int piece)
+{
+    size_t limit = toRead < kelMaxLength ? toRead : kelMaxLength;
+    while (static_cast<size_t>(ds->length) < limit) {
+        size_t length = static_cast<size_t>(ds->length);
+        int want = limit - length < static_cast<size_t>(piece) ? static_cast<int>(limit - length)
+                                                               : piece;
+        KelDStringReserve(ds, length + static_cast<size_t>(want));
+        int count = Kel_Read(chan, ds->text + length, want);
+        if (count < 0) {
+            return -1;
+        }
+        ds->length += count;
+        ds->text[ds->length] = '\0';
+        if (count < want) {
+            return 1;
+        }
+    }
+    if (toRead > limit) {
+        char extra;
+        int count = Kel_Read(chan, &extra, 1);
+        if (count != 0) {
+            return count < 0 ? -1 : 0;
+        }
+    }
+    return 1;
+}
+
 }  // extern "C"
 
 namespace {
-
-// Gives ds room for length bytes, growing its block geometrically so that
-// reading a large input piece by piece stays linear.
-void ReserveDString(Kel_DString *ds, int length)
-{
-    if (length >= ds->capacity) {
-        int used = ds->length;
-        int capacity = ds->capacity > INT_MAX / 2 ? INT_MAX : ds->capacity * 2;
-        Kel_DStringSetLength(ds, (capacity > length ? capacity : length + 1) - 1);
-        Kel_DStringSetLength(ds, used);
-    }
-}
 
 // "word" is a prefix of "nonewline" (an empty word counts).
 bool IsNonewline(const char *word)
@@ -124,6 +147,9 @@ int Kel_GetsCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
     if (length < 0) {
         if (!Kel_Eof(chan) && !Kel_InputBlocked(chan)) {
             Kel_DStringFree(&line);
+            if (Kel_GetErrno() == EOVERFLOW) {
+                return KelLengthError(interp);
+            }
             return KelChannelError(interp, "error reading", argv[1]);
         }
         length = -1;
@@ -177,26 +203,16 @@ int Kel_ReadCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
     }
     Kel_DString data;
     Kel_DStringInit(&data);
-    int piece = Kel_GetChannelBufferSize(chan);
-    int total = 0;
-    while (total < toRead) {
-        int want = toRead - total < piece ? toRead - total : piece;
-        ReserveDString(&data, total + want);
-        int count = Kel_Read(chan, data.text + total, want);
-        if (count < 0) {
-            Kel_DStringFree(&data);
-            return KelChannelError(interp, "error reading", argv[i]);
-        }
-        total += count;
-        data.length = total;
-        if (count < want) {
-            break;
-        }
+    int done = KelReadChannel(chan, &data, toRead < 0 ? 0 : static_cast<size_t>(toRead),
+                              Kel_GetChannelBufferSize(chan));
+    if (done <= 0) {
+        Kel_DStringFree(&data);
+        return done < 0 ? KelChannelError(interp, "error reading", argv[i])
+                        : KelLengthError(interp);
     }
-    if (dropNewline && total > 0 && data.text[total - 1] == '\n') {
-        total--;
+    if (dropNewline && data.length > 0 && data.text[data.length - 1] == '\n') {
+        Kel_DStringSetLength(&data, data.length - 1);
     }
-    Kel_DStringSetLength(&data, total);
     Kel_DStringResult(interp, &data);
     return KEL_OK;
 }

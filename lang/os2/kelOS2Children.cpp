@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <sys/wait.h>
 
 namespace {
@@ -53,12 +54,14 @@ int ReportStatus(Kel_Interp *interp, int pid, int status)
 }
 
 // Appends the error output of the children to the result; returns 1 when
-// there was any.
+// there was any.  When the result would pass the largest length it becomes
+// "string too long" instead.
 int ReportErrorOutput(Kel_Interp *interp, Kel_Channel errorChannel)
 {
     int any = 0;
     Kel_Seek(errorChannel, 0, 0);
     char piece[kErrorPiece + 1];
+    size_t length = strlen(interp->result);
     for (;;) {
         int count = Kel_Read(errorChannel, piece, kErrorPiece);
         if (count < 0) {
@@ -69,9 +72,14 @@ int ReportErrorOutput(Kel_Interp *interp, Kel_Channel errorChannel)
         if (count == 0) {
             break;
         }
+        any = 1;
+        length += static_cast<size_t>(count);
+        if (!KelLengthFits(length)) {
+            KelLengthError(interp);
+            break;
+        }
         piece[count] = '\0';
         Kel_AppendResult(interp, piece, nullptr);
-        any = 1;
     }
     return any;
 }

@@ -172,7 +172,7 @@ TEST_F(RegexpInterp, RegsubWritesAsItGoes) {
     ASSERT_EQ(Eval("set v old"), KEL_OK);
     ASSERT_EQ(Kel_TraceVar(interp, "v", KEL_TRACE_WRITES, recordingTrace, &seen), KEL_OK);
     ASSERT_EQ(Eval("regsub -all a xayaz - v"), KEL_OK) << Result();
-    EXPECT_EQ(seen, (std::vector<std::string>{"x-", "x-y-", "x-y-z"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"x", "x-", "x-y", "x-y-", "x-y-z"}));
 }
 
 } // namespace
