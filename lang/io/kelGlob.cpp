@@ -21,6 +21,14 @@ namespace {
 // The separators of glob patterns on this system.
 const char kOS2Separators[] = "/\\:";
 
+// Each brace list is expanded by a recursion that copies the rest of the
+// pattern, and a list that follows another is expanded inside each of the
+// first one's alternatives.  So at most this many lists may be open along
+// one expansion: deeper patterns would take time and memory quadratic in
+// their depth (and C stack in proportion to it).
+constexpr int kMaxBraceDepth = 100;
+int braceDepth = 0;
+
 // Whether c is one of the separators (never the NUL).
 bool IsGlobSeparator(const char *separators, char c)
 {
@@ -145,6 +153,14 @@ bool DirectoryOfHead(const Kel_DString *head, std::string *dir)
 int GlobAlternatives(Kel_Interp *interp, const char *separators, Kel_DString *head,
                      const char *element, const char *open, const char *close)
 {
+    if (braceDepth >= kMaxBraceDepth) {
+        Kel_SetResult(interp, "too many brace lists in file name", KEL_STATIC);
+        return KEL_ERROR;
+    }
+    struct Level {
+        Level() { braceDepth++; }
+        ~Level() { braceDepth--; }
+    } level;
     std::string prefix(element, open);
     std::string list(open + 1, close);
     const char *suffix = close + 1;
