@@ -57,7 +57,8 @@ extern "C" APIRET DosOpen(PCSZ pszFileName, PHFILE phf, PULONG pulAction, ULONG 
     std::string path;
     if (APIRET rc = dos::to_linux(pszFileName, path))
         return rc;
-    int flags = access | O_NOCTTY | ((fsOpenMode & OPEN_FLAGS_NOINHERIT) ? O_CLOEXEC : 0);
+    int flags = access | O_NOCTTY | ((fsOpenMode & OPEN_FLAGS_NOINHERIT) ? O_CLOEXEC : 0) |
+                ((fsOpenMode & OPEN_FLAGS_NONBLOCK) ? O_NONBLOCK : 0);
     for (int attempt = 0; attempt < 16; ++attempt) {
         struct stat st;
         if (stat(path.c_str(), &st) == 0) {

@@ -105,6 +105,10 @@ typedef struct _EAOP2 EAOP2, *PEAOP2;
 #define OPEN_ACCESS_READWRITE 0x0002
 #define OPEN_SHARE_DENYNONE 0x0040
 #define OPEN_FLAGS_NOINHERIT 0x0080
+/* The host's own flag (OS/2 has none): the open itself and later reads and
+   writes do not wait (O_NONBLOCK), as the language's NONBLOCK access asks;
+   a FIFO then opens for reading without a writer. */
+#define OPEN_FLAGS_NONBLOCK 0x00100000
 
 /* What DosOpen did. */
 #define FILE_EXISTED 1

@@ -271,6 +271,9 @@ Kel_Channel Kel_OpenFileChannel(Kel_Interp *interp, const char *fileName, const 
         panic("Kel_OpenFileChannel: invalid mode value");
     }
     openMode |= OPEN_SHARE_DENYNONE | OPEN_FLAGS_NOINHERIT;
+    if (mode & O_NONBLOCK) {
+        openMode |= OPEN_FLAGS_NONBLOCK;
+    }
     bool create = mode & O_CREAT, truncate = mode & O_TRUNC, exclusive = mode & O_EXCL;
     ULONG action = create && exclusive ? OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_FAIL_IF_EXISTS
                    : create && truncate ? OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS

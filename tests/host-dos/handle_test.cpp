@@ -2,6 +2,8 @@
 #include "tempdir.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -106,6 +108,23 @@ TEST_F(Handles, NotInheritedMeansCloseOnExec)
     EXPECT_FALSE(fcntl(static_cast<int>(b), F_GETFD) & FD_CLOEXEC);
     DosClose(a);
     DosClose(b);
+}
+
+TEST_F(Handles, NonBlockingOpensAFifoWithoutAWriter)
+{
+    ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+    alarm(10);  // a blocking open would otherwise wait for ever
+    HFILE hf;
+    ULONG action;
+    ASSERT_EQ(open("fifo", 0x01, OPEN_ACCESS_READONLY | OPEN_FLAGS_NONBLOCK, hf, action),
+              NO_ERROR);
+    alarm(0);
+    EXPECT_TRUE(fcntl(static_cast<int>(hf), F_GETFL) & O_NONBLOCK);
+    char byte;
+    ULONG got = 1;
+    EXPECT_EQ(DosRead(hf, &byte, 1, &got), NO_ERROR);  // no writer: the end at once
+    EXPECT_EQ(got, 0u);
+    DosClose(hf);
 }
 
 TEST_F(Handles, ReadOnlyFilesAreCreatedAndProtected)
