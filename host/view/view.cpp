@@ -22,6 +22,7 @@ struct ViewState {
     ULONG kind = HOSTVIEW_NONE;
     std::string exitSnapshot;   /* empty: none */
     bool atExit = false;        /* the exit handler is registered */
+    bool x11AtExit = false;     /* the X11 view's exit handler is registered */
 };
 
 /* What the view of the process is. */
@@ -33,6 +34,16 @@ void writeExitSnapshot()
     const std::string &path = state().exitSnapshot;
     if (!path.empty() && !gpi::writeScreenPng(path.c_str()))
         fprintf(stderr, "OS2HOST_SNAPSHOT: cannot write \"%s\"\n", path.c_str());
+}
+
+/* At exit the X11 view closes its connection while its private libX11 and
+ * that library's extensions are still whole: their own finalisers may run
+ * before those of a library that still holds a message queue (and so the
+ * session) when the process ends. */
+void stopX11AtExit()
+{
+    stopX11();
+    state().kind = HOSTVIEW_NONE;
 }
 
 } // namespace
@@ -48,9 +59,13 @@ void start()
     bool tryX11 = set.mode == Settings::Mode::X11 || (set.mode == Settings::Mode::Auto && display && *display);
     if (tryX11) {
         std::string why;
-        if (startX11(display && *display ? display : nullptr, &why))
+        if (startX11(display && *display ? display : nullptr, &why)) {
             s.kind = HOSTVIEW_X11;
-        else if (set.mode == Settings::Mode::X11 && !why.empty())
+            if (!s.x11AtExit) {
+                s.x11AtExit = true;
+                atexit(stopX11AtExit);
+            }
+        } else if (set.mode == Settings::Mode::X11 && !why.empty())
             fprintf(stderr, "OS2HOST_VIEW: %s; the desktop is not shown\n", why.c_str());
         else if (set.mode == Settings::Mode::X11)
             fprintf(stderr, "OS2HOST_VIEW: no X server answers on \"%s\"; the desktop is not shown\n",

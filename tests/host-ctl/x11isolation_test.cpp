@@ -7,16 +7,15 @@
  * view still shows the desktop on an X server (Xvfb) and turns X input
  * into desktop input: it calls only its private libX11, which is loaded
  * once a view is tried and not before. The program itself speaks to the
- * server through libxcb, whose names are its own. Skipped where Xvfb is
- * not installed.
+ * server through libxcb (xclient.cpp), whose names are its own. Skipped
+ * where Xvfb is not installed.
  */
 #include "os2pm.h"
 #include "os2view.h"
+#include "xclient.h"
 #include "xserver.h"
 
 #include <gtest/gtest.h>
-
-#include <xcb/xcb.h>
 
 #include <dlfcn.h>
 
@@ -27,6 +26,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+/* queueholder.cpp: destroys the queue when the library is unloaded. */
+extern "C" void HoldQueueUntilUnload(HMQ hmq);
 
 /* Two of the poisoned definitions, to see that they are the ones the
  * program's lookup finds. */
@@ -45,108 +47,6 @@ bool libX11Mapped()
             return true;
     return false;
 }
-
-/* The program's own connection to the X server. */
-class Client {
-public:
-    explicit Client(const std::string &display) : c_(xcb_connect(display.c_str(), nullptr))
-    {
-        if (!xcb_connection_has_error(c_))
-            root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
-    }
-    ~Client() { xcb_disconnect(c_); }
-    Client(const Client &) = delete;
-    Client &operator=(const Client &) = delete;
-
-    bool ok() { return root_ != 0; }
-
-    /* The root's child named "Desktop", or 0. */
-    xcb_window_t desktopView()
-    {
-        std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)> tree(
-            xcb_query_tree_reply(c_, xcb_query_tree(c_, root_), nullptr), free);
-        if (!tree)
-            return 0;
-        const xcb_window_t *kids = xcb_query_tree_children(tree.get());
-        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); i++) {
-            std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> name(
-                xcb_get_property_reply(
-                    c_, xcb_get_property(c_, 0, kids[i], XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 64), nullptr),
-                free);
-            if (name && std::string(static_cast<const char *>(xcb_get_property_value(name.get())),
-                                    size_t(xcb_get_property_value_length(name.get()))) == "Desktop")
-                return kids[i];
-        }
-        return 0;
-    }
-
-    /* The 0xRRGGBB pel of a window at X coordinates, or ~0. */
-    uint32_t pel(xcb_window_t w, int x, int y)
-    {
-        std::unique_ptr<xcb_get_image_reply_t, decltype(&free)> img(
-            xcb_get_image_reply(c_, xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, w, int16_t(x), int16_t(y), 1, 1, ~0u),
-                                nullptr),
-            free);
-        if (!img || xcb_get_image_data_length(img.get()) < 4)
-            return ~0u;
-        uint32_t p;
-        memcpy(&p, xcb_get_image_data(img.get()), 4);
-        return p & 0xFFFFFF;
-    }
-
-    /* A button going down or up, sent to a window at X coordinates. */
-    void button(xcb_window_t w, bool down, uint8_t detail, int x, int y)
-    {
-        xcb_button_press_event_t e{};
-        e.response_type = down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE;
-        e.detail = detail;
-        e.root = root_;
-        e.event = w;
-        e.event_x = e.root_x = int16_t(x);
-        e.event_y = e.root_y = int16_t(y);
-        e.same_screen = 1;
-        send(w, &e);
-    }
-
-    /* A key going down, sent to a window. */
-    void keyDown(xcb_window_t w, uint8_t keycode)
-    {
-        xcb_key_press_event_t e{};
-        e.response_type = XCB_KEY_PRESS;
-        e.detail = keycode;
-        e.root = root_;
-        e.event = w;
-        e.same_screen = 1;
-        send(w, &e);
-    }
-
-    /* The keycode whose first keysym is sym, or 0. */
-    uint8_t keycodeOf(xcb_keysym_t sym)
-    {
-        const xcb_setup_t *setup = xcb_get_setup(c_);
-        uint8_t first = setup->min_keycode, count = uint8_t(setup->max_keycode - first + 1);
-        std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&free)> map(
-            xcb_get_keyboard_mapping_reply(c_, xcb_get_keyboard_mapping(c_, first, count), nullptr), free);
-        if (!map)
-            return 0;
-        const xcb_keysym_t *syms = xcb_get_keyboard_mapping_keysyms(map.get());
-        for (int k = 0; k < count; k++)
-            if (syms[k * map->keysyms_per_keycode] == sym)
-                return uint8_t(first + k);
-        return 0;
-    }
-
-private:
-    template <class E> void send(xcb_window_t w, const E *e)
-    {
-        static_assert(sizeof(E) == 32);
-        xcb_send_event(c_, 0, w, 0, reinterpret_cast<const char *>(e));
-        xcb_flush(c_);
-    }
-
-    xcb_connection_t *c_;
-    xcb_window_t root_ = 0;
-};
 
 struct Seen {
     ULONG msg;
@@ -209,7 +109,7 @@ TEST(X11Isolation, TheViewNeverCallsTheProgramsXNames)
     /* A session with the view on an X server. */
     XServer server;
     ASSERT_TRUE(server.start()) << "Xvfb did not start";
-    Client x(server.display());
+    XClient x(server.display());
     ASSERT_TRUE(x.ok());
     setenv("DISPLAY", server.display().c_str(), 1);
     setenv("OS2HOST_VIEW", "x11", 1);
@@ -224,7 +124,7 @@ TEST(X11Isolation, TheViewNeverCallsTheProgramsXNames)
     HWND w = WinCreateWindow(HWND_DESKTOP, "Painted", "", WS_VISIBLE, 100, 100, 200, 100, 0, HWND_TOP, 0, nullptr,
                              nullptr);
     WinSetFocus(HWND_DESKTOP, w);
-    xcb_window_t view = 0;
+    uint32_t view = 0;
     pump(hab, 5000, [&] { return (view = x.desktopView()) != 0; });
     ASSERT_NE(view, 0u) << "the desktop did not appear on the X server";
 
@@ -259,3 +159,26 @@ TEST(X11Isolation, TheViewNeverCallsTheProgramsXNames)
 }
 
 } // namespace
+
+/* A process that ends with the session open, its queue destroyed by a
+ * library's finaliser, ends cleanly: the view's X connection is closed at
+ * exit, before libX11 and its extensions are finalised. */
+TEST(X11Isolation, SessionOpenAtExitEndsCleanly)
+{
+    if (!XServer::installed())
+        GTEST_SKIP() << "Xvfb is not installed";
+    XServer server;
+    ASSERT_TRUE(server.start()) << "Xvfb did not start";
+    EXPECT_EXIT(
+        {
+            setenv("DISPLAY", server.display().c_str(), 1);
+            setenv("OS2HOST_VIEW", "x11", 1);
+            HAB hab = WinInitialize(0);
+            HMQ hmq = WinCreateMsgQueue(hab, 64);
+            if (HostViewKind() != HOSTVIEW_X11)
+                _exit(2);
+            HoldQueueUntilUnload(hmq);
+            exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
