@@ -45,6 +45,15 @@ void InitVisual(Visual *visual, int depth)
     }
 }
 
+// Takes the PM state down when the process ends.  A desktop view may have
+// loaded a private X library when this library made its message queue; at
+// exit that library is finalised before this one, so the session must end
+// before the libraries are finalised, not in this library's finaliser.
+void ShutDownAtExit()
+{
+    VekOS2ExitPM();
+}
+
 char *CopyString(const char *text)
 {
     size_t length = strlen(text);
@@ -121,6 +130,7 @@ Display *XOpenDisplay(const char *displayName)
     // and windows take it as theirs.
     screen->cmap = None;
     vekOS2PM.theDisplay = display;
+    atexit(ShutDownAtExit);
     return display;
 }
 

@@ -119,7 +119,8 @@ BOOL VekOS2InitPM(void)
     return TRUE;
 }
 
-// Takes the process-wide PM state down again.
+// Takes the process-wide PM state down again; a second call (at exit, then
+// at unload) finds nothing left to release.
 void VekOS2ExitPM(void)
 {
     ReleasePM();
