@@ -125,6 +125,9 @@ int formatClock(Kel_Interp *interp, int argc, char *argv[])
     for (const char *p = strchr(format, '%'); p != nullptr; p = strchr(p + 1, '%')) {
         room += kRoomPerConversion;
     }
+    if (room > kelMaxLength + 1) {
+        room = kelMaxLength + 1; // a longer text does not fit: "bad format string"
+    }
     std::string buffer(room, '\0');
     size_t length = strftime(buffer.data(), room, format, &fields);
     if (length == 0) {
