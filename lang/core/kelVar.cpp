@@ -326,7 +326,7 @@ void ReserveValue(KelInterp *iPtr, KelVar *var, size_t needed)
         newSize = needed + 1;
     }
     if (newSize > kelMaxLength + 1) {
-        newSize = needed + 1;
+        newSize = kelMaxLength + 1;
     }
     if (newSize < kMinValueSize) {
         newSize = kMinValueSize;
