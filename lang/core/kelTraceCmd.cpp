@@ -65,11 +65,29 @@ int BadOperations(Kel_Interp *interp, const char *ops)
     return KEL_ERROR;
 }
 
+// Keeps message as the record's error message.
+void SetTraceError(TraceVarRecord *record, const char *message)
+{
+    size_t size = strlen(message) + 1;
+    Kel_Free(record->errMsg);
+    record->errMsg = static_cast<char *>(Kel_Alloc(size));
+    memcpy(record->errMsg, message, size);
+}
+
 // Runs record's script for one access; a failure leaves the script's
-// message in the record.
+// message in the record.  A script that would pass the largest length with
+// the names added is not run: its message is "string too long".
 void RunTraceScript(TraceVarRecord *record, Kel_Interp *interp, const char *name1,
                     const char *name2, int flags)
 {
+    int elementFlags;
+    size_t length = static_cast<size_t>(record->length) + 2;
+    length += KelElementSpace(name1, length, &elementFlags);
+    length += KelElementSpace(name2 != nullptr ? name2 : "", length, &elementFlags);
+    if (!KelLengthFits(length)) {
+        SetTraceError(record, "string too long");
+        return;
+    }
     Kel_DString script;
     Kel_DStringInit(&script);
     Kel_DStringAppend(&script, record->command, record->length);
@@ -82,10 +100,7 @@ void RunTraceScript(TraceVarRecord *record, Kel_Interp *interp, const char *name
     Kel_DStringInit(&saved);
     Kel_DStringGetResult(interp, &saved);
     if (Kel_Eval(interp, script.text) != KEL_OK) {
-        size_t size = strlen(interp->result) + 1;
-        Kel_Free(record->errMsg);
-        record->errMsg = static_cast<char *>(Kel_Alloc(size));
-        memcpy(record->errMsg, interp->result, size);
+        SetTraceError(record, interp->result);
         Kel_ResetResult(interp);
     }
     Kel_DStringResult(interp, &saved);
