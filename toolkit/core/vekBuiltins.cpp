@@ -4,5 +4,6 @@
 #include "vekInt.h"
 
 const VekCmd VekBuiltinCommands[] = {
+    {"image", Vek_ImageCmd},
     {nullptr, nullptr},
 };

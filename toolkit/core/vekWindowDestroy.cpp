@@ -37,7 +37,7 @@ void FreeApplication(VekMainWindowInfo *mainInfo)
         Kel_UnlinkVar(interp, "vek_strictMotif");
     }
     Kel_DeleteHashTable(&mainInfo->nameTable);
-    Kel_DeleteHashTable(&mainInfo->imageTable);
+    VekDeleteAllImages(mainInfo);
     Kel_Free(mainInfo);
 }
 

@@ -1,0 +1,198 @@
+// The image command: creates, deletes and describes the named images of an
+// application, and lists the registered image types.
+#include "vekImageInt.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The counter behind automatic names, shared by every application.
+int imageNameCounter = 0;
+
+// Sets the wrong-count message of a subcommand.
+int WrongArgs(Kel_Interp *interp, const char *command, const char *usage)
+{
+    Kel_AppendResult(interp, "wrong # args: should be \"", command, usage, nullptr);
+    return KEL_ERROR;
+}
+
+// The master of a name, or NULL with the "doesn't exist" message.
+ImageMaster *FindMaster(Kel_Interp *interp, VekMainWindowInfo *mainInfo, const char *name)
+{
+    Kel_HashEntry *hPtr = Kel_FindHashEntry(&mainInfo->imageTable, name);
+    if (hPtr == nullptr) {
+        Kel_AppendResult(interp, "image \"", name, "\" doesn't exist", nullptr);
+        return nullptr;
+    }
+    return static_cast<ImageMaster *>(Kel_GetHashValue(hPtr));
+}
+
+// The registered type of exactly this name, newest first.
+Vek_ImageType *FindType(const char *name)
+{
+    for (Vek_ImageType *typePtr = VekImageTypeList(); typePtr != nullptr;
+         typePtr = typePtr->nextPtr) {
+        if (name[0] == typePtr->name[0] && strcmp(name, typePtr->name) == 0) {
+            return typePtr;
+        }
+    }
+    return nullptr;
+}
+
+// The next automatic name, "image" and the counter's new value; names the
+// application already uses are skipped, so an automatic name never replaces
+// an existing image.
+void NextImageName(VekMainWindowInfo *mainInfo, char *buffer, size_t size)
+{
+    do {
+        imageNameCounter++;
+        snprintf(buffer, size, "image%d", imageNameCounter);
+    } while (Kel_FindHashEntry(&mainInfo->imageTable, buffer) != nullptr);
+}
+
+// image create type ?name? ?option value ...?
+int CreateImage(Kel_Interp *interp, VekMainWindowInfo *mainInfo, int argc, char **argv)
+{
+    if (argc < 3) {
+        return WrongArgs(interp, argv[0], " create type ?name? ?options?\"");
+    }
+    Vek_ImageType *typePtr = FindType(argv[2]);
+    if (typePtr == nullptr) {
+        Kel_AppendResult(interp, "image type \"", argv[2], "\" doesn't exist", nullptr);
+        return KEL_ERROR;
+    }
+    char autoName[32];
+    const char *name;
+    int first;
+    if (argc >= 4 && argv[3][0] != '-') {
+        name = argv[3];
+        first = 4;
+    } else {
+        NextImageName(mainInfo, autoName, sizeof(autoName));
+        name = autoName;
+        first = 3;
+    }
+
+    int isNew;
+    Kel_HashEntry *hPtr = Kel_CreateHashEntry(&mainInfo->imageTable, name, &isNew);
+    ImageMaster *masterPtr;
+    if (isNew) {
+        masterPtr = static_cast<ImageMaster *>(Kel_Alloc(sizeof(ImageMaster)));
+        memset(masterPtr, 0, sizeof(ImageMaster));
+        masterPtr->width = 1;
+        masterPtr->height = 1;
+        masterPtr->tablePtr = &mainInfo->imageTable;
+        masterPtr->hPtr = hPtr;
+        Kel_SetHashValue(hPtr, masterPtr);
+    } else {
+        masterPtr = static_cast<ImageMaster *>(Kel_GetHashValue(hPtr));
+        VekEmptyImageMaster(masterPtr);
+    }
+
+    char *key = Kel_GetHashKey(&mainInfo->imageTable, hPtr);
+    Kel_Preserve(masterPtr);
+    ClientData masterData = nullptr;
+    if ((*typePtr->createProc)(interp, key, argc - first, argv + first, typePtr, masterPtr,
+                               &masterData) != KEL_OK) {
+        VekDeleteImageMaster(masterPtr);
+        Kel_Release(masterPtr);
+        return KEL_ERROR;
+    }
+    masterPtr->typePtr = typePtr;
+    masterPtr->masterData = masterData;
+    for (Vek_Image *use = masterPtr->instancePtr; use != nullptr; use = use->nextPtr) {
+        use->instanceData = (*typePtr->getProc)(use->window, masterData);
+    }
+    Kel_SetResult(interp, key, KEL_VOLATILE);
+    Kel_Release(masterPtr);
+    return KEL_OK;
+}
+
+// The first word selects the subcommand: any prefix for most, the whole
+// word for type and types.
+bool IsPrefix(const char *word, const char *name)
+{
+    size_t length = strlen(word);
+    return word[0] == name[0] && strncmp(word, name, length) == 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+// The image command of an application (client data: its main window).
+int Vek_ImageCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv[])
+{
+    VekMainWindowInfo *mainInfo = static_cast<VekWindow *>(clientData)->mainInfo;
+    if (argc < 2) {
+        return WrongArgs(interp, argv[0], " option ?args?\"");
+    }
+    const char *option = argv[1];
+    if (IsPrefix(option, "create")) {
+        return CreateImage(interp, mainInfo, argc, argv);
+    }
+    if (IsPrefix(option, "delete")) {
+        for (int i = 2; i < argc; i++) {
+            ImageMaster *masterPtr = FindMaster(interp, mainInfo, argv[i]);
+            if (masterPtr == nullptr) {
+                return KEL_ERROR;
+            }
+            VekDeleteImageMaster(masterPtr);
+        }
+        return KEL_OK;
+    }
+    bool height = IsPrefix(option, "height");
+    if (height || IsPrefix(option, "width")) {
+        if (argc != 3) {
+            return WrongArgs(interp, argv[0], height ? " height name\"" : " width name\"");
+        }
+        ImageMaster *masterPtr = FindMaster(interp, mainInfo, argv[2]);
+        if (masterPtr == nullptr) {
+            return KEL_ERROR;
+        }
+        char text[16];
+        snprintf(text, sizeof(text), "%d", height ? masterPtr->height : masterPtr->width);
+        Kel_SetResult(interp, text, KEL_VOLATILE);
+        return KEL_OK;
+    }
+    if (IsPrefix(option, "names")) {
+        if (argc != 2) {
+            return WrongArgs(interp, argv[0], " names\"");
+        }
+        Kel_HashSearch search;
+        for (Kel_HashEntry *hPtr = Kel_FirstHashEntry(&mainInfo->imageTable, &search);
+             hPtr != nullptr; hPtr = Kel_NextHashEntry(&search)) {
+            Kel_AppendElement(interp, Kel_GetHashKey(&mainInfo->imageTable, hPtr));
+        }
+        return KEL_OK;
+    }
+    if (strcmp(option, "type") == 0) {
+        if (argc != 3) {
+            return WrongArgs(interp, argv[0], " type name\"");
+        }
+        ImageMaster *masterPtr = FindMaster(interp, mainInfo, argv[2]);
+        if (masterPtr == nullptr) {
+            return KEL_ERROR;
+        }
+        if (masterPtr->typePtr != nullptr) {
+            Kel_SetResult(interp, masterPtr->typePtr->name, KEL_VOLATILE);
+        }
+        return KEL_OK;
+    }
+    if (strcmp(option, "types") == 0) {
+        if (argc != 2) {
+            return WrongArgs(interp, argv[0], " types\"");
+        }
+        for (Vek_ImageType *typePtr = VekImageTypeList(); typePtr != nullptr;
+             typePtr = typePtr->nextPtr) {
+            Kel_AppendElement(interp, typePtr->name);
+        }
+        return KEL_OK;
+    }
+    Kel_AppendResult(interp, "bad option \"", option,
+                     "\": must be create, delete, height, names, type, types, or width", nullptr);
+    return KEL_ERROR;
+}
+
+}  // extern "C"

@@ -1,0 +1,69 @@
+/*
+ * vekImageInt.h -- the image registry's records, shared by the registry
+ * (vekImage.cpp) and the image command (vekImageCmd.cpp).
+ *
+ * Invariants:
+ * - A master lives in its application's image table from its creation until
+ *   it is deleted with no use left; a master without a type (being created,
+ *   or deleted while uses remain) is invisible to Vek_GetImage and
+ *   Vek_RedrawImage but still answers names, width, height and type.
+ * - The uses of a master form a list, newest first; each use's instance
+ *   data belongs to the master's type and is valid only while it has one.
+ */
+#ifndef VEKIMAGEINT_H
+#define VEKIMAGEINT_H
+
+#include "vekInt.h"
+
+#include <stdio.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The largest image, in pixels, that any reader or photo accepts: every
+ * size that comes from a file or a script is checked against it (in 64-bit
+ * arithmetic) before it is allocated, so that a damaged file or a careless
+ * script gets an error instead of an overflow or an exhausted memory.  At 3
+ * bytes a pixel a photo of this size takes 768 MB. */
+#define VEK_IMAGE_MAX_PIXELS (1ULL << 28)
+
+/* Whether an image of width x height pixels (each 0 or more) is within
+ * VEK_IMAGE_MAX_PIXELS. */
+int VekImageSizeFits(unsigned long long width, unsigned long long height);
+
+/* KEL_OK when an image of width x height pixels fits; else KEL_ERROR with
+ * the message "image of W x H pixels is larger than the limit of N pixels". */
+int VekCheckImageSize(Kel_Interp *interp, unsigned long long width, unsigned long long height);
+
+/* Opens the file of a system name (drive letters, either separator) with
+ * the runtime's standard I/O; NULL with errno set on failure. */
+FILE *VekOpenImageFile(const char *name, const char *mode);
+
+/* One named image of an application. */
+struct ImageMaster {
+    Vek_ImageType *typePtr;  /* NULL while being created and once deleted */
+    ClientData masterData;   /* the type's data */
+    int width, height;       /* as last reported by Vek_ImageChanged */
+    Kel_HashTable *tablePtr; /* the application's image table */
+    Kel_HashEntry *hPtr;     /* the entry: key the name, value this record */
+    Vek_Image *instancePtr;  /* the first use */
+};
+
+/* The registered types, newest first. */
+Vek_ImageType *VekImageTypeList(void);
+
+/* Takes a master's type away: every use's instance is freed and the use
+ * told that the whole picture changed, then the type's data is freed; the
+ * uses stay linked. */
+void VekEmptyImageMaster(struct ImageMaster *masterPtr);
+
+/* Deletes a master as the delete subcommand does: its type's instances and
+ * data first, the record itself once no use is left. */
+void VekDeleteImageMaster(struct ImageMaster *masterPtr);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* VEKIMAGEINT_H */
