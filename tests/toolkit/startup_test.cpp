@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 TEST(StartUp, PresentationManagerStateIsReadyBeforeMain)
 {
@@ -84,4 +85,23 @@ TEST(StartUp, ServerDescription)
     VekGetServerInfo(interp, nullptr);
     EXPECT_STREQ(interp->result, "OS/2 4.5");
     Kel_DeleteInterp(interp);
+}
+
+// Without a presentation space the port does not go on with a null handle:
+// the display cannot be opened, and an application says so.
+TEST(StartUpDeathTest, NoPresentationSpaceNoDisplay)
+{
+    EXPECT_EXIT(
+        {
+            if (vekOS2PM.theDisplay != nullptr) {
+                _exit(3);
+            }
+            VekOS2ExitPM();
+            Kel_Interp *interp = Kel_CreateInterp();
+            bool refused = XOpenDisplay("PM:0") == nullptr &&
+                           VekCreateMainWindow(interp, "PM:0", "app") == nullptr &&
+                           std::string(interp->result) == "couldn't connect to display \"PM:0\"";
+            _exit(refused ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

@@ -46,7 +46,16 @@ protected:
 
 TEST_F(TranslateTest, ClickGivesPressAndReleaseInWindowCoordinates)
 {
+    std::vector<int> handled;
+    Vek_CreateEventHandler(
+        child, ButtonPressMask | ButtonReleaseMask,
+        [](ClientData clientData, XEvent *event) {
+            static_cast<std::vector<int> *>(clientData)->push_back(event->xbutton.x);
+        },
+        &handled);
     Feed("click 15 740\n");
+    EXPECT_EQ(handled, (std::vector<int>{5, 5}));
+    VekEventDeadWindow(child);
     std::vector<XEvent> presses = log.Of(ButtonPress, child);
     std::vector<XEvent> releases = log.Of(ButtonRelease, child);
     ASSERT_EQ(presses.size(), 1u);
