@@ -54,6 +54,23 @@ void ShutDownAtExit()
     VekOS2ExitPM();
 }
 
+// The screen's default colormap, never freed.  In palette mode black and
+// white are its first two colours, so that the screen's black and white
+// pixels are palette indices like every other pixel.
+void InitDefaultColormap(Display *display, Screen *screen)
+{
+    screen->cmap = XCreateColormap(display, None, screen->root_visual, AllocNone);
+    if (!VekOS2PaletteMode()) {
+        return;
+    }
+    XColor black = {}, white = {};
+    white.red = white.green = white.blue = 0xFFFF;
+    XAllocColor(display, screen->cmap, &black);
+    XAllocColor(display, screen->cmap, &white);
+    screen->black_pixel = black.pixel;
+    screen->white_pixel = white.pixel;
+}
+
 char *CopyString(const char *text)
 {
     size_t length = strlen(text);
@@ -126,11 +143,9 @@ Display *XOpenDisplay(const char *displayName)
 
     display->screens = screen;
     display->default_screen = 0;
-    // Colormaps are not made here: the screen's default colormap stays None
-    // and windows take it as theirs.
-    screen->cmap = None;
     vekOS2PM.theDisplay = display;
     atexit(ShutDownAtExit);
+    InitDefaultColormap(display, screen);
     return display;
 }
 

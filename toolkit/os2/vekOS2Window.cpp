@@ -253,8 +253,8 @@ void XConfigureWindow(Display *display, Window window, unsigned int valueMask,
     }
 }
 
-// Fills the whole window with its background pixel (an RGB value: no
-// palette is selected here).
+// Fills the whole window with its background pixel, a pixel of the
+// window's colormap.
 void XClearWindow(Display *display, Window window)
 {
     display->request++;
@@ -263,7 +263,7 @@ void XClearWindow(Display *display, Window window)
         return;
     }
     HPS hps = WinGetPS(drawable->handle);
-    GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
+    VekOS2SelectPalette(hps, drawable->handle, drawable->window->attributes.colormap);
     LONG oldPattern = GpiQueryPattern(hps);
     GpiSetPattern(hps, PATSYM_SOLID);
     RECTL rect;
