@@ -3,7 +3,7 @@
 // Keywords (then, elseif, else, in, default) and switches are compared in
 // full.  An error in the chosen arm of switch or case gains the line
 // "(\"pattern\" arm line N)", with the pattern cut at 50 characters.
-#include "kelCompiled.h"
+#include "kelExprCode.h"
 
 #include <cctype>
 #include <cstring>
@@ -103,7 +103,7 @@ int Kel_IfCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
             return MissingAfter(interp, "expression after", argv[i - 1]);
         }
         int value;
-        int code = Kel_ExprBoolean(interp, argv[i], &value);
+        int code = KelExprBooleanOf(interp, KelWordExpr(interp, argv, i, false), argv[i], &value);
         if (code != KEL_OK) {
             return code;
         }

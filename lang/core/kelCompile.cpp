@@ -7,12 +7,9 @@
 // compiler records the error and stops: nothing after it can run.  A
 // nested command or an index whose text always fails makes its whole
 // command fail, so compiling stops there too.
-#include "kelArena.h"
-#include "kelCompiled.h"
+#include "kelCompiler.h"
 
 #include <cstdio>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -22,72 +19,35 @@ constexpr int kMaxNesting = 800;
 // Texts this long are left to the parser (offsets are 32-bit).
 constexpr size_t kMaxText = size_t{1} << 30;
 
-// Whether compiling may go on after a construct: Stops when every run
-// fails at or before its end.
-enum class Flow { Goes, Stops };
-
 inline bool IsNameChar(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-// The parts of one word (or index) being compiled: literal characters are
-// gathered and become one Text part when a substitution or the end comes.
-struct PartsBuilder {
-    std::vector<KelPart> parts;
-    std::string literal;
+}  // namespace
 
-    void Flush(KelArena &arena)
-    {
-        if (literal.empty()) {
-            return;
-        }
-        KelPart part{};
-        part.kind = KelPartKind::Text;
-        part.length = static_cast<uint32_t>(literal.size());
-        part.text = arena.Copy(literal.data(), literal.size());
-        parts.push_back(part);
-        literal.clear();
+void KelPartsBuilder::Flush(KelArena &arena)
+{
+    if (literal.empty()) {
+        return;
     }
-};
+    KelPart part{};
+    part.kind = KelPartKind::Text;
+    part.length = static_cast<uint32_t>(literal.size());
+    part.text = arena.Copy(literal.data(), literal.size());
+    parts.push_back(part);
+    literal.clear();
+}
 
-class Compiler {
-public:
-    Compiler(const char *root, KelArena &arena) : root_(root), arena_(arena) {}
-
-    // Compiles the script at start (a whole text, or the text after "["
-    // when bracketEnd).  NULL when nesting is too deep.  *fails: every run
-    // ends in a syntax error.
-    KelScript *Script(const char *start, bool bracketEnd, bool *fails);
-
-private:
-    int32_t Offset(const char *p) const { return static_cast<int32_t>(p - root_); }
-
-    Flow Words(const char *&src, bool bracketEnd, std::vector<KelWordTpl> &words);
-    Flow Bare(const char *&src, bool bracketEnd, PartsBuilder &b);
-    Flow Quoted(const char *&src, char term, bool plainFlags, PartsBuilder &b);
-    Flow Braced(const char *&src, PartsBuilder &b);
-    Flow Nested(const char *&src, bool plainFlags, PartsBuilder &b);
-    Flow Variable(const char *&src, PartsBuilder &b);
-
-    void Error(PartsBuilder &b, const char *message, bool isVolatile, const char *at);
-    KelWordTpl Word(PartsBuilder &b);
-    bool Enter()
-    {
-        if (++depth_ > kMaxNesting) {
-            tooDeep_ = true;
-        }
-        return !tooDeep_;
+bool KelCompiler::Enter()
+{
+    if (++depth_ > kMaxNesting) {
+        tooDeep_ = true;
     }
-    void Leave() { depth_--; }
+    return !tooDeep_;
+}
 
-    const char *root_;
-    KelArena &arena_;
-    int depth_ = 0;
-    bool tooDeep_ = false;
-};
-
-void Compiler::Error(PartsBuilder &b, const char *message, bool isVolatile, const char *at)
+void KelCompiler::Error(KelPartsBuilder &b, const char *message, bool isVolatile, const char *at)
 {
     b.Flush(arena_);
     KelPart part{};
@@ -98,7 +58,7 @@ void Compiler::Error(PartsBuilder &b, const char *message, bool isVolatile, cons
     b.parts.push_back(part);
 }
 
-KelWordTpl Compiler::Word(PartsBuilder &b)
+KelWordTpl KelCompiler::Word(KelPartsBuilder &b)
 {
     b.Flush(arena_);
     KelWordTpl word{};
@@ -108,7 +68,7 @@ KelWordTpl Compiler::Word(PartsBuilder &b)
     return word;
 }
 
-KelScript *Compiler::Script(const char *start, bool bracketEnd, bool *fails)
+KelScript *KelCompiler::Script(const char *start, bool bracketEnd, bool *fails)
 {
     *fails = false;
     if (!Enter()) {
@@ -155,7 +115,7 @@ KelScript *Compiler::Script(const char *start, bool bracketEnd, bool *fails)
             continue;
         }
         std::vector<KelWordTpl> words;
-        Flow flow = Words(src, bracketEnd, words);
+        KelFlow flow = Words(src, bracketEnd, words);
         if (tooDeep_) {
             Leave();
             return nullptr;
@@ -167,7 +127,7 @@ KelScript *Compiler::Script(const char *start, bool bracketEnd, bool *fails)
         command.words = arena_.Array<KelWordTpl>(words.size());
         std::copy(words.begin(), words.end(), command.words);
         commands.push_back(command);
-        if (flow == Flow::Stops) {
+        if (flow == KelFlow::Stops) {
             *fails = true;
             end = src;
             break;
@@ -186,7 +146,7 @@ KelScript *Compiler::Script(const char *start, bool bracketEnd, bool *fails)
 }
 
 // The words of one command, up to the character that ends it (left in src).
-Flow Compiler::Words(const char *&src, bool bracketEnd, std::vector<KelWordTpl> &words)
+KelFlow KelCompiler::Words(const char *&src, bool bracketEnd, std::vector<KelWordTpl> &words)
 {
     for (;;) {
         while (KEL_CHAR_TYPE(*src) == CLASS_SPACE) {
@@ -197,34 +157,34 @@ Flow Compiler::Words(const char *&src, bool bracketEnd, std::vector<KelWordTpl> 
         if (type == CLASS_END) {
             if (bracketEnd) {
                 if (c == '\0') {
-                    PartsBuilder b;
+                    KelPartsBuilder b;
                     Error(b, "missing close-bracket", false, src);
                     words.push_back(Word(b));
-                    return Flow::Stops;
+                    return KelFlow::Stops;
                 }
-                return Flow::Goes;
+                return KelFlow::Goes;
             }
             if (c != ']') {
-                return Flow::Goes;
+                return KelFlow::Goes;
             }
         }
-        PartsBuilder b;
+        KelPartsBuilder b;
         if (type == CLASS_QUOTE || type == CLASS_BRACE) {
             src++;
-            Flow flow = type == CLASS_QUOTE ? Quoted(src, '"', false, b) : Braced(src, b);
+            KelFlow flow = type == CLASS_QUOTE ? Quoted(src, '"', false, b) : Braced(src, b);
             words.push_back(Word(b));
-            if (flow == Flow::Stops) {
-                return Flow::Stops;
+            if (flow == KelFlow::Stops) {
+                return KelFlow::Stops;
             }
             int next = KEL_CHAR_TYPE(*src);
             if (next != CLASS_SPACE && next != CLASS_END && !(src[0] == '\\' && src[1] == '\n')) {
-                PartsBuilder e;
+                KelPartsBuilder e;
                 Error(e,
                       type == CLASS_QUOTE ? "extra characters after close-quote"
                                           : "extra characters after close-brace",
                       false, src);
                 words.push_back(Word(e));
-                return Flow::Stops;
+                return KelFlow::Stops;
             }
             continue;
         }
@@ -234,25 +194,25 @@ Flow Compiler::Words(const char *&src, bool bracketEnd, std::vector<KelWordTpl> 
             src += count;
             continue;
         }
-        Flow flow = Bare(src, bracketEnd, b);
+        KelFlow flow = Bare(src, bracketEnd, b);
         words.push_back(Word(b));
-        if (flow == Flow::Stops || tooDeep_) {
-            return Flow::Stops;
+        if (flow == KelFlow::Stops || tooDeep_) {
+            return KelFlow::Stops;
         }
     }
 }
 
 // A word that is neither quoted nor braced.
-Flow Compiler::Bare(const char *&src, bool bracketEnd, PartsBuilder &b)
+KelFlow KelCompiler::Bare(const char *&src, bool bracketEnd, KelPartsBuilder &b)
 {
     for (;;) {
         char c = *src;
         switch (KEL_CHAR_TYPE(c)) {
         case CLASS_SPACE:
-            return Flow::Goes;
+            return KelFlow::Goes;
         case CLASS_DOLLAR:
-            if (Variable(src, b) == Flow::Stops) {
-                return Flow::Stops;
+            if (Variable(src, b) == KelFlow::Stops) {
+                return KelFlow::Stops;
             }
             break;
         case CLASS_END:
@@ -261,11 +221,11 @@ Flow Compiler::Bare(const char *&src, bool bracketEnd, PartsBuilder &b)
                 src++;
                 break;
             }
-            return Flow::Goes;
+            return KelFlow::Goes;
         case CLASS_BRACKET:
             src++;
-            if (Nested(src, false, b) == Flow::Stops) {
-                return Flow::Stops;
+            if (Nested(src, false, b) == KelFlow::Stops) {
+                return KelFlow::Stops;
             }
             break;
         case CLASS_BACKSLASH: {
@@ -274,7 +234,7 @@ Flow Compiler::Bare(const char *&src, bool bracketEnd, PartsBuilder &b)
             char decoded = Kel_Backslash(src, &count);
             src += count;
             if (endsWord) {
-                return Flow::Goes;
+                return KelFlow::Goes;
             }
             b.literal += decoded;
             break;
@@ -290,25 +250,25 @@ Flow Compiler::Bare(const char *&src, bool bracketEnd, PartsBuilder &b)
 // Text with substitutions up to term (src is after the opening character).
 // In an index (plainFlags) nested commands run without the eval flags of
 // the command around them.
-Flow Compiler::Quoted(const char *&src, char term, bool plainFlags, PartsBuilder &b)
+KelFlow KelCompiler::Quoted(const char *&src, char term, bool plainFlags, KelPartsBuilder &b)
 {
     const char *start = src;
     for (;;) {
         char c = *src;
         if (c == term) {
             src++;
-            return Flow::Goes;
+            return KelFlow::Goes;
         }
         switch (KEL_CHAR_TYPE(c)) {
         case CLASS_DOLLAR:
-            if (Variable(src, b) == Flow::Stops) {
-                return Flow::Stops;
+            if (Variable(src, b) == KelFlow::Stops) {
+                return KelFlow::Stops;
             }
             break;
         case CLASS_BRACKET:
             src++;
-            if (Nested(src, plainFlags, b) == Flow::Stops) {
-                return Flow::Stops;
+            if (Nested(src, plainFlags, b) == KelFlow::Stops) {
+                return KelFlow::Stops;
             }
             break;
         case CLASS_BACKSLASH: {
@@ -322,7 +282,7 @@ Flow Compiler::Quoted(const char *&src, char term, bool plainFlags, PartsBuilder
                 char message[20];
                 snprintf(message, sizeof(message), "missing %c", term);
                 Error(b, arena_.Copy(message, strlen(message)), true, start - 1);
-                return Flow::Stops;
+                return KelFlow::Stops;
             }
             b.literal += c;
             src++;
@@ -333,7 +293,7 @@ Flow Compiler::Quoted(const char *&src, char term, bool plainFlags, PartsBuilder
 
 // A braced word (src is after the open brace): verbatim, but for
 // backslash-newline, which becomes one blank.
-Flow Compiler::Braced(const char *&src, PartsBuilder &b)
+KelFlow KelCompiler::Braced(const char *&src, KelPartsBuilder &b)
 {
     const char *start = src;
     int level = 1;
@@ -346,7 +306,7 @@ Flow Compiler::Braced(const char *&src, PartsBuilder &b)
         case '}':
             if (--level == 0) {
                 src++;
-                return Flow::Goes;
+                return KelFlow::Goes;
             }
             break;
         case '\\': {
@@ -362,7 +322,7 @@ Flow Compiler::Braced(const char *&src, PartsBuilder &b)
         }
         case '\0':
             Error(b, "missing close-brace", false, start - 1);
-            return Flow::Stops;
+            return KelFlow::Stops;
         default:
             break;
         }
@@ -372,12 +332,12 @@ Flow Compiler::Braced(const char *&src, PartsBuilder &b)
 }
 
 // A nested command (src is after the "[").
-Flow Compiler::Nested(const char *&src, bool plainFlags, PartsBuilder &b)
+KelFlow KelCompiler::Nested(const char *&src, bool plainFlags, KelPartsBuilder &b)
 {
     bool fails;
     KelScript *nested = Script(src, true, &fails);
     if (nested == nullptr) {
-        return Flow::Stops;
+        return KelFlow::Stops;
     }
     b.Flush(arena_);
     KelPart part{};
@@ -389,11 +349,11 @@ Flow Compiler::Nested(const char *&src, bool plainFlags, PartsBuilder &b)
         part.end = Offset(src);
     }
     b.parts.push_back(part);
-    return fails ? Flow::Stops : Flow::Goes;
+    return fails ? KelFlow::Stops : KelFlow::Goes;
 }
 
 // A "$" reference at src.  A "$" that starts no name stays a literal "$".
-Flow Compiler::Variable(const char *&src, PartsBuilder &b)
+KelFlow KelCompiler::Variable(const char *&src, KelPartsBuilder &b)
 {
     const char *p = src + 1;
     if (*p == '{') {
@@ -404,7 +364,7 @@ Flow Compiler::Variable(const char *&src, PartsBuilder &b)
         if (*p == '\0') {
             Error(b, "missing close-brace for variable name", false, p);
             src = p;
-            return Flow::Stops;
+            return KelFlow::Stops;
         }
         b.Flush(arena_);
         KelPart part{};
@@ -414,7 +374,7 @@ Flow Compiler::Variable(const char *&src, PartsBuilder &b)
         part.end = Offset(p + 1);
         b.parts.push_back(part);
         src = p + 1;
-        return Flow::Goes;
+        return KelFlow::Goes;
     }
     const char *name = p;
     while (IsNameChar(*p)) {
@@ -423,25 +383,25 @@ Flow Compiler::Variable(const char *&src, PartsBuilder &b)
     if (p == name) {
         b.literal += '$';
         src = p;
-        return Flow::Goes;
+        return KelFlow::Goes;
     }
     KelPart part{};
     part.kind = KelPartKind::Var;
     part.length = static_cast<uint32_t>(p - name);
     part.text = arena_.Copy(name, part.length);
-    Flow flow = Flow::Goes;
+    KelFlow flow = KelFlow::Goes;
     if (*p == '(') {
         part.open = Offset(p);
         const char *q = p + 1;
-        PartsBuilder index;
+        KelPartsBuilder index;
         if (!Enter()) {
             Leave();
-            return Flow::Stops;
+            return KelFlow::Stops;
         }
         flow = Quoted(q, ')', true, index);
         Leave();
         if (tooDeep_) {
-            return Flow::Stops;
+            return KelFlow::Stops;
         }
         part.index = static_cast<KelWordTpl *>(arena_.Allocate(sizeof(KelWordTpl)));
         *part.index = Word(index);
@@ -454,15 +414,13 @@ Flow Compiler::Variable(const char *&src, PartsBuilder &b)
     return flow;
 }
 
-}  // namespace
-
 KelScript *KelCompileScript(const char *text, size_t length)
 {
     if (length >= kMaxText) {
         return nullptr;
     }
     auto *arena = new KelArena;
-    Compiler compiler(text, *arena);
+    KelCompiler compiler(text, *arena);
     bool fails;
     KelScript *script = compiler.Script(text, false, &fails);
     if (script == nullptr) {

@@ -30,6 +30,7 @@
 class KelArena;
 struct KelScript;
 struct KelWordTpl;
+struct KelExprCode;
 
 enum class KelPartKind : uint8_t {
     Text,   // literal characters
@@ -56,7 +57,9 @@ struct KelPart {
 // What a literal word has been compiled into, made when first asked for.
 struct KelLiteral {
     KelScript *script;  // the word as a script (held), or NULL
+    KelExprCode *expr;  // the word as an expression (held), or NULL
     int8_t scriptState; // 0 not tried, 1 compiled, -1 cannot be compiled
+    int8_t exprState;
 };
 
 // One word: its parts in order.  A literal word is one Text part (or none,
@@ -114,6 +117,21 @@ void KelReleaseScript(KelScript *script);
 // interpreter's next eval flags as Kel_Eval does.
 int KelEvalScript(Kel_Interp *interp, KelScript *script, const char *base);
 
+// The pieces of a compiled run, for the compiled expressions: a script run
+// with the given eval flags; a variable reference read (NULL with *stop
+// set on failure); a word's parts substituted at pv->next and ended with a
+// NUL (not counted in pv->next).
+int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags);
+const char *KelReadVariable(KelInterp *iPtr, const KelPart &part, const char *base,
+                            const char **stop);
+int KelEvalParts(KelInterp *iPtr, const KelWordTpl *word, const char *base, int flags,
+                 KelParseValue *pv, const char **stop);
+
+// Release what the literal words of a script (or one word) have been
+// compiled into; the templates themselves stay.
+void KelReleaseScriptLiterals(KelScript *script);
+void KelReleaseWordLiterals(KelWordTpl &word);
+
 // The parser's evaluator, which Kel_Eval falls back on.
 int KelEvalDirect(Kel_Interp *interp, const char *script);
 
@@ -170,10 +188,13 @@ inline int KelEvalWord(Kel_Interp *interp, char **argv, int index)
 // NULL (see KelWordScript).
 KelWordTpl *KelLiteralWord(Kel_Interp *interp, char **argv, int index);
 
-// The script cache of an interpreter, keyed by text: a compiled script for
-// text, or NULL (not seen before and not hot, too large, not compilable,
-// or caching off).  The pointer is valid until the next cache call.
+// The cache of an interpreter's compiled scripts and expressions, keyed by
+// kind and text: a compiled script for text, or NULL (not seen before and
+// not hot, too large, not compilable, or caching off).  The pointer is
+// valid until the next cache call.
 KelScript *KelCachedScript(KelInterp *iPtr, const char *text, bool hot);
+enum class KelCacheKind : uint8_t { Script, Expr };
+void *KelCacheLookup(KelInterp *iPtr, KelCacheKind kind, const char *text, bool hot);
 void KelFreeScriptCache(KelInterp *iPtr);
 // Limits of the cache: at most maxEntries scripts and maxBytes bytes; the
 // least recently used go first.  A limit of 0 turns compiling off

@@ -1,5 +1,5 @@
 // The commands that evaluate text: eval, expr, subst and source.
-#include "kelCompiled.h"
+#include "kelExprCode.h"
 
 #include <cstring>
 
@@ -80,7 +80,7 @@ int Kel_ExprCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
         return KelWrongNumArgs(interp, argv[0], "arg ?arg ...?");
     }
     if (argc == 2) {
-        return Kel_ExprString(interp, argv[1]);
+        return KelExprStringOf(interp, KelWordExpr(interp, argv, 1, false), argv[1]);
     }
     Kel_DString text;
     Kel_DStringInit(&text);

@@ -9,7 +9,7 @@
 // handlers, and the completion code and errorInfo line at the end.  Only
 // reading the text is gone.
 #include "kelArena.h"
-#include "kelCompiled.h"
+#include "kelExprCode.h"
 
 #include <cstring>
 
@@ -49,17 +49,13 @@ inline bool Append(KelInterp *iPtr, KelParseValue *pv, const char *text, size_t 
     return true;
 }
 
-int Execute(KelInterp *iPtr, KelScript *script, const char *base, int flags);
-int EvalParts(KelInterp *iPtr, const KelWordTpl *word, const char *base, int flags,
-              KelParseValue *pv, const char **stop);
-
 // Evaluates a nested command and appends its result, as the parser does
 // for "[...]".  *stop receives where its parse ended when it fails.
 int EvalNested(KelInterp *iPtr, const KelPart &part, const char *base, int flags,
                KelParseValue *pv, const char **stop)
 {
     iPtr->nextEvalFlags = 0;
-    int code = Execute(iPtr, part.script, base, (part.plainFlags ? 0 : flags) | KEL_EVAL_BRACKET_END);
+    int code = KelExecute(iPtr, part.script, base, (part.plainFlags ? 0 : flags) | KEL_EVAL_BRACKET_END);
     if (code != KEL_OK) {
         const char *end = iPtr->parseEnd;
         *stop = *end == ']' ? end + 1 : end;
@@ -75,10 +71,12 @@ int EvalNested(KelInterp *iPtr, const KelPart &part, const char *base, int flags
     return KEL_OK;
 }
 
+}  // namespace
+
 // The value of a variable reference, or NULL with the message in the result
 // and *stop set.  An element's index is substituted first, in its own
 // buffer, and a failure there adds the "parsing index" line.
-const char *ReadVariable(KelInterp *iPtr, const KelPart &part, const char *base,
+const char *KelReadVariable(KelInterp *iPtr, const KelPart &part, const char *base,
                          const char **stop)
 {
     Kel_Interp *interp = Pub(iPtr);
@@ -103,7 +101,7 @@ const char *ReadVariable(KelInterp *iPtr, const KelPart &part, const char *base,
         code = KEL_ERROR;
     } else {
         kelIndexDepth++;
-        code = EvalParts(iPtr, part.index, base, 0, &ipv, stop);
+        code = KelEvalParts(iPtr, part.index, base, 0, &ipv, stop);
         kelIndexDepth--;
     }
     const char *value = nullptr;
@@ -127,7 +125,7 @@ const char *ReadVariable(KelInterp *iPtr, const KelPart &part, const char *base,
 // Appends the substituted parts of word at pv->next and a NUL (not counted
 // in pv->next).  On failure the message is in the result and *stop is
 // where the parser would have stopped.
-int EvalParts(KelInterp *iPtr, const KelWordTpl *word, const char *base, int flags,
+int KelEvalParts(KelInterp *iPtr, const KelWordTpl *word, const char *base, int flags,
               KelParseValue *pv, const char **stop)
 {
     for (uint32_t i = 0; i < word->partCount; i++) {
@@ -140,7 +138,7 @@ int EvalParts(KelInterp *iPtr, const KelWordTpl *word, const char *base, int fla
             }
             break;
         case KelPartKind::Var: {
-            const char *value = ReadVariable(iPtr, part, base, stop);
+            const char *value = KelReadVariable(iPtr, part, base, stop);
             if (value == nullptr) {
                 return KEL_ERROR;
             }
@@ -170,6 +168,8 @@ int EvalParts(KelInterp *iPtr, const KelWordTpl *word, const char *base, int fla
     *pv->next = '\0';
     return KEL_OK;
 }
+
+namespace {
 
 inline bool IsLiteral(const KelWordTpl &word)
 {
@@ -244,7 +244,11 @@ public:
     size_t size = kArgSpace;
 };
 
-int Execute(KelInterp *iPtr, KelScript *script, const char *base, int flags)
+}  // namespace
+
+// Runs a compiled script with the given eval flags (KelEvalScript reads
+// them from the interpreter as Kel_Eval does).
+int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags)
 {
     Kel_Interp *interp = Pub(iPtr);
     EmptyResult(iPtr);
@@ -296,7 +300,7 @@ int Execute(KelInterp *iPtr, KelScript *script, const char *base, int flags)
         for (uint32_t w = 0; w < cmd.wordCount; w++) {
             args.offsets[w] = static_cast<size_t>(pv.next - pv.buffer);
             pv.wordStart = args.offsets[w];
-            code = EvalParts(iPtr, &cmd.words[w], base, flags, &pv, &src);
+            code = KelEvalParts(iPtr, &cmd.words[w], base, flags, &pv, &src);
             if (code != KEL_OK) {
                 ellipsis = "...";
                 goto done;
@@ -379,14 +383,16 @@ done:
     return code;
 }
 
-// Releases what literal words of the script have been compiled into.
-void ReleaseLiterals(KelScript *script);
-
-void ReleaseWordLiterals(KelWordTpl &word)
+// Releases what literal words of the word (and the nested commands and
+// indexes in it) have been compiled into.
+void KelReleaseWordLiterals(KelWordTpl &word)
 {
     if (word.literal != nullptr) {
         if (word.literal->script != nullptr) {
             KelReleaseScript(word.literal->script);
+        }
+        if (word.literal->expr != nullptr) {
+            KelReleaseExpr(word.literal->expr);
         }
         Kel_Free(word.literal);
         word.literal = nullptr;
@@ -394,25 +400,24 @@ void ReleaseWordLiterals(KelWordTpl &word)
     for (uint32_t p = 0; p < word.partCount; p++) {
         KelPart &part = word.parts[p];
         if (part.index != nullptr) {
-            ReleaseWordLiterals(*part.index);
+            KelReleaseWordLiterals(*part.index);
         }
         if (part.kind == KelPartKind::Script) {
-            ReleaseLiterals(part.script);
+            KelReleaseScriptLiterals(part.script);
         }
     }
 }
 
-void ReleaseLiterals(KelScript *script)
+// Releases what literal words of the script's commands have been compiled into.
+void KelReleaseScriptLiterals(KelScript *script)
 {
     for (uint32_t c = 0; c < script->commandCount; c++) {
         KelCmdTpl &cmd = script->commands[c];
         for (uint32_t w = 0; w < cmd.wordCount; w++) {
-            ReleaseWordLiterals(cmd.words[w]);
+            KelReleaseWordLiterals(cmd.words[w]);
         }
     }
 }
-
-}  // namespace
 
 void KelHoldScript(KelScript *script)
 {
@@ -424,7 +429,7 @@ void KelReleaseScript(KelScript *script)
     if (--script->refCount > 0) {
         return;
     }
-    ReleaseLiterals(script);
+    KelReleaseScriptLiterals(script);
     delete script->arena;
 }
 
@@ -434,7 +439,7 @@ int KelEvalScript(Kel_Interp *interp, KelScript *script, const char *base)
     int flags = iPtr->nextEvalFlags;
     iPtr->nextEvalFlags = 0;
     script->refCount++;
-    int code = Execute(iPtr, script, base, flags);
+    int code = KelExecute(iPtr, script, base, flags);
     KelReleaseScript(script);
     return code;
 }

@@ -101,10 +101,33 @@ bool ExprIsIntegerText(const char *text);
 bool ExprReadShortDecimal(const char *text, const char **endOut, int32_t *valueOut);
 unsigned long ExprStrtoul(const char *text, char **endOut);
 double ExprStrtod(const char *text, char **endOut);
+enum class ExprTextKind { Int, Double, String, IntOverflow, FloatError };
+ExprTextKind ExprClassifyText(const char *text, int32_t *intOut, double *doubleOut);
 int ExprStringToValue(Kel_Interp *interp, const char *text, KelExprValue *value);
+void ExprSetString(KelExprValue *value, const char *text, size_t length);
 void ExprValueToString(Kel_Interp *interp, KelExprValue *value);
 int ExprIntOverflow(Kel_Interp *interp);
 int32_t ExprDoubleToInt(double value);
+
+// Operators (kelExprEval.cpp): the left operand of &&, || and ?: made a
+// truth value, and unary and binary operators applied in place.
+int ExprToTruth(Kel_Interp *interp, KelExprValue *value, int op);
+int ExprApplyUnary(Kel_Interp *interp, int op, KelExprValue *value);
+int ExprApplyBinary(Kel_Interp *interp, int op, KelExprValue *left, KelExprValue *right);
+
+// Math function calls (kelExprEval.cpp): argument i of func checked and
+// converted, the message for a wrong number of arguments, and the call.
+int ExprMathArgument(Kel_Interp *interp, const KelMathFunc *func, int i, KelExprValue *value,
+                     KelMathArg *arg);
+int ExprMathArgCountError(Kel_Interp *interp, bool tooMany);
+int ExprCallMathProc(Kel_Interp *interp, const KelMathFunc *func, KelMathArg *args,
+                     KelExprValue *value);
+
+// Active ExprEvaluate calls over all expressions being evaluated (nested
+// commands start new ones), bounded so that deep parentheses end in an
+// error instead of overflowing the C stack.
+constexpr int KEL_EXPR_MAX_DEPTH = 5000;
+extern int kelExprDepth;
 
 // Lexer (kelExprLex.cpp) and evaluator (kelExprEval.cpp).
 int ExprReadToken(Kel_Interp *interp, KelExprLexState *lex, KelExprValue *value);

@@ -1,6 +1,6 @@
 // The public calls that evaluate an expression and hand its value back as
 // text, an integer, a double or a boolean.
-#include "kelExpr.h"
+#include "kelExprCode.h"
 
 namespace {
 
@@ -18,8 +18,60 @@ extern "C" {
 // double through Kel_PrintDouble, a string as it is.
 int Kel_ExprString(Kel_Interp *interp, const char *text)
 {
+    return KelExprStringOf(interp, nullptr, text);
+}
+
+// Evaluates text as an integer.  A double is truncated toward zero and
+// wrapped modulo 2^32 into the 32-bit range; a string is an error.
+int Kel_ExprLong(Kel_Interp *interp, const char *text, long *longOut)
+{
     KelExprValue value;
-    int code = ExprEvaluateTop(interp, text, &value);
+    int code = KelExprEvaluate(interp, nullptr, text, &value);
+    if (code != KEL_OK) {
+        return code;
+    }
+    if (value.type == KEL_EXPR_INT) {
+        *longOut = value.intValue;
+    } else if (value.type == KEL_EXPR_DOUBLE) {
+        *longOut = ExprDoubleToInt(value.doubleValue);
+    } else {
+        return NotNumeric(interp);
+    }
+    return KEL_OK;
+}
+
+// Evaluates text as a double; a string is an error.
+int Kel_ExprDouble(Kel_Interp *interp, const char *text, double *doubleOut)
+{
+    KelExprValue value;
+    int code = KelExprEvaluate(interp, nullptr, text, &value);
+    if (code != KEL_OK) {
+        return code;
+    }
+    if (value.type == KEL_EXPR_INT) {
+        *doubleOut = value.intValue;
+    } else if (value.type == KEL_EXPR_DOUBLE) {
+        *doubleOut = value.doubleValue;
+    } else {
+        return NotNumeric(interp);
+    }
+    return KEL_OK;
+}
+
+// Evaluates text as a truth value: a nonzero number is 1; a string is read
+// as a boolean word (yes, no, true, false, on, off, ...).
+int Kel_ExprBoolean(Kel_Interp *interp, const char *text, int *boolOut)
+{
+    return KelExprBooleanOf(interp, nullptr, text, boolOut);
+}
+
+}  // extern "C"
+
+// Kel_ExprString of compiled code (text its text), or of text when code is NULL.
+int KelExprStringOf(Kel_Interp *interp, KelExprCode *compiled, const char *text)
+{
+    KelExprValue value;
+    int code = KelExprEvaluate(interp, compiled, text, &value);
     if (code != KEL_OK) {
         return code;
     }
@@ -39,49 +91,11 @@ int Kel_ExprString(Kel_Interp *interp, const char *text)
     return KEL_OK;
 }
 
-// Evaluates text as an integer.  A double is truncated toward zero and
-// wrapped modulo 2^32 into the 32-bit range; a string is an error.
-int Kel_ExprLong(Kel_Interp *interp, const char *text, long *longOut)
+// Kel_ExprBoolean of compiled code (text its text), or of text when code is NULL.
+int KelExprBooleanOf(Kel_Interp *interp, KelExprCode *compiled, const char *text, int *boolOut)
 {
     KelExprValue value;
-    int code = ExprEvaluateTop(interp, text, &value);
-    if (code != KEL_OK) {
-        return code;
-    }
-    if (value.type == KEL_EXPR_INT) {
-        *longOut = value.intValue;
-    } else if (value.type == KEL_EXPR_DOUBLE) {
-        *longOut = ExprDoubleToInt(value.doubleValue);
-    } else {
-        return NotNumeric(interp);
-    }
-    return KEL_OK;
-}
-
-// Evaluates text as a double; a string is an error.
-int Kel_ExprDouble(Kel_Interp *interp, const char *text, double *doubleOut)
-{
-    KelExprValue value;
-    int code = ExprEvaluateTop(interp, text, &value);
-    if (code != KEL_OK) {
-        return code;
-    }
-    if (value.type == KEL_EXPR_INT) {
-        *doubleOut = value.intValue;
-    } else if (value.type == KEL_EXPR_DOUBLE) {
-        *doubleOut = value.doubleValue;
-    } else {
-        return NotNumeric(interp);
-    }
-    return KEL_OK;
-}
-
-// Evaluates text as a truth value: a nonzero number is 1; a string is read
-// as a boolean word (yes, no, true, false, on, off, ...).
-int Kel_ExprBoolean(Kel_Interp *interp, const char *text, int *boolOut)
-{
-    KelExprValue value;
-    int code = ExprEvaluateTop(interp, text, &value);
+    int code = KelExprEvaluate(interp, compiled, text, &value);
     if (code != KEL_OK) {
         return code;
     }
@@ -94,5 +108,3 @@ int Kel_ExprBoolean(Kel_Interp *interp, const char *text, int *boolOut)
     }
     return KEL_OK;
 }
-
-}  // extern "C"

@@ -16,12 +16,6 @@
 
 namespace {
 
-// Active ExprEvaluate calls, over all expressions being evaluated (nested
-// commands start new ones): bounded so that deep parentheses, even in
-// recursive procedures, end in an error instead of overflowing the C stack.
-constexpr int kMaxDepth = 5000;
-int exprDepth = 0;
-
 inline int32_t Wrap(uint32_t word)
 {
     return static_cast<int32_t>(word);
@@ -65,8 +59,15 @@ inline void SetInt(KelExprValue *value, int32_t n)
     value->type = KEL_EXPR_INT;
 }
 
+}  // namespace
+
+// Active ExprEvaluate calls, over all expressions being evaluated (nested
+// commands start new ones): bounded so that deep parentheses, even in
+// recursive procedures, end in an error instead of overflowing the C stack.
+int kelExprDepth = 0;
+
 // Makes the left operand of &&, || or ?: an integer truth value.
-int ToTruth(Kel_Interp *interp, KelExprValue *value, int op)
+int ExprToTruth(Kel_Interp *interp, KelExprValue *value, int op)
 {
     if (value->type == KEL_EXPR_DOUBLE) {
         SetInt(value, value->doubleValue != 0.0);
@@ -80,7 +81,7 @@ int ToTruth(Kel_Interp *interp, KelExprValue *value, int op)
 }
 
 // Applies a unary operator to value.
-int ApplyUnary(Kel_Interp *interp, int op, KelExprValue *value)
+int ExprApplyUnary(Kel_Interp *interp, int op, KelExprValue *value)
 {
     if (value->type == KEL_EXPR_STRING ||
         (op == TOKEN_BIT_NOT && value->type == KEL_EXPR_DOUBLE)) {
@@ -106,6 +107,8 @@ int ApplyUnary(Kel_Interp *interp, int op, KelExprValue *value)
     }
     return KEL_OK;
 }
+
+namespace {
 
 // Floor division of integers: the quotient rounds toward minus infinity and
 // the remainder takes the divisor's sign.  Computed in 64 bits, so only the
@@ -187,8 +190,10 @@ inline bool Compare(int op, T a, T b)
     }
 }
 
+}  // namespace
+
 // Applies binary operator op to left and right, leaving the result in left.
-int ApplyBinary(Kel_Interp *interp, int op, KelExprValue *left, KelExprValue *right)
+int ExprApplyBinary(Kel_Interp *interp, int op, KelExprValue *left, KelExprValue *right)
 {
     if (AlignOperands(interp, op, left, right) != KEL_OK) {
         return KEL_ERROR;
@@ -262,6 +267,8 @@ int ApplyBinary(Kel_Interp *interp, int op, KelExprValue *left, KelExprValue *ri
     return KEL_OK;
 }
 
+namespace {
+
 // Evaluates an operand with the no-evaluation counter raised.
 int Skip(Kel_Interp *interp, KelExprLexState *lex, int prec, KelExprValue *value)
 {
@@ -299,43 +306,15 @@ int ReadMathArgs(Kel_Interp *interp, KelExprLexState *lex, const KelMathFunc *fu
         if (code != KEL_OK) {
             return code;
         }
-        if (value->type == KEL_EXPR_STRING) {
-            Kel_ResetResult(interp);
-            Kel_SetResult(interp, "argument to math function didn't have numeric value",
-                          KEL_STATIC);
-            return KEL_ERROR;
-        }
-        KelMathArg *arg = &args[i];
-        if (value->type == KEL_EXPR_INT) {
-            arg->type = KEL_MATH_INT;
-            arg->intValue = value->intValue;
-            if (func->argTypes[i] == KEL_MATH_DOUBLE) {
-                arg->type = KEL_MATH_DOUBLE;
-                arg->doubleValue = value->intValue;
-            }
-        } else {
-            arg->type = KEL_MATH_DOUBLE;
-            arg->doubleValue = value->doubleValue;
-            if (func->argTypes[i] == KEL_MATH_INT) {
-                if (!std::isfinite(value->doubleValue)) {
-                    errno = 0;
-                    KelExprFloatError(interp, value->doubleValue);
-                    return KEL_ERROR;
-                }
-                arg->type = KEL_MATH_INT;
-                arg->intValue = ExprDoubleToInt(value->doubleValue);
-            }
+        code = ExprMathArgument(interp, func, i, value, &args[i]);
+        if (code != KEL_OK) {
+            return code;
         }
         bool last = i == func->numArgs - 1;
         int expected = last ? TOKEN_CLOSE_PAREN : TOKEN_COMMA;
         if (lex->token != expected) {
             if (lex->token == (last ? TOKEN_COMMA : TOKEN_CLOSE_PAREN)) {
-                Kel_ResetResult(interp);
-                Kel_SetResult(interp,
-                              last ? "too many arguments for math function"
-                                   : "too few arguments for math function",
-                              KEL_STATIC);
-                return KEL_ERROR;
+                return ExprMathArgCountError(interp, last);
             }
             return ExprSyntaxError(interp, lex);
         }
@@ -344,6 +323,72 @@ int ReadMathArgs(Kel_Interp *interp, KelExprLexState *lex, const KelMathFunc *fu
 }
 
 }  // namespace
+
+// Checks the value of argument i of func and converts it to the argument's
+// type into arg.
+int ExprMathArgument(Kel_Interp *interp, const KelMathFunc *func, int i, KelExprValue *value,
+                     KelMathArg *arg)
+{
+    if (value->type == KEL_EXPR_STRING) {
+        Kel_ResetResult(interp);
+        Kel_SetResult(interp, "argument to math function didn't have numeric value", KEL_STATIC);
+        return KEL_ERROR;
+    }
+    if (value->type == KEL_EXPR_INT) {
+        arg->type = KEL_MATH_INT;
+        arg->intValue = value->intValue;
+        if (func->argTypes[i] == KEL_MATH_DOUBLE) {
+            arg->type = KEL_MATH_DOUBLE;
+            arg->doubleValue = value->intValue;
+        }
+        return KEL_OK;
+    }
+    arg->type = KEL_MATH_DOUBLE;
+    arg->doubleValue = value->doubleValue;
+    if (func->argTypes[i] == KEL_MATH_INT) {
+        if (!std::isfinite(value->doubleValue)) {
+            errno = 0;
+            KelExprFloatError(interp, value->doubleValue);
+            return KEL_ERROR;
+        }
+        arg->type = KEL_MATH_INT;
+        arg->intValue = ExprDoubleToInt(value->doubleValue);
+    }
+    return KEL_OK;
+}
+
+// Leaves "too many arguments for math function" (or "too few") and returns
+// KEL_ERROR.
+int ExprMathArgCountError(Kel_Interp *interp, bool tooMany)
+{
+    Kel_ResetResult(interp);
+    Kel_SetResult(interp,
+                  tooMany ? "too many arguments for math function"
+                          : "too few arguments for math function",
+                  KEL_STATIC);
+    return KEL_ERROR;
+}
+
+// Calls func with args and leaves its result in value.
+int ExprCallMathProc(Kel_Interp *interp, const KelMathFunc *func, KelMathArg *args,
+                     KelExprValue *value)
+{
+    KelMathArg result;
+    kel_MathInProgress++;
+    int code = (*func->proc)(func->clientData, interp, args, &result);
+    kel_MathInProgress--;
+    if (code != KEL_OK) {
+        return code;
+    }
+    if (result.type == KEL_MATH_DOUBLE) {
+        value->doubleValue = result.doubleValue;
+        value->type = KEL_EXPR_DOUBLE;
+    } else {
+        value->intValue = result.intValue;
+        value->type = KEL_EXPR_INT;
+    }
+    return KEL_OK;
+}
 
 // Leaves "syntax error in expression \"text\"" and returns KEL_ERROR.
 int ExprSyntaxError(Kel_Interp *interp, KelExprLexState *lex)
@@ -359,12 +404,12 @@ int ExprSyntaxError(Kel_Interp *interp, KelExprLexState *lex)
 int ExprEvaluate(Kel_Interp *interp, KelExprLexState *lex, int prec, KelExprValue *value)
 {
     auto *iPtr = reinterpret_cast<KelInterp *>(interp);
-    if (exprDepth >= kMaxDepth) {
+    if (kelExprDepth >= KEL_EXPR_MAX_DEPTH) {
         Kel_ResetResult(interp);
         Kel_SetResult(interp, "expression nested too deeply", KEL_STATIC);
         return KEL_ERROR;
     }
-    exprDepth++;
+    kelExprDepth++;
     KelExprValue right; // the right operand, and scratch for look-ahead tokens
     int code = ExprReadToken(interp, lex, value);
     if (code != KEL_OK) {
@@ -392,7 +437,7 @@ int ExprEvaluate(Kel_Interp *interp, KelExprLexState *lex, int prec, KelExprValu
                                             : lex->token;
         code = ExprEvaluate(interp, lex, kelExprPrecedence[op], value);
         if (code == KEL_OK && iPtr->noEvalDepth == 0) {
-            code = ApplyUnary(interp, op, value);
+            code = ExprApplyUnary(interp, op, value);
         }
     } else if (lex->token != TOKEN_VALUE) {
         code = ExprSyntaxError(interp, lex);
@@ -418,7 +463,7 @@ int ExprEvaluate(Kel_Interp *interp, KelExprLexState *lex, int prec, KelExprValu
             break;
         }
         if (op == TOKEN_AND || op == TOKEN_OR || op == TOKEN_QUESTY) {
-            code = ToTruth(interp, value, op);
+            code = ExprToTruth(interp, value, op);
             if (code != KEL_OK) {
                 break;
             }
@@ -443,7 +488,7 @@ int ExprEvaluate(Kel_Interp *interp, KelExprLexState *lex, int prec, KelExprValu
             break;
         }
         if (iPtr->noEvalDepth == 0) {
-            code = ApplyBinary(interp, op, value, &right);
+            code = ExprApplyBinary(interp, op, value, &right);
             if (code != KEL_OK) {
                 break;
             }
@@ -451,7 +496,7 @@ int ExprEvaluate(Kel_Interp *interp, KelExprLexState *lex, int prec, KelExprValu
     }
 
 done:
-    exprDepth--;
+    kelExprDepth--;
     return code;
 }
 
@@ -499,20 +544,7 @@ int ExprCallMathFunc(Kel_Interp *interp, KelExprLexState *lex, KelExprValue *val
         SetInt(value, 0);
         return KEL_OK;
     }
-    KelMathArg result;
-    kel_MathInProgress++;
-    code = (*func->proc)(func->clientData, interp, args, &result);
-    kel_MathInProgress--;
-    if (code != KEL_OK) {
-        return code;
-    }
-    if (result.type == KEL_MATH_DOUBLE) {
-        value->doubleValue = result.doubleValue;
-        value->type = KEL_EXPR_DOUBLE;
-    } else {
-        SetInt(value, result.intValue);
-    }
-    return KEL_OK;
+    return ExprCallMathProc(interp, func, args, value);
 }
 
 // Evaluates the whole text into value, starting from an empty result.  The

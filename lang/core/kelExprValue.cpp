@@ -20,10 +20,12 @@ inline bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+}  // namespace
+
 // Makes text (of length bytes) the value's string, copying it into the
 // value's space unless it already starts there (a quoted or braced word is
 // parsed straight into that space).
-void SetString(KelExprValue *value, const char *text, size_t length)
+void ExprSetString(KelExprValue *value, const char *text, size_t length)
 {
     KelParseValue *pv = &value->pv;
     if (text != pv->buffer) {
@@ -39,7 +41,6 @@ void SetString(KelExprValue *value, const char *text, size_t length)
     value->type = KEL_EXPR_STRING;
 }
 
-}  // namespace
 
 const char *const kelExprOperatorNames[32] = {
     "VALUE", "(", ")", ",", "END", "UNKNOWN", "6", "7", "*", "/", "%", "+", "-", "<<", ">>", "<",
@@ -158,46 +159,63 @@ int32_t ExprDoubleToInt(double value)
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(word)));
 }
 
-// Types the operand text: an integer when the whole text is one (with base
+// What operand text is: an integer when the whole text is one (with base
 // prefixes, wrapping above 2^31-1), else a double when the whole text is
-// one, else the string itself.  Empty text is a string.
-int ExprStringToValue(Kel_Interp *interp, const char *text, KelExprValue *value)
+// one, else a string; or a number that does not fit (errno tells which
+// for a double, whose value is in *doubleOut).  Empty text is a string.
+ExprTextKind ExprClassifyText(const char *text, int32_t *intOut, double *doubleOut)
 {
     const char *digitsEnd;
     int32_t decimal;
     if (ExprReadShortDecimal(text, &digitsEnd, &decimal) && *digitsEnd == '\0') {
-        value->intValue = decimal;
+        *intOut = decimal;
+        return ExprTextKind::Int;
+    }
+    if (*text == '\0') {
+        return ExprTextKind::String;
+    }
+    char *end;
+    if (ExprIsIntegerText(text)) {
+        errno = 0;
+        unsigned long word = ExprStrtoul(text, &end);
+        if (*end != '\0') {
+            return ExprTextKind::String;
+        }
+        if (errno == ERANGE) {
+            return ExprTextKind::IntOverflow;
+        }
+        *intOut = static_cast<int32_t>(static_cast<uint32_t>(word));
+        return ExprTextKind::Int;
+    }
+    errno = 0;
+    double number = ExprStrtod(text, &end);
+    if (end == text || *end != '\0') {
+        return ExprTextKind::String;
+    }
+    *doubleOut = number;
+    return errno != 0 ? ExprTextKind::FloatError : ExprTextKind::Double;
+}
+
+// Types the operand text (see ExprClassifyText) into value; a number that
+// does not fit is an error.
+int ExprStringToValue(Kel_Interp *interp, const char *text, KelExprValue *value)
+{
+    switch (ExprClassifyText(text, &value->intValue, &value->doubleValue)) {
+    case ExprTextKind::Int:
         value->type = KEL_EXPR_INT;
         return KEL_OK;
+    case ExprTextKind::Double:
+        value->type = KEL_EXPR_DOUBLE;
+        return KEL_OK;
+    case ExprTextKind::IntOverflow:
+        return ExprIntOverflow(interp);
+    case ExprTextKind::FloatError:
+        KelExprFloatError(interp, value->doubleValue);
+        return KEL_ERROR;
+    case ExprTextKind::String:
+        break;
     }
-    if (*text != '\0') {
-        char *end;
-        if (ExprIsIntegerText(text)) {
-            errno = 0;
-            unsigned long word = ExprStrtoul(text, &end);
-            if (*end == '\0') {
-                if (errno == ERANGE) {
-                    return ExprIntOverflow(interp);
-                }
-                value->intValue = static_cast<int32_t>(static_cast<uint32_t>(word));
-                value->type = KEL_EXPR_INT;
-                return KEL_OK;
-            }
-        } else {
-            errno = 0;
-            double number = ExprStrtod(text, &end);
-            if (end != text && *end == '\0') {
-                if (errno != 0) {
-                    KelExprFloatError(interp, number);
-                    return KEL_ERROR;
-                }
-                value->doubleValue = number;
-                value->type = KEL_EXPR_DOUBLE;
-                return KEL_OK;
-            }
-        }
-    }
-    SetString(value, text, strlen(text));
+    ExprSetString(value, text, strlen(text));
     return KEL_OK;
 }
 

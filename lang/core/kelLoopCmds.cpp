@@ -4,7 +4,7 @@
 // next round, break ends the loop with ok, an error gains the body's
 // context line and ends it, any other code (return) is passed out as it is.
 // A loop that ends with ok leaves an empty result.
-#include "kelCompiled.h"
+#include "kelExprCode.h"
 
 #include <cstring>
 
@@ -86,11 +86,12 @@ int Kel_WhileCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
     if (argc != 3) {
         return KelWrongNumArgs(interp, argv[0], "test command");
     }
+    KelWordExprRef test(interp, argv, 1, true);
     KelWordScriptRef body(interp, argv, 2, true);
     int code = KEL_OK;
     for (;;) {
         int value;
-        code = Kel_ExprBoolean(interp, argv[1], &value);
+        code = test.Boolean(&value);
         if (code != KEL_OK) {
             return code;
         }
@@ -118,11 +119,12 @@ int Kel_ForCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
         }
         return code;
     }
+    KelWordExprRef test(interp, argv, 2, true);
     KelWordScriptRef next(interp, argv, 3, true);
     KelWordScriptRef body(interp, argv, 4, true);
     for (;;) {
         int value;
-        code = Kel_ExprBoolean(interp, argv[2], &value);
+        code = test.Boolean(&value);
         if (code != KEL_OK) {
             return code;
         }

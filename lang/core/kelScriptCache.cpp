@@ -1,13 +1,15 @@
-// The script cache of an interpreter: compiled scripts found by their text.
+// The cache of an interpreter's compiled scripts and expressions, found by
+// their kind and text.
 //
 // A text is compiled when it is seen for the second time (a small table
 // remembers the hashes of texts seen once), or at once when the caller
 // knows it will run it again (a loop body).  The cache holds at most
-// maxEntries scripts and maxBytes bytes of compiled records and texts;
-// beyond either, the least recently used scripts are dropped (a script
-// still running is freed when its run ends).  Texts larger than a fraction
-// of maxBytes are never cached.
-#include "kelCompiled.h"
+// maxEntries entries and maxBytes bytes of compiled records and texts;
+// beyond either, the least recently used are dropped (a script or
+// expression still running is freed when its run ends).  Texts larger than
+// a fraction of maxBytes are never cached.  A text that cannot be compiled
+// keeps an entry without code, so it is not tried again.
+#include "kelExprCode.h"
 
 #include <cstring>
 
@@ -19,7 +21,8 @@ constexpr size_t kLargestShare = 8; // no single text above maxBytes / kLargestS
 constexpr size_t kSeenSlots = 512;
 
 struct Entry {
-    KelScript *script; // held by the cache
+    void *object;      // the compiled script or expression (held), or NULL
+    KelCacheKind kind;
     char *text;        // the key, owned
     size_t length;
     uint64_t hash;
@@ -29,9 +32,9 @@ struct Entry {
 };
 
 // A hash of length bytes, eight at a time.
-uint64_t HashText(const char *text, size_t length)
+uint64_t HashText(const char *text, size_t length, KelCacheKind kind)
 {
-    uint64_t h = 0x9E3779B97F4A7C15ull ^ length;
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ length ^ (static_cast<uint64_t>(kind) << 62);
     while (length >= 8) {
         uint64_t word;
         memcpy(&word, text, 8);
@@ -94,12 +97,19 @@ void Drop(KelScriptCache *cache, Entry *entry)
     Unlink(cache, entry);
     cache->entries--;
     cache->bytes -= entry->bytes;
-    KelReleaseScript(entry->script);
+    if (entry->object != nullptr) {
+        if (entry->kind == KelCacheKind::Script) {
+            KelReleaseScript(static_cast<KelScript *>(entry->object));
+        } else {
+            KelReleaseExpr(static_cast<KelExprCode *>(entry->object));
+        }
+    }
     Kel_Free(entry->text);
     Kel_Free(entry);
 }
 
-// Drops the least recently used scripts until the cache is within its limits.
+// Drops the least recently used entries until the cache is within its
+// limits (but for the newest, which its caller is about to use).
 void Trim(KelScriptCache *cache)
 {
     while (cache->oldest != nullptr && cache->oldest != cache->newest &&
@@ -137,7 +147,7 @@ bool KelCompiling(KelInterp *iPtr)
     return iPtr->scriptCache == nullptr || iPtr->scriptCache->maxEntries > 0;
 }
 
-KelScript *KelCachedScript(KelInterp *iPtr, const char *text, bool hot)
+void *KelCacheLookup(KelInterp *iPtr, KelCacheKind kind, const char *text, bool hot)
 {
     KelScriptCache *cache = CacheOf(iPtr);
     if (cache->maxEntries == 0) {
@@ -147,16 +157,17 @@ KelScript *KelCachedScript(KelInterp *iPtr, const char *text, bool hot)
     if (length > cache->maxBytes / kLargestShare) {
         return nullptr;
     }
-    uint64_t hash = HashText(text, length);
+    uint64_t hash = HashText(text, length, kind);
     if (cache->bucketCount > 0) {
         for (Entry *e = cache->buckets[hash & (cache->bucketCount - 1)]; e != nullptr;
              e = e->chain) {
-            if (e->hash == hash && e->length == length && memcmp(e->text, text, length) == 0) {
+            if (e->hash == hash && e->length == length && e->kind == kind &&
+                memcmp(e->text, text, length) == 0) {
                 if (cache->newest != e) {
                     Unlink(cache, e);
                     LinkNewest(cache, e);
                 }
-                return e->script;
+                return e->object;
             }
         }
     }
@@ -167,17 +178,31 @@ KelScript *KelCachedScript(KelInterp *iPtr, const char *text, bool hot)
             return nullptr;
         }
     }
-    KelScript *script = KelCompileScript(text, length);
-    if (script == nullptr) {
-        return nullptr;
+    void *object;
+    size_t bytes = length + 1 + sizeof(Entry);
+    if (kind == KelCacheKind::Script) {
+        KelScript *script = KelCompileScript(text, length);
+        object = script;
+        bytes += script != nullptr ? script->bytes : 0;
+    } else {
+        KelExprCode *code = KelCompileExpr(text, length);
+        object = code;
+        bytes += code != nullptr ? code->bytes : 0;
     }
-    size_t bytes = script->bytes + length + 1 + sizeof(Entry);
     if (bytes > cache->maxBytes) {
-        KelReleaseScript(script);
-        return nullptr;
+        // Too large to keep: remembered without code, like a text that
+        // cannot be compiled, so that it is not compiled again.
+        if (kind == KelCacheKind::Script) {
+            KelReleaseScript(static_cast<KelScript *>(object));
+        } else {
+            KelReleaseExpr(static_cast<KelExprCode *>(object));
+        }
+        object = nullptr;
+        bytes = length + 1 + sizeof(Entry);
     }
     auto *entry = static_cast<Entry *>(Kel_Alloc(sizeof(Entry)));
-    entry->script = script;
+    entry->object = object;
+    entry->kind = kind;
     entry->text = static_cast<char *>(Kel_Alloc(length + 1));
     memcpy(entry->text, text, length + 1);
     entry->length = length;
@@ -190,7 +215,17 @@ KelScript *KelCachedScript(KelInterp *iPtr, const char *text, bool hot)
     cache->buckets[hash & (cache->bucketCount - 1)] = entry;
     LinkNewest(cache, entry);
     Trim(cache);
-    return script;
+    return object;
+}
+
+KelScript *KelCachedScript(KelInterp *iPtr, const char *text, bool hot)
+{
+    return static_cast<KelScript *>(KelCacheLookup(iPtr, KelCacheKind::Script, text, hot));
+}
+
+KelExprCode *KelCachedExpr(KelInterp *iPtr, const char *text, bool hot)
+{
+    return static_cast<KelExprCode *>(KelCacheLookup(iPtr, KelCacheKind::Expr, text, hot));
 }
 
 void KelFreeScriptCache(KelInterp *iPtr)

@@ -4,6 +4,7 @@
 // and variables whether it runs from the script cache or is parsed as it
 // runs.  Also the cache's limits and its eviction.
 #include "kelCompiled.h"
+#include "kelExprCode.h"
 #include "testSupport.h"
 
 #include <random>
@@ -178,6 +179,164 @@ TEST(CompiledScript, SameAsParsedForRandomScripts)
         Outcome parsed = RunOnce(script, false, "2");
         Outcome compiled = RunOnce(script, true, "2");
         ASSERT_EQ(compiled, parsed) << "script: " << script;
+    }
+}
+
+// A math function of no arguments, and one of two integer arguments.
+int Seven(ClientData, Kel_Interp *, KelMathArg *, KelMathArg *result)
+{
+    result->type = KEL_MATH_INT;
+    result->intValue = 7;
+    return KEL_OK;
+}
+
+int Difference(ClientData, Kel_Interp *, KelMathArg *args, KelMathArg *result)
+{
+    result->type = KEL_MATH_INT;
+    result->intValue = args[0].intValue - args[1].intValue;
+    return KEL_OK;
+}
+
+// Evaluates expression text once in a new interpreter, compiled or parsed;
+// *wasCompiled tells whether the text could be compiled.
+Outcome EvalExprOnce(const std::string &text, bool compiled, bool *wasCompiled = nullptr)
+{
+    Outcome outcome;
+    Kel_Interp *interp = Kel_CreateInterp();
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    if (!compiled) {
+        KelSetScriptCacheLimits(interp, 0, 0);
+    }
+    EXPECT_EQ(Kel_Eval(interp, kSetup), KEL_OK) << interp->result;
+    EXPECT_EQ(Kel_Eval(interp, "proc log {v} {lappend ::log $v; return $v}; set s str; "
+                               "set big 99999999999; set f 2.5; set e {}; set x 3"),
+              KEL_OK);
+    static const int kInts[] = {KEL_MATH_INT, KEL_MATH_INT};
+    Kel_CreateMathFunc(interp, "seven", 0, kInts, Seven, nullptr);
+    Kel_CreateMathFunc(interp, "diff", 2, kInts, Difference, nullptr);
+    Kel_Trace trace = Kel_CreateTrace(interp, 1000, RecordTrace, &outcome);
+    int before = iPtr->commandCount;
+    KelExprCode *code = compiled ? KelCachedExpr(iPtr, text.c_str(), true) : nullptr;
+    if (wasCompiled != nullptr) {
+        *wasCompiled = code != nullptr;
+    }
+    outcome.code = KelExprStringOf(interp, code, text.c_str());
+    outcome.commandCount = iPtr->commandCount - before;
+    Kel_DeleteTrace(interp, trace);
+    outcome.result = interp->result;
+    outcome.errorInfo = GlobalText(interp, "errorInfo");
+    outcome.errorCode = GlobalText(interp, "errorCode");
+    for (const char *name : {"x", "log", "a(1)", "n"}) {
+        outcome.globals += std::string(name) + "=" + GlobalText(interp, name) + " ";
+    }
+    Kel_DeleteInterp(interp);
+    return outcome;
+}
+
+// Expressions with every kind of operand, operator and error.
+const std::vector<std::string> kExpressions = {
+    "1 + 2 * 3 - (4 - 5) / 2 % 3",
+    "-$x * +$f - ~5 + !0 << 2 >> 1 & 7 ^ 2 | 8",
+    "$x < 4 && $f >= 2.5 || $s == \"str\" && $s != {abc}",
+    "0 && [log skipped] || 1 || [log skipped2]",
+    "$x > 2 ? [log then] : [log else]",
+    "$x > 5 ? [log then] : $x < 0 ? [log no] : [log else]",
+    "[log 1] + [log 2] * [log 3]",
+    "\"[log a]$x\" == {a3} && \"$s\" < \"t\"",
+    "$a(1) == {one} && $a([set n 1]) == $a(1)",
+    "$s + 1",
+    "1.5 % 2",
+    "$big + 1",
+    "7 / 0 + [log after]",
+    "1.0 / 0",
+    "sin(0) + cos(0) + pow(2, 10) + abs(-3) + int(2.7) + round(-2.5) + double(1)",
+    "pow(2) + [log after]",
+    "abs(1, 2)",
+    "pow()",
+    "nosuch(1) + [log after]",
+    "seven() + seven([log read] + 1)",
+    "diff(9, 4) + diff(1) + diff(1, 2, 3)",
+    "sqrt(-1)",
+    "exp(1000)",
+    "1e308 * 10",
+    "1e308 * 10 > 0",
+    "int($f) + int(1e10)",
+    "$e == {} && $e eq {}",
+    "1 ? 2 : )",
+    "(1 + 2",
+    "$nosuch + [log after]",
+    "[nosuch] + 1",
+    "[log 1] [log 2]",
+    "0 && $nosuch || [catch {error x}]",
+    "0 ? [log a] : 0 ? [log b] : [log c]",
+    "$x : 2",
+    "$f : 2",
+    "{12} + \"0x10\" + 017 + {1e1}",
+    "\"9999999999\" + 1",
+    "0 && \"[log q]9999999999\"",
+    "$ + 1",
+    "${x} + $x(y)",
+    "0 && $a([log idx])",
+    "[set x 10] + $x",
+    "1 < {a} && {a} < 1",
+};
+
+TEST(CompiledExpression, SameAsParsedForEveryPrefix)
+{
+    int compiledCount = 0;
+    for (const std::string &expression : kExpressions) {
+        for (size_t length = 0; length <= expression.size(); length++) {
+            std::string text = expression.substr(0, length);
+            bool wasCompiled;
+            Outcome parsed = EvalExprOnce(text, false);
+            Outcome compiled = EvalExprOnce(text, true, &wasCompiled);
+            compiledCount += wasCompiled;
+            ASSERT_EQ(compiled, parsed) << "expression: " << text;
+        }
+    }
+    EXPECT_GT(compiledCount, 200);
+}
+
+TEST(CompiledExpression, SameAsParsedForRandomExpressions)
+{
+    const char *const pieces[] = {"1", "2.5", "$x", "$s", "$f", "[log 3]", "[log x]", " + ",
+                                  " - ", "*", "/", "%", "<", "==", "!=", "&&", "||", "?", ":",
+                                  "(", ")", "-", "!", "~", "\"a$x\"", "{b}", "abs(", "pow(",
+                                  ",", "seven(", "diff(", "$a(1)", "$nosuch", "0", " "};
+    std::mt19937 random(77);
+    for (int round = 0; round < 3000; round++) {
+        std::string text;
+        int count = 1 + static_cast<int>(random() % 12);
+        for (int i = 0; i < count; i++) {
+            text += pieces[random() % (sizeof(pieces) / sizeof(pieces[0]))];
+        }
+        ASSERT_EQ(EvalExprOnce(text, true), EvalExprOnce(text, false)) << "expression: " << text;
+    }
+}
+
+TEST(CompiledExpression, DeepNestingIsLeftToTheParser)
+{
+    auto nested = [](int levels) {
+        std::string text;
+        for (int i = 0; i < levels; i++) {
+            text += "1 + (-";
+        }
+        return text + "[log deepest]" + std::string(static_cast<size_t>(levels), ')');
+    };
+    // Deep, and past the limit only when the nested command's expression
+    // runs inside the outer one.
+    std::string deep = nested(1200);
+    for (const std::string &text : {deep, "[expr {" + deep + "}] + " + deep}) {
+        bool wasCompiled;
+        ASSERT_EQ(EvalExprOnce(text, true, &wasCompiled), EvalExprOnce(text, false));
+        EXPECT_TRUE(wasCompiled);
+    }
+    // Too deep for the evaluator: not compiled, and the parser stops at its limit.
+    std::string parens = std::string(100000, '(') + "1" + std::string(100000, ')');
+    for (const std::string &text : {nested(3000), parens}) {
+        bool wasCompiled;
+        ASSERT_EQ(EvalExprOnce(text, true, &wasCompiled), EvalExprOnce(text, false));
+        EXPECT_FALSE(wasCompiled);
     }
 }
 

@@ -1,0 +1,117 @@
+// kelExprCode.h -- expressions compiled once and evaluated many times.
+//
+// Only an expression the lexer and the precedence-climbing evaluator would
+// read to its end without a syntax error is compiled (nor one whose
+// literals fail to convert, nor one with a syntax error in a nested
+// command): every other text is evaluated by the parser's evaluator, so its
+// messages stay the same.  A compiled expression is a tree whose nodes are
+// evaluated in the order the parser's evaluator reads and applies them,
+// with the same side effects: variables read (and the result reset after
+// each), nested commands run, operands that && || ?: skip walked with the
+// no-evaluation counter raised, math functions looked up and called, and
+// the same checks and messages for every operand and operator.
+//
+// Each node records which call of the parser's evaluator (counted from 1 at
+// the top) reads or applies it, so that the count of active calls
+// (kelExprDepth) is the same while nested commands and traces run; an
+// expression that would go past the limit is left to the parser.
+#ifndef KEL_EXPR_CODE_H
+#define KEL_EXPR_CODE_H
+
+#include "kelCompiled.h"
+#include "kelExpr.h"
+
+struct KelExprNode {
+    enum Kind : uint8_t { Const, Var, Command, Word, Unary, Binary, And, Or, Choice, Func };
+    Kind kind;
+    uint8_t op;     // Unary, Binary, And, Or: the operator's token number
+    uint8_t inert;  // skipping it does nothing but reset the result when hasVar
+    uint8_t hasVar;
+    int32_t depth;  // the evaluator call that reads or applies it
+    // Const: the value of a literal.
+    int type;
+    int32_t intValue;
+    double doubleValue;
+    const char *text;
+    size_t length;
+    // Var: the reference (NULL for a "$" that starts no name).
+    const KelPart *part;
+    // Command: the nested command.
+    KelScript *script;
+    // Word: a quoted word with substitutions.
+    const KelWordTpl *word;
+    // Operands: Unary and Choice's condition in left; then right; else third.
+    KelExprNode *left;
+    KelExprNode *right;
+    KelExprNode *third;
+    // Func: the name, the arguments as written, and the first token of the
+    // first argument when it is an operand (read alone when the function
+    // takes no arguments).
+    const char *name;
+    KelExprNode **args;
+    uint32_t argCount;
+    KelExprNode *firstToken;
+    KelInterp *funcInterp; // the function last found by name, in this interpreter
+    KelMathFunc *func;
+};
+
+struct KelExprCode {
+    KelExprNode *root;
+    int maxDepth; // the deepest evaluator call the text needs
+    int refCount;
+    KelArena *arena;
+    size_t bytes;
+};
+
+// Compiles text as a whole expression; NULL when it is left to the parser.
+// The code is returned held once.
+KelExprCode *KelCompileExpr(const char *text, size_t length);
+void KelHoldExpr(KelExprCode *code);
+void KelReleaseExpr(KelExprCode *code);
+
+// Evaluates an expression as the parser's evaluator does: the compiled code
+// when given (base is its text or an identical copy), else text through the
+// interpreter's cache when it has been seen before, else by parsing it.
+int KelExprEvaluate(Kel_Interp *interp, KelExprCode *code, const char *text, KelExprValue *value);
+
+// The public calls with compiled code (NULL: by text).
+int KelExprStringOf(Kel_Interp *interp, KelExprCode *code, const char *text);
+int KelExprBooleanOf(Kel_Interp *interp, KelExprCode *code, const char *text, int *boolOut);
+
+// The expression for argv[index] of the command now being called: from
+// the command's template when that word is literal, else from the cache
+// (compiled at once when hot).  NULL: evaluate the text.
+KelExprCode *KelWordExpr(Kel_Interp *interp, char **argv, int index, bool hot);
+
+// The cache of compiled expressions (shared with scripts, see
+// KelCachedScript).
+KelExprCode *KelCachedExpr(KelInterp *iPtr, const char *text, bool hot);
+
+// A command's word as an expression it may evaluate several times.
+class KelWordExprRef {
+public:
+    KelWordExprRef(Kel_Interp *interp, char **argv, int index, bool hot)
+        : interp_(interp), text_(argv[index]), code_(KelWordExpr(interp, argv, index, hot))
+    {
+        if (code_ != nullptr) {
+            KelHoldExpr(code_);
+        }
+    }
+    ~KelWordExprRef()
+    {
+        if (code_ != nullptr) {
+            KelReleaseExpr(code_);
+        }
+    }
+    KelWordExprRef(const KelWordExprRef &) = delete;
+    KelWordExprRef &operator=(const KelWordExprRef &) = delete;
+
+    int Boolean(int *boolOut) { return KelExprBooleanOf(interp_, code_, text_, boolOut); }
+
+private:
+    Kel_Interp *interp_;
+    const char *text_;
+    KelExprCode *code_;
+};
+
+#endif /* KEL_EXPR_CODE_H */

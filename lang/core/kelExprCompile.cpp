@@ -1,0 +1,408 @@
+// The expression compiler: reads an expression's text once, as the
+// parser's lexer and precedence-climbing evaluator do, and records the
+// tree they would walk.  Anything that would end in a syntax error, or in a
+// conversion error of a literal, makes the text uncompilable: the parser's
+// evaluator then handles it (and reports it) as before.
+#include "kelCompiler.h"
+#include "kelExprCode.h"
+
+#include <cctype>
+#include <cerrno>
+#include <vector>
+
+namespace {
+
+constexpr size_t kMaxText = size_t{1} << 30;
+
+class ExprCompiler {
+public:
+    ExprCompiler(const char *text, KelArena &arena)
+        : p_(text), arena_(arena), templates_(text, arena)
+    {
+    }
+
+    // The whole expression, or NULL.
+    KelExprNode *Top()
+    {
+        KelExprNode *root = Parse(-1, 1, nullptr);
+        if (root == nullptr || token_ != TOKEN_END || templates_.tooDeep()) {
+            return nullptr;
+        }
+        return root;
+    }
+    int maxDepth() const { return maxDepth_; }
+
+private:
+    KelExprNode *NewNode(KelExprNode::Kind kind, int depth)
+    {
+        auto *node = static_cast<KelExprNode *>(arena_.Allocate(sizeof(KelExprNode)));
+        *node = KelExprNode{};
+        node->kind = kind;
+        node->depth = depth;
+        return node;
+    }
+    KelExprNode *Operator(KelExprNode::Kind kind, int op, int depth, KelExprNode *left,
+                          KelExprNode *right, KelExprNode *third = nullptr)
+    {
+        KelExprNode *node = NewNode(kind, depth);
+        node->op = static_cast<uint8_t>(op);
+        node->left = left;
+        node->right = right;
+        node->third = third;
+        node->inert = left->inert && (right == nullptr || right->inert) &&
+                      (third == nullptr || third->inert);
+        node->hasVar = left->hasVar || (right != nullptr && right->hasVar) ||
+                       (third != nullptr && third->hasVar);
+        return node;
+    }
+    bool Const(const char *text, size_t length, int depth);
+    bool Number(const char *p, int depth);
+    bool Operand(KelPartsBuilder &b, int depth);
+    bool Function(int depth);
+    bool Next(int depth);
+    KelExprNode *Parse(int prec, int depth, KelExprNode **first);
+
+    const char *p_;
+    KelArena &arena_;
+    KelCompiler templates_;
+    int token_ = TOKEN_END;
+    KelExprNode *value_ = nullptr; // the operand of a VALUE token
+    int maxDepth_ = 0;
+};
+
+// A literal operand: typed once as the evaluator types it.
+bool ExprCompiler::Const(const char *text, size_t length, int depth)
+{
+    KelExprNode *node = NewNode(KelExprNode::Const, depth);
+    node->inert = 1;
+    switch (ExprClassifyText(text, &node->intValue, &node->doubleValue)) {
+    case ExprTextKind::Int:
+        node->type = KEL_EXPR_INT;
+        break;
+    case ExprTextKind::Double:
+        node->type = KEL_EXPR_DOUBLE;
+        break;
+    case ExprTextKind::String:
+        node->type = KEL_EXPR_STRING;
+        node->text = arena_.Copy(text, length);
+        node->length = length;
+        break;
+    default:
+        return false;
+    }
+    value_ = node;
+    token_ = TOKEN_VALUE;
+    return true;
+}
+
+// A number at p, read as the lexer reads it.  False when it does not fit,
+// or when p holds no number (the lexer's unknown token).
+bool ExprCompiler::Number(const char *p, int depth)
+{
+    KelExprNode *node = NewNode(KelExprNode::Const, depth);
+    node->inert = 1;
+    const char *digitsEnd;
+    char *end;
+    if (ExprReadShortDecimal(p, &digitsEnd, &node->intValue)) {
+        node->type = KEL_EXPR_INT;
+        p_ = digitsEnd;
+    } else if (ExprIsIntegerText(p)) {
+        errno = 0;
+        unsigned long word = ExprStrtoul(p, &end);
+        if (errno == ERANGE) {
+            return false;
+        }
+        node->type = KEL_EXPR_INT;
+        node->intValue = static_cast<int32_t>(static_cast<uint32_t>(word));
+        p_ = end;
+    } else {
+        errno = 0;
+        double number = ExprStrtod(p, &end);
+        if (end == p || errno != 0) {
+            return false;
+        }
+        node->type = KEL_EXPR_DOUBLE;
+        node->doubleValue = number;
+        p_ = end;
+    }
+    value_ = node;
+    token_ = TOKEN_VALUE;
+    return true;
+}
+
+// A quoted word, a variable or a nested command gathered in b.  A quoted
+// word without substitutions is a literal.
+bool ExprCompiler::Operand(KelPartsBuilder &b, int depth)
+{
+    KelWordTpl word = templates_.Word(b);
+    if (word.partCount == 0) {
+        return Const("", 0, depth);
+    }
+    if (word.partCount == 1 && word.parts[0].kind == KelPartKind::Text) {
+        return Const(word.parts[0].text, word.parts[0].length, depth);
+    }
+    KelExprNode *node = NewNode(KelExprNode::Word, depth);
+    auto *copy = static_cast<KelWordTpl *>(arena_.Allocate(sizeof(KelWordTpl)));
+    *copy = word;
+    node->word = copy;
+    value_ = node;
+    token_ = TOKEN_VALUE;
+    return true;
+}
+
+// A math function call: the name is at p_.
+bool ExprCompiler::Function(int depth)
+{
+    const char *name = p_;
+    while (isalnum(static_cast<unsigned char>(*p_)) || *p_ == '_') {
+        p_++;
+    }
+    KelExprNode *node = NewNode(KelExprNode::Func, depth);
+    node->name = arena_.Copy(name, static_cast<size_t>(p_ - name));
+    if (!Next(depth) || token_ != TOKEN_OPEN_PAREN) {
+        return false;
+    }
+    if (depth + 1 > maxDepth_) {
+        maxDepth_ = depth + 1;
+    }
+    std::vector<KelExprNode *> args;
+    const char *q = p_;
+    while (ExprIsSpace(*q)) {
+        q++;
+    }
+    if (*q == ')') {
+        p_ = q + 1;
+    } else {
+        for (;;) {
+            KelExprNode *arg = Parse(-1, depth + 1, args.empty() ? &node->firstToken : nullptr);
+            if (arg == nullptr) {
+                return false;
+            }
+            args.push_back(arg);
+            if (token_ == TOKEN_CLOSE_PAREN) {
+                break;
+            }
+            if (token_ != TOKEN_COMMA) {
+                return false;
+            }
+        }
+    }
+    node->argCount = static_cast<uint32_t>(args.size());
+    node->args = arena_.Array<KelExprNode *>(args.size());
+    std::copy(args.begin(), args.end(), node->args);
+    value_ = node;
+    token_ = TOKEN_VALUE;
+    return true;
+}
+
+// Reads the next token, as the lexer does, for the evaluator call at depth.
+bool ExprCompiler::Next(int depth)
+{
+    const char *p = p_;
+    while (ExprIsSpace(*p)) {
+        p++;
+    }
+    p_ = p;
+    char c = *p;
+    if (c == '\0') {
+        token_ = TOKEN_END;
+        return true;
+    }
+    if ((c >= '0' && c <= '9') || c == '.') {
+        return Number(p, depth);
+    }
+    p_ = p + 1;
+    KelPartsBuilder b;
+    switch (c) {
+    case '$': {
+        p_ = p;
+        if (templates_.Variable(p_, b) == KelFlow::Stops) {
+            return false;
+        }
+        b.Flush(arena_);
+        KelExprNode *node = NewNode(KelExprNode::Var, depth);
+        if (b.parts.size() == 1 && b.parts[0].kind == KelPartKind::Var) {
+            auto *part = static_cast<KelPart *>(arena_.Allocate(sizeof(KelPart)));
+            *part = b.parts[0];
+            node->part = part;
+        }
+        node->inert = node->part == nullptr || node->part->index == nullptr;
+        node->hasVar = 1;
+        value_ = node;
+        token_ = TOKEN_VALUE;
+        return true;
+    }
+    case '[': {
+        if (templates_.Nested(p_, true, b) == KelFlow::Stops) {
+            return false;
+        }
+        KelExprNode *node = NewNode(KelExprNode::Command, depth);
+        node->script = b.parts[0].script;
+        value_ = node;
+        token_ = TOKEN_VALUE;
+        return true;
+    }
+    case '"':
+        if (templates_.Quoted(p_, '"', true, b) == KelFlow::Stops) {
+            return false;
+        }
+        return Operand(b, depth);
+    case '{':
+        if (templates_.Braced(p_, b) == KelFlow::Stops) {
+            return false;
+        }
+        return Operand(b, depth);
+    case '(': token_ = TOKEN_OPEN_PAREN; return true;
+    case ')': token_ = TOKEN_CLOSE_PAREN; return true;
+    case ',': token_ = TOKEN_COMMA; return true;
+    case '*': token_ = TOKEN_MULT; return true;
+    case '/': token_ = TOKEN_DIVIDE; return true;
+    case '%': token_ = TOKEN_MOD; return true;
+    case '+': token_ = TOKEN_PLUS; return true;
+    case '-': token_ = TOKEN_MINUS; return true;
+    case '?': token_ = TOKEN_QUESTY; return true;
+    case ':': token_ = TOKEN_COLON; return true;
+    case '^': token_ = TOKEN_BIT_XOR; return true;
+    case '~': token_ = TOKEN_BIT_NOT; return true;
+    case '!':
+    case '&':
+    case '|':
+    case '=': {
+        static const char kSecond[] = "=&|=";
+        static const int kPair[][2] = {{TOKEN_NEQ, TOKEN_NOT},
+                                       {TOKEN_AND, TOKEN_BIT_AND},
+                                       {TOKEN_OR, TOKEN_BIT_OR},
+                                       {TOKEN_EQUAL, TOKEN_UNKNOWN}};
+        int which = c == '!' ? 0 : c == '&' ? 1 : c == '|' ? 2 : 3;
+        if (*p_ == kSecond[which]) {
+            p_++;
+            token_ = kPair[which][0];
+        } else {
+            token_ = kPair[which][1];
+        }
+        return token_ != TOKEN_UNKNOWN;
+    }
+    case '<':
+    case '>': {
+        bool less = c == '<';
+        if (p[1] == c) {
+            p_ = p + 2;
+            token_ = less ? TOKEN_LEFT_SHIFT : TOKEN_RIGHT_SHIFT;
+        } else if (p[1] == '=') {
+            p_ = p + 2;
+            token_ = less ? TOKEN_LEQ : TOKEN_GEQ;
+        } else {
+            token_ = less ? TOKEN_LESS : TOKEN_GREATER;
+        }
+        return true;
+    }
+    default:
+        if (isalpha(static_cast<unsigned char>(c))) {
+            p_ = p;
+            return Function(depth);
+        }
+        return false;
+    }
+}
+
+// The operators of precedence above prec, as one evaluator call at depth
+// reads them.  *first (when given) receives the first token's operand.
+KelExprNode *ExprCompiler::Parse(int prec, int depth, KelExprNode **first)
+{
+    if (depth > KEL_EXPR_MAX_DEPTH) {
+        return nullptr; // the evaluator stops before; so does compiling
+    }
+    if (depth > maxDepth_) {
+        maxDepth_ = depth;
+    }
+    if (!Next(depth)) {
+        return nullptr;
+    }
+    KelExprNode *left;
+    if (token_ == TOKEN_OPEN_PAREN) {
+        left = Parse(-1, depth + 1, nullptr);
+        if (left == nullptr || token_ != TOKEN_CLOSE_PAREN || !Next(depth)) {
+            return nullptr;
+        }
+    } else if (token_ == TOKEN_MINUS || token_ == TOKEN_PLUS || token_ == TOKEN_NOT ||
+               token_ == TOKEN_BIT_NOT) {
+        int op = token_ == TOKEN_MINUS  ? TOKEN_UNARY_MINUS
+                 : token_ == TOKEN_PLUS ? TOKEN_UNARY_PLUS
+                                        : token_;
+        KelExprNode *operand = Parse(kelExprPrecedence[op], depth + 1, nullptr);
+        if (operand == nullptr) {
+            return nullptr;
+        }
+        left = Operator(KelExprNode::Unary, op, depth, operand, nullptr);
+    } else if (token_ != TOKEN_VALUE) {
+        return nullptr;
+    } else {
+        left = value_;
+        if (first != nullptr) {
+            *first = left;
+        }
+        if (!Next(depth)) {
+            return nullptr;
+        }
+    }
+
+    for (;;) {
+        int op = token_;
+        if (op == TOKEN_END || op == TOKEN_CLOSE_PAREN || op == TOKEN_COMMA) {
+            return left;
+        }
+        if (op < TOKEN_MULT || op > TOKEN_COLON) {
+            return nullptr;
+        }
+        int opPrec = kelExprPrecedence[op];
+        if (opPrec <= prec) {
+            return left;
+        }
+        if (op == TOKEN_QUESTY) {
+            constexpr int kBranchPrec = 1; // that of "?" less one
+            KelExprNode *then = Parse(kBranchPrec, depth + 1, nullptr);
+            if (then == nullptr || token_ != TOKEN_COLON) {
+                return nullptr;
+            }
+            KelExprNode *otherwise = Parse(kBranchPrec, depth + 1, nullptr);
+            if (otherwise == nullptr) {
+                return nullptr;
+            }
+            left = Operator(KelExprNode::Choice, op, depth, left, then, otherwise);
+            continue;
+        }
+        KelExprNode *right = Parse(opPrec, depth + 1, nullptr);
+        if (right == nullptr) {
+            return nullptr;
+        }
+        KelExprNode::Kind kind = op == TOKEN_AND  ? KelExprNode::And
+                                 : op == TOKEN_OR ? KelExprNode::Or
+                                                  : KelExprNode::Binary;
+        left = Operator(kind, op, depth, left, right);
+    }
+}
+
+}  // namespace
+
+KelExprCode *KelCompileExpr(const char *text, size_t length)
+{
+    if (length >= kMaxText) {
+        return nullptr;
+    }
+    int savedErrno = errno;
+    auto *arena = new KelArena;
+    ExprCompiler compiler(text, *arena);
+    KelExprNode *root = compiler.Top();
+    errno = savedErrno;
+    if (root == nullptr) {
+        delete arena;
+        return nullptr;
+    }
+    auto *code = static_cast<KelExprCode *>(arena->Allocate(sizeof(KelExprCode)));
+    code->root = root;
+    code->maxDepth = compiler.maxDepth();
+    code->refCount = 1;
+    code->arena = arena;
+    code->bytes = arena->bytes() + sizeof(KelArena);
+    return code;
+}

@@ -1,0 +1,385 @@
+// The evaluator of compiled expressions, and the calls that choose between
+// compiled code and the parser's evaluator.
+//
+// Each node is evaluated as the parser's evaluator evaluates what it was
+// compiled from (see kelExprCode.h); the operators, operand checks and
+// conversions are the parser's own functions.
+#include "kelArena.h"
+#include "kelExprCode.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// One evaluation: its interpreter, the expression's text, and the count of
+// evaluator calls active around it.
+struct Run {
+    KelInterp *iPtr;
+    Kel_Interp *interp;
+    const char *base;
+    int depthBase;
+};
+
+int Eval(Run &run, const KelExprNode *node, KelExprValue *value);
+
+// Sets the count of active evaluator calls to what it is while the node is
+// read, for as long as this lives: nested commands, traces and math
+// functions see it as under the parser's evaluator.
+class AtDepth {
+public:
+    AtDepth(const Run &run, const KelExprNode *node) : run_(run)
+    {
+        kelExprDepth = run.depthBase + node->depth;
+    }
+    ~AtDepth() { kelExprDepth = run_.depthBase; }
+    AtDepth(const AtDepth &) = delete;
+    AtDepth &operator=(const AtDepth &) = delete;
+
+private:
+    const Run &run_;
+};
+
+inline void SetInt(KelExprValue *value, int32_t n)
+{
+    value->intValue = n;
+    value->type = KEL_EXPR_INT;
+}
+
+// Evaluates an operand that is skipped, with the no-evaluation counter
+// raised.  Most operands have no effect then but the result reset that a
+// variable read makes.
+int Skip(Run &run, const KelExprNode *node)
+{
+    if (node->inert) {
+        if (node->hasVar) {
+            Kel_ResetResult(run.interp);
+        }
+        return KEL_OK;
+    }
+    KelExprValue scratch;
+    run.iPtr->noEvalDepth++;
+    int code = Eval(run, node, &scratch);
+    run.iPtr->noEvalDepth--;
+    return code;
+}
+
+int ReadVariable(Run &run, const KelExprNode *node, KelExprValue *value)
+{
+    const char *text = "$";
+    if (node->part != nullptr) {
+        AtDepth at(run, node);
+        const char *stop;
+        text = KelReadVariable(run.iPtr, *node->part, run.base, &stop);
+        if (text == nullptr) {
+            return KEL_ERROR;
+        }
+    }
+    int code = KEL_OK;
+    if (run.iPtr->noEvalDepth > 0) {
+        SetInt(value, 0);
+    } else {
+        code = ExprStringToValue(run.interp, text, value);
+    }
+    if (code == KEL_OK) {
+        Kel_ResetResult(run.interp);
+    }
+    return code;
+}
+
+int RunCommand(Run &run, const KelExprNode *node, KelExprValue *value)
+{
+    int code;
+    {
+        AtDepth at(run, node);
+        run.iPtr->nextEvalFlags = 0;
+        code = KelExecute(run.iPtr, node->script, run.base, KEL_EVAL_BRACKET_END);
+    }
+    if (code != KEL_OK) {
+        return code;
+    }
+    if (run.iPtr->noEvalDepth > 0) {
+        SetInt(value, 0);
+    } else {
+        code = ExprStringToValue(run.interp, run.interp->result, value);
+    }
+    if (code == KEL_OK) {
+        Kel_ResetResult(run.interp);
+    }
+    return code;
+}
+
+int SubstituteWord(Run &run, const KelExprNode *node, KelExprValue *value)
+{
+    int code;
+    {
+        AtDepth at(run, node);
+        const char *stop;
+        value->pv.next = value->pv.buffer;
+        code = KelEvalParts(run.iPtr, node->word, run.base, 0, &value->pv, &stop);
+    }
+    if (code != KEL_OK) {
+        return code;
+    }
+    return ExprStringToValue(run.interp, value->pv.buffer, value);
+}
+
+int SyntaxError(Run &run)
+{
+    KelExprLexState lex = {run.base, run.base, TOKEN_END};
+    return ExprSyntaxError(run.interp, &lex);
+}
+
+// A math function call: the function is found by name (even when skipped),
+// its arguments are evaluated and checked as many as it takes, and a
+// count that does not match the call as written fails where the parser
+// would notice it.
+int CallFunction(Run &run, KelExprNode *node, KelExprValue *value)
+{
+    KelMathFunc *func = node->func;
+    if (node->funcInterp != run.iPtr || func == nullptr) {
+        Kel_HashEntry *entry = Kel_FindHashEntry(&run.iPtr->mathFunctions, node->name);
+        if (entry == nullptr) {
+            Kel_ResetResult(run.interp);
+            Kel_AppendResult(run.interp, "unknown math function \"", node->name, "\"", nullptr);
+            return KEL_ERROR;
+        }
+        // Records of math functions live as long as their interpreter.
+        func = static_cast<KelMathFunc *>(Kel_GetHashValue(entry));
+        node->funcInterp = run.iPtr;
+        node->func = func;
+    }
+    KelMathArg args[5];
+    int numArgs = func->numArgs;
+    if (numArgs == 0) {
+        if (node->argCount > 0) {
+            // The token after "(" is read alone, by the call that read the name.
+            if (node->firstToken != nullptr) {
+                run.depthBase--;
+                int code = Eval(run, node->firstToken, value);
+                run.depthBase++;
+                if (code != KEL_OK) {
+                    return code;
+                }
+            }
+            return SyntaxError(run);
+        }
+    } else if (node->argCount == 0) {
+        return SyntaxError(run);
+    } else {
+        uint32_t count = node->argCount;
+        for (int i = 0; i < numArgs; i++) {
+            int code = Eval(run, node->args[i], value);
+            if (code != KEL_OK) {
+                return code;
+            }
+            code = ExprMathArgument(run.interp, func, i, value, &args[i]);
+            if (code != KEL_OK) {
+                return code;
+            }
+            bool last = i == numArgs - 1;
+            bool closes = static_cast<uint32_t>(i) == count - 1;
+            if (last != closes) {
+                return ExprMathArgCountError(run.interp, last);
+            }
+        }
+    }
+    if (run.iPtr->noEvalDepth > 0) {
+        SetInt(value, 0);
+        return KEL_OK;
+    }
+    AtDepth at(run, node);
+    return ExprCallMathProc(run.interp, func, args, value);
+}
+
+int Eval(Run &run, const KelExprNode *node, KelExprValue *value)
+{
+    Kel_Interp *interp = run.interp;
+    switch (node->kind) {
+    case KelExprNode::Const:
+        if (node->type == KEL_EXPR_STRING) {
+            ExprSetString(value, node->text, node->length);
+        } else {
+            value->type = node->type;
+            value->intValue = node->intValue;
+            value->doubleValue = node->doubleValue;
+        }
+        return KEL_OK;
+    case KelExprNode::Var:
+        return ReadVariable(run, node, value);
+    case KelExprNode::Command:
+        return RunCommand(run, node, value);
+    case KelExprNode::Word:
+        return SubstituteWord(run, node, value);
+    case KelExprNode::Func:
+        return CallFunction(run, const_cast<KelExprNode *>(node), value);
+    case KelExprNode::Unary: {
+        int code = Eval(run, node->left, value);
+        if (code == KEL_OK && run.iPtr->noEvalDepth == 0) {
+            code = ExprApplyUnary(interp, node->op, value);
+        }
+        return code;
+    }
+    case KelExprNode::Binary: {
+        int code = Eval(run, node->left, value);
+        if (code != KEL_OK) {
+            return code;
+        }
+        KelExprValue right;
+        code = Eval(run, node->right, &right);
+        if (code == KEL_OK && run.iPtr->noEvalDepth == 0) {
+            code = ExprApplyBinary(interp, node->op, value, &right);
+        }
+        return code;
+    }
+    case KelExprNode::And:
+    case KelExprNode::Or: {
+        int code = Eval(run, node->left, value);
+        if (code == KEL_OK) {
+            code = ExprToTruth(interp, value, node->op);
+        }
+        if (code != KEL_OK) {
+            return code;
+        }
+        if ((node->kind == KelExprNode::And) == (value->intValue == 0)) {
+            code = Skip(run, node->right);
+            SetInt(value, node->kind == KelExprNode::Or);
+            return code;
+        }
+        KelExprValue right;
+        code = Eval(run, node->right, &right);
+        if (code == KEL_OK && run.iPtr->noEvalDepth == 0) {
+            code = ExprApplyBinary(interp, node->op, value, &right);
+        }
+        return code;
+    }
+    case KelExprNode::Choice: {
+        int code = Eval(run, node->left, value);
+        if (code == KEL_OK) {
+            code = ExprToTruth(interp, value, TOKEN_QUESTY);
+        }
+        if (code != KEL_OK) {
+            return code;
+        }
+        bool condition = value->intValue != 0;
+        code = condition ? Eval(run, node->right, value) : Skip(run, node->right);
+        if (code != KEL_OK) {
+            return code;
+        }
+        return condition ? Skip(run, node->third) : Eval(run, node->third, value);
+    }
+    }
+    return KEL_ERROR;
+}
+
+// Evaluates compiled code as ExprEvaluateTop evaluates its text.
+int EvalCode(Kel_Interp *interp, KelExprCode *code, const char *base, KelExprValue *value)
+{
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    if (kelExprDepth + code->maxDepth > KEL_EXPR_MAX_DEPTH) {
+        return ExprEvaluateTop(interp, base, value);
+    }
+    if (interp->result[0] != '\0' || interp->freeProc != KEL_STATIC) {
+        Kel_ResetResult(interp);
+    }
+    if (!(iPtr->flags & INTERP_MATH_READY)) {
+        iPtr->flags |= INTERP_MATH_READY;
+        KelRegisterBuiltinMathFuncs(interp);
+    }
+    Run run{iPtr, interp, base, kelExprDepth};
+    KelHoldExpr(code);
+    int result = Eval(run, code->root, value);
+    KelReleaseExpr(code);
+    if (result != KEL_OK) {
+        return result;
+    }
+    if (value->type == KEL_EXPR_DOUBLE && !std::isfinite(value->doubleValue)) {
+        errno = 0;
+        KelExprFloatError(interp, value->doubleValue);
+        return KEL_ERROR;
+    }
+    return KEL_OK;
+}
+
+// Releases what the literal words of the nested commands, quoted words and
+// indexes below node have been compiled into.
+void ReleaseNodeLiterals(KelExprNode *node)
+{
+    if (node == nullptr) {
+        return;
+    }
+    switch (node->kind) {
+    case KelExprNode::Var:
+        if (node->part != nullptr && node->part->index != nullptr) {
+            KelReleaseWordLiterals(*node->part->index);
+        }
+        break;
+    case KelExprNode::Command:
+        KelReleaseScriptLiterals(node->script);
+        break;
+    case KelExprNode::Word:
+        KelReleaseWordLiterals(*const_cast<KelWordTpl *>(node->word));
+        break;
+    case KelExprNode::Func:
+        for (uint32_t i = 0; i < node->argCount; i++) {
+            ReleaseNodeLiterals(node->args[i]);
+        }
+        break;
+    default:
+        ReleaseNodeLiterals(node->left);
+        ReleaseNodeLiterals(node->right);
+        ReleaseNodeLiterals(node->third);
+        break;
+    }
+}
+
+}  // namespace
+
+void KelHoldExpr(KelExprCode *code)
+{
+    code->refCount++;
+}
+
+// Frees the code when the last holder lets go.  Nested commands of the
+// expression keep what their literal words were compiled into.
+void KelReleaseExpr(KelExprCode *code)
+{
+    if (--code->refCount > 0) {
+        return;
+    }
+    ReleaseNodeLiterals(code->root);
+    delete code->arena;
+}
+
+int KelExprEvaluate(Kel_Interp *interp, KelExprCode *code, const char *text, KelExprValue *value)
+{
+    if (code == nullptr) {
+        auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+        code = KelCachedExpr(iPtr, text, false);
+        if (code == nullptr) {
+            return ExprEvaluateTop(interp, text, value);
+        }
+    }
+    return EvalCode(interp, code, text, value);
+}
+
+KelExprCode *KelWordExpr(Kel_Interp *interp, char **argv, int index, bool hot)
+{
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    if (!KelCompiling(iPtr)) {
+        return nullptr;
+    }
+    KelWordTpl *word = KelLiteralWord(interp, argv, index);
+    if (word == nullptr) {
+        return KelCachedExpr(iPtr, argv[index], hot);
+    }
+    KelLiteral *literal = word->literal;
+    if (literal->exprState == 0) {
+        const char *text = word->partCount == 0 ? "" : word->parts[0].text;
+        size_t length = word->partCount == 0 ? 0 : word->parts[0].length;
+        literal->expr = KelCompileExpr(text, length);
+        literal->exprState = literal->expr != nullptr ? 1 : -1;
+    }
+    return literal->expr;
+}
