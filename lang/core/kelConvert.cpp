@@ -137,7 +137,7 @@ int Kel_GetDouble(Kel_Interp *interp, const char *string, double *doubleOut)
 {
     errno = 0;
     char *end;
-    double value = strtod(string, &end);
+    double value = KelStrtod(string, &end);
     if (end == string) {
         ExpectedError(interp, "floating-point number", string);
         return KEL_ERROR;

@@ -8,12 +8,13 @@
 
 extern "C" {
 
-// Formats value with the interpreter's format; ".0" is added when the text
-// has neither a "." nor a letter, so it always reads back as a double.
+// Formats value with the interpreter's precision (as its format
+// "%.Ng" would); ".0" is added when the text has neither a "." nor a
+// letter, so it always reads back as a double.
 void Kel_PrintDouble(Kel_Interp *interp, double value, char *buffer)
 {
     auto *iPtr = reinterpret_cast<KelInterp *>(interp);
-    snprintf(buffer, KEL_DOUBLE_SPACE - 2, iPtr->doubleFormat, value);
+    KelFormatDouble(value, iPtr->doublePrecision, buffer);
     for (const char *p = buffer; *p != '\0'; p++) {
         if (*p == '.' || (*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z')) {
             return;

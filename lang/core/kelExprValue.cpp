@@ -120,7 +120,7 @@ double ExprStrtod(const char *text, char **endOut)
         *endOut = const_cast<char *>(text);
         return 0.0;
     }
-    return strtod(text, endOut);
+    return KelStrtod(text, endOut);
 }
 
 // KelStrtoul with a fast path for the common case: up to nine decimal

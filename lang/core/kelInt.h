@@ -365,6 +365,11 @@ unsigned long KelStrtoul(const char *string, char **endOut, int base);
  * snprintf, which matters because every integer result is text. */
 #define KEL_INT_SPACE 12
 int KelFormatInt(int32_t value, char *buffer);
+/* Writes value as printf's "%.Ng" does with N = precision, NUL-terminated,
+ * in KEL_DOUBLE_SPACE - 2 bytes; returns the length. */
+int KelFormatDouble(double value, int precision, char *buffer);
+/* Reads a double exactly as strtod does, faster for plain decimal text. */
+double KelStrtod(const char *text, char **endOut);
 int KelNeedSpace(const char *start, const char *end);
 char *KelPrecTraceProc(ClientData clientData, Kel_Interp *interp, const char *name1,
                        const char *name2, int flags);

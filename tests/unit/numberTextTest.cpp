@@ -1,9 +1,13 @@
-// Integers as text: KelFormatInt against "%d", and KelStrtoul's decimal
-// path against the C library's conversion, on edge values and random text.
+// Numbers as text: KelFormatInt against "%d", KelStrtoul's decimal path
+// against the C library's conversion, KelFormatDouble against "%.Ng" and
+// KelStrtod against strtod, on edge values and random text.
 #include "testSupport.h"
 
 #include <cerrno>
+#include <cfloat>
 #include <climits>
+#include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -96,6 +100,71 @@ TEST(NumberText, StrtoulAgreesWithTheCLibrary)
             ASSERT_EQ(value, expected.value) << text << " base " << base;
             ASSERT_EQ(end - text.c_str(), expected.consumed) << text << " base " << base;
             ASSERT_EQ(errno == ERANGE, expected.range) << text << " base " << base;
+        }
+    }
+}
+
+TEST(NumberText, FormatDoubleWritesWhatPrintfWrites)
+{
+    std::mt19937_64 random(17);
+    std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 0.1, 0.5, 2.5, 1e20, 1e21, 1e-5, 1e-4,
+                                  123456789.0, 1.0 / 3.0, DBL_MAX, -DBL_MAX, DBL_MIN,
+                                  DBL_TRUE_MIN, 5e-324, 9.999995, 0.000099999995, 1e16, 1e17,
+                                  HUGE_VAL, -HUGE_VAL, NAN, -NAN};
+    for (int i = 0; i < 20000; i++) {
+        uint64_t bits = random();
+        double value;
+        memcpy(&value, &bits, sizeof(value));
+        values.push_back(value);
+        values.push_back(static_cast<double>(static_cast<int64_t>(random() % 2000000) - 1000000) /
+                         static_cast<double>(1 + random() % 1000));
+    }
+    for (double value : values) {
+        for (int precision = 1; precision <= 17; precision++) {
+            char expected[64];
+            snprintf(expected, sizeof(expected), "%.*g", precision, value);
+            char text[KEL_DOUBLE_SPACE];
+            int length = KelFormatDouble(value, precision, text);
+            ASSERT_STREQ(text, expected) << "precision " << precision;
+            ASSERT_EQ(length, static_cast<int>(strlen(expected)));
+        }
+    }
+}
+
+TEST(NumberText, StrtodReadsWhatTheLibraryReads)
+{
+    std::mt19937_64 random(71);
+    std::vector<std::string> texts = {"", " ", "1", "-1", "+1", "+-1", "-+1", " \t1.5 ", ".5", "5.",
+                                      ".", "-.", "1e5", "1e", "1e+", "1e-5x", "1E308", "1e309",
+                                      "-1e309", "1e-307", "1e-310", "1e-400", "0", "-0", "0.0",
+                                      "0e99", "0x1p3", "0X1.8P1", "inf", "-infinity", "nan",
+                                      "NaN(12)", "00.25", "1.7976931348623157e308",
+                                      "2.2250738585072014e-308", "4.9e-324", "123456789012345678901234",
+                                      "0.000000000000000000000000000001", "1..2", "1e5.5", "- 1"};
+    const char pieces[] = "0123456789.e-+ x";
+    for (int i = 0; i < 200000; i++) {
+        std::string text;
+        int count = 1 + static_cast<int>(random() % 24);
+        for (int n = 0; n < count; n++) {
+            // Mostly digits, so that most texts are numbers.
+            text += random() % 3 != 0 ? pieces[random() % 10] : pieces[random() % 16];
+        }
+        texts.push_back(text);
+    }
+    for (const std::string &text : texts) {
+        errno = 0;
+        char *expectedEnd;
+        double expected = strtod(text.c_str(), &expectedEnd);
+        int expectedErrno = errno;
+        errno = 0;
+        char *end;
+        double value = KelStrtod(text.c_str(), &end);
+        ASSERT_EQ(end, expectedEnd) << text;
+        ASSERT_EQ(errno, expectedErrno) << text;
+        if (std::isnan(expected)) {
+            ASSERT_TRUE(std::isnan(value)) << text;
+        } else {
+            ASSERT_EQ(memcmp(&value, &expected, sizeof(value)), 0) << text;
         }
     }
 }
