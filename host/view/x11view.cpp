@@ -85,10 +85,15 @@ int reportError(Display *, XErrorEvent *e)
     return 0;
 }
 
+/* Set once the connection broke: nothing may speak to the server again,
+ * the exit handlers that end the view included. */
+bool connectionLost = false;
+
 /* The connection broke: the process ends, as Xlib would end it, but
  * through the program's own exit, so that its exit handlers run. */
 int lostServer(Display *)
 {
+    connectionLost = true;
     fprintf(stderr, "OS2HOST_VIEW: the connection to the X server is lost\n");
     exit(1);
 }
@@ -440,7 +445,10 @@ void stopX11()
     if (X11View *v = openView()) {
         pm::removeInputSource(v);
         openView() = nullptr;
-        delete v;
+        /* After a lost connection the process is ending: the view is left
+         * as it is rather than closed through the broken connection. */
+        if (!connectionLost)
+            delete v;
     }
 }
 
