@@ -1,0 +1,447 @@
+// The text B-tree: creation and destruction, inserting and deleting
+// characters, linking zero-size segments, and finding and numbering lines.
+//
+// Every edit restores the invariants of vekText.h and vekTextBTreeInt.h
+// before it returns; with vekBTreeDebug set it ends with a full check.  New
+// lines go into the node of the line they are split from and deleted lines
+// leave their node; only RebalanceNode spreads and gathers them, so an edit
+// costs the size of the text it touches plus the height of the tree.
+#include "vekTextBTreeInt.h"
+
+#include <cstring>
+
+int vekBTreeDebug = 0;
+
+namespace {
+
+// A new line of parent holding segments.
+VekTextLine *NewLine(BTreeNode *parent, VekTextSegment *segments)
+{
+    auto *line = static_cast<VekTextLine *>(Kel_Alloc(sizeof(VekTextLine)));
+    line->parent = parent;
+    line->next = nullptr;
+    line->segments = segments;
+    return line;
+}
+
+// Links seg after prev in line, or at the line's head when prev is NULL.
+void LinkAfter(VekTextLine *line, VekTextSegment *prev, VekTextSegment *seg)
+{
+    if (prev == nullptr) {
+        seg->next = line->segments;
+        line->segments = seg;
+    } else {
+        seg->next = prev->next;
+        prev->next = seg;
+    }
+}
+
+// Adds delta to the line count of node and every ancestor.
+void AddLines(BTreeNode *node, int delta)
+{
+    for (; node != nullptr; node = node->parent) {
+        node->numLines += delta;
+    }
+}
+
+// Takes line out of its node and frees it: the line is first in its node,
+// or directly follows after when after is in the same node.  Segments are
+// the caller's business.
+void RemoveLine(VekTextLine *line, VekTextLine *after)
+{
+    BTreeNode *node = line->parent;
+    if (after != nullptr && after->parent == node) {
+        after->next = line->next;
+    } else {
+        node->children.lines = line->next;
+    }
+    AddLines(node, -1);
+    node->numChildren--;
+    Kel_Free(line);
+}
+
+// Takes an empty node out of its parent and frees it.
+void RemoveNode(BTreeNode *node)
+{
+    BTreeNode *parent = node->parent;
+    BTreeNode **link = &parent->children.nodes;
+    while (*link != node) {
+        link = &(*link)->next;
+    }
+    *link = node->next;
+    parent->numChildren--;
+    FreeTagSummaries(node->summaries);
+    Kel_Free(node);
+}
+
+// Frees node and everything below it.  Segments get their delete procedure
+// with wholeTreeDeleted; those that still refuse (marks) belong to the
+// widget, which frees them through its mark table.
+void DestroyBTreeNode(BTreeNode *node)
+{
+    if (node->level == 0) {
+        while (node->children.lines != nullptr) {
+            VekTextLine *line = node->children.lines;
+            node->children.lines = line->next;
+            while (line->segments != nullptr) {
+                VekTextSegment *seg = line->segments;
+                line->segments = seg->next;
+                (*seg->type->deleteProc)(seg, line, 1);
+            }
+            Kel_Free(line);
+        }
+    } else {
+        while (node->children.nodes != nullptr) {
+            BTreeNode *child = node->children.nodes;
+            node->children.nodes = child->next;
+            DestroyBTreeNode(child);
+        }
+    }
+    FreeTagSummaries(node->summaries);
+    Kel_Free(node);
+}
+
+}  // namespace
+
+VekBTree *VekBTreeCreate(VekText *widget)
+{
+    auto *root = static_cast<BTreeNode *>(Kel_Alloc(sizeof(BTreeNode)));
+    root->parent = nullptr;
+    root->next = nullptr;
+    root->summaries = nullptr;
+    root->level = 0;
+    VekTextLine *first = NewLine(root, NewCharSegment("\n", 1));
+    first->next = NewLine(root, NewCharSegment("\n", 1));
+    root->children.lines = first;
+    root->numChildren = 2;
+    root->numLines = 2;
+
+    auto *tree = static_cast<VekBTree *>(Kel_Alloc(sizeof(VekBTree)));
+    tree->root = root;
+    tree->widget = widget;
+    return tree;
+}
+
+void VekBTreeDestroy(VekBTree *tree)
+{
+    DestroyBTreeNode(tree->root);
+    Kel_Free(tree);
+}
+
+void FreeTagSummaries(TagSummary *summary)
+{
+    while (summary != nullptr) {
+        TagSummary *next = summary->next;
+        Kel_Free(summary);
+        summary = next;
+    }
+}
+
+// Splits the segment at index when the position falls inside it and
+// returns the segment to link new material after (NULL: the line's head).
+// New material at a position goes after every left-gravity zero-size segment
+// there and before every right-gravity one.
+VekTextSegment *SplitSeg(VekTextIndex *index)
+{
+    VekTextSegment *prev = nullptr;
+    int count = index->offset;
+    for (VekTextSegment *seg = index->line->segments; seg != nullptr;
+         prev = seg, seg = seg->next) {
+        if (count < seg->size) {
+            if (count == 0) {
+                return prev;
+            }
+            seg = (*seg->type->splitProc)(seg, count);
+            if (prev == nullptr) {
+                index->line->segments = seg;
+            } else {
+                prev->next = seg;
+            }
+            return seg;
+        }
+        if (seg->size == 0 && count == 0 && !seg->type->leftGravity) {
+            return prev;
+        }
+        count -= seg->size;
+    }
+    panic("SplitSeg reached end of line!");
+}
+
+// Lets every segment of line clean up after a structural change, in passes
+// until a pass changes nothing: character runs merge, toggle pairs cancel,
+// marks and windows note their line.
+void CleanupTextLine(VekTextLine *line)
+{
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        VekTextSegment **link = &line->segments;
+        while (*link != nullptr) {
+            VekTextSegment *seg = *link;
+            if (seg->type->cleanupProc != nullptr) {
+                *link = (*seg->type->cleanupProc)(seg, line);
+                if (*link != seg) {
+                    changed = true;
+                }
+                if (*link == nullptr) {
+                    break;
+                }
+            }
+            link = &(*link)->next;
+        }
+    }
+}
+
+// Inserts string before the character at index; each "\n" starts a new
+// line.  Afterwards index names the first inserted character.
+void VekBTreeInsertChars(VekTextIndex *index, const char *string)
+{
+    VekTextSegment *prev = SplitSeg(index);
+    VekTextLine *line = index->line;
+    VekTextLine *current = line;
+    int newLines = 0;
+    while (*string != '\0') {
+        const char *eol = strchr(string, '\n');
+        size_t length = eol != nullptr ? static_cast<size_t>(eol - string) + 1 : strlen(string);
+        VekTextSegment *seg = NewCharSegment(string, static_cast<int>(length));
+        LinkAfter(current, prev, seg);
+        string += length;
+        if (eol == nullptr) {
+            break;
+        }
+        // The rest of the line moves to a new line after this one.
+        VekTextLine *newLine = NewLine(current->parent, seg->next);
+        seg->next = nullptr;
+        newLine->next = current->next;
+        current->next = newLine;
+        current = newLine;
+        prev = nullptr;
+        newLines++;
+    }
+
+    CleanupTextLine(line);
+    if (current != line) {
+        CleanupTextLine(current);
+    }
+    BTreeNode *node = current->parent;
+    AddLines(node, newLines);
+    node->numChildren += newLines;
+    if (node->numChildren > VEK_BTREE_MAX_CHILDREN) {
+        RebalanceNode(index->tree, node);
+    }
+    if (vekBTreeDebug) {
+        VekBTreeCheck(index->tree);
+    }
+}
+
+// Deletes the characters from index1 up to index2 (index1 < index2, and
+// index2 before the final empty line).  Zero-size segments that refuse to go
+// end up at index1, left-gravity ones first.  Afterwards index1 names the
+// character that followed the range; index2 may be stale.
+void VekBTreeDeleteChars(VekTextIndex *index1, VekTextIndex *index2)
+{
+    VekBTree *tree = index1->tree;
+    VekTextLine *firstLine = index1->line;
+    VekTextLine *lastLine = index2->line;
+
+    VekTextSegment *prev = SplitSeg(index2);
+    VekTextSegment *last = prev != nullptr ? prev->next : lastLine->segments;
+    prev = SplitSeg(index1);
+    VekTextSegment *seg;
+    if (prev == nullptr) {
+        seg = firstLine->segments;
+        firstLine->segments = last;
+    } else {
+        seg = prev->next;
+        prev->next = last;
+    }
+
+    // From here on firstLine goes on with the rest of lastLine; walk what
+    // lies between and delete it.
+    VekTextLine *current = firstLine;
+    while (seg != last) {
+        if (seg == nullptr) {
+            VekTextLine *nextLine = VekBTreeNextLine(current);
+            BTreeNode *node = current->parent;
+            if (current != firstLine) {
+                RemoveLine(current, firstLine);
+            }
+            while (node->numChildren == 0) {
+                BTreeNode *parent = node->parent;
+                RemoveNode(node);
+                node = parent;
+            }
+            current = nextLine;
+            seg = current->segments;
+            continue;
+        }
+        VekTextSegment *next = seg->next;
+        if ((*seg->type->deleteProc)(seg, current, 0) != 0) {
+            LinkAfter(firstLine, prev, seg);
+            if (seg->type->leftGravity) {
+                prev = seg;
+            }
+        }
+        seg = next;
+    }
+
+    if (firstLine != lastLine) {
+        for (seg = last; seg != nullptr; seg = seg->next) {
+            if (seg->type->lineChangeProc != nullptr) {
+                (*seg->type->lineChangeProc)(seg, lastLine);
+            }
+        }
+        BTreeNode *node = lastLine->parent;
+        RemoveLine(lastLine, firstLine);
+        RebalanceNode(tree, node);
+    }
+    CleanupTextLine(firstLine);
+    RebalanceNode(tree, firstLine->parent);
+    if (vekBTreeDebug) {
+        VekBTreeCheck(tree);
+    }
+}
+
+// The line numbered lineIndex from 0, or NULL outside 0 .. lines - 1 (the
+// final empty line is found).
+VekTextLine *VekBTreeFindLine(VekBTree *tree, int lineIndex)
+{
+    BTreeNode *node = tree->root;
+    if (lineIndex < 0 || lineIndex >= node->numLines) {
+        return nullptr;
+    }
+    while (node->level > 0) {
+        for (node = node->children.nodes; lineIndex >= node->numLines; node = node->next) {
+            lineIndex -= node->numLines;
+            if (node->next == nullptr) {
+                panic("VekBTreeFindLine ran out of nodes");
+            }
+        }
+    }
+    VekTextLine *line = node->children.lines;
+    for (; lineIndex > 0; lineIndex--) {
+        line = line->next;
+        if (line == nullptr) {
+            panic("VekBTreeFindLine ran out of lines");
+        }
+    }
+    return line;
+}
+
+// The line after line, or NULL after the last.
+VekTextLine *VekBTreeNextLine(VekTextLine *line)
+{
+    if (line->next != nullptr) {
+        return line->next;
+    }
+    BTreeNode *node = line->parent;
+    while (node->next == nullptr) {
+        node = node->parent;
+        if (node == nullptr) {
+            return nullptr;
+        }
+    }
+    for (node = node->next; node->level > 0; node = node->children.nodes) {
+    }
+    return node->children.lines;
+}
+
+// The line before line, or NULL before the first.
+VekTextLine *VekBTreePreviousLine(VekTextLine *line)
+{
+    BTreeNode *node = line->parent;
+    VekTextLine *prev = node->children.lines;
+    if (prev != line) {
+        while (prev->next != line) {
+            prev = prev->next;
+            if (prev == nullptr) {
+                panic("VekBTreePreviousLine ran out of lines");
+            }
+        }
+        return prev;
+    }
+    // The node's first line: find the node's previous sibling, climbing.
+    BTreeNode *sibling;
+    for (;;) {
+        BTreeNode *parent = node->parent;
+        if (parent == nullptr) {
+            return nullptr;
+        }
+        if (parent->children.nodes != node) {
+            sibling = parent->children.nodes;
+            while (sibling->next != node) {
+                sibling = sibling->next;
+            }
+            break;
+        }
+        node = parent;
+    }
+    // Descend through last children.
+    while (sibling->level > 0) {
+        for (sibling = sibling->children.nodes; sibling->next != nullptr; sibling = sibling->next) {
+        }
+    }
+    for (prev = sibling->children.lines; prev->next != nullptr; prev = prev->next) {
+    }
+    return prev;
+}
+
+// The 0-based number of line.
+int VekBTreeLineIndex(VekTextLine *line)
+{
+    BTreeNode *node = line->parent;
+    int index = 0;
+    for (VekTextLine *l = node->children.lines; l != line; l = l->next) {
+        if (l == nullptr) {
+            panic("VekBTreeLineIndex couldn't find line");
+        }
+        index++;
+    }
+    for (BTreeNode *parent = node->parent; parent != nullptr; node = parent, parent = parent->parent) {
+        for (BTreeNode *sibling = parent->children.nodes; sibling != node; sibling = sibling->next) {
+            if (sibling == nullptr) {
+                panic("VekBTreeLineIndex couldn't find node");
+            }
+            index += sibling->numLines;
+        }
+    }
+    return index;
+}
+
+// Links a segment that takes no character of an existing segment (a mark,
+// an embedded window) at index.
+void VekBTreeLinkSegment(VekTextSegment *seg, VekTextIndex *index)
+{
+    LinkAfter(index->line, SplitSeg(index), seg);
+    CleanupTextLine(index->line);
+    if (vekBTreeDebug) {
+        VekBTreeCheck(index->tree);
+    }
+}
+
+// Takes seg out of line without freeing it.
+void VekBTreeUnlinkSegment(VekBTree *, VekTextSegment *seg, VekTextLine *line)
+{
+    VekTextSegment **link = &line->segments;
+    while (*link != seg) {
+        link = &(*link)->next;
+    }
+    *link = seg->next;
+    CleanupTextLine(line);
+}
+
+// Lines of the text, not counting the final empty line.
+int VekBTreeNumLines(VekBTree *tree)
+{
+    return tree->root->numLines - 1;
+}
+
+// Character positions of line: the sum of its segments' sizes.
+int VekBTreeCharsInLine(VekTextLine *line)
+{
+    int count = 0;
+    for (VekTextSegment *seg = line->segments; seg != nullptr; seg = seg->next) {
+        count += seg->size;
+    }
+    return count;
+}
