@@ -45,15 +45,6 @@ void InitVisual(Visual *visual, int depth)
     }
 }
 
-// Takes the PM state down when the process ends.  A desktop view may have
-// loaded a private X library when this library made its message queue; at
-// exit that library is finalised before this one, so the session must end
-// before the libraries are finalised, not in this library's finaliser.
-void ShutDownAtExit()
-{
-    VekOS2ExitPM();
-}
-
 // The screen's default colormap, never freed.  In palette mode black and
 // white are its first two colours, so that the screen's black and white
 // pixels are palette indices like every other pixel.
@@ -144,7 +135,6 @@ Display *XOpenDisplay(const char *displayName)
     display->screens = screen;
     display->default_screen = 0;
     vekOS2PM.theDisplay = display;
-    atexit(ShutDownAtExit);
     InitDefaultColormap(display, screen);
     return display;
 }

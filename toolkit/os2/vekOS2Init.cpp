@@ -153,6 +153,21 @@ HAB VekOS2GetAppInstance(void)
 
 namespace {
 
+// Ends the PM session when the thread that loaded the library ends.  At
+// exit a thread's own destructors run before every exit handler and every
+// library's finaliser: a desktop view started with the session may have
+// loaded a private X library whose finalisers run before this library's
+// (and before exit handlers registered while the libraries were loading),
+// so the session must be over by then, whether or not the program ever
+// opened the display.  This library's finaliser then finds nothing left.
+void EndSessionWithThread()
+{
+    struct SessionEnd {
+        ~SessionEnd() { VekOS2ExitPM(); }
+    };
+    static thread_local SessionEnd sessionEnd;
+}
+
 __attribute__((constructor)) void LibraryLoaded()
 {
     HMODULE module = 0;
@@ -161,6 +176,7 @@ __attribute__((constructor)) void LibraryLoaded()
     DosQueryModFromEIP(&module, &object, sizeof(name), name, &offset,
                        reinterpret_cast<const void *>(&LibraryLoaded));
     _DLL_InitTerm(module, 0);
+    EndSessionWithThread();
 }
 
 __attribute__((destructor)) void LibraryUnloaded()
