@@ -65,6 +65,8 @@ protected:
 };
 
 const char kFormatError[] = "format error in bitmap data";
+const std::string kTooLarge =
+    " is too large: the limit is 32767 pixels a side and 268435456 pixels in all";
 
 TEST_F(XbmTest, ReadsSizeHotSpotAndData)
 {
@@ -117,17 +119,25 @@ TEST_F(XbmTest, RefusedTexts)
          "a_width 8 a_height 2 char { 1, " + std::string(101, '7') + " }", kFormatError},
         {"X10", "a_width 16 a_height 1 short bits[] = { 0x1, 0x2 }",
          "format error in bitmap data; looks like it's an obsolete X10 bitmap file"},
-        {"too large", "a_width 100000 a_height 100000 char { 1 }",
-         "image of 100000 x 100000 pixels is larger than the limit of 268435456 pixels"},
+        {"too wide", "a_width 32768 a_height 1 char { 1 }",
+         "image of 32768 x 1 pixels" + kTooLarge},
+        {"too many pixels", "a_width 20000 a_height 20000 char { 1 }",
+         "image of 20000 x 20000 pixels" + kTooLarge},
         {"far too large", "a_width 0x7fffffffffffffff a_height 0x7fffffffffffffff char { 1 }",
-         "image of 9223372036854775807 x 9223372036854775807 pixels is larger than the limit "
-         "of 268435456 pixels"},
+         "image of 9223372036854775807 x 9223372036854775807 pixels" + kTooLarge},
     };
     for (const Case &c : cases) {
         XbmResult r = Read(c.text);
         EXPECT_FALSE(r.ok) << c.name;
         EXPECT_EQ(r.message, c.message) << c.name;
     }
+    // The widest bitmap is read.
+    std::string values;
+    for (int i = 0; i < 32768 / 8; i++) {
+        values += "1,";
+    }
+    XbmResult wide = Read("a_width 32767 a_height 1 char { " + values + " }");
+    EXPECT_TRUE(wide.ok) << wide.message;
     // A word of exactly 100 characters is still a word.
     XbmResult r = Read(std::string(100, 'y') + " a_width 1 a_height 1 char { 1 }");
     EXPECT_TRUE(r.ok) << r.message;

@@ -49,7 +49,7 @@ Vek_ImageType *VekImageTypeList(void)
 
 int VekImageSizeFits(unsigned long long width, unsigned long long height)
 {
-    return width <= VEK_IMAGE_MAX_PIXELS && height <= VEK_IMAGE_MAX_PIXELS &&
+    return width <= VEK_IMAGE_MAX_SIDE && height <= VEK_IMAGE_MAX_SIDE &&
            width * height <= VEK_IMAGE_MAX_PIXELS;
 }
 
@@ -58,10 +58,11 @@ int VekCheckImageSize(Kel_Interp *interp, unsigned long long width, unsigned lon
     if (VekImageSizeFits(width, height)) {
         return KEL_OK;
     }
-    char message[120];
+    char message[160];
     snprintf(message, sizeof(message),
-             "image of %llu x %llu pixels is larger than the limit of %llu pixels", width, height,
-             VEK_IMAGE_MAX_PIXELS);
+             "image of %llu x %llu pixels is too large: the limit is %llu pixels a side and %llu "
+             "pixels in all",
+             width, height, VEK_IMAGE_MAX_SIDE, VEK_IMAGE_MAX_PIXELS);
     Kel_SetResult(interp, message, KEL_VOLATILE);
     return KEL_ERROR;
 }

@@ -21,19 +21,23 @@
 extern "C" {
 #endif
 
-/* The largest image, in pixels, that any reader or photo accepts: every
- * size that comes from a file or a script is checked against it (in 64-bit
- * arithmetic) before it is allocated, so that a damaged file or a careless
- * script gets an error instead of an overflow or an exhausted memory.  At 3
- * bytes a pixel a photo of this size takes 768 MB. */
+/* The largest image that any reader or photo accepts: at most
+ * VEK_IMAGE_MAX_SIDE pixels a side (the 16-bit coordinates of regions and
+ * pixmaps) and VEK_IMAGE_MAX_PIXELS pixels in all (768 MB for a photo, at 3
+ * bytes a pixel).  Every size that comes from a file or a script is checked
+ * against them (in 64-bit arithmetic) before anything is allocated for it,
+ * so that a damaged file or a careless script gets an error instead of an
+ * overflow or an exhausted memory. */
+#define VEK_IMAGE_MAX_SIDE 32767ULL
 #define VEK_IMAGE_MAX_PIXELS (1ULL << 28)
 
-/* Whether an image of width x height pixels (each 0 or more) is within
- * VEK_IMAGE_MAX_PIXELS. */
+/* Whether an image of width x height pixels (each 0 or more) is within the
+ * limits. */
 int VekImageSizeFits(unsigned long long width, unsigned long long height);
 
 /* KEL_OK when an image of width x height pixels fits; else KEL_ERROR with
- * the message "image of W x H pixels is larger than the limit of N pixels". */
+ * the message "image of W x H pixels is too large: the limit is 32767
+ * pixels a side and 268435456 pixels in all". */
 int VekCheckImageSize(Kel_Interp *interp, unsigned long long width, unsigned long long height);
 
 /* Opens the file of a system name (drive letters, either separator) with

@@ -105,6 +105,8 @@ struct ColorTable {
 int ImgPhotoApplyOptions(Kel_Interp *interp, PhotoMaster *masterPtr, int argc, char **argv,
                          int flags);
 extern Vek_ConfigSpec vekPhotoConfigSpecs[];
+/* Forgets the photo's name, when the name still finds this photo. */
+void ImgPhotoForgetName(PhotoMaster *masterPtr, const char *name);
 
 /* ---- Pixels and size (vekPhotoPixels.cpp) ---- */
 

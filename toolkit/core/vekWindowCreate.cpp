@@ -15,8 +15,9 @@ namespace {
 
 bool processInitialized = false;
 
-// What the first top-level of the process sets up: the state uids and the
-// exit handler that destroys the remaining main windows.
+// What the first top-level of the process sets up: the state uids, the
+// photo formats and the exit handler that destroys the remaining main
+// windows.
 void InitializeProcess()
 {
     if (processInitialized) {
@@ -26,6 +27,9 @@ void InitializeProcess()
     vekActiveUid = Vek_GetUid("active");
     vekDisabledUid = Vek_GetUid("disabled");
     vekNormalUid = Vek_GetUid("normal");
+    // The photo formats; the newest is tried first, so PPM before GIF.
+    Vek_CreatePhotoImageFormat(&vekImgFmtGIF);
+    Vek_CreatePhotoImageFormat(&vekImgFmtPPM);
     Kel_CreateExitHandler(VekDestroyMainWindowsAtExit, nullptr);
 }
 
