@@ -5,5 +5,6 @@
 
 const VekCmd VekBuiltinCommands[] = {
     {"image", Vek_ImageCmd},
+    {"option", Vek_OptionCmd},
     {nullptr, nullptr},
 };

@@ -151,6 +151,7 @@ int Vek_SetWindowVisual(VekWindow *window, Visual *visual, int depth, Colormap c
 void Vek_SetClass(VekWindow *window, const char *className)
 {
     window->classUid = Vek_GetUid(className);
+    VekOptionClassChanged(window);
 }
 
 }  // extern "C"

@@ -88,6 +88,7 @@ void Vek_DestroyWindow(VekWindow *window)
     // binding tags, options, selections, grabs (focus went first, above).
     VekUnlinkWindow(window);
     VekEventDeadWindow(window);
+    VekOptionDeadWindow(window);
 
     if (mainInfo != nullptr) {
         if (window->pathName != nullptr) {
