@@ -33,7 +33,14 @@ constexpr std::chrono::milliseconds kSlowCase{50};
 
 std::string outDir;
 const char *const kTargets[] = {"script", "expr", "list",  "format", "scan",
-                                "regexp", "date", "match", "glob",   "subst"};
+                                "regexp", "date", "match", "glob",   "subst", "textindex"};
+
+// Text indices have no language tests: their seeds are one of each form.
+const char *const kTextIndexSeeds[] = {
+    "1.0",         "2.end",         "end - 1 chars", "insert +3c",  "1.2 + 1 lines",
+    "3.4 -2l",     "1.5 wordstart", "1.5 wordend",   "3.0 lineend", "2.3 linestart",
+    "sel.first",   "sel.last",      "a.b+c.first",   "a b",         "m+1c",
+    ".t.w +1c",    "@3,4",          "0x2.010",       "e",           "current wordend +1 lines"};
 std::map<std::string, std::set<std::string>> written; // seed names per target
 
 // Writes one seed of target, named by the FNV-1a hash of its bytes.
@@ -210,6 +217,9 @@ int main(int argc, char **argv)
         Kel_CreateCommand(interp, "cases", CasesCmd, nullptr, nullptr);
         Kel_Eval(interp, text.str().c_str());
         Kel_DeleteInterp(interp);
+    }
+    for (const char *seed : kTextIndexSeeds) {
+        Seed("textindex", seed);
     }
     for (const char *target : kTargets) {
         printf("%s: %zu seeds\n", target, written[target].size());

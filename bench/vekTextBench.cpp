@@ -1,0 +1,221 @@
+// Benchmarks of the text widget's storage: a text of 10k, 100k and 1M
+// lines with every tenth line tagged; random insertions and deletions of
+// characters and of whole lines, line lookup by number, tagging a range,
+// the tags of a character and parsing an index.  Each operation should take
+// about the same time at every size (growth only with the tree's height),
+// so the ratio between the sizes shows how an operation scales.
+#include "vekText.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace {
+
+// A text record with a tree, its tables and the marks "current" and
+// "insert", as the text widget makes them, holding lines lines.
+class BenchText {
+public:
+    explicit BenchText(int lines)
+    {
+        interp_ = Kel_CreateInterp();
+        widget_ = static_cast<VekText *>(Kel_Alloc(sizeof(VekText)));
+        memset(widget_, 0, sizeof(VekText));
+        widget_->interp = interp_;
+        Kel_InitHashTable(&widget_->tagTable, KEL_STRING_KEYS);
+        Kel_InitHashTable(&widget_->markTable, KEL_STRING_KEYS);
+        Kel_InitHashTable(&widget_->windowTable, KEL_STRING_KEYS);
+        widget_->tree = VekBTreeCreate(widget_);
+        VekTextIndex index = At(0, 0);
+        widget_->currentMarkPtr = VekTextSetMark(widget_, "current", &index);
+        widget_->insertMarkPtr = VekTextSetMark(widget_, "insert", &index);
+
+        std::string text;
+        for (int i = 1; i < lines; i++) {
+            text += "line " + std::to_string(i) + " of the benchmark text\n";
+        }
+        VekBTreeInsertChars(&index, text.c_str());
+        tag_ = NewTag("every10");
+        other_ = NewTag("other");
+        for (int i = 0; i < lines; i += 10) {
+            VekTextIndex first = At(i, 0);
+            VekTextIndex last = At(i, 1000000);
+            VekBTreeTag(&first, &last, tag_, 1);
+        }
+    }
+
+    ~BenchText()
+    {
+        VekBTreeDestroy(widget_->tree);
+        Kel_HashSearch search;
+        for (Kel_HashEntry *entry = Kel_FirstHashEntry(&widget_->markTable, &search);
+             entry != nullptr; entry = Kel_NextHashEntry(&search)) {
+            Kel_Free(Kel_GetHashValue(entry));
+        }
+        for (Kel_HashEntry *entry = Kel_FirstHashEntry(&widget_->tagTable, &search);
+             entry != nullptr; entry = Kel_NextHashEntry(&search)) {
+            Kel_Free(Kel_GetHashValue(entry));
+        }
+        Kel_DeleteHashTable(&widget_->markTable);
+        Kel_DeleteHashTable(&widget_->tagTable);
+        Kel_DeleteHashTable(&widget_->windowTable);
+        Kel_Free(widget_);
+        Kel_DeleteInterp(interp_);
+    }
+    BenchText(const BenchText &) = delete;
+    BenchText &operator=(const BenchText &) = delete;
+
+    // The index of line (from 0) and offset, normalised.
+    VekTextIndex At(int line, int offset)
+    {
+        VekTextIndex index;
+        VekTextMakeIndex(widget_->tree, line, offset, &index);
+        return index;
+    }
+
+    int Lines() { return VekBTreeNumLines(widget_->tree); }
+    VekText *Widget() { return widget_; }
+    Kel_Interp *Interp() { return interp_; }
+    VekTextTag *Tagged() { return tag_; }
+    VekTextTag *Other() { return other_; }
+
+private:
+    VekTextTag *NewTag(const char *name)
+    {
+        int isNew;
+        Kel_HashEntry *entry = Kel_CreateHashEntry(&widget_->tagTable, name, &isNew);
+        auto *tag = static_cast<VekTextTag *>(Kel_Alloc(sizeof(VekTextTag)));
+        memset(tag, 0, sizeof(VekTextTag));
+        tag->name = Kel_GetHashKey(&widget_->tagTable, entry);
+        tag->priority = widget_->numTags++;
+        Kel_SetHashValue(entry, tag);
+        return tag;
+    }
+
+    Kel_Interp *interp_;
+    VekText *widget_;
+    VekTextTag *tag_;
+    VekTextTag *other_;
+};
+
+// One text per size, built once for all benchmarks.
+BenchText &TextOf(int lines)
+{
+    static std::map<int, std::unique_ptr<BenchText>> texts;
+    auto &text = texts[lines];
+    if (!text) {
+        text = std::make_unique<BenchText>(lines);
+    }
+    return *text;
+}
+
+std::mt19937 &Rng()
+{
+    static std::mt19937 rng(42);
+    return rng;
+}
+
+int RandomLine(BenchText &text)
+{
+    return std::uniform_int_distribution<int>(0, text.Lines() - 1)(Rng());
+}
+
+// Inserting two characters at a random place and deleting them again.
+void InsertDeleteChars(benchmark::State &state)
+{
+    BenchText &text = TextOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        VekTextIndex at = text.At(RandomLine(text), 5);
+        VekBTreeInsertChars(&at, "xy");
+        VekTextIndex end;
+        VekTextIndexForwChars(&at, 2, &end);
+        VekBTreeDeleteChars(&at, &end);
+    }
+}
+
+// Inserting a line at a random place and deleting a line at another: the
+// nodes split and merge while the text keeps its size.
+void InsertDeleteLines(benchmark::State &state)
+{
+    BenchText &text = TextOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        VekTextIndex at = text.At(RandomLine(text), 3);
+        VekBTreeInsertChars(&at, "a new\nline ");
+        int line = RandomLine(text);
+        VekTextIndex first = text.At(line, 0);
+        VekTextIndex last = text.At(line + 1, 0);
+        VekBTreeDeleteChars(&first, &last);
+    }
+}
+
+// Finding a line by its number and numbering it again.
+void FindLine(benchmark::State &state)
+{
+    BenchText &text = TextOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        VekTextLine *line = VekBTreeFindLine(text.Widget()->tree, RandomLine(text));
+        benchmark::DoNotOptimize(VekBTreeLineIndex(line));
+    }
+}
+
+// Tagging a range of five lines at a random place and untagging it.
+void TagRange(benchmark::State &state)
+{
+    BenchText &text = TextOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        int line = RandomLine(text);
+        VekTextIndex first = text.At(line, 2);
+        VekTextIndex last = text.At(line + 5, 2);
+        VekBTreeTag(&first, &last, text.Other(), 1);
+        VekBTreeTag(&first, &last, text.Other(), 0);
+    }
+}
+
+// The tags of a character at a random place and whether it carries the
+// tag of every tenth line.
+void CharTags(benchmark::State &state)
+{
+    BenchText &text = TextOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        VekTextIndex at = text.At(RandomLine(text), 4);
+        int count;
+        Kel_Free(VekBTreeGetTags(&at, &count));
+        benchmark::DoNotOptimize(VekBTreeCharTagged(&at, text.Tagged()));
+    }
+}
+
+// Parsing an index with a line number and modifiers.
+void ParseIndex(benchmark::State &state)
+{
+    BenchText &text = TextOf(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        std::string string = std::to_string(RandomLine(text) + 1) + ".4 + 3 lines wordend";
+        VekTextIndex index;
+        benchmark::DoNotOptimize(
+            VekTextGetIndex(text.Interp(), text.Widget(), string.c_str(), &index));
+    }
+}
+
+// Building the whole text once: one insertion of every line, then the tag
+// on every tenth line.
+void BuildText(benchmark::State &state)
+{
+    for (auto _ : state) {
+        BenchText text(static_cast<int>(state.range(0)));
+        benchmark::DoNotOptimize(text.Lines());
+    }
+}
+
+}  // namespace
+
+BENCHMARK(InsertDeleteChars)->Arg(10000)->Arg(100000)->Arg(1000000);
+BENCHMARK(InsertDeleteLines)->Arg(10000)->Arg(100000)->Arg(1000000);
+BENCHMARK(FindLine)->Arg(10000)->Arg(100000)->Arg(1000000);
+BENCHMARK(TagRange)->Arg(10000)->Arg(100000)->Arg(1000000);
+BENCHMARK(CharTags)->Arg(10000)->Arg(100000)->Arg(1000000);
+BENCHMARK(ParseIndex)->Arg(10000)->Arg(100000)->Arg(1000000);
+BENCHMARK(BuildText)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
