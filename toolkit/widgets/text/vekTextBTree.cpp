@@ -103,6 +103,7 @@ void DestroyBTreeNode(BTreeNode *node)
 
 }  // namespace
 
+// A new text of widget: a level-0 root holding two lines, each "\n".
 VekBTree *VekBTreeCreate(VekText *widget)
 {
     auto *root = static_cast<BTreeNode *>(Kel_Alloc(sizeof(BTreeNode)));
@@ -122,12 +123,15 @@ VekBTree *VekBTreeCreate(VekText *widget)
     return tree;
 }
 
+// Frees the tree, its nodes, lines and segments (marks excepted), and the
+// handle.
 void VekBTreeDestroy(VekBTree *tree)
 {
     DestroyBTreeNode(tree->root);
     Kel_Free(tree);
 }
 
+// Frees a summary list.
 void FreeTagSummaries(TagSummary *summary)
 {
     while (summary != nullptr) {

@@ -33,6 +33,8 @@ int CountChildToggles(BTreeNode *node, const VekTextTag *tag)
     return count;
 }
 
+// Every segment of line through its type's check, the order of zero-size
+// segments by gravity, and the line's last segment.
 void CheckLineSegments(VekTextLine *line)
 {
     for (VekTextSegment *seg = line->segments; seg != nullptr; seg = seg->next) {
@@ -50,6 +52,8 @@ void CheckLineSegments(VekTextLine *line)
     }
 }
 
+// Checks node and, recursively, everything below it: child counts, parents,
+// levels, line counts and summaries.
 void CheckNodeConsistency(BTreeNode *node)
 {
     int minChildren = node->parent != nullptr ? VEK_BTREE_MIN_CHILDREN : node->level > 0 ? 2 : 1;
@@ -117,6 +121,7 @@ void CheckNodeConsistency(BTreeNode *node)
     }
 }
 
+// A tag's total and root agree with the toggles under the root.
 void CheckTag(VekTextTag *tag)
 {
     BTreeNode *root = tag->tagRoot;
@@ -144,6 +149,7 @@ void CheckTag(VekTextTag *tag)
     }
 }
 
+// The text's last line holds one "\n", after toggle-offs and marks only.
 void CheckLastLine(BTreeNode *node)
 {
     while (node->level > 0) {
@@ -176,6 +182,7 @@ void CheckLastLine(BTreeNode *node)
 
 }  // namespace
 
+// The full consistency check; every failure is a panic.
 void VekBTreeCheck(VekBTree *tree)
 {
     Kel_HashSearch search;

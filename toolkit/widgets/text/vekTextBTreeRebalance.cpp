@@ -187,6 +187,7 @@ void RebalanceNode(VekBTree *tree, BTreeNode *node)
     }
 }
 
+// node's summary of tag, or NULL.
 TagSummary *FindSummary(BTreeNode *node, const VekTextTag *tag)
 {
     for (TagSummary *summary = node->summaries; summary != nullptr; summary = summary->next) {

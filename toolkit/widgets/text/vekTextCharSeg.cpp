@@ -75,6 +75,8 @@ VekTextSegment *CharCleanupProc(VekTextSegment *seg, VekTextLine *)
     return merged;
 }
 
+// A character segment is not empty, its size is its text's length, it has
+// no character segment after it, and a line's last segment ends in "\n".
 void CharCheckProc(VekTextSegment *seg, VekTextLine *)
 {
     if (seg->size <= 0) {

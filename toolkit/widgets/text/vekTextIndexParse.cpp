@@ -14,6 +14,7 @@
 
 namespace {
 
+// White space and word characters as the runtime's locale classifies them.
 bool IsSpace(char c)
 {
     return isspace(static_cast<unsigned char>(c)) != 0;
@@ -47,6 +48,7 @@ bool IsPrefix(const char *word, size_t length, const char *keyword)
     return length > 0 && length <= strlen(keyword) && strncmp(word, keyword, length) == 0;
 }
 
+// Saturating arithmetic on the 64-bit numbers of index strings.
 int ClampToInt(long value)
 {
     return value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : static_cast<int>(value);

@@ -86,12 +86,14 @@ int MarkDeleteProc(VekTextSegment *, VekTextLine *, int)
     return 1;
 }
 
+// A mark notes the line that holds it.
 VekTextSegment *MarkCleanupProc(VekTextSegment *seg, VekTextLine *line)
 {
     seg->body.mark.line = line;
     return seg;
 }
 
+// A mark knows its line and is in its widget's mark table.
 void MarkCheckProc(VekTextSegment *seg, VekTextLine *line)
 {
     if (seg->body.mark.line != line) {

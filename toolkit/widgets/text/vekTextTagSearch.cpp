@@ -82,6 +82,8 @@ VekTextSegment *ScanNodeForToggle(VekBTree *tree, BTreeNode *node, VekTextTag *t
 
 }  // namespace
 
+// Descends from the tag's root through the first (last) children holding
+// its toggles and scans that node's lines.
 VekTextSegment *FindTagFirstToggle(VekBTree *tree, VekTextTag *tag, VekTextIndex *indexPtr)
 {
     if (tag->tagRoot == nullptr) {

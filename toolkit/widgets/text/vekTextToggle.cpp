@@ -184,6 +184,8 @@ void ToggleLineChangeProc(VekTextSegment *seg, VekTextLine *line)
     }
 }
 
+// A toggle has no size, is counted, and its node has a summary of its tag
+// unless the node is the tag's root.
 void ToggleCheckProc(VekTextSegment *seg, VekTextLine *line)
 {
     if (seg->size != 0) {
