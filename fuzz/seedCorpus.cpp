@@ -10,8 +10,10 @@
 // the tests hand to expr, format, scan, regexp, regsub, clock, string match,
 // subst and the list commands become the seeds of those targets, encoded as
 // each target reads its input (fields separated by NUL, see fuzzInput.h).
-// File names are a hash of the contents, so seeds are written once.
+// File names are a hash of the contents, so seeds are written once.  The
+// image readers' targets get the small files of imageSeeds.cpp.
 #include "fuzzInput.h"
+#include "imageSeeds.h"
 
 #include <chrono>
 #include <climits>
@@ -32,8 +34,8 @@ namespace {
 constexpr std::chrono::milliseconds kSlowCase{50};
 
 std::string outDir;
-const char *const kTargets[] = {"script", "expr", "list",  "format", "scan",
-                                "regexp", "date", "match", "glob",   "subst", "textindex"};
+const char *const kTargets[] = {"script", "expr", "list", "format", "scan", "regexp", "date",
+                                "match",  "glob", "subst", "textindex", "gif", "ppm", "xbm"};
 
 // Text indices have no language tests: their seeds are one of each form.
 const char *const kTextIndexSeeds[] = {
@@ -220,6 +222,9 @@ int main(int argc, char **argv)
     }
     for (const char *seed : kTextIndexSeeds) {
         Seed("textindex", seed);
+    }
+    for (const auto &[target, bytes] : ImageSeeds()) {
+        Seed(target, bytes);
     }
     for (const char *target : kTargets) {
         printf("%s: %zu seeds\n", target, written[target].size());
