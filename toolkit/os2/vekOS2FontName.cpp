@@ -1,9 +1,9 @@
 // Font names: the forms XLoadFont reads into a slot's FATTRS, point size,
 // shear and outline request.
 //
-// Sizes in names are clamped to 0 .. kMaxFontSize (points, pels or
-// decipoints as the form counts), so that no name can ask the device for
-// glyphs of unbounded size.
+// Sizes in names are clamped to 0 .. kMaxPoints points (in the unit of
+// each form: points, decipoints or pels at the device's font resolution),
+// so that no name can ask the device for glyphs of unbounded size.
 #include "vekOS2Font.h"
 
 #include <cstdlib>
@@ -14,13 +14,23 @@
 
 namespace {
 
-constexpr long kMaxFontSize = 10000;
+constexpr long kMaxPoints = 1000;
 constexpr USHORT kSymbolCodePage = 65400;
 
-LONG ClampSize(long value)
+LONG FontResolution()
 {
-    if (value > kMaxFontSize) {
-        return kMaxFontSize;
+    return vekOS2PM.deviceCaps[CAPS_VERTICAL_FONT_RES];
+}
+
+// The largest size in points, decipoints and pels.
+long MaxPoints() { return kMaxPoints; }
+long MaxDecipoints() { return 10 * kMaxPoints; }
+long MaxPels() { return kMaxPoints * FontResolution() / 72; }
+
+LONG ClampSize(long value, long limit)
+{
+    if (value > limit) {
+        return static_cast<LONG>(limit);
     }
     if (value < 0) {
         return 0;
@@ -28,16 +38,11 @@ LONG ClampSize(long value)
     return static_cast<LONG>(value);
 }
 
-// A decimal number from the start of text, clamped to the size limit; 0
-// when it has none.
-LONG SizeNumber(const char *text)
+// A decimal number from the start of text, clamped to 0 .. limit; 0 when
+// it has none.
+LONG SizeNumber(const char *text, long limit)
 {
-    return ClampSize(strtol(text, nullptr, 10));
-}
-
-LONG FontResolution()
-{
-    return vekOS2PM.deviceCaps[CAPS_VERTICAL_FONT_RES];
+    return ClampSize(strtol(text, nullptr, 10), limit);
 }
 
 // The face name, at most 31 characters of it.
@@ -177,7 +182,7 @@ bool ReadAlias(const char *name, VekOS2LogFont *slot)
 bool ReadPointFace(const char *name, VekOS2LogFont *slot)
 {
     char *end;
-    const LONG n = ClampSize(strtol(name, &end, 10));
+    const LONG n = ClampSize(strtol(name, &end, 10), MaxPoints());
     if (end == name || *end != '.') {
         return false;
     }
@@ -234,17 +239,17 @@ int VekOS2ParseXLFD(const char *name, VekOS2LogFont *slot)
         return 0;
     }
     if (has(6) && !Empty(fields[6])) {
-        LONG pixels = SizeNumber(fields[6].c_str());
+        LONG pixels = SizeNumber(fields[6].c_str(), MaxPels());
         slot->fattrs.lMaxBaselineExt = pixels;
         slot->pointSize = pixels * 720 / FontResolution();
     }
     if (has(7) && !Empty(fields[7])) {
-        LONG decipoints = SizeNumber(fields[7].c_str());
+        LONG decipoints = SizeNumber(fields[7].c_str(), MaxDecipoints());
         slot->pointSize = decipoints;
         slot->fattrs.lMaxBaselineExt = decipoints * FontResolution() / 720;
     }
     if (has(11) && !Empty(fields[11])) {
-        slot->fattrs.lAveCharWidth = SizeNumber(fields[11].c_str()) / 10;
+        slot->fattrs.lAveCharWidth = SizeNumber(fields[11].c_str(), 10 * MaxPels()) / 10;
     }
     return 1;
 }
@@ -264,7 +269,7 @@ int VekOS2ParseListFont(const char *name, VekOS2LogFont *slot)
         Kel_Free(elements);
         return 0;
     }
-    const LONG points = ClampSize(size);
+    const LONG points = ClampSize(size, MaxPoints());
     SetFamily(slot, elements[0]);
     slot->fattrs.lMaxBaselineExt = points * FontResolution() / 72;
     slot->pointSize = points * 10;
