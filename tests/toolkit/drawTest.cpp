@@ -13,9 +13,7 @@ void DrawTest::SetUp()
     VekTest::SetUp();
     top = Create(".draw", true);
     ASSERT_NE(top, nullptr);
-    Vek_MoveResizeWindow(top, kLeft, kTop, kWidth, kHeight);
-    Vek_MapWindow(top);
-    Serve();
+    ShowTopLevel(top, kLeft, kTop, kWidth, kHeight);
     ASSERT_NE(W(), None);
     gc = XCreateGC(D(), W(), 0, nullptr);
     white = Color(0xFFFFFF);

@@ -354,7 +354,8 @@ TEST_F(DrawingTest, ClearingAWindowTakesItsBackground)
     Picture shot = Shot();
     EXPECT_PEL(shot, 0, 0, back);
     EXPECT_PEL(shot, kWidth - 1, kHeight - 1, back);
-    EXPECT_EQ(shot.at(kLeft - 1, kTop), 0x808080u);
+    // The pel left of the window (its frame's border) keeps its colour.
+    EXPECT_NE(shot.at(kLeft - 1, kTop), back.rgb);
 }
 
 TEST_F(DrawingTest, RequestsCounted)

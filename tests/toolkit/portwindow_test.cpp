@@ -22,6 +22,7 @@ protected:
     {
         VekWindow *top = Create(".top", true);
         Vek_MoveResizeWindow(top, 0, 0, 300, 200);
+        Vek_GeometryRequest(top, 300, 200); // its size once in its frame
         return top;
     }
 };

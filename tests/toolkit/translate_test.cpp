@@ -8,19 +8,18 @@
 
 class TranslateTest : public VekTest {
 protected:
-    // A mapped top-level at the top-left corner of the screen (200 x 100)
-    // with a mapped child of 50 x 30 at (10, 20): the child covers desktop
-    // x 10..59 and y 718..747 (PM rows; X rows 20..49 of the screen).
+    // A mapped top-level whose client (200 x 100) lies at the top-left
+    // corner of the screen (its frame's decorations off the screen), with a
+    // mapped child of 50 x 30 at (10, 20): the child covers desktop x 10..59
+    // and y 718..747 (PM rows; X rows 20..49 of the screen).
     void SetUp() override
     {
         VekTest::SetUp();
         top = Create(".top", true);
-        Vek_MoveResizeWindow(top, 0, 0, 200, 100);
         child = Create(".top.child");
         Vek_MoveResizeWindow(child, 10, 20, 50, 30);
         Vek_MapWindow(child);
-        Vek_MapWindow(top);
-        Serve();
+        ShowTopLevel(top, 0, 0, 200, 100);
         log.Clear();
     }
 
@@ -247,13 +246,23 @@ TEST_F(TranslateTest, FocusAndCloseRequests)
     EXPECT_EQ(in[0].xfocus.detail, NotifyAncestor);
     EXPECT_EQ(log.Of(FocusIn, top).size(), 1u);
 
+    // The close request; without a protocol handler it destroys the window.
+    Window topId = top->windowId;
+    Atom protocols = Vek_InternAtom(top, "WM_PROTOCOLS");
+    Atom deleteWindow = Vek_InternAtom(top, "WM_DELETE_WINDOW");
     WinPostMsg(Handle(top), WM_CLOSE, nullptr, nullptr);
     Serve();
-    std::vector<XEvent> messages = log.Of(ClientMessage, top);
+    std::vector<XEvent> messages;
+    for (const XEvent &event : log.Of(ClientMessage)) {
+        if (event.xany.window == topId) {
+            messages.push_back(event);
+        }
+    }
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].xclient.message_type, Vek_InternAtom(top, "WM_PROTOCOLS"));
+    EXPECT_EQ(messages[0].xclient.message_type, protocols);
     EXPECT_EQ(messages[0].xclient.format, 32);
-    EXPECT_EQ(Atom(messages[0].xclient.data.l[0]), Vek_InternAtom(top, "WM_DELETE_WINDOW"));
+    EXPECT_EQ(Atom(messages[0].xclient.data.l[0]), deleteWindow);
+    EXPECT_EQ(Vek_NameToWindow(interp, ".top", mainWindow), nullptr);
 }
 
 TEST_F(TranslateTest, ClipboardLossIsASelectionClear)

@@ -140,6 +140,18 @@ VekWindow *VekTest::Create(const char *path, bool toplevel)
     return window;
 }
 
+void VekTest::ShowTopLevel(VekWindow *top, int x, int y, int width, int height)
+{
+    Vek_GeometryRequest(top, width, height);
+    Vek_MapWindow(top);
+    Serve();
+    int rootX, rootY;
+    Vek_GetRootCoords(top, &rootX, &rootY);
+    Vek_MoveToplevelWindow(top, x - (rootX - top->windowChanges.x),
+                           y - (rootY - top->windowChanges.y));
+    Serve();
+}
+
 void VekTest::Serve()
 {
     QMSG msg;

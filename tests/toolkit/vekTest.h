@@ -42,6 +42,9 @@ protected:
 
     // A new window of the path in the application; top-level when toplevel.
     VekWindow *Create(const char *path, bool toplevel = false);
+    // Maps a top-level in its frame with a client of width x height whose
+    // top-left corner is at (x, y) of the screen (root coordinates).
+    void ShowTopLevel(VekWindow *top, int x, int y, int width, int height);
     // Serves every queued event and idle callback without waiting.
     void Serve();
     // Feeds lines of the host's input-script language and serves everything

@@ -6,5 +6,6 @@
 const VekCmd VekBuiltinCommands[] = {
     {"image", Vek_ImageCmd},
     {"option", Vek_OptionCmd},
+    {"wm", Vek_WmCmd},
     {nullptr, nullptr},
 };

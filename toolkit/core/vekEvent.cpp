@@ -300,7 +300,8 @@ Time VekCurrentTime(VekDisplay *vekDisplay)
 // Dispatches one event now: generic handlers first, then the handlers of its
 // window that asked for it.  Key events reach the window they were made for
 // and pointer events the window they name: no focus or grab rules apply.
-// Events without a mask (selection events, client messages) and events of
+// Window-manager protocol messages go to the window manager; other events
+// without a mask (selection events, other client messages) and events of
 // windows the toolkit does not know reach the generic handlers only.
 void Vek_HandleEvent(XEvent *event)
 {
@@ -347,6 +348,9 @@ void Vek_HandleEvent(XEvent *event)
     inProgress = &record;
     if (mask != 0) {
         RunWindowHandlers(&record, mask);
+    } else if (event->type == ClientMessage &&
+               event->xclient.message_type == Vek_InternAtom(window, "WM_PROTOCOLS")) {
+        VekWmProtocolEventProc(window, event);
     }
     inProgress = record.next;
     if (interp != nullptr) {

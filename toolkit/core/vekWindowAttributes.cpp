@@ -118,14 +118,17 @@ void Vek_UndefineCursor(VekWindow *window)
     Vek_DefineCursor(window, None);
 }
 
-// Sets the window's colormap.  A colormap of the window's own is not
-// announced to its top-level here: the window manager's list of colormap
-// windows is its own.
+// Sets the window's colormap; a window that exists and is not a top-level
+// joins its top-level's colormap windows.
 void Vek_SetWindowColormap(VekWindow *window, Colormap colormap)
 {
     window->attributes.colormap = colormap;
     if (window->windowId != None) {
         XSetWindowColormap(window->display, window->windowId, colormap);
+        if (!(window->flags & VEK_WIN_TOP_LEVEL)) {
+            VekWmAddToColormapWindows(window);
+            window->flags |= VEK_WIN_COLORMAP_WINDOW;
+        }
     } else {
         window->pendingAttributes |= CWColormap;
     }
@@ -147,10 +150,14 @@ int Vek_SetWindowVisual(VekWindow *window, Visual *visual, int depth, Colormap c
     return 1;
 }
 
-// Sets the window's class, which the option database matches.
+// Sets the window's class, which the option database matches; the window
+// manager is told of a top-level's.
 void Vek_SetClass(VekWindow *window, const char *className)
 {
     window->classUid = Vek_GetUid(className);
+    if (window->flags & VEK_WIN_TOP_LEVEL) {
+        VekWmSetClass(window);
+    }
     VekOptionClassChanged(window);
 }
 

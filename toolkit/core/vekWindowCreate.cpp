@@ -152,6 +152,7 @@ VekWindow *VekMakeTopLevel(Kel_Interp *interp, VekWindow *parent, const char *na
         Vek_DestroyWindow(window);
         return nullptr;
     }
+    VekWmNewWindow(window);
     return window;
 }
 

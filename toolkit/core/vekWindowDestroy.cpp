@@ -73,6 +73,11 @@ void Vek_DestroyWindow(VekWindow *window)
     if (window->pathName != nullptr) {
         DeliverDestroyNotify(window);
     }
+    if (window->flags & VEK_WIN_TOP_LEVEL) {
+        VekWmDeadWindow(window);
+    } else if (window->flags & VEK_WIN_COLORMAP_WINDOW) {
+        VekWmRemoveFromColormapWindows(window);
+    }
     if (window->windowId != None) {
         Kel_HashEntry *entry = Kel_FindHashEntry(&vekDisplay->windowTable,
                                                  reinterpret_cast<const char *>(window->windowId));

@@ -62,8 +62,11 @@ void Vek_MakeWindowExist(VekWindow *window)
             XConfigureWindow(window->display, window->windowId, CWSibling | CWStackMode,
                              &changes);
         }
-        // A colormap of the window's own is not announced to its top-level
-        // here: the window manager's list of colormap windows is its own.
+        if (window->parent != nullptr &&
+            window->attributes.colormap != window->parent->attributes.colormap) {
+            VekWmAddToColormapWindows(window);
+            window->flags |= VEK_WIN_COLORMAP_WINDOW;
+        }
     }
     if ((window->flags & (VEK_WIN_CONFIGURE_OWED | VEK_WIN_DEAD)) == VEK_WIN_CONFIGURE_OWED) {
         window->flags &= ~VEK_WIN_CONFIGURE_OWED;

@@ -1,5 +1,6 @@
 // Mapping and unmapping windows.  Children get their MapNotify and
-// UnmapNotify from the toolkit at once; top-levels get theirs from the port.
+// UnmapNotify from the toolkit at once; top-levels are mapped and unmapped
+// by the window manager and get theirs from the port.
 #include "vekOS2Int.h"
 
 namespace {
@@ -29,7 +30,7 @@ void DeliverStructureEvent(VekWindow *window, int type)
 extern "C" {
 
 // Maps window, making it exist first; nothing when it is mapped already.
-// A top-level is shown as its own platform window on the desktop.
+// A top-level is mapped by the window manager, in its frame.
 void Vek_MapWindow(VekWindow *window)
 {
     if (window->flags & VEK_WIN_MAPPED) {
@@ -40,7 +41,7 @@ void Vek_MapWindow(VekWindow *window)
         return;
     }
     if (window->flags & VEK_WIN_TOP_LEVEL) {
-        XMapWindow(window->display, window->windowId);
+        VekWmMapWindow(window);
         return;
     }
     window->flags |= VEK_WIN_MAPPED;
@@ -55,7 +56,7 @@ void Vek_UnmapWindow(VekWindow *window)
         return;
     }
     if (window->flags & VEK_WIN_TOP_LEVEL) {
-        XUnmapWindow(window->display, window->windowId);
+        VekWmUnmapWindow(window);
         return;
     }
     window->flags &= ~VEK_WIN_MAPPED;

@@ -31,9 +31,9 @@ void VekUnlinkWindow(VekWindow *window)
 }
 
 // Puts window just above (Above) or below (Below) other among its siblings,
-// or at the top or bottom without other.  A top-level is restacked as its
-// own platform window on the desktop.  KEL_ERROR (no message) when other is
-// not in the same top-level tree.
+// or at the top or bottom without other.  A top-level is restacked by the
+// window manager, its frame against other's top-level's frame.  KEL_ERROR
+// (no message) when other is not in the same top-level tree.
 int Vek_RestackWindow(VekWindow *window, int aboveOrBelow, VekWindow *other)
 {
     XWindowChanges changes = {};
@@ -44,15 +44,7 @@ int Vek_RestackWindow(VekWindow *window, int aboveOrBelow, VekWindow *other)
         while (other != nullptr && !(other->flags & VEK_WIN_TOP_LEVEL)) {
             other = other->parent;
         }
-        Vek_MakeWindowExist(window);
-        if (other != nullptr) {
-            Vek_MakeWindowExist(other);
-            changes.sibling = other->windowId;
-            mask |= CWSibling;
-        }
-        if (window->windowId != None) {
-            XConfigureWindow(window->display, window->windowId, mask, &changes);
-        }
+        VekWmRestackToplevel(window, aboveOrBelow, other);
         return KEL_OK;
     }
     VekWindow *parent = window->parent;

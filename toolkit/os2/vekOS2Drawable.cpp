@@ -10,8 +10,8 @@
 
 namespace {
 
-// The frame decorations taken off a top-level whose PM parent is the
-// desktop (a frame, or a top-level without one yet).
+// The decorations of a top-level's frame: what a frame drawable's size
+// has beyond its client's.
 void FrameDecorations(const VekOS2Drawable *drawable, LONG *width, LONG *height)
 {
     *width = 0;
@@ -36,8 +36,9 @@ void FrameDecorations(const VekOS2Drawable *drawable, LONG *width, LONG *height)
     }
 }
 
-// The size of a drawable: a pixmap's bitmap, or a window's PM size less the
-// frame decorations when it sits directly on the desktop.
+// The size of a drawable: a pixmap's bitmap, a window's PM size, or a
+// frame's PM size less its decorations (the size of its client).  A
+// top-level not yet in a frame is its own size: it has no decorations.
 SIZEL DrawableSize(VekOS2Drawable *drawable)
 {
     SIZEL size = {0, 0};
@@ -56,7 +57,7 @@ SIZEL DrawableSize(VekOS2Drawable *drawable)
     }
     size.cx = pos.cx;
     size.cy = pos.cy;
-    if (WinQueryWindow(drawable->handle, QW_PARENT) == HWND_DESKTOP) {
+    if (drawable->kind == VEK_OS2_FRAME) {
         LONG decoWidth, decoHeight;
         FrameDecorations(drawable, &decoWidth, &decoHeight);
         size.cx -= decoWidth;

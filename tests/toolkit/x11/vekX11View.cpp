@@ -125,11 +125,16 @@ int RunWithView(const std::string &display)
     }
     Vek_CreateGenericHandler(Record, nullptr);
     VekWindow *top = Vek_CreateWindowFromPath(interp, mainWindow, ".top", "");
-    Vek_MoveResizeWindow(top, 100, 100, 200, 100);
+    Vek_GeometryRequest(top, 200, 100);
     const uint32_t green = 0x00C000;
     Vek_SetWindowBackground(top, green);
     Vek_CreateEventHandler(top, ExposureMask, ClearOnExpose, top);
     Vek_MapWindow(top);
+    // The client's top-left corner at (100, 100) of the screen.
+    int rootX, rootY;
+    Vek_GetRootCoords(top, &rootX, &rootY);
+    Vek_MoveToplevelWindow(top, 100 - (rootX - top->windowChanges.x),
+                           100 - (rootY - top->windowChanges.y));
     WinSetFocus(HWND_DESKTOP, VekOS2DrawableOf(top->windowId)->handle);
 
     XClient x(display);
