@@ -141,6 +141,13 @@ KelScript *KelCompiler::Script(const char *start, bool bracketEnd, bool *fails)
     script->commandCount = static_cast<uint32_t>(commands.size());
     script->commands = arena_.Array<KelCmdTpl>(commands.size());
     std::copy(commands.begin(), commands.end(), script->commands);
+    if (commands.size() == 1 && !commands[0].commentError && commands[0].wordCount == 2) {
+        auto literal = [](const KelWordTpl &word) {
+            return word.partCount == 0 ||
+                   (word.partCount == 1 && word.parts[0].kind == KelPartKind::Text);
+        };
+        script->twoLiterals = literal(commands[0].words[0]) && literal(commands[0].words[1]);
+    }
     Leave();
     return script;
 }

@@ -52,6 +52,7 @@ struct KelPart {
                              // (each NUL-terminated)
     KelWordTpl *index;       // Var: the element index, or NULL
     KelScript *script;       // Script: the nested command's script
+    mutable KelVarCache var; // Var: where the variable (the array, for an element) was found
 };
 
 // What a literal word has been compiled into, made when first asked for.
@@ -70,6 +71,10 @@ struct KelWordTpl {
     KelLiteral *literal; // lazily made, for literal words only
 };
 
+// The built-in commands that the compiled evaluator runs through a faster
+// path of their own (kelIntrinsic.cpp), with the same outcome.
+enum class KelIntrinsic : uint8_t { None, Set, Incr, Expr };
+
 // One command: its words, where it starts and where its parse ends.
 struct KelCmdTpl {
     int32_t start;          // the command's first character
@@ -82,7 +87,21 @@ struct KelCmdTpl {
     uint64_t lookupEpoch;
     KelCommand *command;
     uint8_t viaUnknown;     // the name was missing and "unknown" was found
+    KelIntrinsic intrinsic; // what the command found is, for the faster path
+    // The second word as a variable name: 0 not known yet, 1 a literal
+    // scalar name, -1 anything else; and where its variable was found.
+    int8_t plainName;
+    KelVarCache nameVar;
 };
+
+// Runs the built-in command kind as its procedure would with argc and
+// argv, through what the command's template remembers.
+int KelRunIntrinsic(KelInterp *iPtr, KelIntrinsic kind, KelCmdTpl &cmd, int argc, char **argv);
+// Which built-in command proc is, for KelRunIntrinsic.
+KelIntrinsic KelIntrinsicOf(Kel_CmdProc *proc);
+// The variable that the command's second word (a literal scalar name)
+// names, when it can be set without running anything; else NULL.
+KelVar *KelSettableVar(KelInterp *iPtr, KelCmdTpl &cmd, const char *name);
 
 // A compiled script.  Nested scripts (the Script parts) share the arena and
 // the text of the script that contains them.
@@ -92,6 +111,7 @@ struct KelScript {
     int32_t lastStart;    // the start of its last command or comment
     uint32_t commandCount;
     KelCmdTpl *commands;
+    uint8_t twoLiterals;  // one command of two literal words (as [expr {...}])
     int refCount;         // top-level scripts only
     KelArena *arena;      // top-level scripts only
     size_t bytes;         // memory held, for the cache
@@ -126,6 +146,9 @@ const char *KelReadVariable(KelInterp *iPtr, const KelPart &part, const char *ba
                             const char **stop);
 int KelEvalParts(KelInterp *iPtr, const KelWordTpl *word, const char *base, int flags,
                  KelParseValue *pv, const char **stop);
+// The element index of the array that a Var part names, when reading it
+// runs nothing and it holds a value; else NULL.
+KelVar *KelCachedElement(KelInterp *iPtr, const KelPart &part, const char *index);
 
 // Release what the literal words of a script (or one word) have been
 // compiled into; the templates themselves stay.
@@ -183,6 +206,10 @@ inline int KelEvalWord(Kel_Interp *interp, char **argv, int index)
     return script != nullptr ? KelEvalScript(interp, script, argv[index])
                              : Kel_Eval(interp, argv[index]);
 }
+
+// The compiled form of a literal word as an expression (made and kept with
+// the word at the first call), or NULL when it cannot be compiled.
+KelExprCode *KelLiteralExpr(KelWordTpl &word);
 
 // The literal template of argv[index] of the command now being called, or
 // NULL (see KelWordScript).

@@ -15,7 +15,7 @@
 
 #include <charconv>
 #include <cerrno>
-#include <clocale>
+#include <langinfo.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -32,7 +32,7 @@ inline bool IsSpace(char c)
 // time: a program may change its locale whenever it likes).
 inline bool PointIsDot()
 {
-    const char *point = localeconv()->decimal_point;
+    const char *point = nl_langinfo(RADIXCHAR);
     return point[0] == '.' && point[1] == '\0';
 }
 

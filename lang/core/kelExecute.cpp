@@ -71,6 +71,123 @@ int EvalNested(KelInterp *iPtr, const KelPart &part, const char *base, int flags
     return KEL_OK;
 }
 
+inline bool IsLiteral(const KelWordTpl &word)
+{
+    return word.partCount == 0 || (word.partCount == 1 && word.parts[0].kind == KelPartKind::Text);
+}
+
+// The command argv[0] names, or "unknown" (*viaUnknown set) when it is
+// missing; NULL when both are missing.  A literal name's answer is kept in
+// the template while no command table changes.
+KelCommand *FindCommand(KelInterp *iPtr, KelCmdTpl &cmd, const char *name, bool *viaUnknown)
+{
+    bool literal = IsLiteral(cmd.words[0]);
+    if (literal && cmd.lookupInterp == iPtr && cmd.lookupEpoch == kelCommandEpoch) {
+        *viaUnknown = cmd.viaUnknown;
+        return cmd.command;
+    }
+    cmd.intrinsic = KelIntrinsic::None;
+    *viaUnknown = false;
+    Kel_HashEntry *e = Kel_FindHashEntry(&iPtr->commands, name);
+    if (e == nullptr) {
+        e = Kel_FindHashEntry(&iPtr->commands, "unknown");
+        if (e == nullptr) {
+            return nullptr;
+        }
+        *viaUnknown = true;
+    }
+    auto *command = static_cast<KelCommand *>(Kel_GetHashValue(e));
+    if (literal) {
+        cmd.lookupInterp = iPtr;
+        cmd.lookupEpoch = kelCommandEpoch;
+        cmd.command = command;
+        cmd.viaUnknown = *viaUnknown;
+        cmd.intrinsic = *viaUnknown ? KelIntrinsic::None : KelIntrinsicOf(command->proc);
+    }
+    return command;
+}
+
+
+// What EvalNestedExpr returns when its conditions do not hold; nothing has
+// changed then.
+constexpr int kDeclined = -1000;
+
+// Evaluates a nested command of two literal words that is "expr" and its
+// expression, as EvalNested would evaluate it through a run of its script,
+// step for step, but without the run: the value is left in *value, and its
+// text appended to pv when pv is not NULL.  kDeclined (nothing done) when
+// the word does not name the built-in expr, the expression cannot be
+// compiled, or the run would meet a limit, a deleted interpreter, command
+// traces, recorded bounds or the no-evaluation counter.
+int EvalNestedExpr(KelInterp *iPtr, const KelPart &part, const char *base, int flags,
+                   KelParseValue *pv, const char **stop, KelExprValue *value)
+{
+    Kel_Interp *interp = Pub(iPtr);
+    KelScript *nested = part.script;
+    KelCmdTpl &ncmd = nested->commands[0];
+    if (iPtr->noEvalDepth > 0 || (flags & KEL_EVAL_RECORD_BOUNDS) ||
+        iPtr->commandTraces != nullptr || iPtr->nestingLevel == 0 ||
+        iPtr->nestingLevel >= iPtr->nestingLimit || (iPtr->flags & INTERP_DELETED) ||
+        !KelCompiling(iPtr)) {
+        return kDeclined;
+    }
+    bool viaUnknown;
+    const char *name = ncmd.words[0].partCount == 0 ? "" : ncmd.words[0].parts[0].text;
+    KelCommand *command = FindCommand(iPtr, ncmd, name, &viaUnknown);
+    if (command == nullptr || viaUnknown || ncmd.intrinsic != KelIntrinsic::Expr) {
+        return kDeclined;
+    }
+    KelExprCode *code = KelLiteralExpr(ncmd.words[1]);
+    if (code == nullptr) {
+        return kDeclined;
+    }
+    const char *text = ncmd.words[1].partCount == 0 ? "" : ncmd.words[1].parts[0].text;
+
+    // The run of the nested script, and its one command.
+    iPtr->nextEvalFlags = 0;
+    EmptyResult(iPtr);
+    iPtr->nestingLevel++;
+    iPtr->flags &= ~(INTERP_ERROR_STARTED | INTERP_ERRORCODE_GIVEN);
+    iPtr->commandCount++;
+    EmptyResult(iPtr);
+    int result = KelExprEvaluate(interp, code, text, value);
+    bool inResult = false;
+    if (Kel_AsyncReady()) {
+        if (result == KEL_OK) {
+            KelExprSetResult(interp, value);
+            inResult = true;
+        }
+        result = Kel_AsyncInvoke(interp, result);
+    }
+    iPtr->nestingLevel--;
+    if (result != KEL_OK) {
+        if (result == KEL_ERROR && !(iPtr->flags & INTERP_ERROR_LOGGED)) {
+            KelLogCommandError(iPtr, base + nested->start, base + ncmd.start, base + ncmd.end, "");
+        }
+        iPtr->flags &= ~INTERP_ERROR_LOGGED;
+        const char *end = base + ncmd.end;
+        iPtr->parseEnd = end;
+        *stop = *end == ']' ? end + 1 : end;
+        return result;
+    }
+    iPtr->flags &= ~INTERP_ERROR_LOGGED;
+    iPtr->parseEnd = base + nested->end;
+
+    // What EvalNested does with the result.
+    if (pv != nullptr) {
+        char buffer[KEL_DOUBLE_SPACE];
+        const char *valueText = inResult ? iPtr->result : KelExprValueText(interp, value, buffer);
+        if (!Append(iPtr, pv, valueText, strlen(valueText))) {
+            *stop = base + part.end;
+            return KEL_ERROR;
+        }
+    }
+    KelReleaseResult(iPtr);
+    iPtr->result = iPtr->inlineResult;
+    iPtr->inlineResult[0] = '\0';
+    return KEL_OK;
+}
+
 }  // namespace
 
 // The value of a variable reference, or NULL with the message in the result
@@ -83,6 +200,10 @@ const char *KelReadVariable(KelInterp *iPtr, const KelPart &part, const char *ba
     if (part.index == nullptr) {
         if (iPtr->noEvalDepth > 0) {
             return "";
+        }
+        KelVar *var = KelCachedVar(iPtr, &part.var, part.text);
+        if (var != nullptr && KelReadsPlainly(var)) {
+            return KelVarText(var);
         }
         const char *value = Kel_GetVar2(interp, part.text, nullptr, KEL_LEAVE_ERR_MSG);
         if (value == nullptr) {
@@ -109,9 +230,14 @@ const char *KelReadVariable(KelInterp *iPtr, const KelPart &part, const char *ba
         KelAddIndexErrorLine(interp, part.text, part.length);
     } else {
         Kel_ResetResult(interp);
-        value = iPtr->noEvalDepth > 0
-                    ? ""
-                    : Kel_GetVar2(interp, part.text, ipv.buffer, KEL_LEAVE_ERR_MSG);
+        if (iPtr->noEvalDepth > 0) {
+            value = "";
+        } else {
+            KelVar *element = KelCachedElement(iPtr, part, ipv.buffer);
+            value = element != nullptr
+                        ? KelVarText(element)
+                        : Kel_GetVar2(interp, part.text, ipv.buffer, KEL_LEAVE_ERR_MSG);
+        }
         if (value == nullptr) {
             *stop = base + part.end;
         }
@@ -120,6 +246,23 @@ const char *KelReadVariable(KelInterp *iPtr, const KelPart &part, const char *ba
         Kel_Free(ipv.buffer);
     }
     return value;
+}
+
+// The element index of the array part names, when reading it runs nothing
+// and it holds a value (see KelReadsPlainly); else NULL.
+KelVar *KelCachedElement(KelInterp *iPtr, const KelPart &part, const char *index)
+{
+    KelVar *array = KelCachedVar(iPtr, &part.var, part.text);
+    if (array == nullptr || array->traces != nullptr ||
+        (array->flags & (KELVAR_UNDEFINED | KELVAR_ARRAY | KELVAR_LINK)) != KELVAR_ARRAY) {
+        return nullptr;
+    }
+    Kel_HashEntry *e = Kel_FindHashEntry(array->value.table, index);
+    if (e == nullptr) {
+        return nullptr;
+    }
+    auto *element = static_cast<KelVar *>(Kel_GetHashValue(e));
+    return KelReadsPlainly(element) ? element : nullptr;
 }
 
 // Appends the substituted parts of word at pv->next and a NUL (not counted
@@ -149,7 +292,14 @@ int KelEvalParts(KelInterp *iPtr, const KelWordTpl *word, const char *base, int 
             break;
         }
         case KelPartKind::Script: {
-            int code = EvalNested(iPtr, part, base, flags, pv, stop);
+            int code = kDeclined;
+            if (part.script->twoLiterals) {
+                KelExprValue value;
+                code = EvalNestedExpr(iPtr, part, base, flags, pv, stop, &value);
+            }
+            if (code == kDeclined) {
+                code = EvalNested(iPtr, part, base, flags, pv, stop);
+            }
             if (code != KEL_OK) {
                 return code;
             }
@@ -171,38 +321,80 @@ int KelEvalParts(KelInterp *iPtr, const KelWordTpl *word, const char *base, int 
 
 namespace {
 
-inline bool IsLiteral(const KelWordTpl &word)
+// What SetFromExpr returns besides an error code: the command ran, or its
+// words are in the buffer for the general path (or kDeclined: nothing done).
+constexpr int kSetDone = -1001;
+constexpr int kWordsReady = -1002;
+
+// Whether cmd is "set name [expr {...}]" in its words: two literal words
+// and a nested command of two literal words.
+bool IsSetOfExpr(const KelCmdTpl &cmd)
 {
-    return word.partCount == 0 || (word.partCount == 1 && word.parts[0].kind == KelPartKind::Text);
+    return cmd.wordCount == 3 && IsLiteral(cmd.words[0]) && IsLiteral(cmd.words[1]) &&
+           cmd.words[2].partCount == 1 && cmd.words[2].parts[0].kind == KelPartKind::Script &&
+           cmd.words[2].parts[0].script->twoLiterals;
 }
 
-// The command argv[0] names, or "unknown" (*viaUnknown set) when it is
-// missing; NULL when both are missing.  A literal name's answer is kept in
-// the template while no command table changes.
-KelCommand *FindCommand(KelInterp *iPtr, KelCmdTpl &cmd, const char *name, bool *viaUnknown)
+inline const char *LiteralText(const KelWordTpl &word)
 {
-    bool literal = IsLiteral(cmd.words[0]);
-    if (literal && cmd.lookupInterp == iPtr && cmd.lookupEpoch == kelCommandEpoch) {
-        *viaUnknown = cmd.viaUnknown;
-        return cmd.command;
+    return word.partCount == 0 ? "" : word.parts[0].text;
+}
+
+// Runs "set name [expr {...}]" when set and expr are the built-in commands:
+// the expression's value is written into the variable without passing
+// through the result and the word buffer; what runs, and what it leaves,
+// is what the general path would run and leave.  When the variable cannot
+// be set plainly, or set was redefined by the expression, the three words
+// are left in pv (offsets in offsets) for the general path.
+int SetFromExpr(KelInterp *iPtr, KelCmdTpl &cmd, const char *base, int flags, KelParseValue *pv,
+                size_t *offsets, const char **src)
+{
+    if (iPtr->commandTraces != nullptr || iPtr->noEvalDepth > 0 ||
+        (flags & KEL_EVAL_RECORD_BOUNDS)) {
+        return kDeclined;
     }
-    *viaUnknown = false;
-    Kel_HashEntry *e = Kel_FindHashEntry(&iPtr->commands, name);
-    if (e == nullptr) {
-        e = Kel_FindHashEntry(&iPtr->commands, "unknown");
-        if (e == nullptr) {
-            return nullptr;
+    bool viaUnknown;
+    if (FindCommand(iPtr, cmd, LiteralText(cmd.words[0]), &viaUnknown) == nullptr || viaUnknown ||
+        cmd.intrinsic != KelIntrinsic::Set) {
+        return kDeclined;
+    }
+    KelExprValue value;
+    int code = EvalNestedExpr(iPtr, cmd.words[2].parts[0], base, flags, nullptr, src, &value);
+    if (code != KEL_OK) {
+        return code;
+    }
+    auto *interp = Pub(iPtr);
+    const char *name = LiteralText(cmd.words[1]);
+    char buffer[KEL_DOUBLE_SPACE];
+    const char *text = KelExprValueText(interp, &value, buffer);
+    if (cmd.lookupInterp == iPtr && cmd.lookupEpoch == kelCommandEpoch &&
+        iPtr->commandTraces == nullptr) {
+        KelVar *var = KelSettableVar(iPtr, cmd, name);
+        const char *stored = var != nullptr ? KelSetPlainValue(iPtr, var, text) : nullptr;
+        if (stored != nullptr) {
+            *src = base + cmd.end;
+            iPtr->commandCount++;
+            if (value.type == KEL_EXPR_INT) {
+                var->numberKind = KELVAR_NUMBER_INT;
+                var->intValue = value.intValue;
+            } else if (value.type == KEL_EXPR_DOUBLE && iPtr->doublePrecision == 17) {
+                var->numberKind = KELVAR_NUMBER_DOUBLE;
+                var->doubleValue = value.doubleValue;
+            }
+            interp->result = const_cast<char *>(stored);
+            return kSetDone;
         }
-        *viaUnknown = true;
     }
-    auto *command = static_cast<KelCommand *>(Kel_GetHashValue(e));
-    if (literal) {
-        cmd.lookupInterp = iPtr;
-        cmd.lookupEpoch = kelCommandEpoch;
-        cmd.command = command;
-        cmd.viaUnknown = *viaUnknown;
+    const char *words[] = {LiteralText(cmd.words[0]), name, text};
+    for (int w = 0; w < 3; w++) {
+        offsets[w] = static_cast<size_t>(pv->next - pv->buffer);
+        pv->wordStart = offsets[w];
+        if (!Append(iPtr, pv, words[w], strlen(words[w]) + 1)) {
+            *src = base + cmd.words[2].parts[0].end;
+            return KEL_ERROR;
+        }
     }
-    return command;
+    return kWordsReady;
 }
 
 // Room for the words of the commands of one run: the argument vector and
@@ -297,6 +489,20 @@ int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags)
 
         args.Reserve(cmd.wordCount);
         pv.next = pv.buffer;
+        if (IsSetOfExpr(cmd)) {
+            code = SetFromExpr(iPtr, cmd, base, flags, &pv, args.offsets, &src);
+            if (code == kSetDone) {
+                code = KEL_OK;
+                goto called;
+            }
+            if (code == kWordsReady) {
+                goto substituted;
+            }
+            if (code != kDeclined) {
+                ellipsis = "...";
+                goto done;
+            }
+        }
         for (uint32_t w = 0; w < cmd.wordCount; w++) {
             args.offsets[w] = static_cast<size_t>(pv.next - pv.buffer);
             pv.wordStart = args.offsets[w];
@@ -307,10 +513,12 @@ int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags)
             }
             pv.next++;
         }
-        int argc = static_cast<int>(cmd.wordCount);
-        if (argc == 0 || iPtr->noEvalDepth > 0) {
+    substituted:
+        if (cmd.wordCount == 0 || iPtr->noEvalDepth > 0) {
             continue;
         }
+        {
+        int argc = static_cast<int>(cmd.wordCount);
         char **argv = args.argv;
         for (int w = 0; w < argc; w++) {
             argv[w] = pv.buffer + args.offsets[w];
@@ -345,9 +553,13 @@ int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags)
         char **outerArgv = iPtr->currentArgv;
         iPtr->currentCmd = viaUnknown ? nullptr : &cmd;
         iPtr->currentArgv = argv;
-        code = (*command->proc)(command->clientData, interp, argc, argv);
+        code = cmd.intrinsic != KelIntrinsic::None
+                   ? KelRunIntrinsic(iPtr, cmd.intrinsic, cmd, argc, argv)
+                   : (*command->proc)(command->clientData, interp, argc, argv);
         iPtr->currentCmd = outerCmd;
         iPtr->currentArgv = outerArgv;
+        }
+    called:
         if (Kel_AsyncReady()) {
             code = Kel_AsyncInvoke(interp, code);
         }

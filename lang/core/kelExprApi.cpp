@@ -75,12 +75,26 @@ int KelExprStringOf(Kel_Interp *interp, KelExprCode *compiled, const char *text)
     if (code != KEL_OK) {
         return code;
     }
+    KelExprSetResult(interp, &value);
+    return KEL_OK;
+}
+
+// Leaves an expression's value as the result, as Kel_ExprString does.
+void KelExprSetResult(Kel_Interp *interp, KelExprValue *valuePtr)
+{
+    KelExprValue &value = *valuePtr;
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
     if (value.type == KEL_EXPR_INT) {
         KelSetIntResult(interp, value.intValue);
+        KelNoteResultNumber(iPtr, iPtr->result, KELVAR_NUMBER_INT, value.intValue, 0.0);
     } else if (value.type == KEL_EXPR_DOUBLE) {
         char buffer[KEL_DOUBLE_SPACE];
         Kel_PrintDouble(interp, value.doubleValue, buffer);
         Kel_SetResult(interp, buffer, KEL_VOLATILE);
+        // Only the full precision reads back as the same double.
+        if (iPtr->doublePrecision == 17) {
+            KelNoteResultNumber(iPtr, iPtr->result, KELVAR_NUMBER_DOUBLE, 0, value.doubleValue);
+        }
     } else if (value.pv.allocated) {
         // The grown block becomes the result's own text.
         value.pv.allocated = 0;
@@ -88,7 +102,26 @@ int KelExprStringOf(Kel_Interp *interp, KelExprCode *compiled, const char *text)
     } else {
         Kel_SetResult(interp, value.pv.buffer, KEL_VOLATILE);
     }
-    return KEL_OK;
+}
+
+// The text Kel_ExprString would leave for value: in buffer for a number,
+// else the value's own text.
+const char *KelExprValueText(Kel_Interp *interp, KelExprValue *value, char *buffer)
+{
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    if (value->type == KEL_EXPR_INT) {
+        KelFormatInt(value->intValue, buffer);
+        KelNoteResultNumber(iPtr, buffer, KELVAR_NUMBER_INT, value->intValue, 0.0);
+        return buffer;
+    }
+    if (value->type == KEL_EXPR_DOUBLE) {
+        Kel_PrintDouble(interp, value->doubleValue, buffer);
+        if (iPtr->doublePrecision == 17) {
+            KelNoteResultNumber(iPtr, buffer, KELVAR_NUMBER_DOUBLE, 0, value->doubleValue);
+        }
+        return buffer;
+    }
+    return value->pv.buffer;
 }
 
 // Kel_ExprBoolean of compiled code (text its text), or of text when code is NULL.

@@ -76,6 +76,10 @@ int KelExprEvaluate(Kel_Interp *interp, KelExprCode *code, const char *text, Kel
 
 // The public calls with compiled code (NULL: by text).
 int KelExprStringOf(Kel_Interp *interp, KelExprCode *code, const char *text);
+// The result Kel_ExprString leaves for a value, and its text without
+// setting the result (buffer holds KEL_DOUBLE_SPACE bytes).
+void KelExprSetResult(Kel_Interp *interp, KelExprValue *value);
+const char *KelExprValueText(Kel_Interp *interp, KelExprValue *value, char *buffer);
 int KelExprBooleanOf(Kel_Interp *interp, KelExprCode *code, const char *text, int *boolOut);
 
 // The expression for argv[index] of the command now being called: from

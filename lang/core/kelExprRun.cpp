@@ -65,8 +65,55 @@ int Skip(Run &run, const KelExprNode *node)
     return code;
 }
 
+// A scalar's value as an operand, typed once per write of the variable.
+int VariableValue(Run &run, KelVar *var, KelExprValue *value)
+{
+    switch (var->numberKind) {
+    case KELVAR_NUMBER_INT:
+        value->intValue = var->intValue;
+        value->type = KEL_EXPR_INT;
+        return KEL_OK;
+    case KELVAR_NUMBER_DOUBLE:
+        value->doubleValue = var->doubleValue;
+        value->type = KEL_EXPR_DOUBLE;
+        return KEL_OK;
+    case KELVAR_NUMBER_STRING:
+        ExprSetString(value, KelVarText(var), static_cast<size_t>(var->valueLength));
+        return KEL_OK;
+    default:
+        break;
+    }
+    int code = ExprStringToValue(run.interp, KelVarText(var), value);
+    if (code == KEL_OK) {
+        var->numberKind = value->type == KEL_EXPR_INT      ? KELVAR_NUMBER_INT
+                          : value->type == KEL_EXPR_DOUBLE ? KELVAR_NUMBER_DOUBLE
+                                                           : KELVAR_NUMBER_STRING;
+        var->intValue = value->intValue;
+        var->doubleValue = value->doubleValue;
+    }
+    return code;
+}
+
 int ReadVariable(Run &run, const KelExprNode *node, KelExprValue *value)
 {
+    if (node->part != nullptr && run.iPtr->noEvalDepth == 0) {
+        // A variable that reads plainly: no traces run, so no depth to set.
+        const KelPart &part = *node->part;
+        KelVar *var = nullptr;
+        if (part.index == nullptr) {
+            var = KelCachedVar(run.iPtr, &part.var, part.text);
+            if (var != nullptr && !KelReadsPlainly(var)) {
+                var = nullptr;
+            }
+        }
+        if (var != nullptr) {
+            int code = VariableValue(run, var, value);
+            if (code == KEL_OK) {
+                Kel_ResetResult(run.interp);
+            }
+            return code;
+        }
+    }
     const char *text = "$";
     if (node->part != nullptr) {
         AtDepth at(run, node);
@@ -364,6 +411,22 @@ int KelExprEvaluate(Kel_Interp *interp, KelExprCode *code, const char *text, Kel
     return EvalCode(interp, code, text, value);
 }
 
+KelExprCode *KelLiteralExpr(KelWordTpl &word)
+{
+    if (word.literal == nullptr) {
+        word.literal = static_cast<KelLiteral *>(Kel_Alloc(sizeof(KelLiteral)));
+        *word.literal = KelLiteral{};
+    }
+    KelLiteral *literal = word.literal;
+    if (literal->exprState == 0) {
+        const char *text = word.partCount == 0 ? "" : word.parts[0].text;
+        size_t length = word.partCount == 0 ? 0 : word.parts[0].length;
+        literal->expr = KelCompileExpr(text, length);
+        literal->exprState = literal->expr != nullptr ? 1 : -1;
+    }
+    return literal->expr;
+}
+
 KelExprCode *KelWordExpr(Kel_Interp *interp, char **argv, int index, bool hot)
 {
     auto *iPtr = reinterpret_cast<KelInterp *>(interp);
@@ -374,12 +437,5 @@ KelExprCode *KelWordExpr(Kel_Interp *interp, char **argv, int index, bool hot)
     if (word == nullptr) {
         return KelCachedExpr(iPtr, argv[index], hot);
     }
-    KelLiteral *literal = word->literal;
-    if (literal->exprState == 0) {
-        const char *text = word->partCount == 0 ? "" : word->parts[0].text;
-        size_t length = word->partCount == 0 ? 0 : word->parts[0].length;
-        literal->expr = KelCompileExpr(text, length);
-        literal->exprState = literal->expr != nullptr ? 1 : -1;
-    }
-    return literal->expr;
+    return KelLiteralExpr(*word);
 }

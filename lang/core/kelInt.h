@@ -149,6 +149,21 @@ typedef struct KelInterp {
     struct KelScriptCache *scriptCache;
     struct KelCmdTpl *currentCmd;
     char **currentArgv;
+    /* For compiled variable references (KelVarCache): the interpreter's
+       serial, and counts of the changes that can make a remembered variable
+       wrong, in the global table and in every other table. */
+    uint64_t serial;
+    uint64_t globalsEpoch;
+    uint64_t localsEpoch;
+    /* The text of the last number an expression left as the result, and
+       what it reads as (KELVAR_NUMBER_INT or _DOUBLE; none when a double's
+       text would not read back as the same value): a variable set to that
+       text knows its number without reading it. */
+    int resultNumberKind;
+    int32_t resultInt;
+    double resultDouble;
+    size_t resultNumberLength;
+    char resultNumberText[KEL_DOUBLE_SPACE];
 } KelInterp;
 
 /* The command record; its address is the command token. */
@@ -215,12 +230,50 @@ struct KelVar {
     KelVarTrace *traces;
     KelArraySearch *searches;
     int flags;
+    /* What the scalar's text reads as in an expression, once an expression
+       has read it: KELVAR_NUMBER_NONE until then and after every write. */
+    int numberKind;
+    int32_t intValue;
+    double doubleValue;
 };
+#define KELVAR_NUMBER_NONE 0
+#define KELVAR_NUMBER_INT 1
+#define KELVAR_NUMBER_DOUBLE 2
+#define KELVAR_NUMBER_STRING 3
+
+/* Where a compiled variable reference last found its variable: valid while
+ * the frame (or interpreter, at global level) has the serial and no
+ * variable of its kind of table left its table or became a link since. */
+typedef struct KelVarCache {
+    uint64_t serial;
+    uint64_t epoch;
+    KelVar *var;
+} KelVarCache;
+/* The variable name (not an element) names in the current frame, links
+ * followed, or NULL when it has none; remembered in cache. */
+KelVar *KelCachedVar(KelInterp *iPtr, KelVarCache *cache, const char *name);
+/* Whether reading var runs nothing (no traces) and gives its text: a
+ * defined scalar (links already followed). */
+static inline int KelReadsPlainly(const KelVar *var)
+{
+    return var->traces == NULL &&
+           !(var->flags & (KELVAR_UNDEFINED | KELVAR_ARRAY | KELVAR_LINK));
+}
+/* The text of a defined scalar variable. */
+static inline const char *KelVarText(const KelVar *var)
+{
+    return var->valueSize > 0 ? var->value.string : "";
+}
 
 void KelDeleteVars(KelInterp *iPtr, Kel_HashTable *table);
 void KelFreeSpareVars(KelInterp *iPtr);
 KelVar *KelPlainScalar(KelInterp *iPtr, const char *name);
 const char *KelReplaceValue(KelInterp *iPtr, KelVar *var, const char *text);
+const char *KelSetPlainValue(KelInterp *iPtr, KelVar *var, const char *text);
+/* Notes the text of a number an expression made (see resultNumberKind of
+ * KelInterp). */
+void KelNoteResultNumber(KelInterp *iPtr, const char *text, int kind, int32_t intValue,
+                         double doubleValue);
 void KelDeleteArraySearches(KelVar *array);
 /* The variable named name1 (no element parsing) in the current frame, links followed, or NULL. */
 KelVar *KelLookupVar(KelInterp *iPtr, const char *name1);
@@ -250,7 +303,10 @@ struct KelCallFrame {
     char **argv;
     KelCallFrame *callerFrame;
     KelCallFrame *callerVariableFrame;
+    uint64_t serial; /* unique to this call (see KelVarCache) */
 };
+/* A new serial for a frame or an interpreter. */
+uint64_t KelNewSerial(void);
 
 KelProc *KelFindProc(KelInterp *iPtr, const char *name);
 KelProc *KelIsProc(KelCommand *command);

@@ -111,6 +111,7 @@ Kel_Interp *Kel_CreateInterp(void)
     Kel_InitHashTable(&iPtr->packages, KEL_STRING_KEYS);
     strcpy(iPtr->doubleFormat, "%g");
     iPtr->doublePrecision = 6;
+    iPtr->serial = KelNewSerial();
 
     for (const KelBuiltinCmd *row = KelBuiltinCommands; row->name != nullptr; row++) {
         int isNew;

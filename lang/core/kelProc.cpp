@@ -104,6 +104,7 @@ int InvokeProcedure(ClientData clientData, Kel_Interp *interp, int argc, char **
     frame.argv = argv;
     frame.callerFrame = iPtr->activeFrame;
     frame.callerVariableFrame = iPtr->variableFrame;
+    frame.serial = KelNewSerial();
     iPtr->activeFrame = &frame;
     iPtr->variableFrame = &frame;
     iPtr->pendingReturnCode = KEL_OK;

@@ -340,13 +340,31 @@ void ReserveValue(KelInterp *iPtr, KelVar *var, size_t needed)
     var->valueSize = static_cast<int>(newSize);
 }
 
+// Notes that a variable of table may have left it or become a link, so
+// that compiled references look it up again.
+inline void VariablesChanged(KelInterp *iPtr, const Kel_HashTable *table)
+{
+    if (table == &iPtr->globals) {
+        iPtr->globalsEpoch++;
+    } else {
+        iPtr->localsEpoch++;
+    }
+}
+
+// Removes a variable's entry from its table.
+void DeleteEntry(KelInterp *iPtr, Kel_HashEntry *entry)
+{
+    VariablesChanged(iPtr, entry->table);
+    Kel_DeleteHashEntry(entry);
+}
+
 // Removes an undefined, unreferenced, untraced variable from its table and frees it.
 void DiscardOne(KelInterp *iPtr, KelVar *var)
 {
     if (var != nullptr && (var->flags & KELVAR_UNDEFINED) && var->refCount == 0 &&
         var->traces == nullptr) {
         if (var->entry != nullptr) {
-            Kel_DeleteHashEntry(var->entry);
+            DeleteEntry(iPtr, var->entry);
         }
         FreeVariable(iPtr, var);
     }
@@ -483,6 +501,7 @@ const char *SetVar(KelInterp *iPtr, const char *name1, const char *name2, const 
         return nullptr;
     }
     var->valueLength = static_cast<int>(used);
+    var->numberKind = KELVAR_NUMBER_NONE;
 
     // A value that lies inside the variable's own block is copied first.
     char *block = var->valueSize > 0 ? var->value.string : nullptr;
@@ -726,6 +745,28 @@ KelVar *KelLookupVar(KelInterp *iPtr, const char *name1)
     return var;
 }
 
+uint64_t KelNewSerial(void)
+{
+    static uint64_t last = 0;
+    return ++last;
+}
+
+// KelLookupVar through a compiled reference's cache.
+KelVar *KelCachedVar(KelInterp *iPtr, KelVarCache *cache, const char *name)
+{
+    KelCallFrame *frame = iPtr->variableFrame;
+    uint64_t serial = frame != nullptr ? frame->serial : iPtr->serial;
+    uint64_t epoch = frame != nullptr ? iPtr->localsEpoch : iPtr->globalsEpoch;
+    if (cache->serial == serial && cache->epoch == epoch) {
+        return cache->var;
+    }
+    KelVar *var = KelLookupVar(iPtr, name);
+    if (var != nullptr) {
+        *cache = KelVarCache{serial, epoch, var};
+    }
+    return var;
+}
+
 // The variable name (not an element) of the current frame, links
 // followed, when it is a scalar with a value and without traces: then
 // reading and writing it runs nothing else, and a command that does both
@@ -750,9 +791,34 @@ const char *KelReplaceValue(KelInterp *iPtr, KelVar *var, const char *text)
 {
     size_t length = KelCheckLength(strlen(text));
     var->valueLength = 0;
+    var->numberKind = KELVAR_NUMBER_NONE;
     ReserveValue(iPtr, var, length);
     memcpy(var->value.string, text, length + 1);
     var->valueLength = static_cast<int>(length);
+    return var->value.string;
+}
+
+// Sets a variable that is (or may become) a scalar and has no traces, as
+// Kel_SetVar2 would: the same storage, the same text.  NULL, with nothing
+// changed, when the text would pass the largest length (the caller then
+// takes the general call, which reports it).
+const char *KelSetPlainValue(KelInterp *iPtr, KelVar *var, const char *text)
+{
+    size_t length = strlen(text);
+    if (!KelLengthFits(length)) {
+        return nullptr;
+    }
+    char *block = var->valueSize > 0 ? var->value.string : nullptr;
+    if (block != nullptr && text >= block && text < block + var->valueSize) {
+        KelTextCopy copy(text, length);
+        return KelSetPlainValue(iPtr, var, copy.get());
+    }
+    var->valueLength = 0;
+    var->numberKind = KELVAR_NUMBER_NONE;
+    ReserveValue(iPtr, var, length);
+    memcpy(var->value.string, text, length + 1);
+    var->valueLength = static_cast<int>(length);
+    var->flags &= ~KELVAR_UNDEFINED;
     return var->value.string;
 }
 
@@ -782,6 +848,7 @@ void KelDeleteVars(KelInterp *iPtr, Kel_HashTable *table)
     if (table == &iPtr->globals) {
         flags |= KEL_INTERP_DESTROYED | KEL_GLOBAL_ONLY;
     }
+    VariablesChanged(iPtr, table);
     Kel_HashSearch search;
     for (Kel_HashEntry *e = Kel_FirstHashEntry(table, &search); e != nullptr;
          e = Kel_NextHashEntry(&search)) {
@@ -794,7 +861,7 @@ void KelDeleteVars(KelInterp *iPtr, Kel_HashTable *table)
                 if (target->entry == nullptr) {
                     FreeVariable(iPtr, target);
                 } else if (target->entry->table != table) {
-                    Kel_DeleteHashEntry(target->entry);
+                    DeleteEntry(iPtr, target->entry);
                     FreeVariable(iPtr, target);
                 }
             }
@@ -877,6 +944,7 @@ int KelLinkVariable(KelInterp *iPtr, KelCallFrame *otherFrame, const char *other
     var->flags = (var->flags & ~KELVAR_UNDEFINED) | KELVAR_LINK;
     var->value.link = other;
     other->refCount++;
+    VariablesChanged(iPtr, e->table);
     return KEL_OK;
 }
 

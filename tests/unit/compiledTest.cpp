@@ -69,8 +69,11 @@ set i 1
 set name a
 )";
 
-// Runs script once in a new interpreter, compiled (from the cache) or parsed.
-Outcome RunOnce(const std::string &script, bool compiled, const std::string &stop = "-1")
+// Runs script once in a new interpreter, compiled (from the cache) or parsed,
+// with a command trace that records every command, or without (as most
+// scripts run, which lets the evaluator take its faster paths).
+Outcome RunOnce(const std::string &script, bool compiled, const std::string &stop = "-1",
+                bool traced = true)
 {
     Outcome outcome;
     Kel_Interp *interp = Kel_CreateInterp();
@@ -80,7 +83,7 @@ Outcome RunOnce(const std::string &script, bool compiled, const std::string &sto
     }
     EXPECT_EQ(Kel_Eval(interp, kSetup), KEL_OK) << interp->result;
     Kel_SetVar(interp, "stop", stop.c_str(), KEL_GLOBAL_ONLY);
-    Kel_Trace trace = Kel_CreateTrace(interp, 1000, RecordTrace, &outcome);
+    Kel_Trace trace = traced ? Kel_CreateTrace(interp, 1000, RecordTrace, &outcome) : nullptr;
     int before = iPtr->commandCount;
     if (compiled) {
         KelScript *cached = KelCachedScript(iPtr, script.c_str(), true);
@@ -91,7 +94,9 @@ Outcome RunOnce(const std::string &script, bool compiled, const std::string &sto
     }
     outcome.parseEnd = static_cast<long>(iPtr->parseEnd - script.c_str());
     outcome.commandCount = iPtr->commandCount - before;
-    Kel_DeleteTrace(interp, trace);
+    if (trace != nullptr) {
+        Kel_DeleteTrace(interp, trace);
+    }
     outcome.result = interp->result;
     outcome.errorLine = interp->errorLine;
     outcome.errorInfo = GlobalText(interp, "errorInfo");
@@ -138,6 +143,26 @@ const std::vector<std::string> kScripts = {
     "set x [catch {error boom XINFO {X CODE}} r]; set y $errorCode; set z $errorInfo",
     "if {$i} {set x 1} elseif {$nosuch} {set x 2} else {set x 3}",
     "set x \\$a; set y $; set z $(x); set r ${name}(1)",
+    // The faster paths of set, incr and expr, and every way out of them.
+    "set x 5; incr x; incr x -2; incr x 0x10; set y [incr x]; set z $x",
+    "set x abc; catch {incr x} r; set y $r; set x 99999999999; catch {incr x} z",
+    "set x 1; catch {incr x 2x} r; catch {incr nosuch} y; set z $x",
+    "trace variable x w {lappend log}; set x [expr {1 + 2}]; incr x; set y $x",
+    "trace variable x r {lappend log}; set x 1; set y [expr {$x + 1}]; incr x; set z $x",
+    "set a(1) [expr {2 * 3}]; set x [expr {$a(1) + 1}]; set a(1) [incr x]",
+    "set x [expr {1 / 0}]",
+    "set x 1; set y [expr {\"abc\" + 1}]",
+    "set x [expr {[rename set oldset; proc set {a b} {return hijacked}] + 1}]; "
+    "set y [expr {2}]; oldset z $y",
+    "set x [expr {[trace variable x w {lappend log}] + 5}]; set y $x",
+    "set kel_precision 17; set x [expr {0.1 + 0.2}]; set y [expr {$x * 3}]; "
+    "set kel_precision 6; set z [expr {$x * 1}]; set r $x$y",
+    "set x [expr {1.5}]; append x 0; set y [expr {$x + 1}]; set x 7; set z [expr {$x + 1}]",
+    "set x 1; unset x; set x [expr {2}]; set y $x; unset x; set z [info exists x]",
+    "upvar 0 x y; set y [expr {3}]; set r $x; incr y; set z $x",
+    "set x [expr {[set y 4] * 2}]; set z [set x]; set r [expr {$z}]",
+    "set x [expr {\"[list a b]\"}]; set y [expr {{a b} eq {a b}}]",
+    "for {set n 0} {$n < 3} {incr n} {set x [expr {$n * 1.5}]; lappend log $x}",
 };
 
 TEST(CompiledScript, SameAsParsedForEveryPrefix)
@@ -145,9 +170,11 @@ TEST(CompiledScript, SameAsParsedForEveryPrefix)
     for (const std::string &script : kScripts) {
         for (size_t length = 0; length <= script.size(); length++) {
             std::string text = script.substr(0, length);
-            Outcome parsed = RunOnce(text, false);
-            Outcome compiled = RunOnce(text, true);
-            ASSERT_EQ(compiled, parsed) << "script: " << text;
+            for (bool traced : {true, false}) {
+                Outcome parsed = RunOnce(text, false, "-1", traced);
+                Outcome compiled = RunOnce(text, true, "-1", traced);
+                ASSERT_EQ(compiled, parsed) << "script: " << text << "\ntraced: " << traced;
+            }
         }
     }
 }
@@ -156,9 +183,12 @@ TEST(CompiledScript, SameAsParsedWhenEachCommandFails)
 {
     for (const std::string &script : kScripts) {
         for (int stop = 0; stop <= 5; stop++) {
-            Outcome parsed = RunOnce(script, false, std::to_string(stop));
-            Outcome compiled = RunOnce(script, true, std::to_string(stop));
-            ASSERT_EQ(compiled, parsed) << "script: " << script << "\nstop: " << stop;
+            for (bool traced : {true, false}) {
+                Outcome parsed = RunOnce(script, false, std::to_string(stop), traced);
+                Outcome compiled = RunOnce(script, true, std::to_string(stop), traced);
+                ASSERT_EQ(compiled, parsed) << "script: " << script << "\nstop: " << stop
+                                            << "\ntraced: " << traced;
+            }
         }
     }
 }
@@ -176,9 +206,10 @@ TEST(CompiledScript, SameAsParsedForRandomScripts)
         for (int i = 0; i < count; i++) {
             script += pieces[random() % (sizeof(pieces) / sizeof(pieces[0]))];
         }
-        Outcome parsed = RunOnce(script, false, "2");
-        Outcome compiled = RunOnce(script, true, "2");
-        ASSERT_EQ(compiled, parsed) << "script: " << script;
+        bool traced = round % 2 == 0;
+        Outcome parsed = RunOnce(script, false, "2", traced);
+        Outcome compiled = RunOnce(script, true, "2", traced);
+        ASSERT_EQ(compiled, parsed) << "script: " << script << "\ntraced: " << traced;
     }
 }
 
@@ -199,7 +230,8 @@ int Difference(ClientData, Kel_Interp *, KelMathArg *args, KelMathArg *result)
 
 // Evaluates expression text once in a new interpreter, compiled or parsed;
 // *wasCompiled tells whether the text could be compiled.
-Outcome EvalExprOnce(const std::string &text, bool compiled, bool *wasCompiled = nullptr)
+Outcome EvalExprOnce(const std::string &text, bool compiled, bool *wasCompiled = nullptr,
+                     bool traced = true)
 {
     Outcome outcome;
     Kel_Interp *interp = Kel_CreateInterp();
@@ -214,7 +246,7 @@ Outcome EvalExprOnce(const std::string &text, bool compiled, bool *wasCompiled =
     static const int kInts[] = {KEL_MATH_INT, KEL_MATH_INT};
     Kel_CreateMathFunc(interp, "seven", 0, kInts, Seven, nullptr);
     Kel_CreateMathFunc(interp, "diff", 2, kInts, Difference, nullptr);
-    Kel_Trace trace = Kel_CreateTrace(interp, 1000, RecordTrace, &outcome);
+    Kel_Trace trace = traced ? Kel_CreateTrace(interp, 1000, RecordTrace, &outcome) : nullptr;
     int before = iPtr->commandCount;
     KelExprCode *code = compiled ? KelCachedExpr(iPtr, text.c_str(), true) : nullptr;
     if (wasCompiled != nullptr) {
@@ -222,7 +254,9 @@ Outcome EvalExprOnce(const std::string &text, bool compiled, bool *wasCompiled =
     }
     outcome.code = KelExprStringOf(interp, code, text.c_str());
     outcome.commandCount = iPtr->commandCount - before;
-    Kel_DeleteTrace(interp, trace);
+    if (trace != nullptr) {
+        Kel_DeleteTrace(interp, trace);
+    }
     outcome.result = interp->result;
     outcome.errorInfo = GlobalText(interp, "errorInfo");
     outcome.errorCode = GlobalText(interp, "errorCode");
@@ -287,14 +321,16 @@ TEST(CompiledExpression, SameAsParsedForEveryPrefix)
     for (const std::string &expression : kExpressions) {
         for (size_t length = 0; length <= expression.size(); length++) {
             std::string text = expression.substr(0, length);
-            bool wasCompiled;
-            Outcome parsed = EvalExprOnce(text, false);
-            Outcome compiled = EvalExprOnce(text, true, &wasCompiled);
-            compiledCount += wasCompiled;
-            ASSERT_EQ(compiled, parsed) << "expression: " << text;
+            for (bool traced : {true, false}) {
+                bool wasCompiled;
+                Outcome parsed = EvalExprOnce(text, false, nullptr, traced);
+                Outcome compiled = EvalExprOnce(text, true, &wasCompiled, traced);
+                compiledCount += wasCompiled;
+                ASSERT_EQ(compiled, parsed) << "expression: " << text << "\ntraced: " << traced;
+            }
         }
     }
-    EXPECT_GT(compiledCount, 200);
+    EXPECT_GT(compiledCount, 400);
 }
 
 TEST(CompiledExpression, SameAsParsedForRandomExpressions)

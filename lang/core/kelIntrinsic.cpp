@@ -1,0 +1,166 @@
+// Faster paths of the built-in commands the compiled evaluator runs most:
+// set, incr and expr.  Each gives what the command's procedure gives for
+// the same words: the variable is found through the template's cache, the
+// expression through the template's compiled form, and a number already
+// known is kept with the variable.  Whenever the faster path does not
+// apply (traces, arrays, elements, errors), the command's own procedure
+// runs, before anything has changed.
+#include "kelExprCode.h"
+
+#include <cstring>
+
+namespace {
+
+// Whether a literal name names a scalar: no "(" ending in ")" (the form
+// that names an element).
+bool IsScalarName(const char *name)
+{
+    const char *open = strchr(name, '(');
+    size_t length = strlen(name);
+    return open == nullptr || name[length - 1] != ')' || open == name + length - 1;
+}
+
+// The variable of the command's second word when it is a literal scalar
+// name, or NULL.
+KelVar *NamedVariable(KelInterp *iPtr, KelCmdTpl &cmd, const char *name)
+{
+    if (cmd.plainName == 0) {
+        const KelWordTpl &word = cmd.words[1];
+        bool literal = word.partCount == 0 ||
+                       (word.partCount == 1 && word.parts[0].kind == KelPartKind::Text);
+        cmd.plainName = literal && IsScalarName(name) ? 1 : -1;
+    }
+    return cmd.plainName > 0 ? KelCachedVar(iPtr, &cmd.nameVar, name) : nullptr;
+}
+
+// Whether var may be written without running anything: a scalar (or an
+// undefined variable) in its table, without traces.
+inline bool WritesPlainly(const KelVar *var)
+{
+    return var->traces == nullptr && var->entry != nullptr &&
+           !(var->flags & (KELVAR_ARRAY | KELVAR_LINK));
+}
+
+// Keeps with var the number its new text reads as, when an expression
+// just made that text.
+void KeepNumber(const KelInterp *iPtr, KelVar *var)
+{
+    if (iPtr->resultNumberKind != KELVAR_NUMBER_NONE &&
+        static_cast<size_t>(var->valueLength) == iPtr->resultNumberLength &&
+        memcmp(var->value.string, iPtr->resultNumberText, iPtr->resultNumberLength) == 0) {
+        var->numberKind = iPtr->resultNumberKind;
+        var->intValue = iPtr->resultInt;
+        var->doubleValue = iPtr->resultDouble;
+    }
+}
+
+// set varName ?newValue?
+int RunSet(KelInterp *iPtr, KelCmdTpl &cmd, int argc, char **argv)
+{
+    auto *interp = reinterpret_cast<Kel_Interp *>(iPtr);
+    if (argc == 2 || argc == 3) {
+        KelVar *var = NamedVariable(iPtr, cmd, argv[1]);
+        if (var != nullptr && argc == 2 && KelReadsPlainly(var)) {
+            interp->result = const_cast<char *>(KelVarText(var));
+            return KEL_OK;
+        }
+        if (var != nullptr && argc == 3 && WritesPlainly(var)) {
+            const char *text = KelSetPlainValue(iPtr, var, argv[2]);
+            if (text != nullptr) {
+                KeepNumber(iPtr, var);
+                interp->result = const_cast<char *>(text);
+                return KEL_OK;
+            }
+        }
+    }
+    return Kel_SetCmd(nullptr, interp, argc, argv);
+}
+
+// incr varName ?increment?
+int RunIncr(KelInterp *iPtr, KelCmdTpl &cmd, int argc, char **argv)
+{
+    auto *interp = reinterpret_cast<Kel_Interp *>(iPtr);
+    if (argc == 2 || argc == 3) {
+        KelVar *var = NamedVariable(iPtr, cmd, argv[1]);
+        int value;
+        int increment = 1;
+        if (var != nullptr && KelReadsPlainly(var) && var->entry != nullptr &&
+            (var->numberKind == KELVAR_NUMBER_INT
+                 ? (value = var->intValue, true)
+                 : Kel_GetInt(nullptr, KelVarText(var), &value) == KEL_OK) &&
+            (argc == 2 || Kel_GetInt(nullptr, argv[2], &increment) == KEL_OK)) {
+            int32_t sum = static_cast<int32_t>(static_cast<uint32_t>(value) +
+                                               static_cast<uint32_t>(increment));
+            char text[KEL_INT_SPACE];
+            KelFormatInt(sum, text);
+            interp->result = const_cast<char *>(KelReplaceValue(iPtr, var, text));
+            var->numberKind = KELVAR_NUMBER_INT;
+            var->intValue = sum;
+            return KEL_OK;
+        }
+    }
+    return Kel_IncrCmd(nullptr, interp, argc, argv);
+}
+
+// expr arg ?arg ...?: one literal argument is compiled once.
+int RunExpr(KelInterp *iPtr, KelCmdTpl &cmd, int argc, char **argv)
+{
+    auto *interp = reinterpret_cast<Kel_Interp *>(iPtr);
+    if (argc != 2 || !KelCompiling(iPtr)) {
+        return Kel_ExprCmd(nullptr, interp, argc, argv);
+    }
+    return KelExprStringOf(interp, KelWordExpr(interp, argv, 1, false), argv[1]);
+}
+
+}  // namespace
+
+KelVar *KelSettableVar(KelInterp *iPtr, KelCmdTpl &cmd, const char *name)
+{
+    KelVar *var = NamedVariable(iPtr, cmd, name);
+    return var != nullptr && WritesPlainly(var) ? var : nullptr;
+}
+
+KelIntrinsic KelIntrinsicOf(Kel_CmdProc *proc)
+{
+    if (proc == Kel_SetCmd) {
+        return KelIntrinsic::Set;
+    }
+    if (proc == Kel_IncrCmd) {
+        return KelIntrinsic::Incr;
+    }
+    if (proc == Kel_ExprCmd) {
+        return KelIntrinsic::Expr;
+    }
+    return KelIntrinsic::None;
+}
+
+int KelRunIntrinsic(KelInterp *iPtr, KelIntrinsic kind, KelCmdTpl &cmd, int argc, char **argv)
+{
+    switch (kind) {
+    case KelIntrinsic::Set:
+        return RunSet(iPtr, cmd, argc, argv);
+    case KelIntrinsic::Incr:
+        return RunIncr(iPtr, cmd, argc, argv);
+    case KelIntrinsic::Expr:
+        return RunExpr(iPtr, cmd, argc, argv);
+    case KelIntrinsic::None:
+        break;
+    }
+    return KEL_ERROR;
+}
+
+// Notes the number whose text an expression just made.
+void KelNoteResultNumber(KelInterp *iPtr, const char *text, int kind, int32_t intValue,
+                         double doubleValue)
+{
+    size_t length = strlen(text);
+    if (length >= sizeof(iPtr->resultNumberText)) {
+        iPtr->resultNumberKind = KELVAR_NUMBER_NONE;
+        return;
+    }
+    memcpy(iPtr->resultNumberText, text, length);
+    iPtr->resultNumberLength = length;
+    iPtr->resultNumberKind = kind;
+    iPtr->resultInt = intValue;
+    iPtr->resultDouble = doubleValue;
+}
