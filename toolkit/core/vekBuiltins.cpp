@@ -6,6 +6,7 @@
 const VekCmd VekBuiltinCommands[] = {
     {"image", Vek_ImageCmd},
     {"option", Vek_OptionCmd},
+    {"winfo", Vek_WinfoCmd},
     {"wm", Vek_WmCmd},
     {nullptr, nullptr},
 };
