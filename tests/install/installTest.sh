@@ -16,21 +16,23 @@ prefix=$work/prefix
 fail() { echo "FAILED: $*" >&2; exit 1; }
 
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
-for f in include/kel.h lib/libkel76.so lib/libos2host.so lib/kel7.6/init.kel \
-         lib/pkgconfig/kel76.pc bin/kelsh76 bin/kelshpm76; do
+for f in include/kel.h include/vek.h include/vekXlib.h lib/libkel76.so lib/libvek42.so \
+         lib/libos2host.so lib/kel7.6/init.kel lib/vek4.2/vek.kel lib/pkgconfig/kel76.pc \
+         lib/pkgconfig/vek42.pc bin/kelsh76 bin/kelshpm76 bin/veksh42; do
   [ -e "$prefix/$f" ] || fail "$f is not installed"
 done
 
 export PKG_CONFIG_PATH=$prefix/lib/pkgconfig PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig
-# Builds one program against the installed package and runs it; its output
-# must be the expected line.
+# Builds one program against the installed package (with more compiler
+# arguments, if given) and runs it; its output must be the expected line.
 build_and_run() {
   local package=$1 source=$2 expected=$3
+  shift 3
   local libdir program=$work/${source%.c}
   libdir=$(pkg-config --variable=libdir "$package")
   # shellcheck disable=SC2046
   "$cc" -std=c11 -Wall -Werror -o "$program" "$here/$source" \
-      $(pkg-config --cflags --libs "$package") -Wl,-rpath,"$libdir" "${flags[@]}" \
+      $(pkg-config --cflags --libs "$package") -Wl,-rpath,"$libdir" "${flags[@]}" "$@" \
     || fail "$source does not build against the installed $package"
   local out
   out=$(cd "$work" && env -u KEL_LIBRARY -u VEK_LIBRARY OS2HOST_VIEW=none "$program") \
@@ -39,10 +41,16 @@ build_and_run() {
 }
 flags=("$@")
 build_and_run kel76 embedKel.c "abab 42 kel7.6 1"
+build_and_run vek42 embedVek.c "4.2 vek4.2 vekFocusNext embedded Embedded" \
+  -DVEK_LIBRARY_DIR="\"$(pkg-config --variable=vek_library vek42)\""
 
 # The installed shell finds its own script library.
 echo 'puts [file tail $kel_library]; exit 3' > "$work/script.kel"
 out=$(cd "$work" && env -u KEL_LIBRARY "$prefix/bin/kelsh76" script.kel) && status=0 || status=$?
 [ "$status" = 3 ] || fail "the installed kelsh76 exited with $status"
 [ "$(echo "$out" | tr -d '\r')" = "kel7.6" ] || fail "the installed kelsh76 printed \"$out\""
+# The installed windowing shell runs a script headless and ends with its status.
+echo 'exit [expr {[file tail $vek_library] == "vek4.2" ? 5 : 6}]' > "$work/script.kel"
+(cd "$work" && env -u VEK_LIBRARY "$prefix/bin/veksh42" script.kel) && status=0 || status=$?
+[ "$status" = 5 ] || fail "the installed veksh42 exited with $status"
 echo "installed tree works"

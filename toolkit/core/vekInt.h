@@ -488,6 +488,7 @@ void VekFreeFileFilters(FileFilterSet *flistPtr);
 /* ---- Console ------------------------------------------------------------------------------------------------------ */
 
 void VekConsolePrint(Kel_Interp *interp, int devId, const char *buffer, long size);
+extern Kel_Interp *vekConsoleMainInterp; /* the application with the console, or NULL */
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,83 @@
+// The console channels: "console0", "console1" and "console2" stand in for
+// standard input, output and error in the windowing shells, which have no
+// terminal.  Each channel's instance data is the number of the standard
+// channel it serves (KEL_STDIN, KEL_STDOUT, KEL_STDERR).  Output goes to the
+// console interpreter once the console exists (VekConsoleInit) and is
+// dropped before; input is always at its end.
+#include "vekInt.h"
+
+namespace {
+
+// Reading the console's standard input yields nothing: end of file.
+int ConsoleInput(ClientData instanceData, char *buf, int toRead, int *errorCodePtr)
+{
+    *errorCodePtr = 0;
+    return 0;
+}
+
+// Hands the bytes to the console, when there is one; all are written.
+int ConsoleOutput(ClientData instanceData, const char *buf, int toWrite, int *errorCodePtr)
+{
+    *errorCodePtr = 0;
+    Kel_SetErrno(0);
+    if (vekConsoleMainInterp != nullptr) {
+        VekConsolePrint(vekConsoleMainInterp,
+                        static_cast<int>(reinterpret_cast<intptr_t>(instanceData)), buf, toWrite);
+    }
+    return toWrite;
+}
+
+int ConsoleClose(ClientData instanceData, Kel_Interp *interp)
+{
+    return 0;
+}
+
+// Nothing to watch: the console never becomes ready by itself.
+void ConsoleWatch(ClientData instanceData, int mask)
+{
+}
+
+int ConsoleReady(ClientData instanceData, int mask)
+{
+    return 0;
+}
+
+// No operating-system handle stands behind a console channel.
+Kel_File ConsoleGetFile(ClientData instanceData, int direction)
+{
+    return nullptr;
+}
+
+Kel_ChannelType consoleChannelType = {
+    "console",     nullptr, ConsoleClose, ConsoleInput,   ConsoleOutput,  nullptr,
+    nullptr,       nullptr, ConsoleWatch, ConsoleReady,   ConsoleGetFile,
+};
+
+// Makes one console channel in the given direction, unbuffered with plain
+// line feeds, and makes it the standard channel it serves.  The standard
+// slot holds a reference, as it does for the default standard channels, so
+// the channel outlives every interpreter that uses it.
+void MakeStandardChannel(const char *name, int standard, int mask)
+{
+    Kel_Channel chan = Kel_CreateChannel(&consoleChannelType, name,
+                                         reinterpret_cast<ClientData>(intptr_t{standard}), mask);
+    Kel_SetChannelOption(nullptr, chan, "-translation", "lf");
+    Kel_SetChannelOption(nullptr, chan, "-buffering", "none");
+    Kel_SetStdChannel(chan, standard);
+    Kel_RegisterChannel(nullptr, chan);
+}
+
+}  // namespace
+
+extern "C" {
+
+// Creates the three console channels and makes them the process's standard
+// channels; called by the windowing shells before any interpreter exists.
+void VekConsoleCreate(void)
+{
+    MakeStandardChannel("console0", KEL_STDIN, KEL_READABLE);
+    MakeStandardChannel("console1", KEL_STDOUT, KEL_WRITABLE);
+    MakeStandardChannel("console2", KEL_STDERR, KEL_WRITABLE);
+}
+
+}  // extern "C"
