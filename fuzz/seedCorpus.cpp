@@ -35,7 +35,8 @@ constexpr std::chrono::milliseconds kSlowCase{50};
 
 std::string outDir;
 const char *const kTargets[] = {"script", "expr", "list", "format", "scan", "regexp", "date",
-                                "match",  "glob", "subst", "textindex", "gif", "ppm", "xbm"};
+                                "match",  "glob", "subst", "textindex", "gif", "ppm", "xbm",
+                                "option"};
 
 // Text indices have no language tests: their seeds are one of each form.
 const char *const kTextIndexSeeds[] = {
@@ -43,6 +44,17 @@ const char *const kTextIndexSeeds[] = {
     "3.4 -2l",     "1.5 wordstart", "1.5 wordend",   "3.0 lineend", "2.3 linestart",
     "sel.first",   "sel.last",      "a.b+c.first",   "a b",         "m+1c",
     ".t.w +1c",    "@3,4",          "0x2.010",       "e",           "current wordend +1 lines"};
+// Option files have no language tests: their seeds are files with each
+// kind of line (comments, continuations, blanks, classes, wildcards) and
+// each error of the reader.
+const char *const kOptionSeeds[] = {
+    "*background: red\n*Button.foreground:\tblue \n",
+    "! comment\n# another \\\n continued\n\n  fuzz.a.x :  1\nFuzz*B.X: 2\n",
+    "*a: one\\\ntwo\n*b\\\nc: 3\n*d:\n",
+    "*a: 1\n*b 2\n",
+    "*a: 1\n*b:   ",
+    "*a: 1\n*b: 2",
+    "fuzz.c*x: \\n\\t\n*x.y.z.w: v\n"};
 std::map<std::string, std::set<std::string>> written; // seed names per target
 
 // Writes one seed of target, named by the FNV-1a hash of its bytes.
@@ -222,6 +234,9 @@ int main(int argc, char **argv)
     }
     for (const char *seed : kTextIndexSeeds) {
         Seed("textindex", seed);
+    }
+    for (const char *seed : kOptionSeeds) {
+        Seed("option", seed);
     }
     for (const auto &[target, bytes] : ImageSeeds()) {
         Seed(target, bytes);
