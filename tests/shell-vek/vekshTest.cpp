@@ -39,12 +39,13 @@ protected:
 
 // A script that writes what it sees of its start into the file named:
 // argc, argv, argv0, kel_interactive, whether kel_rcFileName is set, the
-// version of Vek, and whether the console command exists.
+// version of Vek, the application's name and whether the console command
+// exists.
 std::string Report(const std::string &file)
 {
     return "set f [open " + file + " w]\n"
            "puts -nonewline $f [list $argc $argv $argv0 $kel_interactive"
-           " [info exists kel_rcFileName] [package require Vek]"
+           " [info exists kel_rcFileName] [package require Vek] [winfo name .]"
            " [llength [info commands console]]]\n"
            "close $f\n";
 }
@@ -76,7 +77,10 @@ TEST_F(VekshTest, ScriptFileWithArgumentsAndNoRcFile)
     home.Write("vekshrc.kel", "set f [open " + home.Path() + "/rc w]; close $f\n");
     std::string script = home.Write("s.kel", Report(home.Path() + "/seen"));
     EXPECT_EQ(Veksh({"-file", script, "a b", "-x"}).Run().status, 0);
-    EXPECT_EQ(Read("seen"), "2 {{a b} -x} " + script + " 0 1 4.2 0");
+    EXPECT_EQ(Read("seen"), "2 {{a b} -x} " + script + " 0 1 4.2 s.kel 0");
+    // The toolkit's options after the script's name are the toolkit's.
+    EXPECT_EQ(Veksh({script, "-name", "other", "-x", "--", "-name"}).Run().status, 0);
+    EXPECT_EQ(Read("seen"), "2 {-x -name} " + script + " 0 1 4.2 other 0");
     EXPECT_EQ(Read("rc"), "<missing>");
 }
 
@@ -93,7 +97,7 @@ TEST_F(VekshTest, WithoutScriptTheConsoleStartsAndTheRcFileIsRead)
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "Eval error: couldn't read file \"" + library.Path() +
                               "/console.kel\": no such file or directory\n");
-    EXPECT_EQ(Read("seen"), std::string("1 -x ") + VEKSH42 + " 1 1 4.2 1");
+    EXPECT_EQ(Read("seen"), std::string("1 -x ") + VEKSH42 + " 1 1 4.2 veksh42 1");
 }
 
 TEST_F(VekshTest, PanicShowsTheMessageBoxAndEndsWithStatusOne)

@@ -101,3 +101,65 @@ TEST_F(InitTest, WithoutUsableScriptLibraryInitFails)
     EXPECT_EQ(std::string(interp->result).rfind("Can't find a usable vek.kel", 0), 0u)
         << interp->result;
 }
+
+TEST_F(InitTest, ToolkitOptionsAreTakenOutOfArgv)
+{
+    Kel_SetVar(interp, "argv0", "/bin/prog", KEL_GLOBAL_ONLY);
+    Kel_SetVar(interp, "argv",
+               "a -na {my app} -sync -geometry 120x80+5+6 {b c} -colormap new -- -display x",
+               KEL_GLOBAL_ONLY);
+    ASSERT_EQ(Vek_Init(interp), KEL_OK) << interp->result;
+    EXPECT_EQ(Eval("list $argc $argv $geometry"), "4 {a {b c} -display x} 120x80+5+6");
+    VekWindow *mainWindow = Vek_MainWindow(interp);
+    EXPECT_STREQ(Vek_Name(mainWindow), "my app");
+    EXPECT_STREQ(Vek_Class(mainWindow), "My app");
+}
+
+TEST_F(InitTest, DisplayOptionSetsTheEnvironmentForTheFirstApplicationOnly)
+{
+    setenv("DISPLAY", "before", 1);
+    Kel_SetVar(interp, "argv", "-display PM:0", KEL_GLOBAL_ONLY);
+    ASSERT_EQ(Vek_Init(interp), KEL_OK) << interp->result;
+    EXPECT_STREQ(getenv("DISPLAY"), "PM:0");
+    EXPECT_EQ(Eval("list $argc $argv"), "0 {}");
+
+    setenv("DISPLAY", "second", 1);
+    Kel_Interp *second = Kel_CreateInterp();
+    Kel_SetVar(second, "argv", "-d PM:0", KEL_GLOBAL_ONLY);
+    EXPECT_EQ(Vek_Init(second), KEL_OK) << second->result;
+    EXPECT_STREQ(getenv("DISPLAY"), "second");
+    Vek_DestroyWindow(Vek_MainWindow(second));
+    Kel_DeleteInterp(second);
+    unsetenv("DISPLAY");
+}
+
+TEST_F(InitTest, BadArgumentsFailBeforeAnyWindowIsMade)
+{
+    struct Case {
+        const char *argv;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"{", "unmatched open brace in list"},
+        {"x -display", "\"-display\" option requires an additional argument"},
+        {"-help", "Command-specific options:\n"
+                  " -colormap: Colormap for main window\n"
+                  " -display:  Display to use\n"
+                  " -geometry: Initial geometry for window\n"
+                  " -name:     Name to use for application\n"
+                  " -sync:     Use synchronous mode for display server\n"
+                  " -visual:   Visual for main window\n"
+                  " --:        Pass all remaining arguments through to script"},
+    };
+    for (const Case &c : cases) {
+        Kel_Interp *app = Kel_CreateInterp();
+        Kel_SetVar(app, "argv", c.argv, KEL_GLOBAL_ONLY);
+        EXPECT_EQ(Vek_Init(app), KEL_ERROR) << c.argv;
+        EXPECT_STREQ(app->result, c.message) << c.argv;
+        const char *info = Kel_GetVar(app, "errorInfo", KEL_GLOBAL_ONLY);
+        EXPECT_EQ(std::string(info != nullptr ? info : ""),
+                  std::string(c.message) + "\n    (processing arguments in argv variable)");
+        EXPECT_EQ(Vek_GetNumMainWindows(), 0);
+        Kel_DeleteInterp(app);
+    }
+}

@@ -17,6 +17,48 @@ char *geometryOption;
 char *nameOption;
 char *visualOption;
 int syncOption;
+int restIndex;  // where the words after "--" start; they stay in argv
+
+Vek_ArgvInfo VekInitArgTable[] = {
+    {"-colormap", VEK_ARGV_STRING, nullptr, reinterpret_cast<char *>(&colormapOption),
+     "Colormap for main window"},
+    {"-display", VEK_ARGV_STRING, nullptr, reinterpret_cast<char *>(&displayOption),
+     "Display to use"},
+    {"-geometry", VEK_ARGV_STRING, nullptr, reinterpret_cast<char *>(&geometryOption),
+     "Initial geometry for window"},
+    {"-name", VEK_ARGV_STRING, nullptr, reinterpret_cast<char *>(&nameOption),
+     "Name to use for application"},
+    {"-sync", VEK_ARGV_CONSTANT, reinterpret_cast<char *>(1), reinterpret_cast<char *>(&syncOption),
+     "Use synchronous mode for display server"},
+    {"-visual", VEK_ARGV_STRING, nullptr, reinterpret_cast<char *>(&visualOption),
+     "Visual for main window"},
+    {"--", VEK_ARGV_REST, nullptr, reinterpret_cast<char *>(&restIndex),
+     "Pass all remaining arguments through to script"},
+    {nullptr, VEK_ARGV_END, nullptr, nullptr, nullptr},
+};
+
+// Takes the toolkit's options out of the global "argv", leaving the other
+// words in "argv" and their count in "argc".  The option values point into
+// *words, which the caller frees once it is done with them.
+int ParseArgv(Kel_Interp *interp, char ***words)
+{
+    const char *argv = Kel_GetVar(interp, "argv", KEL_GLOBAL_ONLY);
+    if (argv == nullptr) {
+        return KEL_OK;
+    }
+    int count;
+    if (Kel_SplitList(interp, argv, &count, words) != KEL_OK ||
+        Vek_ParseArgv(interp, nullptr, &count, *words, VekInitArgTable,
+                      VEK_ARGV_DONT_SKIP_FIRST_ARG | VEK_ARGV_NO_DEFAULTS) != KEL_OK) {
+        Kel_AddErrorInfo(interp, "\n    (processing arguments in argv variable)");
+        return KEL_ERROR;
+    }
+    char *rest = Kel_Merge(count, *words);
+    Kel_SetVar(interp, "argv", rest, KEL_GLOBAL_ONLY);
+    Kel_Free(rest);
+    Kel_SetVar(interp, "argc", std::to_string(count).c_str(), KEL_GLOBAL_ONLY);
+    return KEL_OK;
+}
 
 // The application's name: "-name", else the last part of argv0, else "vek".
 std::string ApplicationName(Kel_Interp *interp)
@@ -86,18 +128,10 @@ int ApplyGeometry(Kel_Interp *interp)
     return code;
 }
 
-}  // namespace
-
-extern "C" {
-
-// Loads the toolkit into interp; the code, with the message in the result
-// on failure.  Also the init procedure of the static package "Vek".
-int Vek_Init(Kel_Interp *interp)
+// Everything after the options: the main window, "-geometry", the
+// packages and the start-up script.
+int StartApplication(Kel_Interp *interp)
 {
-    colormapOption = displayOption = geometryOption = nameOption = visualOption = nullptr;
-    syncOption = 0;
-    // The toolkit's options stay in "argv" until argument tables exist.
-
     int code = CreateMainWindow(interp, ApplicationName(interp));
     if (code != KEL_OK) {
         return code;
@@ -113,6 +147,25 @@ int Vek_Init(Kel_Interp *interp)
         return code;
     }
     return VekPlatformInit(interp);
+}
+
+}  // namespace
+
+extern "C" {
+
+// Loads the toolkit into interp; the code, with the message in the result
+// on failure.  Also the init procedure of the static package "Vek".
+int Vek_Init(Kel_Interp *interp)
+{
+    colormapOption = displayOption = geometryOption = nameOption = visualOption = nullptr;
+    syncOption = 0;
+    char **words = nullptr;
+    int code = ParseArgv(interp, &words);
+    if (code == KEL_OK) {
+        code = StartApplication(interp);
+    }
+    Kel_Free(words);
+    return code;
 }
 
 }  // extern "C"
