@@ -36,7 +36,7 @@ constexpr std::chrono::milliseconds kSlowCase{50};
 std::string outDir;
 const char *const kTargets[] = {"script", "expr", "list", "format", "scan", "regexp", "date",
                                 "match",  "glob", "subst", "textindex", "gif", "ppm", "xbm",
-                                "option"};
+                                "option", "pattern"};
 
 // Text indices have no language tests: their seeds are one of each form.
 const char *const kTextIndexSeeds[] = {
@@ -55,6 +55,16 @@ const char *const kOptionSeeds[] = {
     "*a: 1\n*b:   ",
     "*a: 1\n*b: 2",
     "fuzz.c*x: \\n\\t\n*x.y.z.w: v\n"};
+
+// Event sequences have no language tests either: one of each kind, and
+// some that fail to parse.
+const char *const kPatternSeeds[] = {
+    "a",          "<Key-a>",        "<Control-Key-a>",       "<Double-Button-1>",
+    "<1><1>",     "<<Paste>>",      "<Any-Leave>",           "<Triple-ButtonRelease-3>",
+    "<Enter>",    "<Key-F33>ab<Control-c>",                   "<Shift-B2-Mod1-Motion>",
+    "<Meta-M-Alt-Lock-x>",          "<Control - Key a >",    "<Key-a b>",
+    "<Control-Shift>",              "<<>>",                  "<Button-a>",
+    "<Enter-1>",  "<KeyRelease-Return>",                      "aaaaaaaaaaaaaaaaaaaaaaaaaaaaa<Double-b>"};
 std::map<std::string, std::set<std::string>> written; // seed names per target
 
 // Writes one seed of target, named by the FNV-1a hash of its bytes.
@@ -237,6 +247,9 @@ int main(int argc, char **argv)
     }
     for (const char *seed : kOptionSeeds) {
         Seed("option", seed);
+    }
+    for (const char *seed : kPatternSeeds) {
+        Seed("pattern", seed);
     }
     for (const auto &[target, bytes] : ImageSeeds()) {
         Seed(target, bytes);

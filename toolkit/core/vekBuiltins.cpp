@@ -4,8 +4,17 @@
 #include "vekInt.h"
 
 const VekCmd VekBuiltinCommands[] = {
+    {"bell", Vek_BellCmd},
+    {"bind", Vek_BindCmd},
+    {"bindtags", Vek_BindtagsCmd},
+    {"destroy", Vek_DestroyCmd},
     {"image", Vek_ImageCmd},
+    {"lower", Vek_LowerCmd},
     {"option", Vek_OptionCmd},
+    {"raise", Vek_RaiseCmd},
+    {"vek", Vek_VekCmd},
+    {"vekwait", Vek_VekwaitCmd},
+    {"update", Vek_UpdateCmd},
     {"winfo", Vek_WinfoCmd},
     {"wm", Vek_WmCmd},
     {nullptr, nullptr},

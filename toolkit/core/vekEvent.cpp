@@ -348,6 +348,10 @@ void Vek_HandleEvent(XEvent *event)
     inProgress = &record;
     if (mask != 0) {
         RunWindowHandlers(&record, mask);
+        // The bindings run last, unless a handler destroyed the window.
+        if (record.window != nullptr && mask != SubstructureNotifyMask) {
+            VekBindEventProc(window, event);
+        }
     } else if (event->type == ClientMessage &&
                event->xclient.message_type == Vek_InternAtom(window, "WM_PROTOCOLS")) {
         VekWmProtocolEventProc(window, event);

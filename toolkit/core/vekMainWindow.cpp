@@ -29,6 +29,7 @@ VekWindow *VekCreateMainWindow(Kel_Interp *interp, const char *screenName, const
     mainInfo->mainWindow = window;
     mainInfo->interp = interp;
     Kel_InitHashTable(&mainInfo->nameTable, KEL_STRING_KEYS);
+    VekBindInit(mainInfo);
     Kel_InitHashTable(&mainInfo->imageTable, KEL_STRING_KEYS);
     if (Kel_LinkVar(interp, "vek_strictMotif", reinterpret_cast<char *>(&mainInfo->strictMotif),
                     KEL_LINK_BOOLEAN) != KEL_OK) {

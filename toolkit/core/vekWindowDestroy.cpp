@@ -37,6 +37,7 @@ void FreeApplication(VekMainWindowInfo *mainInfo)
         Kel_UnlinkVar(interp, "vek_strictMotif");
     }
     Kel_DeleteHashTable(&mainInfo->nameTable);
+    VekBindFree(mainInfo);
     VekDeleteAllImages(mainInfo);
     Kel_Free(mainInfo);
 }
@@ -93,10 +94,14 @@ void Vek_DestroyWindow(VekWindow *window)
     // binding tags, options, selections, grabs (focus went first, above).
     VekUnlinkWindow(window);
     VekEventDeadWindow(window);
+    if (window->bindTags != nullptr) {
+        VekFreeBindingTags(window);
+    }
     VekOptionDeadWindow(window);
 
     if (mainInfo != nullptr) {
         if (window->pathName != nullptr) {
+            Vek_DeleteAllBindings(mainInfo->bindingTable, window->pathName);
             Kel_HashEntry *entry = Kel_FindHashEntry(&mainInfo->nameTable, window->pathName);
             if (entry != nullptr) {
                 Kel_DeleteHashEntry(entry);

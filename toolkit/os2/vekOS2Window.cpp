@@ -103,7 +103,8 @@ Window VekMakeWindow(VekWindow *window, Window parent)
 }
 
 // Detaches the toolkit window from its drawable and destroys the PM window,
-// unless the parent's destruction takes it along (VEK_WIN_PARENT_DYING).
+// unless the parent's destruction takes it along (VEK_WIN_PARENT_DYING): a
+// top-level's PM window is no child of its parent's and always goes here.
 void XDestroyWindow(Display *display, Window window)
 {
     display->request++;
@@ -115,7 +116,8 @@ void XDestroyWindow(Display *display, Window window)
     drawable->window = nullptr;
     if (drawable->handle == NULLHANDLE) {
         Kel_Free(drawable);
-    } else if (owner == nullptr || !(owner->flags & VEK_WIN_PARENT_DYING)) {
+    } else if (owner == nullptr || !(owner->flags & VEK_WIN_PARENT_DYING) ||
+               (owner->flags & VEK_WIN_TOP_LEVEL)) {
         vekOS2PM.lastPMResult = WinDestroyWindow(drawable->handle);
     }
 }

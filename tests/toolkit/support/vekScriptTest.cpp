@@ -9,6 +9,7 @@
 #include "casesRunner.h"
 #include "vekHeadless.h"
 #include "vekInt.h"
+#include "vekTestCmds.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -35,6 +36,8 @@ Kel_Interp *CreateCaseInterp()
     Kel_Interp *interp = Kel_CreateInterp();
     if (VekCreateMainWindow(interp, "PM:0", "vektest") == nullptr) {
         fprintf(stderr, "cannot create the main window: %s\n", interp->result);
+    } else {
+        VekTestCmdsInit(interp);
     }
     Kel_ResetResult(interp);
     return interp;

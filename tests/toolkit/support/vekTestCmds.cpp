@@ -1,0 +1,218 @@
+// vekTestCmds.cpp -- test commands of the toolkit's script tests: plain
+// windows on the headless desktop, and scripted input served step by step.
+#include "vekTestCmds.h"
+
+#include "os2view.h"
+#include "vekOS2Int.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Waits of at most 5 ms each that one input script may take.
+constexpr int maxWaits = 2000;
+
+int Tick(Kel_Event *, int)
+{
+    return 1;
+}
+
+// While input is fed, every pass of the event loop waits at most a few
+// milliseconds and then serves a tick, so that it returns: in PM mode the
+// loop dispatches window messages without returning until an event of its
+// own is served.
+void TickSetup(ClientData, int)
+{
+    Kel_Time most = {0, 5000};
+    Kel_SetMaxBlockTime(&most);
+}
+
+void TickCheck(ClientData, int)
+{
+    auto *event = static_cast<Kel_Event *>(Kel_Alloc(sizeof(Kel_Event)));
+    event->proc = Tick;
+    Kel_QueueEvent(event, KEL_QUEUE_TAIL);
+}
+
+int Usage(Kel_Interp *interp, const char *usage)
+{
+    Kel_AppendResult(interp, "wrong # args: should be \"", usage, "\"", nullptr);
+    return KEL_ERROR;
+}
+
+int TestWinCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv)
+{
+    auto *mainWindow = static_cast<VekWindow *>(clientData);
+    if (argc < 2) {
+        return Usage(interp, "testwin path ?options?");
+    }
+    bool toplevel = false;
+    bool map = true;
+    const char *className = "Test";
+    int width = 100, height = 100, x = 0, y = 0;
+    for (int i = 2; i < argc; i++) {
+        if (strcmp(argv[i], "-toplevel") == 0) {
+            toplevel = true;
+        } else if (strcmp(argv[i], "-unmapped") == 0) {
+            map = false;
+        } else if (strcmp(argv[i], "-class") == 0 && i + 1 < argc) {
+            className = argv[++i];
+        } else if (strcmp(argv[i], "-geometry") == 0 && i + 1 < argc) {
+            if (sscanf(argv[++i], "%dx%d+%d+%d", &width, &height, &x, &y) != 4) {
+                Kel_AppendResult(interp, "bad geometry \"", argv[i], "\"", nullptr);
+                return KEL_ERROR;
+            }
+        } else {
+            Kel_AppendResult(interp, "bad option \"", argv[i], "\"", nullptr);
+            return KEL_ERROR;
+        }
+    }
+    VekWindow *window =
+        Vek_CreateWindowFromPath(interp, mainWindow, argv[1], toplevel ? "" : nullptr);
+    if (window == nullptr) {
+        return KEL_ERROR;
+    }
+    Vek_SetClass(window, className);
+    if (toplevel) {
+        // A top-level's frame takes its size from the request and is
+        // placed by the window manager.
+        Vek_GeometryRequest(window, width, height);
+        Vek_MoveToplevelWindow(window, x, y);
+    } else {
+        Vek_MoveResizeWindow(window, x, y, width, height);
+    }
+    if (map) {
+        Vek_MapWindow(window);
+        VekTestServe();
+    }
+    Kel_SetResult(interp, window->pathName, KEL_VOLATILE);
+    return KEL_OK;
+}
+
+// testpoint (desktop coordinates) and testroot (root coordinates, y from
+// the top of the screen) of the pel at x, y of a window.
+int TestPointCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv)
+{
+    auto *mainWindow = static_cast<VekWindow *>(clientData);
+    const bool root = strcmp(argv[0], "testroot") == 0;
+    if (argc != 4) {
+        return Usage(interp, root ? "testroot window x y" : "testpoint window x y");
+    }
+    VekWindow *window = Vek_NameToWindow(interp, argv[1], mainWindow);
+    int x, y;
+    if (window == nullptr || Kel_GetInt(interp, argv[2], &x) != KEL_OK ||
+        Kel_GetInt(interp, argv[3], &y) != KEL_OK) {
+        return KEL_ERROR;
+    }
+    Vek_MakeWindowExist(window);
+    VekOS2Drawable *drawable = VekOS2DrawableOf(window->windowId);
+    POINTL point = {x, VekOS2FlipRow(VekOS2WindowHeight(drawable), y)};
+    WinMapWindowPoints(drawable->handle, HWND_DESKTOP, &point, 1);
+    if (root) {
+        point.y = VekOS2FlipRow(vekOS2PM.cyScreen, point.y);
+    }
+    char text[64];
+    snprintf(text, sizeof(text), "%ld %ld", static_cast<long>(point.x), static_cast<long>(point.y));
+    Kel_SetResult(interp, text, KEL_VOLATILE);
+    return KEL_OK;
+}
+
+int TestMapCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv)
+{
+    if (argc != 2) {
+        return Usage(interp, "testmap window");
+    }
+    VekWindow *window = Vek_NameToWindow(interp, argv[1], static_cast<VekWindow *>(clientData));
+    if (window == nullptr) {
+        return KEL_ERROR;
+    }
+    Vek_MapWindow(window);
+    VekTestServe();
+    return KEL_OK;
+}
+
+int TestChildrenCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv)
+{
+    if (argc != 2) {
+        return Usage(interp, "testchildren window");
+    }
+    VekWindow *window = Vek_NameToWindow(interp, argv[1], static_cast<VekWindow *>(clientData));
+    if (window == nullptr) {
+        return KEL_ERROR;
+    }
+    for (VekWindow *child = window->firstChild; child != nullptr; child = child->nextSibling) {
+        Kel_AppendElement(interp, child->pathName);
+    }
+    return KEL_OK;
+}
+
+int TestInputCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
+{
+    std::string lines;
+    for (int i = 1; i < argc; i++) {
+        lines += argv[i];
+        lines += '\n';
+    }
+    if (!VekTestFeed(lines.c_str())) {
+        Kel_SetResult(interp, "the input script was refused or not done in time", KEL_STATIC);
+        return KEL_ERROR;
+    }
+    return KEL_OK;
+}
+
+int TestServeCmd(ClientData, Kel_Interp *, int, char **)
+{
+    VekTestServe();
+    return KEL_OK;
+}
+
+}  // namespace
+
+void VekTestServe(void)
+{
+    QMSG msg;
+    for (int guard = 0; guard < 100000; guard++) {
+        if (!Kel_DoOneEvent(KEL_DONT_WAIT) && !WinPeekMsg(0, &msg, NULLHANDLE, 0, 0, PM_NOREMOVE)) {
+            return;
+        }
+    }
+}
+
+bool VekTestFeed(const char *lines)
+{
+    if (!HostInputScript(lines)) {
+        return false;
+    }
+    // One wait at a time feeds one step of input; everything it causes is
+    // served before the next, as between a person's actions.  A script
+    // that is not done after some seconds of waits is given up.
+    for (int waits = 0;; waits++) {
+        VekTestServe();
+        if (!HostInputPending()) {
+            break;
+        }
+        if (waits == maxWaits) {
+            return false;
+        }
+        Kel_CreateEventSource(TickSetup, TickCheck, nullptr);
+        Kel_DoOneEvent(KEL_ALL_EVENTS);
+        Kel_DeleteEventSource(TickSetup, TickCheck, nullptr);
+    }
+    VekTestServe();
+    return true;
+}
+
+void VekTestCmdsInit(Kel_Interp *interp)
+{
+    VekWindow *mainWindow = Vek_MainWindow(interp);
+    Kel_CreateCommand(interp, "testwin", TestWinCmd, mainWindow, nullptr);
+    Kel_CreateCommand(interp, "testpoint", TestPointCmd, mainWindow, nullptr);
+    Kel_CreateCommand(interp, "testroot", TestPointCmd, mainWindow, nullptr);
+    Kel_CreateCommand(interp, "testinput", TestInputCmd, mainWindow, nullptr);
+    Kel_CreateCommand(interp, "testserve", TestServeCmd, mainWindow, nullptr);
+    Kel_CreateCommand(interp, "testmap", TestMapCmd, mainWindow, nullptr);
+    Kel_CreateCommand(interp, "testchildren", TestChildrenCmd, mainWindow, nullptr);
+}
+

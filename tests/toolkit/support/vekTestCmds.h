@@ -1,0 +1,36 @@
+// vekTestCmds.h -- commands that the toolkit's script tests use to make
+// plain windows and to drive the headless desktop with scripted input.
+#ifndef VEKTESTCMDS_H
+#define VEKTESTCMDS_H
+
+#include "kel.h"
+
+// Registers in interp (which has the toolkit's main window):
+//   testwin path ?-toplevel? ?-class name? ?-geometry WxH+X+Y? ?-unmapped?
+//       makes a window (a child, or a top-level shown on the desktop at its
+//       geometry), with class "Test" unless another is given, and maps it
+//       (serving what that causes, so that a top-level shows in its frame).
+//   testpoint window x y
+//       the desktop coordinates "X Y" (origin bottom left, as the input
+//       script takes them) of the pel at x, y of the window.
+//   testmap window
+//       maps the window and serves what that causes.
+//   testchildren window
+//       the window's children, lowest first.
+//   testinput line ?line ...?
+//       feeds the lines to the host's scripted input and serves everything
+//       they cause, one step of input at a time, until the script is done.
+//   testserve
+//       serves every queued event, message and idle callback, without
+//       waiting.
+void VekTestCmdsInit(Kel_Interp *interp);
+
+// Serves everything queued, without waiting (events, PM messages, idle work).
+void VekTestServe(void);
+
+// Feeds lines of the host's input-script language and serves what they
+// cause until the script is done; false when the host refuses the lines or
+// they are not done within some seconds.
+bool VekTestFeed(const char *lines);
+
+#endif

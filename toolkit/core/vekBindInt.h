@@ -1,0 +1,190 @@
+/*
+ * vekBindInt.h -- the records and calls shared by the binding engine, the
+ * event patterns, the virtual events and the "event" command.
+ *
+ * A binding table keeps its sequences in a hash table keyed by {object,
+ * event type, detail} of each sequence's newest pattern, chained newest
+ * first, and in a second table by object.  A sequence is one allocation: a
+ * head followed by its patterns, newest first (the last pattern written is
+ * the first stored).  Sequences of a virtual-event table have no script and
+ * the object NULL; each names, in its owners, the virtual events it
+ * defines.
+ */
+#ifndef VEKBINDINT_H
+#define VEKBINDINT_H
+
+#include "vekInt.h"
+
+/* Events kept in a binding table's ring, and patterns in a sequence. */
+#define VEK_EVENT_BUFFER_SIZE 30
+
+/* Event kinds by X type (vekEventKinds). */
+#define VEK_KIND_KEY 0x1
+#define VEK_KIND_BUTTON 0x2
+#define VEK_KIND_MOTION 0x4
+#define VEK_KIND_CROSSING 0x8
+#define VEK_KIND_FOCUS 0x10
+#define VEK_KIND_EXPOSE 0x20
+#define VEK_KIND_VISIBILITY 0x40
+#define VEK_KIND_CREATE 0x80
+#define VEK_KIND_DESTROY 0x100
+#define VEK_KIND_UNMAP 0x200
+#define VEK_KIND_MAP 0x400
+#define VEK_KIND_REPARENT 0x800
+#define VEK_KIND_CONFIG 0x1000
+#define VEK_KIND_GRAVITY 0x2000
+#define VEK_KIND_CIRC 0x4000
+#define VEK_KIND_PROP 0x8000
+#define VEK_KIND_COLORMAP 0x10000
+#define VEK_KIND_VIRTUAL 0x20000
+#define VEK_KIND_ACTIVATE 0x40000
+
+/* Kinds with a key event's layout (state, time, x, y, root position). */
+#define VEK_KIND_KEY_BUTTON_MOTION_VIRTUAL \
+    (VEK_KIND_KEY | VEK_KIND_BUTTON | VEK_KIND_MOTION | VEK_KIND_VIRTUAL)
+/* Kinds whose window field is also the structure event's window. */
+#define VEK_KIND_STRUCTURE                                                                  \
+    (VEK_KIND_CREATE | VEK_KIND_DESTROY | VEK_KIND_UNMAP | VEK_KIND_MAP | VEK_KIND_REPARENT | \
+     VEK_KIND_CONFIG | VEK_KIND_GRAVITY | VEK_KIND_CIRC)
+
+/* The modifier masks that stand for whichever modifier carries Meta or Alt. */
+#define VEK_META_MASK 0x10000u
+#define VEK_ALT_MASK 0x20000u
+
+/* Sequence flags. */
+#define VEK_PAT_NEARBY 1 /* from Double or Triple: events close in place and time */
+
+/* The widest detail: a keysym, a button number or a virtual name's uid. */
+typedef uintptr_t VekDetail;
+
+/* One pattern of a sequence.  No padding: patterns are compared bytewise. */
+typedef struct VekPattern {
+    int eventType;
+    unsigned int needMods;
+    VekDetail detail; /* 0: any */
+} VekPattern;
+
+/* The virtual events a physical sequence defines: name-table entries. */
+typedef struct VekVirtualOwners {
+    int numOwners;
+    Kel_HashEntry *owners[1];
+} VekVirtualOwners;
+
+/* The physical sequences that define one virtual event. */
+typedef struct VekPhysicalsOwned {
+    int numOwned;
+    struct VekPatSeq *patSeqs[1];
+} VekPhysicalsOwned;
+
+typedef struct VekPatSeq {
+    int numPats;                  /* 1 to VEK_EVENT_BUFFER_SIZE */
+    char *script;                 /* own copy; NULL in a virtual-event table */
+    int flags;                    /* VEK_PAT_NEARBY */
+    struct VekPatSeq *nextSeqPtr; /* same key, newest first */
+    Kel_HashEntry *hPtr;          /* its entry in the pattern table */
+    VekVirtualOwners *voPtr;      /* virtual events it defines, or NULL */
+    struct VekPatSeq *nextObjPtr; /* next sequence of the same object */
+    VekPattern pats[1];           /* newest first */
+} VekPatSeq;
+
+/* The key of a pattern table: three words. */
+typedef struct VekPatternKey {
+    ClientData object;
+    uintptr_t type;
+    VekDetail detail;
+} VekPatternKey;
+
+#define VEK_PATTERN_KEY_WORDS 3
+
+struct VekBindingTable {
+    XEvent eventRing[VEK_EVENT_BUFFER_SIZE]; /* type -1: an empty slot */
+    VekDetail detailRing[VEK_EVENT_BUFFER_SIZE];
+    int curEvent;                /* slot of the newest event */
+    Kel_HashTable patternTable;  /* VekPatternKey -> first VekPatSeq of a chain */
+    Kel_HashTable objectTable;   /* object -> first VekPatSeq of the object */
+    Kel_Interp *interp;
+};
+
+struct VekVirtualEventTable {
+    Kel_HashTable patternTable; /* VekPatternKey (object NULL) -> first VekPatSeq */
+    Kel_HashTable nameTable;    /* name uid -> VekPhysicalsOwned */
+};
+
+typedef struct VekVirtualEventTable VekVirtualEventTable;
+
+/* ---- Names: keysyms, modifiers, events, field values ---------------------------- */
+
+/* The event kind of each X type (VEK_LAST_EVENT entries). */
+extern const int vekEventKinds[VEK_LAST_EVENT];
+
+/* A modifier name: its mask and whether it is Double or Triple. */
+#define VEK_MOD_DOUBLE 1
+#define VEK_MOD_TRIPLE 2
+typedef struct VekModifierName {
+    const char *name;
+    unsigned int mask;
+    int flags;
+} VekModifierName;
+
+/* An event name: its X type and the event mask a binding of it needs. */
+typedef struct VekEventName {
+    const char *name;
+    int type;
+    unsigned long eventMask;
+} VekEventName;
+
+/* Both tables end with a row whose name is NULL. */
+extern const VekModifierName vekModifierNames[];
+extern const VekEventName vekEventNames[];
+const VekModifierName *VekFindModifier(const char *name);
+const VekEventName *VekFindEvent(const char *name);
+
+/* {number, name} tables of event fields, ended by {-1, NULL}. */
+extern const VekStateTable vekNotifyMode[];
+extern const VekStateTable vekNotifyDetail[];
+extern const VekStateTable vekCirculatePlace[];
+extern const VekStateTable vekVisibilityState[];
+
+/* Builds the keysym, modifier and event name tables once per process. */
+void VekInitBindNames(void);
+void VekInitKeysymNames(void);
+
+/* The event kind of a type; 0 outside the table. */
+int VekEventKind(int type);
+
+/* ---- Patterns and sequences ---------------------------------------------------- */
+
+int ParsePattern(Kel_Interp *interp, const char **cursor, VekPattern *pattern,
+                 unsigned long *eventMask);
+const char *CopyPatternField(const char *source, char *buffer, int size);
+VekPatSeq *LookupSequence(Kel_Interp *interp, Kel_HashTable *patternTable, ClientData object,
+                          const char *eventString, int create, int allowVirtual,
+                          unsigned long *eventMask);
+void SequenceToString(const VekPatSeq *psPtr, Kel_DString *dsPtr);
+void VekFreeSequence(VekPatSeq *psPtr);
+
+/* ---- Modifiers and keysyms of events ------------------------------------------ */
+
+void InitModifierInfo(VekDisplay *dispPtr);
+KeySym KeysymOfEvent(VekDisplay *dispPtr, XEvent *eventPtr);
+int VekIsModifierKey(VekDisplay *dispPtr, KeyCode keycode);
+
+/* ---- Virtual events -------------------------------------------------------------- */
+
+VekVirtualEventTable *CreateVirtualEvent(void);
+void FreeVirtualEventTable(VekVirtualEventTable *vetPtr);
+Vek_Uid GetVirtualName(Kel_Interp *interp, const char *string);
+int AddVirtualEvent(Kel_Interp *interp, VekVirtualEventTable *vetPtr, const char *virtualString,
+                    const char *eventString);
+int DeleteVirtualEvent(Kel_Interp *interp, VekVirtualEventTable *vetPtr, const char *virtualString,
+                       const char *eventString);
+int VirtualEventInfo(Kel_Interp *interp, VekVirtualEventTable *vetPtr, const char *virtualString);
+void ListVirtualEvents(Kel_Interp *interp, VekVirtualEventTable *vetPtr);
+int VekBindTablesMade(void);
+
+/* ---- %-substitution ---------------------------------------------------------------- */
+
+void SubstitutePercents(VekWindow *window, const char *script, XEvent *eventPtr,
+                        VekDetail detail, Kel_DString *dsPtr);
+
+#endif /* VEKBINDINT_H */

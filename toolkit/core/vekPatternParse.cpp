@@ -1,0 +1,300 @@
+// Parsing event patterns and sequences.  A pattern is one character (a key
+// press of that keysym), a virtual event "<<name>>", or "<" modifiers, an
+// event name and a detail ">" with fields separated by runs of "-" and
+// blanks.  A sequence is patterns one after another; its records are kept
+// newest first, a Double or Triple pattern stored two or three times.
+//
+// Parsing never writes into the text it reads.
+#include "vekBindInt.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Fields longer than this are cut into several.
+constexpr int fieldSize = 48;
+
+static_assert(sizeof(VekPattern) == sizeof(int) * 2 + sizeof(VekDetail),
+              "patterns have no padding, so that they compare bytewise");
+static_assert(sizeof(VekPatternKey) == VEK_PATTERN_KEY_WORDS * sizeof(void *),
+              "a pattern table's key is three words");
+
+bool IsBlank(char c)
+{
+    return isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+const char *SkipSeparators(const char *p)
+{
+    while (*p == '-' || IsBlank(*p)) {
+        p++;
+    }
+    return p;
+}
+
+// Sets the result to a message that names a field.
+int FieldError(Kel_Interp *interp, const char *head, const char *field, const char *tail)
+{
+    Kel_ResetResult(interp);
+    Kel_AppendResult(interp, head, field, tail, nullptr);
+    return 0;
+}
+
+// A pattern that is one character: a key press of that character's keysym.
+int ParseCharacter(Kel_Interp *interp, const char **cursor, VekPattern *pattern,
+                   unsigned long *eventMask)
+{
+    const char *p = *cursor;
+    char text[2] = {*p, '\0'};
+    KeySym keysym = VekStringToKeysym(text);
+    if (keysym == NoSymbol) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        if (c == '\0' || !isprint(c)) {
+            char message[40];
+            snprintf(message, sizeof(message), "bad ASCII character 0x%x", c);
+            Kel_SetResult(interp, message, KEL_VOLATILE);
+            return 0;
+        }
+        keysym = c;
+    }
+    pattern->eventType = KeyPress;
+    pattern->detail = keysym;
+    *eventMask |= KeyPressMask;
+    *cursor = p + 1;
+    return 1;
+}
+
+// A virtual event "<<name>>"; the cursor is at the first "<".
+int ParseVirtual(Kel_Interp *interp, const char **cursor, VekPattern *pattern,
+                 unsigned long *eventMask)
+{
+    const char *field = *cursor + 2;
+    const char *end = strchr(field, '>');
+    if (end == field) {
+        Kel_SetResult(interp, "virtual event \"<<>>\" is badly formed", KEL_STATIC);
+        return 0;
+    }
+    if (end == nullptr || end[1] != '>') {
+        Kel_SetResult(interp, "missing \">\" in virtual binding", KEL_STATIC);
+        return 0;
+    }
+    pattern->eventType = VirtualEvent;
+    pattern->detail = reinterpret_cast<VekDetail>(Vek_GetUid(std::string(field, end).c_str()));
+    *eventMask |= VirtualEventMask;
+    *cursor = end + 2;
+    return 1;
+}
+
+}  // namespace
+
+// Copies the field at source (up to a blank, "-", ">" or the end, at most
+// size - 1 characters) into buffer; returns the position after it.
+const char *CopyPatternField(const char *source, char *buffer, int size)
+{
+    while (*source != '\0' && !IsBlank(*source) && *source != '>' && *source != '-' && size > 1) {
+        *buffer++ = *source++;
+        size--;
+    }
+    *buffer = '\0';
+    return source;
+}
+
+// Parses the pattern at *cursor into pattern and advances the cursor; ORs
+// the event mask the pattern needs into eventMask.  Returns 1 for a plain
+// pattern, 2 for Double, 3 for Triple, 0 on error (message in the result).
+int ParsePattern(Kel_Interp *interp, const char **cursor, VekPattern *pattern,
+                 unsigned long *eventMask)
+{
+    VekInitBindNames();
+    pattern->eventType = -1;
+    pattern->needMods = 0;
+    pattern->detail = 0;
+    const char *p = *cursor;
+    if (*p != '<') {
+        return ParseCharacter(interp, cursor, pattern, eventMask);
+    }
+    if (p[1] == '<') {
+        return ParseVirtual(interp, cursor, pattern, eventMask);
+    }
+
+    int count = 1;
+    unsigned long mask = 0;
+    char field[fieldSize];
+    p++;
+    for (;;) {
+        p = CopyPatternField(p, field, fieldSize);
+        const VekModifierName *modifier = VekFindModifier(field);
+        if (modifier == nullptr) {
+            break;
+        }
+        pattern->needMods |= modifier->mask;
+        if (modifier->flags & VEK_MOD_DOUBLE) {
+            count = 2;
+        } else if (modifier->flags & VEK_MOD_TRIPLE) {
+            count = 3;
+        }
+        p = SkipSeparators(p);
+    }
+
+    int kind = 0;
+    const VekEventName *event = VekFindEvent(field);
+    if (event != nullptr) {
+        pattern->eventType = event->type;
+        kind = VekEventKind(event->type);
+        mask |= event->eventMask;
+        p = SkipSeparators(p);
+        p = CopyPatternField(p, field, fieldSize);
+    }
+    if (field[0] != '\0') {
+        bool button = field[0] >= '1' && field[0] <= '5' && field[1] == '\0';
+        if (button && !(kind & VEK_KIND_KEY)) {
+            if (kind == 0) {
+                pattern->eventType = ButtonPress;
+                mask |= ButtonPressMask;
+            } else if (!(kind & VEK_KIND_BUTTON)) {
+                return FieldError(interp, "specified button \"", field, "\" for non-button event");
+            }
+            pattern->detail = static_cast<VekDetail>(field[0] - '0');
+        } else {
+            pattern->detail = VekStringToKeysym(field);
+            if (pattern->detail == NoSymbol) {
+                return FieldError(interp, "bad event type or keysym \"", field, "\"");
+            }
+            if (kind == 0) {
+                pattern->eventType = KeyPress;
+                mask |= KeyPressMask;
+            } else if (!(kind & VEK_KIND_KEY)) {
+                return FieldError(interp, "specified keysym \"", field, "\" for non-key event");
+            }
+        }
+    } else if (kind == 0) {
+        Kel_SetResult(interp, "no event type or button # or keysym", KEL_STATIC);
+        return 0;
+    }
+
+    p = SkipSeparators(p);
+    if (*p != '>') {
+        while (*p != '\0') {
+            p++;
+            if (*p == '>') {
+                Kel_SetResult(interp, "extra characters after detail in binding", KEL_STATIC);
+                return 0;
+            }
+        }
+        Kel_SetResult(interp, "missing \">\" in binding", KEL_STATIC);
+        return 0;
+    }
+    *cursor = p + 1;
+    *eventMask |= mask;
+    return count;
+}
+
+// Finds the sequence of eventString for object in a pattern table, making
+// it (without script, not yet linked to its object) when create is set.
+// NULL when it does not parse (message in the result) or, without create,
+// when it is not there (result untouched).  eventMask gets the OR of the
+// masks of all its patterns.  At most VEK_EVENT_BUFFER_SIZE patterns are
+// kept; further text is ignored.
+VekPatSeq *LookupSequence(Kel_Interp *interp, Kel_HashTable *patternTable, ClientData object,
+                          const char *eventString, int create, int allowVirtual,
+                          unsigned long *eventMask)
+{
+    VekPattern pats[VEK_EVENT_BUFFER_SIZE];
+    VekPattern *patPtr = &pats[VEK_EVENT_BUFFER_SIZE - 1];
+    unsigned long mask = 0;
+    int flags = 0;
+    bool virtualFound = false;
+    int numPats;
+    const char *p = eventString;
+    for (numPats = 0; numPats < VEK_EVENT_BUFFER_SIZE; numPats++, patPtr--) {
+        while (IsBlank(*p)) {
+            p++;
+        }
+        if (*p == '\0') {
+            break;
+        }
+        int count = ParsePattern(interp, &p, patPtr, &mask);
+        if (count == 0) {
+            return nullptr;
+        }
+        if (mask & VirtualEventMask) {
+            if (!allowVirtual) {
+                Kel_SetResult(interp,
+                              "virtual event not allowed in definition of another virtual event",
+                              KEL_STATIC);
+                return nullptr;
+            }
+            virtualFound = true;
+        }
+        if (count > 1) {
+            flags |= VEK_PAT_NEARBY;
+        }
+        while (count-- > 1 && numPats < VEK_EVENT_BUFFER_SIZE - 1) {
+            numPats++;
+            patPtr[-1] = patPtr[0];
+            patPtr--;
+        }
+    }
+    if (numPats == 0) {
+        Kel_SetResult(interp, "no events specified in binding", KEL_STATIC);
+        return nullptr;
+    }
+    if (numPats > 1 && virtualFound) {
+        Kel_SetResult(interp, "virtual events may not be composed", KEL_STATIC);
+        return nullptr;
+    }
+
+    patPtr = &pats[VEK_EVENT_BUFFER_SIZE - numPats];
+    VekPatternKey key;
+    memset(&key, 0, sizeof(key));
+    key.object = object;
+    key.type = static_cast<uintptr_t>(patPtr->eventType);
+    key.detail = patPtr->detail;
+    int isNew;
+    Kel_HashEntry *hPtr = Kel_CreateHashEntry(patternTable, &key, &isNew);
+    const size_t sequenceSize = static_cast<size_t>(numPats) * sizeof(VekPattern);
+    if (!isNew) {
+        for (auto *psPtr = static_cast<VekPatSeq *>(Kel_GetHashValue(hPtr)); psPtr != nullptr;
+             psPtr = psPtr->nextSeqPtr) {
+            if (psPtr->numPats == numPats && psPtr->flags == flags &&
+                memcmp(psPtr->pats, patPtr, sequenceSize) == 0) {
+                *eventMask = mask;
+                return psPtr;
+            }
+        }
+    }
+    if (!create) {
+        if (isNew) {
+            Kel_DeleteHashEntry(hPtr);
+        }
+        return nullptr;
+    }
+    auto *psPtr = static_cast<VekPatSeq *>(
+        Kel_Alloc(sizeof(VekPatSeq) + static_cast<size_t>(numPats - 1) * sizeof(VekPattern)));
+    psPtr->numPats = numPats;
+    psPtr->script = nullptr;
+    psPtr->flags = flags;
+    psPtr->nextSeqPtr = isNew ? nullptr : static_cast<VekPatSeq *>(Kel_GetHashValue(hPtr));
+    psPtr->hPtr = hPtr;
+    psPtr->voPtr = nullptr;
+    psPtr->nextObjPtr = nullptr;
+    memcpy(psPtr->pats, patPtr, sequenceSize);
+    Kel_SetHashValue(hPtr, psPtr);
+    *eventMask = mask;
+    return psPtr;
+}
+
+// Frees a sequence with its script and owner array (already unlinked).
+void VekFreeSequence(VekPatSeq *psPtr)
+{
+    if (psPtr->script != nullptr) {
+        Kel_Free(psPtr->script);
+    }
+    if (psPtr->voPtr != nullptr) {
+        Kel_Free(psPtr->voPtr);
+    }
+    Kel_Free(psPtr);
+}
