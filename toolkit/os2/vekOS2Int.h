@@ -288,6 +288,7 @@ void VekOS2WindowDestroyed(HWND hwnd);
 VekOS2Drawable *VekOS2GetDrawableFromHandle(HWND hwnd);
 LONG VekOS2WindowHeight(VekOS2Drawable *drawable);
 LONG VekOS2WindowWidth(VekOS2Drawable *drawable);
+void VekOS2PlaceChildren(VekWindow *window, LONG height);
 
 /* Window procedures and event translation. */
 MRESULT VekOS2ChildProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -28,10 +28,18 @@ LONG ParentHeight(HWND hwnd)
     return pos.cy;
 }
 
-// Moves and sizes a PM window to X geometry (y from the parent's top).
+// Moves and sizes a PM window to X geometry (y from the parent's top); a
+// new height moves its children to their X places again.
 void PlaceWindow(HWND hwnd, int x, int y, int width, int height, ULONG flags)
 {
+    SWP old;
+    bool heightChanged =
+        (flags & SWP_SIZE) && WinQueryWindowPos(hwnd, &old) && old.cy != height;
     WinSetWindowPos(hwnd, HWND_TOP, x, ParentHeight(hwnd) - height - y, width, height, flags);
+    VekOS2Drawable *drawable = VekOS2GetDrawableFromHandle(hwnd);
+    if (heightChanged && drawable != nullptr && drawable->window != nullptr) {
+        VekOS2PlaceChildren(drawable->window, height);
+    }
 }
 
 // Queues a VisibilityNotify for window when it asked for them, then for its

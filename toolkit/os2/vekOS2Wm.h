@@ -58,7 +58,6 @@ int VekOS2WmIsGridded(const VekWmInfo *wmPtr);
 void VekOS2WmGetMinSize(VekWmInfo *wmPtr, int *widthPtr, int *heightPtr);
 void VekOS2WmGetMaxSize(VekWmInfo *wmPtr, int *widthPtr, int *heightPtr);
 void VekOS2WmDropGrid(VekWmInfo *wmPtr);
-void VekOS2WmKeepChildrenPlaced(VekWindow *window, int height);
 void VekOS2WmQueueConfigure(VekWindow *window);
 
 /* States. */

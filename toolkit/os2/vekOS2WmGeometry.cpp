@@ -89,22 +89,6 @@ VekWindow *TopLevelOf(VekWindow *window)
 
 }  // namespace
 
-// The PM children of window keep their X positions (from the top) when
-// its PM height changes to height: PM keeps them fixed to the bottom edge.
-void VekOS2WmKeepChildrenPlaced(VekWindow *window, int height)
-{
-    for (VekWindow *child = window->firstChild; child != nullptr; child = child->nextSibling) {
-        VekOS2Drawable *drawable = VekOS2DrawableOf(child->windowId);
-        if ((child->flags & VEK_WIN_TOP_LEVEL) || drawable == nullptr ||
-            drawable->handle == NULLHANDLE) {
-            continue;
-        }
-        const XWindowChanges &g = child->windowChanges;
-        WinSetWindowPos(drawable->handle, HWND_TOP, g.x, height - g.y - g.height, g.width,
-                        g.height, SWP_MOVE);
-    }
-}
-
 // Tells the toolkit the top-level's geometry.
 void VekOS2WmQueueConfigure(VekWindow *window)
 {
@@ -376,7 +360,7 @@ void VekOS2WmConfigure(VekWindow *window, PSWP pos)
         WinSetWindowPos(client->handle, HWND_TOP, wmPtr->xInParent, wmPtr->yInParent, width,
                         height, SWP_MOVE | SWP_SIZE);
         if (heightChanged) {
-            VekOS2WmKeepChildrenPlaced(window, height);
+            VekOS2PlaceChildren(window, height);
         }
     }
     VekOS2WmQueueConfigure(window);

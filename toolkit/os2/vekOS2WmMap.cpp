@@ -115,7 +115,7 @@ void FirstMap(VekWindow *window, VekWmInfo *wmPtr)
         WinSetParent(client, FrameHandle(wmPtr), TRUE);
         WinSetWindowPos(client, HWND_TOP, wmPtr->xInParent, wmPtr->yInParent, geometry.width,
                         geometry.height, SWP_SHOW | SWP_MOVE | SWP_SIZE);
-        VekOS2WmKeepChildrenPlaced(window, geometry.height);
+        VekOS2PlaceChildren(window, geometry.height);
     }
 
     XEvent event = {};
