@@ -31,24 +31,6 @@ SWP PmPosition(HWND hwnd)
 
 class WmTest : public VekTest {
 protected:
-    void SetUp() override
-    {
-        VekTest::SetUp();
-        // A stand-in for the destroy command: destroys the named window.
-        Kel_CreateCommand(
-            interp, "destroy",
-            [](ClientData data, Kel_Interp *interp, int argc, char **argv) {
-                VekWindow *window =
-                    Vek_NameToWindow(interp, argv[1], static_cast<VekWindow *>(data));
-                if (window == nullptr) {
-                    return KEL_ERROR;
-                }
-                Vek_DestroyWindow(window);
-                return KEL_OK;
-            },
-            mainWindow, nullptr);
-    }
-
     // A top-level .t that asks for width x height.
     VekWindow *TopLevel(int width = 200, int height = 100, const char *path = ".t")
     {
