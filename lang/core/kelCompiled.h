@@ -88,6 +88,7 @@ struct KelCmdTpl {
     KelCommand *command;
     uint8_t viaUnknown;     // the name was missing and "unknown" was found
     KelIntrinsic intrinsic; // what the command found is, for the faster path
+    uint8_t sharedWords;    // the command found takes shared words (KelTakesSharedWords)
     // The second word as a variable name: 0 not known yet, 1 a literal
     // scalar name, -1 anything else; and where its variable was found.
     int8_t plainName;
@@ -210,6 +211,15 @@ inline int KelEvalWord(Kel_Interp *interp, char **argv, int index)
 // The compiled form of a literal word as an expression (made and kept with
 // the word at the first call), or NULL when it cannot be compiled.
 KelExprCode *KelLiteralExpr(KelWordTpl &word);
+
+// argv[index] of the command now being called when the compiled evaluator
+// gave it the held text of a variable (KelHoldValue), else NULL.
+const KelHeldText *KelHeldWord(Kel_Interp *interp, char **argv, int index);
+// Whether a command's procedure takes words that are not its own copies
+// (the library's built-in commands and procedures, which never write into
+// their words): literal words and variables' texts are then passed as they are.
+bool KelTakesSharedWords(Kel_CmdProc *proc);
+bool KelIsProcedureProc(Kel_CmdProc *proc);
 
 // The literal template of argv[index] of the command now being called, or
 // NULL (see KelWordScript).

@@ -12,6 +12,7 @@
 #include "kelExprCode.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -103,6 +104,7 @@ KelCommand *FindCommand(KelInterp *iPtr, KelCmdTpl &cmd, const char *name, bool 
         cmd.command = command;
         cmd.viaUnknown = *viaUnknown;
         cmd.intrinsic = *viaUnknown ? KelIntrinsic::None : KelIntrinsicOf(command->proc);
+        cmd.sharedWords = KelTakesSharedWords(command->proc);
     }
     return command;
 }
@@ -436,6 +438,119 @@ public:
     size_t size = kArgSpace;
 };
 
+// The words of one command that are passed as they are (not copied into
+// the word buffer): literal words of the template, and variables' texts
+// held until the command has returned.
+class SharedWords {
+public:
+    SharedWords() = default;
+    ~SharedWords()
+    {
+        Release();
+        if (words_ != stackWords_) {
+            Kel_Free(words_);
+            Kel_Free(held_);
+        }
+    }
+    SharedWords(const SharedWords &) = delete;
+    SharedWords &operator=(const SharedWords &) = delete;
+
+    // Starts a command of wordCount words: none is shared yet.
+    void Start(uint32_t wordCount)
+    {
+        Release();
+        if (wordCount > size_) {
+            if (words_ != stackWords_) {
+                Kel_Free(words_);
+                Kel_Free(held_);
+            }
+            words_ = static_cast<char **>(Kel_Alloc(sizeof(char *) * wordCount));
+            held_ = static_cast<KelHeldText *>(Kel_Alloc(sizeof(KelHeldText) * wordCount));
+            size_ = wordCount;
+        }
+        count_ = wordCount;
+        for (uint32_t w = 0; w < wordCount; w++) {
+            words_[w] = nullptr;
+        }
+    }
+    void Literal(uint32_t w, const char *text)
+    {
+        words_[w] = const_cast<char *>(text);
+        any_ = true;
+    }
+    void Held(uint32_t w, KelHeldText held)
+    {
+        words_[w] = held.text;
+        held_[w] = held;
+        if (w < 64) {
+            heldMask_ |= uint64_t{1} << w;
+        }
+        heldAny_ = true;
+        any_ = true;
+    }
+    // The shared text of word w, or NULL when it is in the word buffer.
+    char *operator[](uint32_t w) const { return words_[w]; }
+    uint64_t heldMask() const { return heldMask_; }
+    KelHeldText *heldTexts() { return held_; }
+    bool any() const { return any_; }
+    void Release()
+    {
+        if (heldAny_) {
+            for (uint32_t w = 0; w < count_; w++) {
+                if (words_[w] != nullptr && words_[w] == held_[w].text) {
+                    KelReleaseHeld(held_[w]);
+                    held_[w].text = nullptr;
+                }
+            }
+        }
+        heldMask_ = 0;
+        heldAny_ = false;
+        any_ = false;
+    }
+
+private:
+    char *stackWords_[kArgSpace];
+    KelHeldText stackHeld_[kArgSpace];
+    char **words_ = stackWords_;
+    KelHeldText *held_ = stackHeld_;
+    size_t size_ = kArgSpace;
+    uint32_t count_ = 0;
+    uint64_t heldMask_ = 0;
+    bool heldAny_ = false;
+    bool any_ = false;
+};
+
+// Gives the command copies of its shared words in the word buffer, which
+// may move (the words there are re-pointed).  false when the buffer cannot
+// take them (the largest length).
+bool CopySharedWords(KelInterp *iPtr, const SharedWords &shared, int argc, char **argv,
+                     KelParseValue *pv)
+{
+    size_t offsets[kArgSpace];
+    std::vector<size_t> more;
+    size_t *offset = argc <= kArgSpace ? offsets : (more.resize(static_cast<size_t>(argc)), more.data());
+    for (int w = 0; w < argc; w++) {
+        if (shared[static_cast<uint32_t>(w)] == nullptr) {
+            offset[w] = static_cast<size_t>(argv[w] - pv->buffer);
+        }
+    }
+    for (int w = 0; w < argc; w++) {
+        const char *text = shared[static_cast<uint32_t>(w)];
+        if (text == nullptr) {
+            continue;
+        }
+        offset[w] = static_cast<size_t>(pv->next - pv->buffer);
+        pv->wordStart = offset[w];
+        if (!Append(iPtr, pv, text, strlen(text) + 1)) {
+            return false;
+        }
+    }
+    for (int w = 0; w < argc; w++) {
+        argv[w] = pv->buffer + offset[w];
+    }
+    return true;
+}
+
 }  // namespace
 
 // Runs a compiled script with the given eval flags (KelEvalScript reads
@@ -450,6 +565,7 @@ int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags)
     KelParseValue pv = {wordSpace, wordSpace, wordSpace + sizeof(wordSpace) - 1,
                         KelExpandParseValue, 0, 0};
     ArgSpace args;
+    SharedWords shared;
     char unknownName[] = "unknown";
     int oldCount = iPtr->commandCount;
 
@@ -489,6 +605,7 @@ int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags)
 
         args.Reserve(cmd.wordCount);
         pv.next = pv.buffer;
+        shared.Start(cmd.wordCount);
         if (IsSetOfExpr(cmd)) {
             code = SetFromExpr(iPtr, cmd, base, flags, &pv, args.offsets, &src);
             if (code == kSetDone) {
@@ -503,15 +620,38 @@ int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags)
                 goto done;
             }
         }
+        {
+        // A command that takes shared words gets its literal words and
+        // plainly read variables as they are.
+        bool viaUnknown;
+        bool share = cmd.wordCount > 0 && IsLiteral(cmd.words[0]) && iPtr->noEvalDepth == 0 &&
+                     FindCommand(iPtr, cmd, LiteralText(cmd.words[0]), &viaUnknown) != nullptr &&
+                     !viaUnknown && cmd.sharedWords;
         for (uint32_t w = 0; w < cmd.wordCount; w++) {
+            const KelWordTpl &word = cmd.words[w];
+            if (share && word.partCount <= 1) {
+                if (IsLiteral(word)) {
+                    shared.Literal(w, LiteralText(word));
+                    continue;
+                }
+                const KelPart &part = word.parts[0];
+                if (part.kind == KelPartKind::Var && part.index == nullptr) {
+                    KelVar *var = KelCachedVar(iPtr, &part.var, part.text);
+                    if (var != nullptr && KelReadsPlainly(var) && var->valueSize > 0) {
+                        shared.Held(w, KelHoldValue(var));
+                        continue;
+                    }
+                }
+            }
             args.offsets[w] = static_cast<size_t>(pv.next - pv.buffer);
             pv.wordStart = args.offsets[w];
-            code = KelEvalParts(iPtr, &cmd.words[w], base, flags, &pv, &src);
+            code = KelEvalParts(iPtr, &word, base, flags, &pv, &src);
             if (code != KEL_OK) {
                 ellipsis = "...";
                 goto done;
             }
             pv.next++;
+        }
         }
     substituted:
         if (cmd.wordCount == 0 || iPtr->noEvalDepth > 0) {
@@ -521,7 +661,8 @@ int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags)
         int argc = static_cast<int>(cmd.wordCount);
         char **argv = args.argv;
         for (int w = 0; w < argc; w++) {
-            argv[w] = pv.buffer + args.offsets[w];
+            char *word = shared[static_cast<uint32_t>(w)];
+            argv[w] = word != nullptr ? word : pv.buffer + args.offsets[w];
         }
         argv[argc] = nullptr;
         src = base + cmd.end;
@@ -538,6 +679,14 @@ int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags)
             code = KEL_ERROR;
             goto done;
         }
+        if ((viaUnknown || !KelTakesSharedWords(command->proc)) && shared.any()) {
+            // The words changed hands: the command gets copies of its own.
+            if (!CopySharedWords(iPtr, shared, argc, argv, &pv)) {
+                src = base + cmd.end;
+                code = KEL_ERROR;
+                goto done;
+            }
+        }
         if (viaUnknown) {
             memmove(argv + 1, argv, sizeof(char *) * (static_cast<size_t>(argc) + 1));
             argv[0] = unknownName;
@@ -551,15 +700,22 @@ int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags)
         EmptyResult(iPtr);
         KelCmdTpl *outerCmd = iPtr->currentCmd;
         char **outerArgv = iPtr->currentArgv;
+        uint64_t outerHeld = iPtr->currentHeld;
         iPtr->currentCmd = viaUnknown ? nullptr : &cmd;
         iPtr->currentArgv = argv;
+        KelHeldText *outerHeldTexts = iPtr->currentHeldTexts;
+        iPtr->currentHeld = viaUnknown ? 0 : shared.heldMask();
+        iPtr->currentHeldTexts = shared.heldTexts();
         code = cmd.intrinsic != KelIntrinsic::None
                    ? KelRunIntrinsic(iPtr, cmd.intrinsic, cmd, argc, argv)
                    : (*command->proc)(command->clientData, interp, argc, argv);
         iPtr->currentCmd = outerCmd;
         iPtr->currentArgv = outerArgv;
+        iPtr->currentHeld = outerHeld;
+        iPtr->currentHeldTexts = outerHeldTexts;
         }
     called:
+        shared.Release();
         if (Kel_AsyncReady()) {
             code = Kel_AsyncInvoke(interp, code);
         }
@@ -654,6 +810,16 @@ int KelEvalScript(Kel_Interp *interp, KelScript *script, const char *base)
     int code = KelExecute(iPtr, script, base, flags);
     KelReleaseScript(script);
     return code;
+}
+
+const KelHeldText *KelHeldWord(Kel_Interp *interp, char **argv, int index)
+{
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    if (iPtr->currentArgv != argv || index < 0 || index >= 64 ||
+        !((iPtr->currentHeld >> index) & 1)) {
+        return nullptr;
+    }
+    return &iPtr->currentHeldTexts[index];
 }
 
 KelWordTpl *KelLiteralWord(Kel_Interp *interp, char **argv, int index)

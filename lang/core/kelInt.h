@@ -149,6 +149,8 @@ typedef struct KelInterp {
     struct KelScriptCache *scriptCache;
     struct KelCmdTpl *currentCmd;
     char **currentArgv;
+    uint64_t currentHeld; /* the words of currentArgv that are held values (bit per word) */
+    struct KelHeldText *currentHeldTexts; /* and those texts, by word */
     /* For compiled variable references (KelVarCache): the interpreter's
        serial, and counts of the changes that can make a remembered variable
        wrong, in the global table and in every other table. */
@@ -270,6 +272,19 @@ void KelFreeSpareVars(KelInterp *iPtr);
 KelVar *KelPlainScalar(KelInterp *iPtr, const char *name);
 const char *KelReplaceValue(KelInterp *iPtr, KelVar *var, const char *text);
 const char *KelSetPlainValue(KelInterp *iPtr, KelVar *var, const char *text);
+/* A scalar's text (its valueSize above 0) held for a command that was given
+ * it as a word: it stays unchanged, whatever the variable does, until
+ * KelReleaseHeld.  KelHeldListSlot is where that text's list reading is
+ * kept (see kelListIndex.h). */
+typedef struct KelListIndex KelListIndex;
+typedef struct KelHeldText {
+    char *text;
+    void *header; /* the value block's bookkeeping */
+} KelHeldText;
+KelHeldText KelHoldValue(KelVar *var);
+void KelReleaseHeld(KelHeldText held);
+KelListIndex **KelHeldListSlot(KelHeldText held);
+void KelFreeListIndex(KelListIndex *list);
 /* Notes the text of a number an expression made (see resultNumberKind of
  * KelInterp). */
 void KelNoteResultNumber(KelInterp *iPtr, const char *text, int kind, int32_t intValue,

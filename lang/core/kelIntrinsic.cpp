@@ -7,7 +7,10 @@
 // runs, before anything has changed.
 #include "kelExprCode.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -118,6 +121,21 @@ KelVar *KelSettableVar(KelInterp *iPtr, KelCmdTpl &cmd, const char *name)
 {
     KelVar *var = NamedVariable(iPtr, cmd, name);
     return var != nullptr && WritesPlainly(var) ? var : nullptr;
+}
+
+bool KelTakesSharedWords(Kel_CmdProc *proc)
+{
+    // The procedures of the built-in command table, sorted once.
+    static const std::vector<Kel_CmdProc *> builtins = [] {
+        std::vector<Kel_CmdProc *> procs;
+        for (const KelBuiltinCmd *row = KelBuiltinCommands; row->name != nullptr; row++) {
+            procs.push_back(row->proc);
+        }
+        std::sort(procs.begin(), procs.end(), std::less<>());
+        return procs;
+    }();
+    return KelIsProcedureProc(proc) ||
+           std::binary_search(builtins.begin(), builtins.end(), proc, std::less<>());
 }
 
 KelIntrinsic KelIntrinsicOf(Kel_CmdProc *proc)

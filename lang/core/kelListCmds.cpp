@@ -1,6 +1,6 @@
 // The list commands that build lists or read elements: concat, join,
 // lindex, list, llength, lsearch and split.
-#include "kelListWalk.h"
+#include "kelListIndex.h"
 
 #include <cstdint>
 #include <cstring>
@@ -97,6 +97,13 @@ int Kel_LlengthCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
     if (argc != 2) {
         return KelWrongNumArgs(interp, argv[0], "list");
     }
+    if (const KelListIndex *list = KelArgListIndex(interp, argv, 1)) {
+        if (list->badAt != SIZE_MAX) {
+            return KelIndexedListError(interp, list, argv[1]);
+        }
+        KelSetIntResult(interp, static_cast<int>(list->count));
+        return KEL_OK;
+    }
     KelListWalker walker(argv[1]);
     KelListElement element;
     int count = 0;
@@ -125,6 +132,26 @@ int Kel_LindexCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
         if (index < 0) {
             return KEL_OK;
         }
+    }
+    if (const KelListIndex *list = KelArgListIndex(interp, argv, 1)) {
+        // The walk stops at the element asked for, or at a bad one before it.
+        size_t wanted = toEnd ? list->count : static_cast<size_t>(index);
+        if (list->badAt != SIZE_MAX && wanted >= list->count) {
+            return KelIndexedListError(interp, list, argv[1]);
+        }
+        if (toEnd ? list->count == 0 : wanted >= list->count) {
+            return KEL_OK;
+        }
+        const char *body;
+        int size;
+        bool braced;
+        KelIndexedElement(list, argv[1], toEnd ? list->count - 1 : wanted, &body, &size, &braced);
+        if (braced) {
+            KelSetResultBytes(interp, body, static_cast<size_t>(size));
+        } else {
+            SetCollapsedResult(interp, body, size);
+        }
+        return KEL_OK;
     }
     KelListWalker walker(argv[1]);
     KelListElement element;

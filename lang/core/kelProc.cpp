@@ -159,6 +159,12 @@ void FreeFormals(KelProcArg *arg)
 
 }  // namespace
 
+// Whether proc is the command procedure of procedures.
+bool KelIsProcedureProc(Kel_CmdProc *proc)
+{
+    return proc == InvokeProcedure;
+}
+
 extern "C" {
 
 // proc name args body

@@ -16,6 +16,7 @@
 #include "kelInt.h"
 #include "kelText.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -108,16 +109,50 @@ void FreeVariable(KelInterp *iPtr, KelVar *var)
     }
 }
 
-// A value block of size bytes, reusing a freed one when size is the smallest.
+// A value block: the variable's text (value.string is the block itself, so
+// a result that takes it over frees it as any dynamic text), then after
+// valueSize bytes a header.  refs counts who holds it: the variable and
+// each command that was given the text itself as a word (KelHoldValue).  A
+// variable writes into its block only while it alone holds it; otherwise a
+// write goes to a new block and the old text stays as it was for its
+// holders.  list is what the text was read into as a list, while the text
+// is unchanged.
+struct ValueHeader {
+    uint32_t refs;
+    KelListIndex *list;
+};
+constexpr size_t kHeaderAlign = alignof(ValueHeader);
+
+inline size_t HeaderOffset(int size)
+{
+    return (static_cast<size_t>(size) + kHeaderAlign - 1) & ~(kHeaderAlign - 1);
+}
+
+inline ValueHeader *HeaderOf(const char *block, int size)
+{
+    return reinterpret_cast<ValueHeader *>(const_cast<char *>(block) + HeaderOffset(size));
+}
+
+// Frees a block no one holds any more.
+void FreeBlock(char *block, ValueHeader *header)
+{
+    KelFreeListIndex(header->list);
+    Kel_Free(block);
+}
+
+// A value block of size bytes of text, held once, reusing a freed one when
+// size is the smallest.
 char *NewValueBlock(KelInterp *iPtr, int size)
 {
     char *block = iPtr->spareValueBlocks;
     if (size == kMinValueSize && block != nullptr) {
         memcpy(&iPtr->spareValueBlocks, block, sizeof(char *));
         iPtr->spareValueBlockCount--;
-        return block;
+    } else {
+        block = static_cast<char *>(Kel_Alloc(HeaderOffset(size) + sizeof(ValueHeader)));
     }
-    return static_cast<char *>(Kel_Alloc(static_cast<size_t>(size)));
+    *HeaderOf(block, size) = ValueHeader{1, nullptr};
+    return block;
 }
 
 // Leaves "can't operation \"name1(name2)\": reason".  The message is built
@@ -302,14 +337,27 @@ void FreeTraces(KelVarTrace *trace)
 // hands it to the interpreter when the result points at it (as `set` leaves it).
 void ReleaseValueBlock(KelInterp *iPtr, char *block, int size)
 {
+    ValueHeader *header = HeaderOf(block, size);
     if (block == iPtr->result && iPtr->freeProc == nullptr) {
-        iPtr->freeProc = KEL_DYNAMIC;
-    } else if (size == kMinValueSize && iPtr->spareValueBlockCount < kMaxSpares) {
+        if (header->refs == 1) {
+            iPtr->freeProc = KEL_DYNAMIC;
+            KelFreeListIndex(header->list);
+            header->list = nullptr;
+            return;
+        }
+        // Others hold the block too: the result takes a copy of its own.
+        Kel_SetResult(Pub(iPtr), block, KEL_VOLATILE);
+    }
+    if (--header->refs > 0) {
+        return;
+    }
+    if (size == kMinValueSize && iPtr->spareValueBlockCount < kMaxSpares) {
+        KelFreeListIndex(header->list);
         memcpy(block, &iPtr->spareValueBlocks, sizeof(char *));
         iPtr->spareValueBlocks = block;
         iPtr->spareValueBlockCount++;
     } else {
-        Kel_Free(block);
+        FreeBlock(block, header);
     }
 }
 
@@ -319,9 +367,19 @@ void ReleaseValueBlock(KelInterp *iPtr, char *block, int size)
 void ReserveValue(KelInterp *iPtr, KelVar *var, size_t needed)
 {
     if (needed < static_cast<size_t>(var->valueSize)) {
-        return;
+        ValueHeader *header = HeaderOf(var->value.string, var->valueSize);
+        if (header->refs == 1) {
+            // The text changes in place: what it was read into goes.
+            KelFreeListIndex(header->list);
+            header->list = nullptr;
+            return;
+        }
     }
-    size_t newSize = 2 * static_cast<size_t>(var->valueSize);
+    // Held by others too: the text moves to a block of its own size, or
+    // grows as usual.
+    size_t newSize = needed < static_cast<size_t>(var->valueSize)
+                         ? static_cast<size_t>(var->valueSize)
+                         : 2 * static_cast<size_t>(var->valueSize);
     if (newSize <= needed) {
         newSize = needed + 1;
     }
@@ -820,6 +878,30 @@ const char *KelSetPlainValue(KelInterp *iPtr, KelVar *var, const char *text)
     var->valueLength = static_cast<int>(length);
     var->flags &= ~KELVAR_UNDEFINED;
     return var->value.string;
+}
+
+// The text of a scalar variable with a value block, held by the caller
+// until KelReleaseHeld: it stays as it is, whatever happens to the variable.
+KelHeldText KelHoldValue(KelVar *var)
+{
+    ValueHeader *header = HeaderOf(var->value.string, var->valueSize);
+    header->refs++;
+    return KelHeldText{var->value.string, header};
+}
+
+// Lets go of a text from KelHoldValue.
+void KelReleaseHeld(KelHeldText held)
+{
+    auto *header = static_cast<ValueHeader *>(held.header);
+    if (--header->refs == 0) {
+        FreeBlock(held.text, header);
+    }
+}
+
+// Where what a held text was read into as a list is kept.
+KelListIndex **KelHeldListSlot(KelHeldText held)
+{
+    return &static_cast<ValueHeader *>(held.header)->list;
 }
 
 // Frees the variable records and value blocks kept for reuse.

@@ -163,6 +163,21 @@ const std::vector<std::string> kScripts = {
     "set x [expr {[set y 4] * 2}]; set z [set x]; set r [expr {$z}]",
     "set x [expr {\"[list a b]\"}]; set y [expr {{a b} eq {a b}}]",
     "for {set n 0} {$n < 3} {incr n} {set x [expr {$n * 1.5}]; lappend log $x}",
+    // Words passed as they are, and lists read once.
+    "set l {a {b c} d\\ e \"f g\"}; set x [lindex $l 1]; set y [lindex $l end]; "
+    "set z [llength $l]; set r [lindex $l 3][lindex $l 4][lindex $l -1]",
+    "set l {a {b}c d}; catch {lindex $l 0} x; catch {lindex $l 1} y; catch {lindex $l 5} z; "
+    "catch {llength $l} r; catch {lindex $l end} n",
+    "set l {a b c}; set x [lindex $l [set l {x y}; expr 0]]; set y [lindex $l 0]",
+    "set l {a b c}; foreach i {0 1 2 3} {lappend x [lindex $l $i]; lappend l $i}; set y [llength $l]",
+    "set l {a b c}; set x [lindex $l 2]; set l {d e f}; set y [lindex $l 2]; append l { g}; "
+    "set z [lindex $l end]; set r [llength $l]",
+    "proc p {v} {global l; unset l; set l new; return [lindex $v 0][info level 0]}; set l {a b}; "
+    "set x [p $l]; set y $l",
+    "set l {a b}; set x [set l]; unset l; set y $x",
+    "set s abc; set x [string length $s][append s $s][string length $s]; set y $s",
+    "set l {{a}  {b} }; set x [llength $l]:[lindex $l 1]; set l { }; set y [llength $l]",
+    "set l \"a {b\"; catch {llength $l} x; catch {lindex $l 0} y; catch {lindex $l 1} z",
 };
 
 TEST(CompiledScript, SameAsParsedForEveryPrefix)
@@ -374,6 +389,46 @@ TEST(CompiledExpression, DeepNestingIsLeftToTheParser)
         ASSERT_EQ(EvalExprOnce(text, true, &wasCompiled), EvalExprOnce(text, false));
         EXPECT_FALSE(wasCompiled);
     }
+}
+
+class HeldValueTest : public InterpTest {};
+
+TEST_F(HeldValueTest, AHeldTextStaysWhateverTheVariableDoes)
+{
+    ASSERT_EQ(Eval("set v {a b c}"), KEL_OK);
+    KelVar *var = KelLookupVar(Int(), "v");
+    KelHeldText held = KelHoldValue(var);
+    ASSERT_EQ(Eval("set v xyz; append v 123; lappend v q"), KEL_OK);
+    EXPECT_STREQ(held.text, "a b c");
+    EXPECT_EQ(Global("v"), "xyz123 q");
+    ASSERT_EQ(Eval("unset v"), KEL_OK);
+    EXPECT_STREQ(held.text, "a b c");
+    KelReleaseHeld(held);
+
+    // The variable alone writes in place; a held block is left for a new one.
+    ASSERT_EQ(Eval("set w 12345"), KEL_OK);
+    var = KelLookupVar(Int(), "w");
+    char *block = var->value.string;
+    ASSERT_EQ(Eval("set w 678"), KEL_OK);
+    EXPECT_EQ(var->value.string, block);
+    held = KelHoldValue(var);
+    ASSERT_EQ(Eval("set w 9"), KEL_OK);
+    EXPECT_NE(var->value.string, block);
+    EXPECT_EQ(var->valueSize, 24);
+    EXPECT_STREQ(held.text, "678");
+    KelReleaseHeld(held);
+}
+
+TEST_F(HeldValueTest, TheResultTakesACopyOfAHeldBlockItPointsAt)
+{
+    ASSERT_EQ(Eval("set v abc; set v"), KEL_OK);
+    KelVar *var = KelLookupVar(Int(), "v");
+    KelHeldText held = KelHoldValue(var);
+    ASSERT_EQ(Kel_UnsetVar(interp, "v", 0), KEL_OK);
+    EXPECT_EQ(Result(), "abc");
+    EXPECT_NE(interp->result, held.text);
+    KelReleaseHeld(held);
+    EXPECT_EQ(Result(), "abc");
 }
 
 class ScriptCacheTest : public InterpTest {};

@@ -1,0 +1,45 @@
+// kelListIndex.h -- where the elements of a list text are, found once.
+//
+// A list is text, and the list commands walk it from its start.  For the
+// text of a variable that a command was given as a word (a held value, see
+// KelHoldValue), the walk is made once: the positions of the elements up
+// to the end, or up to the first element that is not well formed, are kept
+// with the text for as long as it stays unchanged.  The answers are those
+// of the walk, messages included: an element past a bad one is never
+// reached, and the bad one is read again to report it.
+#ifndef KEL_LIST_INDEX_H
+#define KEL_LIST_INDEX_H
+
+#include "kelListWalk.h"
+
+#include <cstddef>
+#include <cstdint>
+
+struct KelListIndex {
+    struct Element {
+        uint32_t body;  // offset of the element's own text
+        uint32_t size;  // its length; the top bit: written in braces
+    };
+    size_t count;       // elements before the end, or before the bad one
+    size_t badAt;       // offset where the walk meets a bad element; SIZE_MAX when none
+    Element elements[1];
+};
+
+// The index of argv[index] of the command now being called, when that word
+// is a held value (made at the first call), else NULL: then walk the text.
+KelListIndex *KelArgListIndex(Kel_Interp *interp, char **argv, int index);
+
+// Element i (below count) of the indexed list text as the walker gives it.
+inline void KelIndexedElement(const KelListIndex *list, const char *text, size_t i,
+                              const char **bodyOut, int *sizeOut, bool *bracedOut)
+{
+    const KelListIndex::Element &e = list->elements[i];
+    *bodyOut = text + e.body;
+    *sizeOut = static_cast<int>(e.size & 0x7FFFFFFFu);
+    *bracedOut = (e.size & 0x80000000u) != 0;
+}
+
+// Leaves the message of the bad element of an indexed list; KEL_ERROR.
+int KelIndexedListError(Kel_Interp *interp, const KelListIndex *list, const char *text);
+
+#endif /* KEL_LIST_INDEX_H */
