@@ -1,11 +1,12 @@
-// Fuzz target: event patterns and sequences of bindings.  A sequence that
-// parses must print as text that parses back into the same sequence (the
-// binding made for one is found through the other), and deleting it by its
-// printed form must leave nothing bound.  One kind of sequence has no such
+// Fuzz target: event patterns and sequences of bindings and of virtual
+// events ("sequence\0definition").  A sequence that parses must print as
+// text that parses back into the same sequence (the binding made for one is
+// found through the other), and deleting it by its printed form must leave
+// nothing bound; a definition of a virtual event likewise.  One kind of sequence has no such
 // text: one cut at the 30 patterns a sequence keeps, whose last Double or
 // Triple found no room for its copies but still marks the sequence.
 #include "fuzzInput.h"
-#include "vek.h"
+#include "vekBindInt.h"
 #include "vekHeadless.h"
 
 #include <cstdlib>
@@ -23,6 +24,13 @@ Kel_Interp *Interp()
 Vek_BindingTable Table()
 {
     static Vek_BindingTable table = Vek_CreateBindingTable(Interp());
+    return table;
+}
+
+VekVirtualEventTable *VirtualTable()
+{
+    Table();
+    static VekVirtualEventTable *table = CreateVirtualEvent();
     return table;
 }
 
@@ -63,12 +71,50 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     return 0;
 }
 
+namespace {
+
+// The definition of a virtual event: it prints as a sequence that names it
+// again, and deleting by that leaves the virtual event undefined.
+void CheckDefinition(const std::string &definition)
+{
+    Kel_Interp *interp = Interp();
+    Kel_ResetResult(interp);
+    if (AddVirtualEvent(interp, VirtualTable(), "<<v>>", definition.c_str()) != KEL_OK) {
+        if (interp->result[0] == '\0') {
+            abort();
+        }
+        return;
+    }
+    Kel_ResetResult(interp);
+    VirtualEventInfo(interp, VirtualTable(), "<<v>>");
+    int count;
+    char **printed;
+    if (Kel_SplitList(interp, interp->result, &count, &printed) != KEL_OK || count != 1) {
+        abort();
+    }
+    std::string text = printed[0];
+    Kel_Free(printed);
+    const char *name = StoredPatterns(text) < 30 ? text.c_str() : nullptr;
+    if (DeleteVirtualEvent(interp, VirtualTable(), "<<v>>", name) != KEL_OK) {
+        abort();
+    }
+    Kel_ResetResult(interp);
+    ListVirtualEvents(interp, VirtualTable());
+    if (interp->result[0] != '\0') {
+        abort();
+    }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size > kMaxFuzzInput) {
         return -1;
     }
-    std::string sequence = FuzzFields(data, size, 1)[0];
+    std::vector<std::string> fields = FuzzFields(data, size, 2);
+    CheckDefinition(fields[1]);
+    std::string sequence = fields[0];
     Kel_Interp *interp = Interp();
     char script[] = "script";
     Kel_ResetResult(interp);

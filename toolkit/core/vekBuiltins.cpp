@@ -8,6 +8,7 @@ const VekCmd VekBuiltinCommands[] = {
     {"bind", Vek_BindCmd},
     {"bindtags", Vek_BindtagsCmd},
     {"destroy", Vek_DestroyCmd},
+    {"event", Vek_EventCmd},
     {"image", Vek_ImageCmd},
     {"lower", Vek_LowerCmd},
     {"option", Vek_OptionCmd},
