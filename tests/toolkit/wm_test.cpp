@@ -663,3 +663,16 @@ TEST_F(WmTest, SnapshotShowsTheFrameAroundTheClient)
         remove(file.c_str());
     }
 }
+
+TEST_F(WmTest, IconWindowsGetNoButtonPresses)
+{
+    TopLevel(100, 100, ".t");
+    VekWindow *icon = TopLevel(50, 50, ".icon");
+    Eval("wm iconwindow .t .icon");
+    EXPECT_FALSE(icon->attributes.event_mask & ButtonPressMask);
+    EXPECT_EQ(icon->wmInfo->iconFor, Vek_NameToWindow(interp, ".t", mainWindow));
+    Eval("wm iconwindow .t {}");
+    EXPECT_TRUE(icon->attributes.event_mask & ButtonPressMask);
+    EXPECT_EQ(icon->wmInfo->iconFor, nullptr);
+    EXPECT_EQ(icon->wmInfo->hints.initial_state, WithdrawnState);
+}
