@@ -309,7 +309,7 @@ typedef struct VekFontInfo {
     Display *display;
     int refCount;
     char *types;                 /* character classes, 256 bytes */
-    unsigned char *widths;       /* character widths, 256 bytes */
+    int *widths;                 /* character widths in pels, 256 of them */
     int tabWidth;
     Kel_HashEntry *nameHashPtr;
 } VekFontInfo;
