@@ -108,34 +108,70 @@ void stroke(std::vector<Step> &out, USHORT vk, USHORT ch)
     keyStep(out, vk, ch, true);
 }
 
-/* The strokes that type a text, escapes included. */
-bool typeText(std::string_view text, std::vector<Step> &out, std::string &error)
+/* Walks a text of a script line: each(c, escaped) gets every character in
+ * code page 850, and the escapes \n, \t and \\ as '\n', '\t' and '\\' with
+ * escaped set. False (with a message) for another escape or a character the
+ * code page lacks. */
+template <typename Each>
+bool walkText(std::string_view text, Each each, std::string &error)
 {
     for (size_t i = 0; i < text.size();) {
         if (text[i] == '\\' && i + 1 < text.size()) {
             char e = text[i + 1];
             i += 2;
-            if (e == 'n')
-                stroke(out, VK_NEWLINE, '\r');
-            else if (e == 't')
-                stroke(out, VK_TAB, '\t');
-            else if (e == '\\')
-                stroke(out, 0, '\\');
-            else {
+            if (e != 'n' && e != 't' && e != '\\') {
                 error = std::string("unknown escape \\") + e;
                 return false;
             }
+            each(static_cast<unsigned char>(e == 'n' ? '\n' : e == 't' ? '\t' : '\\'), true);
             continue;
         }
         uint32_t cp = nextCodePoint(text, i);
         unsigned char b = toCp850(cp);
         if (!b) {
-            error = "character U+" + std::to_string(cp) + " cannot be typed";
+            error = "character U+" + std::to_string(cp) + " has no place in code page 850";
             return false;
         }
-        stroke(out, b == ' ' ? VK_SPACE : 0, b);
+        each(b, false);
     }
     return true;
+}
+
+/* The strokes that type a text, escapes included. */
+bool typeText(std::string_view text, std::vector<Step> &out, std::string &error)
+{
+    return walkText(text, [&](unsigned char c, bool escaped) {
+        if (escaped && c == '\n')
+            stroke(out, VK_NEWLINE, '\r');
+        else if (escaped && c == '\t')
+            stroke(out, VK_TAB, '\t');
+        else
+            stroke(out, c == ' ' && !escaped ? VK_SPACE : 0, c);
+    }, error);
+}
+
+/* A text as another program puts it on the clipboard: code page 850 with
+ * CR LF line ends. */
+bool clipboardText(std::string_view text, std::string &out, std::string &error)
+{
+    return walkText(text, [&](unsigned char c, bool escaped) {
+        if (escaped && c == '\n')
+            out += "\r\n";
+        else
+            out += char(c);
+    }, error);
+}
+
+/* Everything after the line's first word and one blank, blanks included. */
+std::string_view textAfter(std::string_view line, std::string_view word)
+{
+    size_t at = line.find_first_not_of(" \t");
+    std::string_view text = line.substr(at + word.size());
+    if (!text.empty())
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
+        text.remove_suffix(1);
+    return text;
 }
 
 struct KeyName {
@@ -298,15 +334,14 @@ bool parseLine(std::string_view line, std::vector<Step> &out, std::string &error
             move(steps, v[0] + dx * i / parts, v[1] + dy * i / parts);
         button(steps, b, false);
     } else if (action == "type") {
-        /* Everything after "type" and one blank, blanks included. */
-        size_t at = line.find_first_not_of(" \t");
-        std::string_view text = line.substr(at + w[0].size());
-        if (!text.empty())
-            text.remove_prefix(1);
-        while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
-            text.remove_suffix(1);
-        if (!typeText(text, steps, error))
+        if (!typeText(textAfter(line, w[0]), steps, error))
             return false;
+    } else if (action == "clipboard") {
+        Step s;
+        s.kind = Step::Kind::Clipboard;
+        if (!clipboardText(textAfter(line, w[0]), s.text, error))
+            return false;
+        steps.push_back(s);
     } else if (action == "key") {
         LONG count = 1;
         if (w.size() < 2 || w.size() > 3 || (w.size() == 3 && (!number(w[2], count) || count < 1 || count > 1000)))

@@ -13,6 +13,8 @@
  *     wait MS                  nothing is fed for MS milliseconds
  *     snapshot FILE            the desktop is written to a PNG file
  *     answer TEXT              the next dialog (or the one showing) answers TEXT
+ *     clipboard TEXT           another program puts TEXT on the clipboard (escapes as
+ *                              for type, \n a line end), taking it from its owner
  *
  * Coordinates are desktop coordinates: the origin is the bottom-left corner
  * of the screen and y grows upwards. Blank lines and lines starting with
@@ -32,7 +34,7 @@ namespace view {
 
 /* One thing an action does; each step is fed on its own. */
 struct Step {
-    enum class Kind { Move, Button, Key, Wait, Snapshot, Answer } kind = Kind::Move;
+    enum class Kind { Move, Button, Key, Wait, Snapshot, Answer, Clipboard } kind = Kind::Move;
     POINTL at{};            /* Move */
     int button = 0;         /* Button */
     bool down = false;      /* Button */
@@ -42,7 +44,7 @@ struct Step {
     int64_t gestureMs = -1;
     pm::KeyStroke key;      /* Key */
     int64_t ms = 0;         /* Wait */
-    std::string text;       /* Snapshot (file), Answer */
+    std::string text;       /* Snapshot (file), Answer, Clipboard (code page 850, CR LF) */
 };
 
 /* Appends the steps of one line; false (with a message) when the line is

@@ -6,11 +6,14 @@
 
 #include "ctl/filedlg.h"
 #include "gpi/snapshot.h"
+#include "os2dos.h"
+#include "pm/clipboard.h"
 #include "pm/clock.h"
 #include "pm/msgbox.h"
 #include "pm/state.h"
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <strings.h>
@@ -49,6 +52,29 @@ ULONG boxButton(HWND box, const std::string &text)
         return 0;
     }
     return id;
+}
+
+/* The clipboard identity of the program a script's clipboard line acts as. */
+constexpr int scriptApp = 0x5343;
+
+/* Another program puts CF_TEXT on the clipboard: the owner, if any, loses
+ * it. False when the text could not be placed. */
+bool putOnClipboard(const std::string &text)
+{
+    PVOID memory = nullptr;
+    if (DosAllocSharedMem(&memory, nullptr, ULONG(text.size() + 1),
+                          OBJ_GIVEABLE | PAG_COMMIT | PAG_READ | PAG_WRITE) != NO_ERROR) {
+        fprintf(stderr, "input script: no memory for the clipboard's text\n");
+        return false;
+    }
+    memcpy(memory, text.c_str(), text.size() + 1);
+    int previous = pm::setClipboardApplication(scriptApp);
+    WinOpenClipbrd(0);
+    WinEmptyClipbrd(0);
+    WinSetClipbrdData(0, reinterpret_cast<uintptr_t>(memory), CF_TEXT, CFI_POINTER);
+    WinCloseClipbrd(0);
+    pm::setClipboardApplication(previous);
+    return true;
 }
 
 /* One line on standard error for a dialog the script answered. */
@@ -173,6 +199,8 @@ bool ScriptSource::run(const Step &s)
         return false;
     case Step::Kind::Answer:
         return answer(s.text);
+    case Step::Kind::Clipboard:
+        return putOnClipboard(s.text);
     }
     return false;
 }

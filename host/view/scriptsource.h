@@ -15,6 +15,10 @@
  * buttons; file dialogs take
  * "cancel", or a name that the dialog takes as if typed and OK pressed.
  * Every dialog answered this way is logged on standard error.
+ *
+ * "clipboard TEXT" acts as another program that puts the text on the
+ * clipboard: the owner loses the clipboard (WM_DESTROYCLIPBOARD) as it
+ * would to any other program.
  */
 #ifndef VIEW_SCRIPTSOURCE_H
 #define VIEW_SCRIPTSOURCE_H

@@ -45,6 +45,8 @@ TEST(ScriptParse, LinesBecomeSteps)
         {"wait 5", {K::Wait}},
         {"snapshot out put.png", {K::Snapshot}},
         {"answer yes", {K::Answer}},
+        {"clipboard two words", {K::Clipboard}},
+        {"clipboard", {K::Clipboard}},
     };
     for (const Case &c : cases) {
         std::vector<Step> steps;
@@ -94,13 +96,17 @@ TEST(ScriptParse, StepDetails)
     s.clear();
     ASSERT_TRUE(view::parseLine("snapshot  my shot.png  ", s, error));
     EXPECT_EQ(s[0].text, "my shot.png");
+
+    s.clear();
+    ASSERT_TRUE(view::parseLine("clipboard  a\\n\\tb\\\\ \xc3\xa9 ", s, error));
+    EXPECT_EQ(s[0].text, " a\r\n\tb\\ \x82 ");
 }
 
 TEST(ScriptParse, BadLinesSayWhy)
 {
     const char *bad[] = {"move 1", "move a b", "click 1", "press 4", "drag 1 2 3", "key", "key hyper+x",
                          "key nosuchkey", "wait -1", "wait", "snapshot", "answer", "fly 1 2", "type \\q",
-                         "key x 0"};
+                         "key x 0", "clipboard \\r", "clipboard \xe2\x82\xac"};
     for (const char *line : bad) {
         std::vector<Step> s;
         std::string error;
@@ -329,6 +335,35 @@ TEST_F(Script, BoxesAnsweredByKeysAsAPersonWould)
         HostInputScript(c.keys);
         EXPECT_EQ(WinMessageBox(HWND_DESKTOP, owner, "text", "title", 0, c.style), c.answer) << c.keys;
     }
+}
+
+TEST_F(Script, AClipboardLineIsAnotherProgramCopyingText)
+{
+    /* The owner window holds the clipboard with text to be rendered. */
+    ASSERT_TRUE(WinOpenClipbrd(hab));
+    WinEmptyClipbrd(hab);
+    WinSetClipbrdData(hab, 0, CF_TEXT, CFI_POINTER);
+    WinCloseClipbrd(hab);
+    WinSetClipbrdOwner(hab, owner);
+    HostInputScript("clipboard first line\\nsecond\n");
+    run();
+    EXPECT_EQ(seen(WM_DESTROYCLIPBOARD).size(), 1u);
+    EXPECT_EQ(WinQueryClipbrdOwner(hab), NULLHANDLE);
+    ASSERT_TRUE(WinOpenClipbrd(hab));
+    auto text = reinterpret_cast<const char *>(WinQueryClipbrdData(hab, CF_TEXT));
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "first line\r\nsecond");
+    WinCloseClipbrd(hab);
+
+    /* A second line replaces the text; nobody owns the clipboard to hear of it. */
+    HostInputScript("clipboard\n");
+    run();
+    ASSERT_TRUE(WinOpenClipbrd(hab));
+    text = reinterpret_cast<const char *>(WinQueryClipbrdData(hab, CF_TEXT));
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "");
+    WinCloseClipbrd(hab);
+    EXPECT_EQ(seen(WM_DESTROYCLIPBOARD).size(), 1u);
 }
 
 TEST(ScriptSettings, TheInputFileOfTheSettingIsFedFromTheStart)
