@@ -300,9 +300,10 @@ Time VekCurrentTime(VekDisplay *vekDisplay)
 // Dispatches one event now: generic handlers first, then the handlers of its
 // window that asked for it.  Key events reach the window they were made for
 // and pointer events the window they name: no focus or grab rules apply.
-// Window-manager protocol messages go to the window manager; other events
-// without a mask (selection events, other client messages) and events of
-// windows the toolkit does not know reach the generic handlers only.
+// Selection events go to the selection code and window-manager protocol
+// messages to the window manager; other client messages reach the generic
+// handlers only, and so do events of windows the toolkit does not know
+// (property changes also the selection code).
 void Vek_HandleEvent(XEvent *event)
 {
     if (RunGenericHandlers(event)) {
@@ -325,6 +326,9 @@ void Vek_HandleEvent(XEvent *event)
     }
     VekWindow *window = Vek_IdToWindow(event->xany.display, event->xany.window);
     if (window == nullptr) {
+        if (event->type == PropertyNotify) {
+            VekSelPropProc(event);
+        }
         return;
     }
     if ((window->flags & VEK_WIN_DEAD) && event->type != DestroyNotify) {
@@ -352,6 +356,9 @@ void Vek_HandleEvent(XEvent *event)
         if (record.window != nullptr && mask != SubstructureNotifyMask) {
             VekBindEventProc(window, event);
         }
+    } else if (event->type == SelectionClear || event->type == SelectionRequest ||
+               event->type == SelectionNotify) {
+        VekSelEventProc(window, event);
     } else if (event->type == ClientMessage &&
                event->xclient.message_type == Vek_InternAtom(window, "WM_PROTOCOLS")) {
         VekWmProtocolEventProc(window, event);

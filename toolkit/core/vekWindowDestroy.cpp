@@ -98,6 +98,7 @@ void Vek_DestroyWindow(VekWindow *window)
         VekFreeBindingTags(window);
     }
     VekOptionDeadWindow(window);
+    VekSelDeadWindow(window);
 
     if (mainInfo != nullptr) {
         if (window->pathName != nullptr) {

@@ -74,6 +74,13 @@ MRESULT VekOS2ChildProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         // press is the double click, and its release the UP that follows.
         VekOS2TranslateEvent(hwnd, msg - WM_BUTTON1DBLCLK + WM_BUTTON1DOWN, mp1, mp2);
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_RENDERFMT: {
+        auto *drawable = static_cast<VekOS2Drawable *>(WinQueryWindowPtr(hwnd, 0));
+        if (drawable != nullptr && drawable->window != nullptr) {
+            VekOS2ClipboardRender(drawable->window, SHORT1FROMMP(mp1));
+        }
+        return nullptr;
+    }
     case WM_TRANSLATEACCEL:
         if (KeyForToolkit(static_cast<const QMSG *>(PVOIDFROMMP(mp1)))) {
             return nullptr;
