@@ -5,6 +5,7 @@
 #include "vekTest.h"
 
 #include "os2view.h"
+#include "vekResource.h"
 #include "vekWmGeometry.h"
 
 #include <cstring>
@@ -675,4 +676,19 @@ TEST_F(WmTest, IconWindowsGetNoButtonPresses)
     EXPECT_TRUE(icon->attributes.event_mask & ButtonPressMask);
     EXPECT_EQ(icon->wmInfo->iconFor, nullptr);
     EXPECT_EQ(icon->wmInfo->hints.initial_state, WithdrawnState);
+}
+
+TEST_F(WmTest, IconBitmapsGoBackToTheCache)
+{
+    int before = VekLiveBitmaps();
+    TopLevel(100, 100, ".t");
+    Eval("wm iconbitmap .t questhead");
+    Eval("wm iconbitmap .t gray50");
+    Eval("wm iconmask .t gray25");
+    EXPECT_EQ(VekLiveBitmaps(), before + 2);
+    Eval("wm iconbitmap .t {}");
+    EXPECT_EQ(VekLiveBitmaps(), before + 1);
+    Eval("wm iconbitmap .t error");
+    Eval("destroy .t");
+    EXPECT_EQ(VekLiveBitmaps(), before);
 }

@@ -55,6 +55,11 @@ int Class(Kel_Interp *interp, VekWindow *window)
     return SetString(interp, window->classUid);
 }
 
+int ColormapFull(Kel_Interp *interp, VekWindow *window)
+{
+    return SetInt(interp, VekCmapStressed(window, window->attributes.colormap) ? 1 : 0);
+}
+
 int Depth(Kel_Interp *interp, VekWindow *window)
 {
     return SetInt(interp, window->depth);
@@ -259,6 +264,7 @@ const Option options[] = {
     {"cells", 2, Cells, nullptr},
     {"children", 2, Children, nullptr},
     {"class", 2, Class, nullptr},
+    {"colormapfull", 3, ColormapFull, nullptr},
     {"containing", 3, nullptr, WinfoContainingCmd},
     {"depth", 1, Depth, nullptr},
     {"exists", 1, nullptr, WinfoExistsCmd},
@@ -274,6 +280,7 @@ const Option options[] = {
     {"pixels", 2, nullptr, WinfoPixelsCmd},
     {"reqheight", 4, ReqHeight, nullptr},
     {"reqwidth", 4, ReqWidth, nullptr},
+    {"rgb", 2, nullptr, WinfoRgbCmd},
     {"rootx", 0, RootX, nullptr},
     {"rooty", 0, RootY, nullptr},
     {"screen", 0, ScreenName, nullptr},

@@ -219,6 +219,25 @@ int WinfoPixelsCmd(Kel_Interp *interp, VekWindow *mainWindow, int argc, char **a
     return KEL_OK;
 }
 
+// The 16-bit red, green and blue of a colour on the window's screen.
+int WinfoRgbCmd(Kel_Interp *interp, VekWindow *mainWindow, int argc, char **argv)
+{
+    if (argc != 4) {
+        return WrongArgs(interp, argv, " rgb window colorName\"");
+    }
+    VekWindow *window = Vek_NameToWindow(interp, argv[2], mainWindow);
+    if (window == nullptr) {
+        return KEL_ERROR;
+    }
+    XColor *color = Vek_GetColor(interp, window, Vek_GetUid(argv[3]));
+    if (color == nullptr) {
+        return KEL_ERROR;
+    }
+    VekWinfoResultf(interp, "%d %d %d", color->red, color->green, color->blue);
+    Vek_FreeColor(color);
+    return KEL_OK;
+}
+
 // One element per visual of the window's screen: its class and depth, and
 // its id with "includeids".
 int WinfoVisualsavailableCmd(Kel_Interp *interp, VekWindow *mainWindow, int argc, char **argv)

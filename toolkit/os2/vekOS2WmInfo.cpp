@@ -97,6 +97,12 @@ void VekWmDeadWindow(VekWindow *window)
     }
     *link = wmPtr->next;
 
+    if (wmPtr->hints.flags & IconPixmapHint) {
+        Vek_FreeBitmap(window->display, wmPtr->hints.icon_pixmap);
+    }
+    if (wmPtr->hints.flags & IconMaskHint) {
+        Vek_FreeBitmap(window->display, wmPtr->hints.icon_mask);
+    }
     if (wmPtr->icon != nullptr && wmPtr->icon->wmInfo != nullptr) {
         VekWmInfo *iconInfo = wmPtr->icon->wmInfo;
         iconInfo->iconFor = nullptr;

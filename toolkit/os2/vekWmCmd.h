@@ -24,8 +24,8 @@ void VekWmResultf(Kel_Interp *interp, const char *format, ...);
 bool VekWmMappedBefore(const VekWmInfo *wmPtr);
 
 WmSubcommandProc WmAspectCmd, WmClientCmd, WmColormapwindowsCmd, WmCommandCmd, WmDeiconifyCmd,
-    WmFocusmodelCmd, WmFrameCmd, WmGeometryCmd, WmGridCmd, WmGroupCmd, WmIconifyCmd,
-    WmIconnameCmd, WmIconpositionCmd, WmIconwindowCmd, WmMaxsizeCmd, WmMinsizeCmd,
+    WmFocusmodelCmd, WmFrameCmd, WmGeometryCmd, WmGridCmd, WmGroupCmd, WmIconbitmapCmd,
+    WmIconifyCmd, WmIconmaskCmd, WmIconnameCmd, WmIconpositionCmd, WmIconwindowCmd, WmMaxsizeCmd, WmMinsizeCmd,
     WmOverrideredirectCmd, WmPositionfromCmd, WmProtocolCmd, WmResizableCmd, WmSizefromCmd,
     WmStateCmd, WmTitleCmd, WmTransientCmd, WmWithdrawCmd;
 

@@ -1,4 +1,5 @@
-// The icon subcommands of "wm": iconname, iconposition and iconwindow.
+// The icon subcommands of "wm": iconbitmap, iconmask, iconname,
+// iconposition and iconwindow.
 // Icons are kept and reported only: PM shows a minimised frame its own way.
 #include "vekWmCmd.h"
 
@@ -23,7 +24,54 @@ void ReleaseIconWindow(VekWindow *icon)
     SetButtonPresses(icon, true);
 }
 
+// The bitmap of an icon hint (IconPixmapHint or IconMaskHint): its name, or
+// replaced by the named bitmap (got through reference), or dropped.
+int BitmapHint(Kel_Interp *interp, VekWindow *window, VekWmInfo *wmPtr, int argc, char **argv,
+               long hint, Pixmap *field, VekWindow *reference, const char *usage)
+{
+    if (argc != 3 && argc != 4) {
+        return VekWmWrongArgs(interp, argv, usage);
+    }
+    if (argc == 3) {
+        if (wmPtr->hints.flags & hint) {
+            Kel_SetResult(interp, Vek_NameOfBitmap(window->display, *field), KEL_STATIC);
+        }
+        return KEL_OK;
+    }
+    Pixmap bitmap = None;
+    if (argv[3][0] != '\0') {
+        bitmap = Vek_GetBitmap(interp, reference, Vek_GetUid(argv[3]));
+        if (bitmap == None) {
+            return KEL_ERROR;
+        }
+    }
+    if (wmPtr->hints.flags & hint) {
+        Vek_FreeBitmap(window->display, *field);
+    }
+    *field = bitmap;
+    if (bitmap != None) {
+        wmPtr->hints.flags |= hint;
+    } else {
+        wmPtr->hints.flags &= ~hint;
+    }
+    return KEL_OK;
+}
+
 }  // namespace
+
+// The bitmap replaced by a new one is given back to the bitmap cache.
+int WmIconbitmapCmd(Kel_Interp *interp, VekWindow *window, VekWmInfo *wmPtr, int argc,
+                    char **argv)
+{
+    return BitmapHint(interp, window, wmPtr, argc, argv, IconPixmapHint, &wmPtr->hints.icon_pixmap,
+                      window, " iconbitmap window ?bitmap?\"");
+}
+
+int WmIconmaskCmd(Kel_Interp *interp, VekWindow *window, VekWmInfo *wmPtr, int argc, char **argv)
+{
+    return BitmapHint(interp, window, wmPtr, argc, argv, IconMaskHint, &wmPtr->hints.icon_mask,
+                      window->mainInfo->mainWindow, " iconmask window ?bitmap?\"");
+}
 
 int WmIconnameCmd(Kel_Interp *interp, VekWindow *window, VekWmInfo *wmPtr, int argc,
                   char **argv)
