@@ -59,9 +59,7 @@ int Vek_VekCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv[]
         return KEL_ERROR;
     }
     if (argc == 3) {
-        // No registry of application names runs on this platform: the
-        // application takes the name it asks for.
-        mainWindow->nameUid = Vek_GetUid(argv[2]);
+        mainWindow->nameUid = Vek_GetUid(Vek_SetAppName(mainWindow, argv[2]));
     }
     Kel_SetResult(interp, mainWindow->nameUid, KEL_STATIC);
     return KEL_OK;

@@ -43,9 +43,7 @@ VekWindow *VekCreateMainWindow(Kel_Interp *interp, const char *screenName, const
     Kel_HashEntry *entry = Kel_CreateHashEntry(&mainInfo->nameTable, ".", &isNew);
     Kel_SetHashValue(entry, window);
     window->pathName = Kel_GetHashKey(&mainInfo->nameTable, entry);
-    // The application keeps the name it asked for: no registry of
-    // application names runs on this platform.
-    window->nameUid = Vek_GetUid(baseName);
+    window->nameUid = Vek_GetUid(Vek_SetAppName(window, baseName));
 
     for (const VekCmd *cmd = VekBuiltinCommands; cmd->name != nullptr; cmd++) {
         Kel_CreateCommand(interp, cmd->name, cmd->cmdProc, window, nullptr);
