@@ -147,7 +147,7 @@ void Finish(Xclip &x)
 }
 
 // What another process reads from the X clipboard.
-std::string XclipOut()
+std::string XclipOutOnce()
 {
     Xclip x = StartXclip({"xclip", "-o", "-selection", "clipboard"});
     std::string text;
@@ -160,6 +160,19 @@ std::string XclipOut()
     Drain(x, text);
     Check(x.pid == 0, "xclip -o ends");
     Finish(x);
+    return text;
+}
+
+// What another process reads from the X clipboard once it reads the text
+// expected: the view takes the X clipboard when the program next waits,
+// which a reader started at once may come before.
+std::string XclipOut(const std::string &expected)
+{
+    std::string text;
+    ULONG end = WinGetCurrentTime(0) + 10000;
+    while ((text = XclipOutOnce()) != expected && LONG(WinGetCurrentTime(0) - end) < 0) {
+        Pump(100, [] { return false; });
+    }
     return text;
 }
 
@@ -185,8 +198,8 @@ int RunWithView()
 
     // From the toolkit to another process: LF line ends, UTF-8 in X.
     Eval(interp, "clipboard clear; clipboard append \"from the toolkit\\nline 2 caf\\x82\"");
-    Check(XclipOut() == "from the toolkit\nline 2 caf\xc3\xa9",
-          "xclip reads the toolkit's clipboard text");
+    const std::string copied = "from the toolkit\nline 2 caf\xc3\xa9";
+    Check(XclipOut(copied) == copied, "xclip reads the toolkit's clipboard text");
 
     // From another process to the toolkit, which loses the clipboard.
     Xclip holder = StartXclip({"xclip", "-quiet", "-i", "-selection", "clipboard"});
@@ -206,7 +219,7 @@ int RunWithView()
     Eval(interp, "clipboard append { and more}");
     Pump(10000, [&] { return Ended(holder); });
     Check(holder.pid == 0, "xclip ends when the toolkit takes the clipboard back");
-    Check(XclipOut() == "from the toolkit\nline 2 caf\xc3\xa9 and more",
+    Check(XclipOut(copied + " and more") == copied + " and more",
           "xclip reads the toolkit's text again");
     Finish(holder);
 
