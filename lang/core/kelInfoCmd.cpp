@@ -212,7 +212,8 @@ int InfoLocals(Kel_Interp *interp, int argc, char **argv)
     if (frame == nullptr) {
         return KEL_OK;
     }
-    return ListNames(interp, &frame->localVariables, Pattern(argc, argv), [](ClientData value) {
+    return ListNames(interp, KelFrameTable(Int(interp), frame), Pattern(argc, argv),
+                     [](ClientData value) {
         return !(static_cast<KelVar *>(value)->flags & (KELVAR_UNDEFINED | KELVAR_LINK));
     });
 }
@@ -256,7 +257,7 @@ int InfoKelVersion(Kel_Interp *interp, int, char **)
 int InfoVars(Kel_Interp *interp, int argc, char **argv)
 {
     KelInterp *iPtr = Int(interp);
-    Kel_HashTable *table = iPtr->variableFrame != nullptr ? &iPtr->variableFrame->localVariables
+    Kel_HashTable *table = iPtr->variableFrame != nullptr ? KelFrameTable(iPtr, iPtr->variableFrame)
                                                           : &iPtr->globals;
     return ListNames(interp, table, Pattern(argc, argv), IsDefined);
 }

@@ -237,6 +237,9 @@ struct KelVar {
     int numberKind;
     int32_t intValue;
     double doubleValue;
+    /* A local variable kept in a slot of its frame (see KelSlotMap), or NULL. */
+    KelCallFrame *slotFrame;
+    int slot;
 };
 #define KELVAR_NUMBER_NONE 0
 #define KELVAR_NUMBER_INT 1
@@ -250,6 +253,9 @@ typedef struct KelVarCache {
     uint64_t serial;
     uint64_t epoch;
     KelVar *var;
+    /* In the frames of a procedure whose locals are in slots: the slot. */
+    const struct KelSlotMap *map;
+    int slot;
 } KelVarCache;
 /* The variable name (not an element) names in the current frame, links
  * followed, or NULL when it has none; remembered in cache. */
@@ -302,6 +308,22 @@ typedef struct KelProcArg {
     char name[4];       /* name, NUL, default text, NUL (block sized to fit) */
 } KelProcArg;
 
+/* The local variables of a procedure that its frames keep in slots rather
+ * than in a hash table: its formals and the names its body uses, found at
+ * the first call.  A frame makes its hash table only when something needs
+ * it (a name outside the map, a local that goes away, a listing of the
+ * locals, traces at the end): the slots' variables are then entered in the
+ * order they were made, which gives the table the frame would have had. */
+#define KEL_MAX_SLOTS 64
+typedef struct KelSlotMap {
+    int count;
+    const char *names[KEL_MAX_SLOTS];
+    unsigned char index[2 * KEL_MAX_SLOTS]; /* by name hash: slot + 1, 0 empty */
+    signed char formalSlots[KEL_MAX_SLOTS];  /* the slot of each formal, or -1 */
+} KelSlotMap;
+/* The slot of name in map, or -1. */
+int KelSlotOf(const KelSlotMap *map, const char *name);
+
 typedef struct KelProc {
     KelInterp *iPtr;
     int refCount; /* 1 while the command exists, +1 per running call */
@@ -309,6 +331,7 @@ typedef struct KelProc {
     KelProcArg *formals;
     struct KelScript *body; /* bodyText compiled at the first call, or NULL */
     int bodyState;          /* 0 not compiled yet, 1 compiled, -1 left to the parser */
+    KelSlotMap *slotMap;    /* made at the first call; NULL when no name has a slot */
 } KelProc;
 
 struct KelCallFrame {
@@ -319,7 +342,27 @@ struct KelCallFrame {
     KelCallFrame *callerFrame;
     KelCallFrame *callerVariableFrame;
     uint64_t serial; /* unique to this call (see KelVarCache) */
+    /* Locals in slots (see KelSlotMap): NULL map when every local is in
+       localVariables.  Until tableMade, localVariables is empty and the
+       slots' variables have slotEntry as their entry. */
+    const KelSlotMap *slotMap;
+    KelVar **slots;
+    unsigned char order[KEL_MAX_SLOTS]; /* slots in the order their variables were made */
+    int orderCount;
+    int tableMade;
+    Kel_HashEntry slotEntry;
 };
+/* Starts the locals of a frame: in slots of map (NULL: none), with room
+ * for them at slots. */
+void KelInitFrameVars(KelCallFrame *frame, const KelSlotMap *map, KelVar **slots);
+/* The local variable name of frame, made when it is new (*isNew set). */
+KelVar *KelCreateLocal(KelInterp *iPtr, KelCallFrame *frame, const char *name, int *isNew);
+/* The same for a name known to have the slot. */
+KelVar *KelCreateSlotLocal(KelInterp *iPtr, KelCallFrame *frame, int slot, int *isNew);
+/* Every local of frame in its hash table (made now if needed). */
+Kel_HashTable *KelFrameTable(KelInterp *iPtr, KelCallFrame *frame);
+/* Deletes the locals of a frame, as KelDeleteVars deletes a table's. */
+void KelDeleteFrameVars(KelInterp *iPtr, KelCallFrame *frame);
 /* A new serial for a frame or an interpreter. */
 uint64_t KelNewSerial(void);
 

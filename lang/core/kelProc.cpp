@@ -14,6 +14,7 @@ namespace {
 
 void ProcedureFree(KelProc *proc)
 {
+    Kel_Free(proc->slotMap);
     if (proc->body != nullptr) {
         KelReleaseScript(proc->body);
     }
@@ -56,19 +57,119 @@ KelProcArg *NewProcArg(const char *name, const char *defaultValue)
     return arg;
 }
 
+// Adds name to the slot map unless it is there, cannot have a slot (an
+// element name) or the map is full.
+void AddSlot(KelSlotMap *map, const char *name)
+{
+    if (map->count == KEL_MAX_SLOTS || strchr(name, '(') != nullptr ||
+        KelSlotOf(map, name) >= 0) {
+        return;
+    }
+    unsigned hash = 0;
+    for (const char *p = name; *p != '\0'; p++) {
+        hash = hash * 9 + static_cast<unsigned char>(*p);
+    }
+    unsigned i = hash;
+    while (map->index[i % sizeof(map->index)] != 0) {
+        i++;
+    }
+    map->index[i % sizeof(map->index)] = static_cast<unsigned char>(map->count + 1);
+    map->names[map->count++] = name;
+}
+
+void AddScriptSlots(KelSlotMap *map, const KelScript *script);
+
+// The names a word's parts read (the array's name for an element).
+void AddWordSlots(KelSlotMap *map, const KelWordTpl &word)
+{
+    for (uint32_t p = 0; p < word.partCount; p++) {
+        const KelPart &part = word.parts[p];
+        if (part.kind == KelPartKind::Var) {
+            AddSlot(map, part.text);
+            if (part.index != nullptr) {
+                AddWordSlots(map, *part.index);
+            }
+        } else if (part.kind == KelPartKind::Script) {
+            AddScriptSlots(map, part.script);
+        }
+    }
+}
+
+// The names a script reads, and the literal second words of its commands
+// (the names that set, incr, append and their like are given).
+void AddScriptSlots(KelSlotMap *map, const KelScript *script)
+{
+    for (uint32_t c = 0; c < script->commandCount; c++) {
+        const KelCmdTpl &cmd = script->commands[c];
+        for (uint32_t w = 0; w < cmd.wordCount; w++) {
+            const KelWordTpl &word = cmd.words[w];
+            if (w == 1 && word.partCount == 1 && word.parts[0].kind == KelPartKind::Text) {
+                AddSlot(map, word.parts[0].text);
+            }
+            AddWordSlots(map, word);
+        }
+    }
+}
+
+// The slot map of a procedure: its formals, then the names of its body.
+KelSlotMap *MakeSlotMap(KelProc *proc)
+{
+    auto *map = static_cast<KelSlotMap *>(Kel_Alloc(sizeof(KelSlotMap)));
+    memset(map, 0, sizeof(KelSlotMap));
+    int position = 0;
+    for (KelProcArg *formal = proc->formals; formal != nullptr; formal = formal->next) {
+        AddSlot(map, formal->name);
+        if (position < KEL_MAX_SLOTS) {
+            map->formalSlots[position++] = static_cast<signed char>(KelSlotOf(map, formal->name));
+        }
+    }
+    for (; position < KEL_MAX_SLOTS; position++) {
+        map->formalSlots[position] = -1;
+    }
+    if (proc->body != nullptr) {
+        AddScriptSlots(map, proc->body);
+    }
+    if (map->count == 0) {
+        Kel_Free(map);
+        return nullptr;
+    }
+    return map;
+}
+
+// Sets formal number position (named name) of a new frame as
+// Kel_SetVar(interp, name, value, 0) would.
+void SetFormal(Kel_Interp *interp, KelCallFrame *frame, int position, const char *name,
+               const char *value)
+{
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    int slot = frame->slotMap != nullptr && position < KEL_MAX_SLOTS
+                   ? frame->slotMap->formalSlots[position]
+                   : -1;
+    if (slot < 0) {
+        Kel_SetVar(interp, name, value, 0);
+        return;
+    }
+    int isNew;
+    KelVar *var = KelCreateSlotLocal(iPtr, frame, slot, &isNew);
+    if (!isNew || KelSetPlainValue(iPtr, var, value) == nullptr) {
+        Kel_SetVar(interp, name, value, 0);
+    }
+}
+
 // Binds the words after the command name to the formals; KEL_ERROR with a
 // message when a value is missing or words are left over.
-int BindArguments(Kel_Interp *interp, KelProc *proc, int argc, char **argv)
+int BindArguments(Kel_Interp *interp, KelCallFrame *frame, KelProc *proc, int argc, char **argv)
 {
     char **args = argv + 1;
     int remaining = argc - 1;
-    for (KelProcArg *formal = proc->formals; formal != nullptr; formal = formal->next) {
+    int position = 0;
+    for (KelProcArg *formal = proc->formals; formal != nullptr; formal = formal->next, position++) {
         if (formal->next == nullptr && formal->name[0] == 'a' && strcmp(formal->name, "args") == 0) {
             char *list = KelMerge(interp, remaining, args);
             if (list == nullptr) {
                 return KEL_ERROR;
             }
-            Kel_SetVar(interp, "args", list, 0);
+            SetFormal(interp, frame, position, "args", list);
             Kel_Free(list);
             return KEL_OK;
         }
@@ -83,7 +184,7 @@ int BindArguments(Kel_Interp *interp, KelProc *proc, int argc, char **argv)
                              argv[0], "\"", nullptr);
             return KEL_ERROR;
         }
-        Kel_SetVar(interp, formal->name, value, 0);
+        SetFormal(interp, frame, position, formal->name, value);
     }
     if (remaining > 0) {
         Kel_AppendResult(interp, "called \"", argv[0], "\" with too many arguments", nullptr);
@@ -97,8 +198,18 @@ int InvokeProcedure(ClientData clientData, Kel_Interp *interp, int argc, char **
 {
     auto *proc = static_cast<KelProc *>(clientData);
     auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    if (proc->bodyState == 0 && KelCompiling(iPtr)) {
+        proc->body = KelCompileScript(proc->bodyText, strlen(proc->bodyText));
+        proc->bodyState = proc->body != nullptr ? 1 : -1;
+        proc->slotMap = MakeSlotMap(proc);
+    }
     KelCallFrame frame;
-    Kel_InitHashTable(&frame.localVariables, KEL_STRING_KEYS);
+    KelVar *slotSpace[16];
+    int slotCount = proc->slotMap != nullptr ? proc->slotMap->count : 0;
+    KelVar **slots = slotCount <= 16 ? slotSpace
+                                     : static_cast<KelVar **>(Kel_Alloc(sizeof(KelVar *) *
+                                                                         static_cast<size_t>(slotCount)));
+    KelInitFrameVars(&frame, proc->slotMap, slots);
     frame.level = iPtr->variableFrame != nullptr ? iPtr->variableFrame->level + 1 : 1;
     frame.argc = argc;
     frame.argv = argv;
@@ -109,18 +220,11 @@ int InvokeProcedure(ClientData clientData, Kel_Interp *interp, int argc, char **
     iPtr->variableFrame = &frame;
     iPtr->pendingReturnCode = KEL_OK;
 
-    int code = BindArguments(interp, proc, argc, argv);
+    proc->refCount++;
+    int code = BindArguments(interp, &frame, proc, argc, argv);
     if (code == KEL_OK) {
-        proc->refCount++;
-        if (proc->bodyState == 0 && KelCompiling(iPtr)) {
-            proc->body = KelCompileScript(proc->bodyText, strlen(proc->bodyText));
-            proc->bodyState = proc->body != nullptr ? 1 : -1;
-        }
         code = proc->body != nullptr ? KelEvalScript(interp, proc->body, proc->bodyText)
                                      : Kel_Eval(interp, proc->bodyText);
-        if (--proc->refCount <= 0) {
-            ProcedureFree(proc);
-        }
         if (code == KEL_RETURN) {
             code = KelUpdateReturnInfo(iPtr);
         } else if (code == KEL_ERROR) {
@@ -143,8 +247,15 @@ int InvokeProcedure(ClientData clientData, Kel_Interp *interp, int argc, char **
     iPtr->activeFrame = frame.callerFrame;
     iPtr->variableFrame = frame.callerVariableFrame;
     int errorStarted = iPtr->flags & INTERP_ERROR_STARTED;
-    KelDeleteVars(iPtr, &frame.localVariables);
+    KelDeleteFrameVars(iPtr, &frame);
     iPtr->flags |= errorStarted;
+    if (slots != slotSpace) {
+        Kel_Free(slots);
+    }
+    // The frame's slot map belongs to the procedure: it goes only now.
+    if (--proc->refCount <= 0) {
+        ProcedureFree(proc);
+    }
     return code;
 }
 
@@ -216,6 +327,7 @@ int Kel_ProcCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
     proc->formals = formals;
     proc->body = nullptr;
     proc->bodyState = 0;
+    proc->slotMap = nullptr;
     Kel_CreateCommand(interp, argv[1], InvokeProcedure, proc, ProcedureDeleteProc);
     return KEL_OK;
 }

@@ -184,6 +184,69 @@ inline Kel_HashTable *CurrentTable(KelInterp *iPtr, int flags)
     return &iPtr->variableFrame->localVariables;
 }
 
+// The frame whose locals a lookup with flags goes to, when it keeps some
+// in slots; else NULL (the table of CurrentTable holds them all).
+inline KelCallFrame *SlotFrame(KelInterp *iPtr, int flags)
+{
+    KelCallFrame *frame = iPtr->variableFrame;
+    return !(flags & KEL_GLOBAL_ONLY) && frame != nullptr && frame->slotMap != nullptr ? frame
+                                                                                       : nullptr;
+}
+
+// Enters the slots' variables in the frame's table, in the order they were
+// made: the table becomes what it would have been all along.
+void MakeTable(KelCallFrame *frame)
+{
+    for (int i = 0; i < frame->orderCount; i++) {
+        int slot = frame->order[i];
+        KelVar *var = frame->slots[slot];
+        int isNew;
+        Kel_HashEntry *e =
+            Kel_CreateHashEntry(&frame->localVariables, frame->slotMap->names[slot], &isNew);
+        Kel_SetHashValue(e, var);
+        var->entry = e;
+    }
+    frame->tableMade = 1;
+}
+
+// The local name of a frame with slots (links not followed), or NULL.
+KelVar *FindLocal(KelCallFrame *frame, const char *name)
+{
+    int slot = KelSlotOf(frame->slotMap, name);
+    if (slot >= 0) {
+        return frame->slots[slot];
+    }
+    if (!frame->tableMade) {
+        return nullptr;
+    }
+    Kel_HashEntry *e = Kel_FindHashEntry(&frame->localVariables, name);
+    return e != nullptr ? static_cast<KelVar *>(Kel_GetHashValue(e)) : nullptr;
+}
+
+// Finds or makes the variable name1 of the current table (links not followed).
+inline KelVar *CreateVariable(KelInterp *iPtr, const char *name1, int flags)
+{
+    int isNew;
+    if (KelCallFrame *frame = SlotFrame(iPtr, flags)) {
+        return KelCreateLocal(iPtr, frame, name1, &isNew);
+    }
+    Kel_HashEntry *e = Kel_CreateHashEntry(CurrentTable(iPtr, flags), name1, &isNew);
+    if (isNew) {
+        Kel_SetHashValue(e, NewVariable(iPtr, e));
+    }
+    return static_cast<KelVar *>(Kel_GetHashValue(e));
+}
+
+// The variable name1 of the current table (links not followed), or NULL.
+inline KelVar *LookUpVariable(KelInterp *iPtr, const char *name1, int flags)
+{
+    if (KelCallFrame *frame = SlotFrame(iPtr, flags)) {
+        return FindLocal(frame, name1);
+    }
+    Kel_HashEntry *e = Kel_FindHashEntry(CurrentTable(iPtr, flags), name1);
+    return e != nullptr ? static_cast<KelVar *>(Kel_GetHashValue(e)) : nullptr;
+}
+
 // Finds (or with the create bits makes) the element name2 of var, the
 // variable name1 with its links followed; the second half of FindVariable.
 KelVar *FindElement(KelInterp *iPtr, KelVar *var, const char *name1, const char *name2, int flags,
@@ -236,24 +299,18 @@ inline KelVar *FindVariable(KelInterp *iPtr, const char *name1, const char *name
                             const char *operation, int create, KelVar **arrayOut)
 {
     *arrayOut = nullptr;
-    Kel_HashTable *table = CurrentTable(iPtr, flags);
-    Kel_HashEntry *e;
+    KelVar *var;
     if (create & kCreateVar) {
-        int isNew;
-        e = Kel_CreateHashEntry(table, name1, &isNew);
-        if (isNew) {
-            Kel_SetHashValue(e, NewVariable(iPtr, e));
-        }
+        var = CreateVariable(iPtr, name1, flags);
     } else {
-        e = Kel_FindHashEntry(table, name1);
-        if (e == nullptr) {
+        var = LookUpVariable(iPtr, name1, flags);
+        if (var == nullptr) {
             if (flags & KEL_LEAVE_ERR_MSG) {
                 VariableError(iPtr, name1, name2, operation, kNoSuchVar);
             }
             return nullptr;
         }
     }
-    auto *var = static_cast<KelVar *>(Kel_GetHashValue(e));
     while (var->flags & KELVAR_LINK) {
         var = var->value.link;
     }
@@ -409,11 +466,19 @@ inline void VariablesChanged(KelInterp *iPtr, const Kel_HashTable *table)
     }
 }
 
-// Removes a variable's entry from its table.
-void DeleteEntry(KelInterp *iPtr, Kel_HashEntry *entry)
+// Removes a variable's entry from its table (its frame's table is made
+// first when it is in a slot, so that the table keeps its order).
+void DeleteEntry(KelInterp *iPtr, KelVar *var)
 {
-    VariablesChanged(iPtr, entry->table);
-    Kel_DeleteHashEntry(entry);
+    if (KelCallFrame *frame = var->slotFrame) {
+        if (!frame->tableMade) {
+            MakeTable(frame);
+        }
+        frame->slots[var->slot] = nullptr;
+        var->slotFrame = nullptr;
+    }
+    VariablesChanged(iPtr, var->entry->table);
+    Kel_DeleteHashEntry(var->entry);
 }
 
 // Removes an undefined, unreferenced, untraced variable from its table and frees it.
@@ -422,10 +487,29 @@ void DiscardOne(KelInterp *iPtr, KelVar *var)
     if (var != nullptr && (var->flags & KELVAR_UNDEFINED) && var->refCount == 0 &&
         var->traces == nullptr) {
         if (var->entry != nullptr) {
-            DeleteEntry(iPtr, var->entry);
+            DeleteEntry(iPtr, var);
         }
         FreeVariable(iPtr, var);
     }
+}
+
+// A link of table goes: its target loses a reference, and an undefined
+// target nothing refers to any more goes too (unless it is in table, whose
+// deletion frees it).
+void ReleaseLinkTarget(KelInterp *iPtr, KelVar *var, const Kel_HashTable *table)
+{
+    KelVar *target = var->value.link;
+    target->refCount--;
+    if (target->refCount == 0 && (target->flags & KELVAR_UNDEFINED) &&
+        target->traces == nullptr) {
+        if (target->entry == nullptr) {
+            FreeVariable(iPtr, target);
+        } else if (target->entry->table != table) {
+            DeleteEntry(iPtr, target);
+            FreeVariable(iPtr, target);
+        }
+    }
+    var->value.link = nullptr;
 }
 
 inline void DiscardVariable(KelInterp *iPtr, KelVar *var, KelVar *array)
@@ -792,11 +876,10 @@ ClientData Kel_VarTraceInfo(Kel_Interp *interp, const char *name, int flags,
 // with a link followed; NULL when missing.
 KelVar *KelLookupVar(KelInterp *iPtr, const char *name1)
 {
-    Kel_HashEntry *e = Kel_FindHashEntry(CurrentTable(iPtr, 0), name1);
-    if (e == nullptr) {
+    KelVar *var = LookUpVariable(iPtr, name1, 0);
+    if (var == nullptr) {
         return nullptr;
     }
-    auto *var = static_cast<KelVar *>(Kel_GetHashValue(e));
     while (var->flags & KELVAR_LINK) {
         var = var->value.link;
     }
@@ -813,14 +896,31 @@ uint64_t KelNewSerial(void)
 KelVar *KelCachedVar(KelInterp *iPtr, KelVarCache *cache, const char *name)
 {
     KelCallFrame *frame = iPtr->variableFrame;
+    if (frame != nullptr && frame->slotMap != nullptr && cache->map == frame->slotMap) {
+        KelVar *var = frame->slots[cache->slot];
+        while (var != nullptr && (var->flags & KELVAR_LINK)) {
+            var = var->value.link;
+        }
+        return var;
+    }
     uint64_t serial = frame != nullptr ? frame->serial : iPtr->serial;
     uint64_t epoch = frame != nullptr ? iPtr->localsEpoch : iPtr->globalsEpoch;
     if (cache->serial == serial && cache->epoch == epoch) {
         return cache->var;
     }
+    if (frame != nullptr && frame->slotMap != nullptr) {
+        int slot = KelSlotOf(frame->slotMap, name);
+        if (slot >= 0) {
+            cache->map = frame->slotMap;
+            cache->slot = slot;
+            return KelCachedVar(iPtr, cache, name);
+        }
+    }
     KelVar *var = KelLookupVar(iPtr, name);
     if (var != nullptr) {
-        *cache = KelVarCache{serial, epoch, var};
+        cache->serial = serial;
+        cache->epoch = epoch;
+        cache->var = var;
     }
     return var;
 }
@@ -922,6 +1022,141 @@ void KelFreeSpareVars(KelInterp *iPtr)
     iPtr->spareValueBlockCount = 0;
 }
 
+int KelSlotOf(const KelSlotMap *map, const char *name)
+{
+    unsigned hash = 0;
+    for (const char *p = name; *p != '\0'; p++) {
+        hash = hash * 9 + static_cast<unsigned char>(*p);
+    }
+    for (unsigned i = hash;; i++) {
+        int slot = map->index[i % sizeof(map->index)] - 1;
+        if (slot < 0) {
+            return -1;
+        }
+        if (strcmp(map->names[slot], name) == 0) {
+            return slot;
+        }
+    }
+}
+
+void KelInitFrameVars(KelCallFrame *frame, const KelSlotMap *map, KelVar **slots)
+{
+    Kel_InitHashTable(&frame->localVariables, KEL_STRING_KEYS);
+    frame->slotMap = map;
+    frame->slots = slots;
+    frame->orderCount = 0;
+    frame->tableMade = 0;
+    frame->slotEntry.table = &frame->localVariables;
+    if (map != nullptr) {
+        for (int i = 0; i < map->count; i++) {
+            slots[i] = nullptr;
+        }
+    }
+}
+
+KelVar *KelCreateSlotLocal(KelInterp *iPtr, KelCallFrame *frame, int slot, int *isNew)
+{
+    KelVar *var = frame->slots[slot];
+    if (var != nullptr) {
+        *isNew = 0;
+        return var;
+    }
+    if (frame->tableMade) {
+        return KelCreateLocal(iPtr, frame, frame->slotMap->names[slot], isNew);
+    }
+    *isNew = 1;
+    var = NewVariable(iPtr, &frame->slotEntry);
+    frame->order[frame->orderCount++] = static_cast<unsigned char>(slot);
+    var->slotFrame = frame;
+    var->slot = slot;
+    frame->slots[slot] = var;
+    return var;
+}
+
+KelVar *KelCreateLocal(KelInterp *iPtr, KelCallFrame *frame, const char *name, int *isNew)
+{
+    int slot = KelSlotOf(frame->slotMap, name);
+    if (slot >= 0 && frame->slots[slot] != nullptr) {
+        *isNew = 0;
+        return frame->slots[slot];
+    }
+    if (slot < 0 && !frame->tableMade) {
+        MakeTable(frame);
+    }
+    KelVar *var;
+    if (frame->tableMade) {
+        Kel_HashEntry *e = Kel_CreateHashEntry(&frame->localVariables, name, isNew);
+        if (!*isNew) {
+            return static_cast<KelVar *>(Kel_GetHashValue(e));
+        }
+        var = NewVariable(iPtr, e);
+        Kel_SetHashValue(e, var);
+    } else {
+        *isNew = 1;
+        var = NewVariable(iPtr, &frame->slotEntry);
+        frame->order[frame->orderCount++] = static_cast<unsigned char>(slot);
+    }
+    if (slot >= 0) {
+        var->slotFrame = frame;
+        var->slot = slot;
+        frame->slots[slot] = var;
+    }
+    return var;
+}
+
+Kel_HashTable *KelFrameTable(KelInterp *, KelCallFrame *frame)
+{
+    if (frame->slotMap != nullptr && !frame->tableMade) {
+        MakeTable(frame);
+    }
+    return &frame->localVariables;
+}
+
+void KelDeleteFrameVars(KelInterp *iPtr, KelCallFrame *frame)
+{
+    if (frame->slotMap != nullptr && !frame->tableMade) {
+        // Without traces and arrays the order of deletion cannot be seen:
+        // the slots' variables go without the table.
+        bool plain = true;
+        for (int i = 0; i < frame->orderCount && plain; i++) {
+            KelVar *var = frame->slots[frame->order[i]];
+            plain = var->traces == nullptr && !(var->flags & KELVAR_ARRAY);
+        }
+        if (!plain) {
+            MakeTable(frame);
+        } else {
+            VariablesChanged(iPtr, &frame->localVariables);
+            for (int i = 0; i < frame->orderCount; i++) {
+                KelVar *var = frame->slots[frame->order[i]];
+                if (var->flags & KELVAR_LINK) {
+                    ReleaseLinkTarget(iPtr, var, &frame->localVariables);
+                } else if (var->valueSize > 0) {
+                    ReleaseValueBlock(iPtr, var->value.string, var->valueSize);
+                }
+                var->valueSize = 0;
+                var->valueLength = 0;
+                var->value.string = nullptr;
+                var->entry = nullptr;
+                var->slotFrame = nullptr;
+                var->flags = KELVAR_UNDEFINED;
+                if (var->refCount == 0) {
+                    FreeVariable(iPtr, var);
+                }
+            }
+            Kel_DeleteHashTable(&frame->localVariables);
+            return;
+        }
+    }
+    if (frame->slotMap != nullptr) {
+        for (int i = 0; i < frame->slotMap->count; i++) {
+            if (frame->slots[i] != nullptr) {
+                frame->slots[i]->slotFrame = nullptr;
+            }
+        }
+    }
+    KelDeleteVars(iPtr, &frame->localVariables);
+}
+
 // Deletes every variable of table (a frame's locals or the globals), running
 // unset traces, and then the table.
 void KelDeleteVars(KelInterp *iPtr, Kel_HashTable *table)
@@ -936,18 +1171,7 @@ void KelDeleteVars(KelInterp *iPtr, Kel_HashTable *table)
          e = Kel_NextHashEntry(&search)) {
         auto *var = static_cast<KelVar *>(Kel_GetHashValue(e));
         if (var->flags & KELVAR_LINK) {
-            KelVar *target = var->value.link;
-            target->refCount--;
-            if (target->refCount == 0 && (target->flags & KELVAR_UNDEFINED) &&
-                target->traces == nullptr) {
-                if (target->entry == nullptr) {
-                    FreeVariable(iPtr, target);
-                } else if (target->entry->table != table) {
-                    DeleteEntry(iPtr, target->entry);
-                    FreeVariable(iPtr, target);
-                }
-            }
-            var->value.link = nullptr;
+            ReleaseLinkTarget(iPtr, var, table);
         }
         if (var->traces != nullptr) {
             RunVariableTraces(iPtr, nullptr, var, Kel_GetHashKey(table, e), nullptr, flags);
@@ -992,13 +1216,17 @@ int KelLinkVariable(KelInterp *iPtr, KelCallFrame *otherFrame, const char *other
         return KEL_ERROR;
     }
     int isNew;
-    Kel_HashEntry *e = Kel_CreateHashEntry(CurrentTable(iPtr, flags), localName, &isNew);
     KelVar *var;
-    if (isNew) {
-        var = NewVariable(iPtr, e);
-        Kel_SetHashValue(e, var);
+    if (KelCallFrame *frame = SlotFrame(iPtr, flags)) {
+        var = KelCreateLocal(iPtr, frame, localName, &isNew);
     } else {
+        Kel_HashEntry *e = Kel_CreateHashEntry(CurrentTable(iPtr, flags), localName, &isNew);
+        if (isNew) {
+            Kel_SetHashValue(e, NewVariable(iPtr, e));
+        }
         var = static_cast<KelVar *>(Kel_GetHashValue(e));
+    }
+    if (!isNew) {
         const char *problem = nullptr;
         if (var == other) {
             Kel_SetResult(Pub(iPtr), "can't upvar from variable to itself", KEL_STATIC);
@@ -1026,7 +1254,7 @@ int KelLinkVariable(KelInterp *iPtr, KelCallFrame *otherFrame, const char *other
     var->flags = (var->flags & ~KELVAR_UNDEFINED) | KELVAR_LINK;
     var->value.link = other;
     other->refCount++;
-    VariablesChanged(iPtr, e->table);
+    VariablesChanged(iPtr, var->entry->table);
     return KEL_OK;
 }
 

@@ -178,6 +178,26 @@ const std::vector<std::string> kScripts = {
     "set s abc; set x [string length $s][append s $s][string length $s]; set y $s",
     "set l {{a}  {b} }; set x [llength $l]:[lindex $l 1]; set l { }; set y [llength $l]",
     "set l \"a {b\"; catch {llength $l} x; catch {lindex $l 0} y; catch {lindex $l 1} z",
+    // Locals in slots: the table each frame would have had, in its order.
+    "proc p {a b} {set c 1; set d 2; unset b; set e 3; set b 4; return [info locals]}; "
+    "set x [p 1 2]",
+    "proc p {} {foreach n {1 2 3 4 5 6 7 8 9 10 11 12 13 14} {set v$n $n}; set a 1; "
+    "return [info locals]}; set x [p]",
+    "proc p {a} {set l1 1; set l2 2; set l3 3; set l4 4; set l5 5; set l6 6; set l7 7; "
+    "set l8 8; set l9 9; set l10 10; set l11 11; set l12 12; set l13 13; "
+    "return [info locals]}; set x [p 0]",
+    "proc p {} {set x 1; trace variable x u {lappend log}; set y 2; "
+    "trace variable y u {lappend log}; set z(1) 3}; p; set r $log",
+    "proc p {} {global g; set g 1; upvar 0 g h; set h 2; return [info locals]:[info vars]}; "
+    "set x [p]; set y $g",
+    "proc p {n} {if {$n > 0} {p [expr {$n - 1}]}; set v$n $n; lappend ::r [info locals]; "
+    "return [info level]}; set x [p 3]",
+    "proc p {} {set a 1; unset a; set b [info exists a]; set a 2; return [info locals]$b}; "
+    "set x [p]",
+    "proc q {} {upvar 1 loc l; set l 5; return [info locals]}; "
+    "proc p {} {set loc 1; set r [q]; return $r$loc}; set x [p]",
+    "proc p {args} {set n [llength $args]; incr n; return $n[info locals]}; set x [p a b]",
+    "proc p {{a 1} {b 2}} {set a(1) 1}; catch {p} x; proc q {a} {array set a {}}; catch {q 1} y",
 };
 
 TEST(CompiledScript, SameAsParsedForEveryPrefix)
