@@ -7,25 +7,6 @@
 
 namespace {
 
-template <typename T>
-T &Field(char *widgRec, const Vek_ConfigSpec *spec)
-{
-    return *reinterpret_cast<T *>(widgRec + spec->offset);
-}
-
-// Parses text with parse and stores the value into the field only when
-// the parse succeeds.
-template <typename T, typename Parse>
-int SetParsed(char *widgRec, const Vek_ConfigSpec *spec, Parse parse)
-{
-    T value;
-    if (parse(&value) != KEL_OK) {
-        return KEL_ERROR;
-    }
-    Field<T>(widgRec, spec) = value;
-    return KEL_OK;
-}
-
 // A heap copy of text.
 char *CopyText(const char *text)
 {
@@ -40,43 +21,50 @@ char *CopyText(const char *text)
 int VekConfigSetField(Kel_Interp *interp, VekWindow *window, const Vek_ConfigSpec *spec,
                       const char *value, bool valueIsUid, char *widgRec)
 {
+    if (VekConfigIsResourceKind(spec->type)) {
+        return VekConfigSetResource(interp, window, spec, value, valueIsUid, widgRec);
+    }
     bool isNull = value[0] == '\0' && (spec->specFlags & VEK_CONFIG_NULL_OK);
     switch (spec->type) {
     case VEK_CONFIG_BOOLEAN:
-        return SetParsed<int>(widgRec, spec,
-                              [&](int *v) { return Kel_GetBoolean(interp, value, v); });
+        return VekConfigSetParsed<int>(widgRec, spec,
+                                       [&](int *v) { return Kel_GetBoolean(interp, value, v); });
     case VEK_CONFIG_INT:
-        return SetParsed<int>(widgRec, spec, [&](int *v) { return Kel_GetInt(interp, value, v); });
+        return VekConfigSetParsed<int>(widgRec, spec,
+                                       [&](int *v) { return Kel_GetInt(interp, value, v); });
     case VEK_CONFIG_DOUBLE:
-        return SetParsed<double>(widgRec, spec,
-                                 [&](double *v) { return Kel_GetDouble(interp, value, v); });
+        return VekConfigSetParsed<double>(
+            widgRec, spec, [&](double *v) { return Kel_GetDouble(interp, value, v); });
     case VEK_CONFIG_STRING: {
-        char *old = Field<char *>(widgRec, spec);
-        Field<char *>(widgRec, spec) = isNull ? nullptr : CopyText(value);
+        char *old = VekConfigField<char *>(widgRec, spec);
+        VekConfigField<char *>(widgRec, spec) = isNull ? nullptr : CopyText(value);
         Kel_Free(old);
         return KEL_OK;
     }
     case VEK_CONFIG_UID:
-        Field<Vek_Uid>(widgRec, spec) =
-            isNull ? nullptr : valueIsUid ? value : Vek_GetUid(value);
+        if (isNull) {
+            VekConfigField<Vek_Uid>(widgRec, spec) = nullptr;
+        } else {
+            VekConfigField<Vek_Uid>(widgRec, spec) = valueIsUid ? value : Vek_GetUid(value);
+        }
         return KEL_OK;
     case VEK_CONFIG_JUSTIFY:
-        return SetParsed<int>(widgRec, spec,
-                              [&](int *v) { return Vek_GetJustify(interp, value, v); });
+        return VekConfigSetParsed<int>(widgRec, spec,
+                                       [&](int *v) { return Vek_GetJustify(interp, value, v); });
     case VEK_CONFIG_ANCHOR:
-        return SetParsed<int>(widgRec, spec,
-                              [&](int *v) { return Vek_GetAnchor(interp, value, v); });
+        return VekConfigSetParsed<int>(widgRec, spec,
+                                       [&](int *v) { return Vek_GetAnchor(interp, value, v); });
     case VEK_CONFIG_CAP_STYLE:
-        return SetParsed<int>(widgRec, spec,
-                              [&](int *v) { return Vek_GetCapStyle(interp, value, v); });
+        return VekConfigSetParsed<int>(widgRec, spec,
+                                       [&](int *v) { return Vek_GetCapStyle(interp, value, v); });
     case VEK_CONFIG_JOIN_STYLE:
-        return SetParsed<int>(widgRec, spec,
-                              [&](int *v) { return Vek_GetJoinStyle(interp, value, v); });
+        return VekConfigSetParsed<int>(widgRec, spec,
+                                       [&](int *v) { return Vek_GetJoinStyle(interp, value, v); });
     case VEK_CONFIG_PIXELS:
-        return SetParsed<int>(widgRec, spec,
-                              [&](int *v) { return Vek_GetPixels(interp, window, value, v); });
+        return VekConfigSetParsed<int>(
+            widgRec, spec, [&](int *v) { return Vek_GetPixels(interp, window, value, v); });
     case VEK_CONFIG_MM:
-        return SetParsed<double>(
+        return VekConfigSetParsed<double>(
             widgRec, spec, [&](double *v) { return Vek_GetScreenMM(interp, window, value, v); });
     case VEK_CONFIG_WINDOW: {
         VekWindow *named = nullptr;
@@ -86,7 +74,7 @@ int VekConfigSetField(Kel_Interp *interp, VekWindow *window, const Vek_ConfigSpe
                 return KEL_ERROR;
             }
         }
-        Field<VekWindow *>(widgRec, spec) = named;
+        VekConfigField<VekWindow *>(widgRec, spec) = named;
         return KEL_OK;
     }
     case VEK_CONFIG_CUSTOM: {
@@ -95,8 +83,8 @@ int VekConfigSetField(Kel_Interp *interp, VekWindow *window, const Vek_ConfigSpe
                                  widgRec, spec->offset);
     }
     default: {
-        // Colours, fonts, bitmaps, borders, reliefs and cursors join once
-        // the resource caches exist; until then they are unknown kinds.
+        // The cursor kinds join once the cursor cache exists; until then
+        // they are unknown kinds.
         char message[64];
         snprintf(message, sizeof message, "bad config table: unknown type %d", spec->type);
         Kel_SetResult(interp, message, KEL_VOLATILE);
@@ -109,35 +97,38 @@ const char *VekConfigFieldText(Kel_Interp *interp, VekWindow *window, const Vek_
                                char *widgRec, char *buffer, Kel_FreeProc **freeProcPtr)
 {
     *freeProcPtr = KEL_STATIC;
+    if (VekConfigIsResourceKind(spec->type)) {
+        return VekConfigResourceText(window, spec, widgRec);
+    }
     switch (spec->type) {
     case VEK_CONFIG_BOOLEAN:
-        return Field<int>(widgRec, spec) != 0 ? "1" : "0";
+        return VekConfigField<int>(widgRec, spec) != 0 ? "1" : "0";
     case VEK_CONFIG_INT:
     case VEK_CONFIG_PIXELS:
-        snprintf(buffer, kConfigTextSpace, "%d", Field<int>(widgRec, spec));
+        snprintf(buffer, kConfigTextSpace, "%d", VekConfigField<int>(widgRec, spec));
         return buffer;
     case VEK_CONFIG_DOUBLE:
     case VEK_CONFIG_MM:
-        Kel_PrintDouble(interp, Field<double>(widgRec, spec), buffer);
+        Kel_PrintDouble(interp, VekConfigField<double>(widgRec, spec), buffer);
         return buffer;
     case VEK_CONFIG_STRING: {
-        const char *text = Field<char *>(widgRec, spec);
+        const char *text = VekConfigField<char *>(widgRec, spec);
         return text != nullptr ? text : "";
     }
     case VEK_CONFIG_UID: {
-        Vek_Uid uid = Field<Vek_Uid>(widgRec, spec);
+        Vek_Uid uid = VekConfigField<Vek_Uid>(widgRec, spec);
         return uid != nullptr ? uid : "";
     }
     case VEK_CONFIG_JUSTIFY:
-        return Vek_NameOfJustify(Field<int>(widgRec, spec));
+        return Vek_NameOfJustify(VekConfigField<int>(widgRec, spec));
     case VEK_CONFIG_ANCHOR:
-        return Vek_NameOfAnchor(Field<int>(widgRec, spec));
+        return Vek_NameOfAnchor(VekConfigField<int>(widgRec, spec));
     case VEK_CONFIG_CAP_STYLE:
-        return Vek_NameOfCapStyle(Field<int>(widgRec, spec));
+        return Vek_NameOfCapStyle(VekConfigField<int>(widgRec, spec));
     case VEK_CONFIG_JOIN_STYLE:
-        return Vek_NameOfJoinStyle(Field<int>(widgRec, spec));
+        return Vek_NameOfJoinStyle(VekConfigField<int>(widgRec, spec));
     case VEK_CONFIG_WINDOW: {
-        VekWindow *named = Field<VekWindow *>(widgRec, spec);
+        VekWindow *named = VekConfigField<VekWindow *>(widgRec, spec);
         return named != nullptr ? named->pathName : "";
     }
     case VEK_CONFIG_CUSTOM: {
@@ -157,8 +148,10 @@ const char *VekConfigFieldText(Kel_Interp *interp, VekWindow *window, const Vek_
 
 void VekConfigFreeField(const Vek_ConfigSpec *spec, char *widgRec, Display *display)
 {
-    if (spec->type == VEK_CONFIG_STRING) {
-        Kel_Free(Field<char *>(widgRec, spec));
-        Field<char *>(widgRec, spec) = nullptr;
+    if (VekConfigIsResourceKind(spec->type)) {
+        VekConfigFreeResource(spec, widgRec, display);
+    } else if (spec->type == VEK_CONFIG_STRING) {
+        Kel_Free(VekConfigField<char *>(widgRec, spec));
+        VekConfigField<char *>(widgRec, spec) = nullptr;
     }
 }
