@@ -98,6 +98,7 @@ class ImageTest : public VekTest {
 protected:
     void SetUp() override
     {
+        VekTest::SetUp();
         static bool registered = false;
         if (!registered) {
             static Vek_ImageType type = {"test",   TestCreate, TestGet, TestDisplay,
@@ -105,7 +106,6 @@ protected:
             Vek_CreateImageType(&type);
             registered = true;
         }
-        VekTest::SetUp();
         calls.clear();
         instanceCounter = 0;
     }
@@ -290,8 +290,7 @@ TEST_F(ImageTest, DyingApplicationDeletesItsImages)
 
 TEST_F(ImageTest, TypesListsTheNewestFirst)
 {
-    std::string types = Eval("image types");
-    EXPECT_EQ(types.rfind("test", 0), 0u) << types;
+    EXPECT_EQ(Eval("image types"), "test photo bitmap");
 }
 
 }  // namespace

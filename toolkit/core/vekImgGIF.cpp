@@ -230,6 +230,31 @@ int GifLzwNext(GifReader *r)
     return code;
 }
 
+// Gives the transparent index the colour that TRANSPARENT_GIF_COLOR (in
+// the scope of the command that reads) names for the application's main
+// window; a name that is no colour changes nothing.
+void SetTransparentColor(Kel_Interp *interp, GifColorMap *map, int transparent)
+{
+    if (transparent < 0) {
+        return;
+    }
+    const char *name = Kel_GetVar(interp, "TRANSPARENT_GIF_COLOR", 0);
+    if (name == nullptr) {
+        return;
+    }
+    VekWindow *mainWindow = Vek_MainWindow(interp);
+    XColor *colorPtr =
+        mainWindow != nullptr ? Vek_GetColor(interp, mainWindow, Vek_GetUid(name)) : nullptr;
+    if (colorPtr == nullptr) {
+        Kel_ResetResult(interp);
+        return;
+    }
+    map->red[transparent] = static_cast<unsigned char>(colorPtr->red >> 8);
+    map->green[transparent] = static_cast<unsigned char>(colorPtr->green >> 8);
+    map->blue[transparent] = static_cast<unsigned char>(colorPtr->blue >> 8);
+    Vek_FreeColor(colorPtr);
+}
+
 // The area of the logical screen that is read into memory.
 struct GifArea {
     int x, y, width, height;
@@ -251,7 +276,7 @@ int GifDecodeRaster(Kel_Interp *interp, GifReader *r, GifArea *area, int left, i
         return KEL_ERROR;
     }
     GifLzwReset(r, codeSize);
-    (void)transparent; // the transparent colour is set when the colour cache exists
+    SetTransparentColor(interp, map, transparent);
 
     static const int kPassStart[4] = {0, 4, 2, 1};
     static const int kPassStep[4] = {8, 8, 4, 2};

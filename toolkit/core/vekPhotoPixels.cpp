@@ -187,8 +187,10 @@ int ImgPhotoResize(Kel_Interp *interp, PhotoMaster *masterPtr, int width, int he
         }
     }
 
-    // Instances are resized here once photos can be shown; until then a
-    // photo has none.
+    for (PhotoInstance *instancePtr = masterPtr->instancePtr; instancePtr != nullptr;
+         instancePtr = instancePtr->nextPtr) {
+        ImgPhotoResizeInstance(instancePtr);
+    }
     return KEL_OK;
 }
 
@@ -325,8 +327,10 @@ void Vek_PhotoBlank(Vek_PhotoHandle handle)
         memset(masterPtr->pix24, 0,
                static_cast<size_t>(masterPtr->width) * masterPtr->height * 3);
     }
-    // The instances' error buffers are cleared here once photos can be
-    // shown; until then a photo has none.
+    for (PhotoInstance *instancePtr = masterPtr->instancePtr; instancePtr != nullptr;
+         instancePtr = instancePtr->nextPtr) {
+        ImgPhotoBlankInstance(instancePtr);
+    }
     VekDestroyRegion(masterPtr->validRegion);
     masterPtr->validRegion = VekCreateRegion();
     masterPtr->ditherX = 0;

@@ -16,8 +16,8 @@ namespace {
 bool processInitialized = false;
 
 // What the first top-level of the process sets up: the state uids, the
-// photo formats and the exit handler that destroys the remaining main
-// windows.
+// image types, the photo formats and the exit handler that destroys the
+// remaining main windows.
 void InitializeProcess()
 {
     if (processInitialized) {
@@ -27,7 +27,10 @@ void InitializeProcess()
     vekActiveUid = Vek_GetUid("active");
     vekDisabledUid = Vek_GetUid("disabled");
     vekNormalUid = Vek_GetUid("normal");
-    // The photo formats; the newest is tried first, so PPM before GIF.
+    // The image types and photo formats; the newest is found first, so
+    // photo before bitmap and PPM before GIF.
+    Vek_CreateImageType(&vekBitmapImageType);
+    Vek_CreateImageType(&vekPhotoImageType);
     Vek_CreatePhotoImageFormat(&vekImgFmtGIF);
     Vek_CreatePhotoImageFormat(&vekImgFmtPPM);
     Kel_CreateExitHandler(VekDestroyMainWindowsAtExit, nullptr);
