@@ -173,6 +173,28 @@ TEST_F(DrawPhotoTest, FullColourShowsThePixels)
     Vek_FreeImage(use);
 }
 
+TEST_F(DrawPhotoTest, DirectColourPaletteOfUnequalShades)
+{
+    if (!FullColour()) {
+        GTEST_SKIP() << "only a display of 24 bits shows every colour";
+    }
+    // Colours made of the palette's own shades (8 of red, 4 of green, 2 of
+    // blue) show exactly, each channel in its own place.
+    ASSERT_EQ(Eval("image create photo p -palette 8/4/2; "
+                   "p put {{#925500 #24aaff #b6ff00 #ff0000 #000000}}"),
+              "");
+    Changes changes;
+    Vek_Image *use = Use("p", &changes);
+    EXPECT_STREQ(InstanceOf(use)->palette, "8/4/2");
+    Vek_RedrawImage(use, 0, 0, 5, 1, W(), 0, 0);
+    Picture shot = Shot();
+    const uint32_t expected[] = {0x925500, 0x24aaff, 0xb6ff00, 0xff0000, 0x000000};
+    for (int x = 0; x < 5; x++) {
+        EXPECT_EQ(At(shot, x, 0), expected[x]) << "pel " << x;
+    }
+    Vek_FreeImage(use);
+}
+
 TEST_F(DrawPhotoTest, BlackAndWhiteDiffusesTheError)
 {
     // A grey ramp, two pels of mid-grey first.
@@ -307,7 +329,15 @@ TEST_F(DrawPhotoTest, InstancesAndTablesAreShared)
     b = Use("b", &changes);
     EXPECT_EQ(InstanceOf(b), instance);
     EXPECT_EQ(instance->pixels, pixmap);
+    // Rebuilt while its disposal waits, an instance holds its new table
+    // without counting as live there.
     Vek_FreeImage(b);
+    ColorTable *before = instance->colorTablePtr;
+    unsigned int beforeLive = before->liveRefCount;
+    ASSERT_EQ(Eval("b configure -gamma 3"), "");
+    EXPECT_NE(instance->colorTablePtr, before);
+    EXPECT_EQ(instance->colorTablePtr->liveRefCount, 0u);
+    EXPECT_EQ(before->liveRefCount, beforeLive);
     Serve();
     EXPECT_EQ(static_cast<PhotoMaster *>(Vek_FindPhoto("b"))->instancePtr, nullptr);
     Vek_FreeImage(a1);
