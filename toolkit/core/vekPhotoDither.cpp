@@ -1,7 +1,7 @@
 // Photo dithering: changed areas of a photo are turned into the pixel
 // values of each instance by error diffusion and written into the
 // instance's pixmap.  The error of each pixel goes to its neighbours with
-// the weights 7 (right), 1, 5 and 3 (the row below, left to right) out of
+// the weights 7 (right), 3, 5 and 1 (the row below, left to right) out of
 // 16, in fixed point: the bias 2056 is 128 x 16 plus 8 for rounding, which
 // keeps every sum non-negative.  The errors persist in the instance, so an
 // area continues the diffusion of the areas above and left of it; the
