@@ -13,9 +13,7 @@
 #include "gpi/codepage.h"
 #include "gpi/device.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_TRUETYPE_TABLES_H
+#include "gpi/lazylibs.h"
 
 #include <algorithm>
 #include <array>
@@ -77,7 +75,8 @@ FT_Library library()
 {
     static FT_Library lib = [] {
         FT_Library l = nullptr;
-        if (FT_Init_FreeType(&l))
+        const FreeTypeCalls *ft = freeType();
+        if (!ft || ft->FT_Init_FreeType(&l))
             l = nullptr;
         return l;
     }();
@@ -96,7 +95,7 @@ FT_Face familyFace(int family, int style, bool *synthetic)
         if (!slot) {
             FT_Face f = nullptr;
             std::string path = std::string(kFontDir) + kFamilies[family].files[s];
-            if (!library() || FT_New_Face(library(), path.c_str(), 0, &f))
+            if (!library() || freeType()->FT_New_Face(library(), path.c_str(), 0, &f))
                 f = nullptr;
             slot = f;
         }
@@ -147,10 +146,10 @@ private:
         if (!face_)
             return false;
         FT_F26Dot6 w = FT_F26Dot6(std::lround(pxW_ * 64)), h = FT_F26Dot6(std::lround(pxH_ * 64));
-        if (FT_Set_Char_Size(face_, w, h, 72, 72))
+        if (freeType()->FT_Set_Char_Size(face_, w, h, 72, 72))
             return false;
         FT_Matrix m{0x10000, FT_Fixed(std::lround(slant_ * 0x10000)), 0, 0x10000};
-        FT_Set_Transform(face_, &m, nullptr);
+        freeType()->FT_Set_Transform(face_, &m, nullptr);
         return true;
     }
 
@@ -160,8 +159,8 @@ private:
         g.advance = LONG(std::lround(pxW_ / 2));
         if (!apply())
             return g;
-        FT_UInt index = FT_Get_Char_Index(face_, toUnicode(ch, codePage_));
-        if (FT_Load_Glyph(face_, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME))
+        FT_UInt index = freeType()->FT_Get_Char_Index(face_, toUnicode(ch, codePage_));
+        if (freeType()->FT_Load_Glyph(face_, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME))
             return g;
         FT_GlyphSlot slot = face_->glyph;
         g.advance = int32_t((slot->advance.x + 32) >> 6);
@@ -228,8 +227,8 @@ private:
         const Glyph &p = glyph('p');
         fm.lLowerCaseDescent = std::max(0, p.height - p.top);
         fm.lXHeight = glyph('x').top;
-        const auto *os2 = static_cast<const TT_OS2 *>(FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
-        const auto *post = static_cast<const TT_Postscript *>(FT_Get_Sfnt_Table(face_, FT_SFNT_POST));
+        const auto *os2 = static_cast<const TT_OS2 *>(freeType()->FT_Get_Sfnt_Table(face_, FT_SFNT_OS2));
+        const auto *post = static_cast<const TT_Postscript *>(freeType()->FT_Get_Sfnt_Table(face_, FT_SFNT_POST));
         if (rec.fixed)
             fm.lAveCharWidth = glyph('0').advance;
         else if (os2)
