@@ -50,6 +50,22 @@ TEST_F(ShellTest, TheDemoScriptOfScriptsRun)
     EXPECT_NE(result.out.find("HELLO FROM A PIPELINE\r\n"), std::string::npos) << result.out;
 }
 
+// The console shell never draws nor shows anything, so it maps none of the
+// libraries that drawing, snapshots and the X11 view load when first used.
+TEST_F(ShellTest, TheDrawingLibrariesAreNotLoaded)
+{
+    std::string script = home.Write("maps.kel",
+                                    "set f [open /proc/self/maps r]\n"
+                                    "set maps [read $f]\n"
+                                    "close $f\n"
+                                    "foreach lib {libfreetype libpng libX11 libz} {\n"
+                                    "    puts \"$lib [string match *$lib* $maps]\"\n"
+                                    "}\n");
+    ShellResult result = Shell({script}).Run();
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "libfreetype 0\r\nlibpng 0\r\nlibX11 0\r\nlibz 0\r\n");
+}
+
 TEST_F(ShellTest, DashArgumentsStayInArgvAndTheShellReadsStandardInput)
 {
     ShellRun run = Shell({"-x"});
