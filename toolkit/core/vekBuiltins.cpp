@@ -20,5 +20,7 @@ const VekCmd VekBuiltinCommands[] = {
     {"update", Vek_UpdateCmd},
     {"winfo", Vek_WinfoCmd},
     {"wm", Vek_WmCmd},
+    {"frame", Vek_FrameCmd},
+    {"toplevel", Vek_ToplevelCmd},
     {nullptr, nullptr},
 };
