@@ -65,6 +65,8 @@ KelWordTpl KelCompiler::Word(KelPartsBuilder &b)
     word.partCount = static_cast<uint32_t>(b.parts.size());
     word.parts = arena_.Array<KelPart>(b.parts.size());
     std::copy(b.parts.begin(), b.parts.end(), word.parts);
+    word.isLiteral = word.partCount == 0 ||
+                     (word.partCount == 1 && word.parts[0].kind == KelPartKind::Text);
     return word;
 }
 
@@ -142,11 +144,14 @@ KelScript *KelCompiler::Script(const char *start, bool bracketEnd, bool *fails)
     script->commands = arena_.Array<KelCmdTpl>(commands.size());
     std::copy(commands.begin(), commands.end(), script->commands);
     if (commands.size() == 1 && !commands[0].commentError && commands[0].wordCount == 2) {
-        auto literal = [](const KelWordTpl &word) {
-            return word.partCount == 0 ||
-                   (word.partCount == 1 && word.parts[0].kind == KelPartKind::Text);
-        };
-        script->twoLiterals = literal(commands[0].words[0]) && literal(commands[0].words[1]);
+        script->twoLiterals = commands[0].words[0].isLiteral && commands[0].words[1].isLiteral;
+    }
+    for (uint32_t c = 0; c < script->commandCount; c++) {
+        KelCmdTpl &cmd = script->commands[c];
+        cmd.setOfExpr = cmd.wordCount == 3 && cmd.words[0].isLiteral && cmd.words[1].isLiteral &&
+                        cmd.words[2].partCount == 1 &&
+                        cmd.words[2].parts[0].kind == KelPartKind::Script &&
+                        cmd.words[2].parts[0].script->twoLiterals;
     }
     Leave();
     return script;

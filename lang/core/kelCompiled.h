@@ -67,6 +67,7 @@ struct KelLiteral {
 // for an empty word).
 struct KelWordTpl {
     uint32_t partCount;
+    uint8_t isLiteral;   // one Text part or none
     KelPart *parts;
     KelLiteral *literal; // lazily made, for literal words only
 };
@@ -89,6 +90,7 @@ struct KelCmdTpl {
     uint8_t viaUnknown;     // the name was missing and "unknown" was found
     KelIntrinsic intrinsic; // what the command found is, for the faster path
     uint8_t sharedWords;    // the command found takes shared words (KelTakesSharedWords)
+    uint8_t setOfExpr;      // the words are those of set name [expr {...}]
     // The second word as a variable name: 0 not known yet, 1 a literal
     // scalar name, -1 anything else; and where its variable was found.
     int8_t plainName;

@@ -74,19 +74,28 @@ int EvalNested(KelInterp *iPtr, const KelPart &part, const char *base, int flags
 
 inline bool IsLiteral(const KelWordTpl &word)
 {
-    return word.partCount == 0 || (word.partCount == 1 && word.parts[0].kind == KelPartKind::Text);
+    return word.isLiteral;
 }
 
 // The command argv[0] names, or "unknown" (*viaUnknown set) when it is
 // missing; NULL when both are missing.  A literal name's answer is kept in
 // the template while no command table changes.
-KelCommand *FindCommand(KelInterp *iPtr, KelCmdTpl &cmd, const char *name, bool *viaUnknown)
+KelCommand *LookUpCommand(KelInterp *iPtr, KelCmdTpl &cmd, const char *name, bool *viaUnknown);
+
+inline KelCommand *FindCommand(KelInterp *iPtr, KelCmdTpl &cmd, const char *name,
+                               bool *viaUnknown)
 {
-    bool literal = IsLiteral(cmd.words[0]);
-    if (literal && cmd.lookupInterp == iPtr && cmd.lookupEpoch == kelCommandEpoch) {
+    if (cmd.lookupInterp == iPtr && cmd.lookupEpoch == kelCommandEpoch && IsLiteral(cmd.words[0])) {
         *viaUnknown = cmd.viaUnknown;
         return cmd.command;
     }
+    return LookUpCommand(iPtr, cmd, name, viaUnknown);
+}
+
+// The part of FindCommand that looks the name up.
+KelCommand *LookUpCommand(KelInterp *iPtr, KelCmdTpl &cmd, const char *name, bool *viaUnknown)
+{
+    bool literal = IsLiteral(cmd.words[0]);
     cmd.intrinsic = KelIntrinsic::None;
     *viaUnknown = false;
     Kel_HashEntry *e = Kel_FindHashEntry(&iPtr->commands, name);
@@ -330,11 +339,9 @@ constexpr int kWordsReady = -1002;
 
 // Whether cmd is "set name [expr {...}]" in its words: two literal words
 // and a nested command of two literal words.
-bool IsSetOfExpr(const KelCmdTpl &cmd)
+inline bool IsSetOfExpr(const KelCmdTpl &cmd)
 {
-    return cmd.wordCount == 3 && IsLiteral(cmd.words[0]) && IsLiteral(cmd.words[1]) &&
-           cmd.words[2].partCount == 1 && cmd.words[2].parts[0].kind == KelPartKind::Script &&
-           cmd.words[2].parts[0].script->twoLiterals;
+    return cmd.setOfExpr;
 }
 
 inline const char *LiteralText(const KelWordTpl &word)
@@ -443,7 +450,12 @@ public:
 // held until the command has returned.
 class SharedWords {
 public:
-    SharedWords() = default;
+    SharedWords()
+    {
+        for (KelHeldText &held : stackHeld_) {
+            held.text = nullptr;
+        }
+    }
     ~SharedWords()
     {
         Release();
@@ -467,6 +479,9 @@ public:
             words_ = static_cast<char **>(Kel_Alloc(sizeof(char *) * wordCount));
             held_ = static_cast<KelHeldText *>(Kel_Alloc(sizeof(KelHeldText) * wordCount));
             size_ = wordCount;
+            for (uint32_t w = 0; w < wordCount; w++) {
+                held_[w].text = nullptr;
+            }
         }
         count_ = wordCount;
         for (uint32_t w = 0; w < wordCount; w++) {
@@ -497,7 +512,7 @@ public:
     {
         if (heldAny_) {
             for (uint32_t w = 0; w < count_; w++) {
-                if (words_[w] != nullptr && words_[w] == held_[w].text) {
+                if (held_[w].text != nullptr) {
                     KelReleaseHeld(held_[w]);
                     held_[w].text = nullptr;
                 }
@@ -512,7 +527,7 @@ private:
     char *stackWords_[kArgSpace];
     KelHeldText stackHeld_[kArgSpace];
     char **words_ = stackWords_;
-    KelHeldText *held_ = stackHeld_;
+    KelHeldText *held_ = stackHeld_;  // an entry's text is NULL but from Held to Release
     size_t size_ = kArgSpace;
     uint32_t count_ = 0;
     uint64_t heldMask_ = 0;
@@ -679,7 +694,10 @@ int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags)
             code = KEL_ERROR;
             goto done;
         }
-        if ((viaUnknown || !KelTakesSharedWords(command->proc)) && shared.any()) {
+        bool known = cmd.lookupInterp == iPtr && cmd.lookupEpoch == kelCommandEpoch &&
+                     command == cmd.command;
+        if (shared.any() &&
+            (viaUnknown || !(known ? cmd.sharedWords : KelTakesSharedWords(command->proc)))) {
             // The words changed hands: the command gets copies of its own.
             if (!CopySharedWords(iPtr, shared, argc, argv, &pv)) {
                 src = base + cmd.end;

@@ -28,10 +28,7 @@ bool IsScalarName(const char *name)
 KelVar *NamedVariable(KelInterp *iPtr, KelCmdTpl &cmd, const char *name)
 {
     if (cmd.plainName == 0) {
-        const KelWordTpl &word = cmd.words[1];
-        bool literal = word.partCount == 0 ||
-                       (word.partCount == 1 && word.parts[0].kind == KelPartKind::Text);
-        cmd.plainName = literal && IsScalarName(name) ? 1 : -1;
+        cmd.plainName = cmd.words[1].isLiteral && IsScalarName(name) ? 1 : -1;
     }
     return cmd.plainName > 0 ? KelCachedVar(iPtr, &cmd.nameVar, name) : nullptr;
 }
