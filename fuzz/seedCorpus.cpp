@@ -36,7 +36,7 @@ constexpr std::chrono::milliseconds kSlowCase{50};
 std::string outDir;
 const char *const kTargets[] = {"script", "expr", "list", "format", "scan", "regexp", "date",
                                 "match",  "glob", "subst", "textindex", "gif", "ppm", "xbm",
-                                "option", "pattern"};
+                                "option", "pattern", "send"};
 
 // Text indices have no language tests: their seeds are one of each form.
 const char *const kTextIndexSeeds[] = {
@@ -68,6 +68,21 @@ const char *const kPatternSeeds[] = {
 std::map<std::string, std::set<std::string>> written; // seed names per target
 
 // Writes one seed of target, named by the FNV-1a hash of its bytes.
+// The messages and registry entries that applications write for send:
+// commands with and without a reply, results with each field, entries of
+// the registry, and some malformed ones.
+#define SEND_SEED(text) std::string(text, sizeof(text) - 1)
+const std::string kSendSeeds[] = {
+    SEND_SEED("\0c\0-n app\0-r 1f 7\0-s set x 1\0"),
+    SEND_SEED("\0c\0-n app\0-s set x 1\0\0c\0-n other\0-r zz 3\0-s x\0"),
+    SEND_SEED("\0r\0-s 1\0-r result\0-i info\0-e CODE\0-c 1\0"),
+    SEND_SEED("\0r\0-s  1\0-x unknown\0\0-r ok\0"),
+    SEND_SEED("\0r\0-s1\0-c\0-r\0"),
+    SEND_SEED("ab12 first\0007 second app\0"),
+    SEND_SEED("xyz nonumber\0noblank\0\0 empty\0"),
+};
+#undef SEND_SEED
+
 void Seed(const std::string &target, const std::string &bytes)
 {
     if (bytes.size() > kMaxFuzzInput) {
@@ -250,6 +265,9 @@ int main(int argc, char **argv)
     }
     for (const char *seed : kPatternSeeds) {
         Seed("pattern", seed);
+    }
+    for (const std::string &seed : kSendSeeds) {
+        Seed("send", seed);
     }
     for (const auto &[target, bytes] : ImageSeeds()) {
         Seed(target, bytes);
