@@ -85,8 +85,10 @@ TEST_F(EventTest, HandlersRunByMaskInOrderOfCreation)
     Vek_HandleEvent(&press);
     EXPECT_EQ(calls.seen, (std::vector<std::string>{"first:12", "second:12", "first:4"}));
 
-    // The same procedure and client data again only change the mask.
+    // The same procedure and client data again only change the mask.  Key
+    // events go to the application's focus window.
     calls.seen.clear();
+    ASSERT_EQ(Kel_Eval(interp, "focus -force .a"), KEL_OK);
     Vek_CreateEventHandler(a, KeyPressMask, RecordCall, &first);
     Vek_HandleEvent(&press);
     XEvent key = MakeEvent(a, KeyPress);

@@ -244,7 +244,13 @@ TEST_F(TranslateTest, FocusAndCloseRequests)
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(in[0].xfocus.mode, NotifyNormal);
     EXPECT_EQ(in[0].xfocus.detail, NotifyAncestor);
-    EXPECT_EQ(log.Of(FocusIn, top).size(), 1u);
+    // The platform's FocusIn of the top-level; the toolkit's own focus
+    // events follow it, marked as such.
+    int platformFocusIns = 0;
+    for (const XEvent &event : log.Of(FocusIn, top)) {
+        platformFocusIns += event.xfocus.send_event != VEK_FOCUS_EVENT_TAG;
+    }
+    EXPECT_EQ(platformFocusIns, 1);
 
     // The close request; without a protocol handler it destroys the window.
     Window topId = top->windowId;

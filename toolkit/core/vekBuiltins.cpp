@@ -10,6 +10,8 @@ const VekCmd VekBuiltinCommands[] = {
     {"clipboard", Vek_ClipboardCmd},
     {"destroy", Vek_DestroyCmd},
     {"event", Vek_EventCmd},
+    {"focus", Vek_FocusCmd},
+    {"grab", Vek_GrabCmd},
     {"image", Vek_ImageCmd},
     {"lower", Vek_LowerCmd},
     {"option", Vek_OptionCmd},

@@ -178,6 +178,43 @@ void RunWindowHandlers(HandlerInProgress *record, unsigned long mask)
     }
 }
 
+// The focus and grab rules of an application's window: focus and crossing
+// events pass the focus filter, key events go to the focus window (window
+// changes to it), and pointer events pass the grabs.  False when the event
+// is dropped (or queued again for another window).
+bool ApplyFocusAndGrabs(VekWindow **windowPtr, XEvent *event, unsigned long mask)
+{
+    VekWindow *window = *windowPtr;
+    if ((mask & (FocusChangeMask | EnterWindowMask | LeaveWindowMask)) &&
+        !VekFocusFilterEvent(window, event)) {
+        return false;
+    }
+    if (mask & (KeyPressMask | KeyReleaseMask)) {
+        VekWindow *focus = VekGetFocus(window);
+        if (focus == nullptr) {
+            return false;
+        }
+        if (focus->display != window->display || focus->screenNum != window->screenNum) {
+            event->xkey.x = -1;
+            event->xkey.y = -1;
+        } else {
+            int focusX, focusY, windowX, windowY;
+            Vek_GetRootCoords(focus, &focusX, &focusY);
+            Vek_GetRootCoords(window, &windowX, &windowY);
+            event->xkey.x -= focusX - windowX;
+            event->xkey.y -= focusY - windowY;
+        }
+        event->xkey.window = focus->windowId;
+        *windowPtr = focus;
+    }
+    if ((mask & (ButtonPressMask | ButtonReleaseMask | EnterWindowMask | LeaveWindowMask |
+                 PointerMotionMask)) &&
+        !VekPointerEvent(event, window)) {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -297,13 +334,13 @@ Time VekCurrentTime(VekDisplay *vekDisplay)
     return vekDisplay->lastEventTime;
 }
 
-// Dispatches one event now: generic handlers first, then the handlers of its
-// window that asked for it.  Key events reach the window they were made for
-// and pointer events the window they name: no focus or grab rules apply.
-// Selection events go to the selection code and window-manager protocol
-// messages to the window manager; other client messages reach the generic
-// handlers only, and so do events of windows the toolkit does not know
-// (property changes also the selection code).
+// Dispatches one event now: generic handlers first, then the focus and
+// grab rules (key events go to the focus window), the handlers of its
+// window that asked for it, and last the window's bindings.  Selection
+// events go to the selection code and window-manager protocol messages to
+// the window manager; other client messages reach the generic handlers
+// only, and so do events of windows the toolkit does not know (property
+// changes also the selection code).
 void Vek_HandleEvent(XEvent *event)
 {
     if (RunGenericHandlers(event)) {
@@ -342,6 +379,10 @@ void Vek_HandleEvent(XEvent *event)
                      EnterWindowMask | LeaveWindowMask | PointerMotionMask)) &&
             EventTime(event, &time)) {
             window->vekDisplay->lastEventTime = time;
+        }
+        if (!ApplyFocusAndGrabs(&window, event, mask)) {
+            Kel_Release(interp);
+            return;
         }
     }
     if (event->type == PropertyNotify) {

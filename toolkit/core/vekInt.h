@@ -196,6 +196,11 @@ struct VekDisplay {
 #define VEK_GRAB_ANCESTOR 2
 #define VEK_GRAB_OUTSIDE 3
 
+/* The send_event values of the focus events and of the crossing events of
+ * grabs that the toolkit makes itself (neither 0, 1 nor the port's -1). */
+#define VEK_FOCUS_EVENT_TAG 0x547f0c05
+#define VEK_GRAB_EVENT_TAG 0x147322b7
+
 /* ---- Applications ------------------------------------------------------------------------------- */
 
 struct VekMainWindowInfo {

@@ -102,14 +102,14 @@ void Vek_SetWindowBorderPixmap(VekWindow *window, Pixmap pixmap)
     }
 }
 
-// Sets the window's cursor attribute.  The pointer shape on the screen is
-// not changed here: pointer tracking shows the cursor of the window the
-// pointer is in.
+// Sets the window's cursor; the pointer shows it when it is in the window.
 void Vek_DefineCursor(VekWindow *window, Cursor cursor)
 {
     window->attributes.cursor = cursor;
     if (window->windowId == None) {
         window->pendingAttributes |= CWCursor;
+    } else {
+        XDefineCursor(window->display, window->windowId, cursor);
     }
 }
 

@@ -55,6 +55,7 @@ void Vek_DestroyWindow(VekWindow *window)
     }
     window->flags |= VEK_WIN_DEAD;
     // Focus is the first module to forget the window.
+    VekFocusDeadWindow(window);
     VekMainWindowInfo *mainInfo = window->mainInfo;
     if (mainInfo != nullptr && mainInfo->mainWindow == window) {
         VekUnlinkMainWindow(mainInfo);
@@ -99,6 +100,7 @@ void Vek_DestroyWindow(VekWindow *window)
     }
     VekOptionDeadWindow(window);
     VekSelDeadWindow(window);
+    VekGrabDeadWindow(window);
 
     if (mainInfo != nullptr) {
         if (window->pathName != nullptr) {

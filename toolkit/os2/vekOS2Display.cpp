@@ -136,6 +136,7 @@ Display *XOpenDisplay(const char *displayName)
     display->default_screen = 0;
     vekOS2PM.theDisplay = display;
     InitDefaultColormap(display, screen);
+    VekOS2PointerInit();
     return display;
 }
 

@@ -60,6 +60,7 @@ __attribute__((visibility("hidden"))) unsigned long _DLL_InitTerm(unsigned long 
             return 0;
         }
         VekOS2XInit(vekOS2PM.anchorBlock);
+        VekOS2DefinePointers(vekOS2PM.dllHandle);
         return 1;
     case 1:
         VekOS2ExitPM();

@@ -302,6 +302,7 @@ void VekOS2LeaveModalLoop(void);
 void VekOS2PointerInit(void);
 void VekOS2PointerEvent(XEvent *eventPtr, VekWindow *window);
 void VekOS2PointerDeadWindow(VekWindow *window);
+VekWindow *VekOS2CursorWindow(void);
 
 /* Top-level frames. */
 void VekOS2WmSetLimits(HWND frame, PTRACKINFO trackInfo);
@@ -315,6 +316,7 @@ void VekOS2ReleaseDrawablePS(Drawable drawable, HPS hps, HPAL oldPal);
 HPAL VekOS2SelectPalette(HPS hps, HWND hwnd, Colormap colormap);
 void VekOS2ScaleFont(HPS hps, ULONG pointSize, ULONG pointWidth);
 void VekOS2UpdateCursor(VekWindow *window);
+void VekOS2DefinePointers(HMODULE module);
 unsigned char *VekAlignImageData(XImage *image, int alignment, int bitOrder);
 unsigned char *VekOS2ReverseImageLines(XImage *image, int height);
 

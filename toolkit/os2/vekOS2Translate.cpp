@@ -157,9 +157,11 @@ bool MakeEvent(VekWindow *window, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     default:
         return false;
     }
-    // Pointer events are queued as they come: the pointer window is the one
-    // PM sent the message to.
-    Vek_QueueWindowEvent(&event, KEL_QUEUE_TAIL);
+    if (event.type == MotionNotify || event.type == ButtonPress || event.type == ButtonRelease) {
+        VekOS2PointerEvent(&event, window);
+    } else {
+        Vek_QueueWindowEvent(&event, KEL_QUEUE_TAIL);
+    }
     return true;
 }
 

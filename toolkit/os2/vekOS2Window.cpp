@@ -122,6 +122,9 @@ void XDestroyWindow(Display *display, Window window)
     }
     VekWindow *owner = drawable->window;
     drawable->window = nullptr;
+    if (owner != nullptr) {
+        VekOS2PointerDeadWindow(owner);
+    }
     if (drawable->handle == NULLHANDLE) {
         Kel_Free(drawable);
     } else if (owner == nullptr || !(owner->flags & VEK_WIN_PARENT_DYING) ||
@@ -283,12 +286,15 @@ void XClearWindow(Display *display, Window window)
     WinReleasePS(hps);
 }
 
-// Attributes stay in the toolkit's record; none reaches PM here (the
-// pointer shape is applied by pointer tracking).
+// Attributes stay in the toolkit's record; only a cursor change has an
+// effect (as XDefineCursor).
 void XChangeWindowAttributes(Display *display, Window window, unsigned long valueMask,
                              XSetWindowAttributes *attributes)
 {
     display->request++;
+    if (valueMask & CWCursor) {
+        XDefineCursor(display, window, attributes->cursor);
+    }
 }
 
 }  // extern "C"

@@ -5,14 +5,15 @@
 #include "os2view.h"
 #include "vekOS2Int.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 namespace {
 
-// Waits of at most 5 ms each that one input script may take.
-constexpr int maxWaits = 2000;
+// How long one input script may take.
+constexpr std::chrono::seconds maxFeedTime{20};
 
 int Tick(Kel_Event *, int)
 {
@@ -29,8 +30,16 @@ void TickSetup(ClientData, int)
     Kel_SetMaxBlockTime(&most);
 }
 
+// Whether the pass of the event loop that feeds input may still end with a
+// tick; nested passes (a grab discarding events, say) get none.
+bool tickArmed = false;
+
 void TickCheck(ClientData, int)
 {
+    if (!tickArmed) {
+        return;
+    }
+    tickArmed = false;
     auto *event = static_cast<Kel_Event *>(Kel_Alloc(sizeof(Kel_Event)));
     event->proc = Tick;
     Kel_QueueEvent(event, KEL_QUEUE_TAIL);
@@ -148,6 +157,53 @@ int TestChildrenCmd(ClientData clientData, Kel_Interp *interp, int argc, char **
     return KEL_OK;
 }
 
+// The toolkit window of a PM window (or of a frame), or NULL.
+VekWindow *WindowOfHandle(HWND handle)
+{
+    VekOS2Drawable *drawable = VekOS2GetDrawableFromHandle(handle);
+    return drawable != nullptr ? drawable->window : nullptr;
+}
+
+// testpmfocus ?window?: the window that has the PM focus (empty for none of
+// ours), after giving it to the window (an empty name: to the desktop).
+int TestPmFocusCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv)
+{
+    if (argc > 2) {
+        return Usage(interp, "testpmfocus ?window?");
+    }
+    if (argc == 2) {
+        HWND handle = HWND_DESKTOP;
+        if (argv[1][0] != '\0') {
+            VekWindow *window =
+                Vek_NameToWindow(interp, argv[1], static_cast<VekWindow *>(clientData));
+            if (window == nullptr) {
+                return KEL_ERROR;
+            }
+            Vek_MakeWindowExist(window);
+            handle = VekOS2DrawableOf(window->windowId)->handle;
+        }
+        WinSetFocus(HWND_DESKTOP, handle);
+        VekTestServe();
+    }
+    VekWindow *focus = WindowOfHandle(WinQueryFocus(HWND_DESKTOP));
+    if (focus != nullptr) {
+        Kel_SetResult(interp, focus->pathName, KEL_VOLATILE);
+    }
+    return KEL_OK;
+}
+
+// testcapture: the window that holds the PM capture, or empty.
+int TestCaptureCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
+{
+    VekWindow *holder = WindowOfHandle(WinQueryCapture(HWND_DESKTOP));
+    if (holder != nullptr) {
+        Kel_SetResult(interp, holder->pathName, KEL_VOLATILE);
+    } else if (WinQueryCapture(HWND_DESKTOP) != NULLHANDLE) {
+        Kel_SetResult(interp, "other", KEL_STATIC);
+    }
+    return KEL_OK;
+}
+
 int TestInputCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
 {
     std::string lines;
@@ -187,17 +243,20 @@ bool VekTestFeed(const char *lines)
     }
     // One wait at a time feeds one step of input; everything it causes is
     // served before the next, as between a person's actions.  A script
-    // that is not done after some seconds of waits is given up.
-    for (int waits = 0;; waits++) {
+    // that is not done after some seconds is given up.
+    const auto deadline = std::chrono::steady_clock::now() + maxFeedTime;
+    for (;;) {
         VekTestServe();
         if (!HostInputPending()) {
             break;
         }
-        if (waits == maxWaits) {
+        if (std::chrono::steady_clock::now() > deadline) {
             return false;
         }
         Kel_CreateEventSource(TickSetup, TickCheck, nullptr);
+        tickArmed = true;
         Kel_DoOneEvent(KEL_ALL_EVENTS);
+        tickArmed = false;
         Kel_DeleteEventSource(TickSetup, TickCheck, nullptr);
     }
     VekTestServe();
@@ -214,5 +273,7 @@ void VekTestCmdsInit(Kel_Interp *interp)
     Kel_CreateCommand(interp, "testserve", TestServeCmd, mainWindow, nullptr);
     Kel_CreateCommand(interp, "testmap", TestMapCmd, mainWindow, nullptr);
     Kel_CreateCommand(interp, "testchildren", TestChildrenCmd, mainWindow, nullptr);
+    Kel_CreateCommand(interp, "testpmfocus", TestPmFocusCmd, mainWindow, nullptr);
+    Kel_CreateCommand(interp, "testcapture", TestCaptureCmd, mainWindow, nullptr);
 }
 

@@ -17,6 +17,13 @@
 //       maps the window and serves what that causes.
 //   testchildren window
 //       the window's children, lowest first.
+//   testpmfocus ?window?
+//       gives the PM focus to the window (an empty name: to the desktop)
+//       and serves what that causes; returns the window with the PM focus,
+//       or empty when none of ours has it.
+//   testcapture
+//       the window that holds the PM capture; empty for none, "other" for
+//       a PM window that is no toolkit window.
 //   testinput line ?line ...?
 //       feeds the lines to the host's scripted input and serves everything
 //       they cause, one step of input at a time, until the script is done.
