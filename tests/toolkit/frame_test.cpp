@@ -50,7 +50,7 @@ TEST_F(FrameTest, BackgroundReliefAndHighlightRing)
     EXPECT_EQ(At(shot, 9, 9), 0xFFFFFFu);              // nothing drawn outside
 
     // With the focus the ring takes the highlight colour.
-    WinSetFocus(HWND_DESKTOP, Handle(frame));
+    Eval("focus -force .draw.f");
     Serve();
     shot = Shot();
     EXPECT_EQ(At(shot, 10, 10), 0x00FF00u);
