@@ -16,6 +16,6 @@ const char *VekWinfoVisualClassName(int visualClass);
 
 // The options that read words of their own.
 WinfoWordsProc WinfoAtomCmd, WinfoAtomnameCmd, WinfoContainingCmd, WinfoExistsCmd,
-    WinfoFpixelsCmd, WinfoPathnameCmd, WinfoPixelsCmd, WinfoRgbCmd, WinfoVisualsavailableCmd;
+    WinfoFpixelsCmd, WinfoInterpsCmd, WinfoPathnameCmd, WinfoPixelsCmd, WinfoRgbCmd, WinfoVisualsavailableCmd;
 
 #endif

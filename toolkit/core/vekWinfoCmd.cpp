@@ -105,6 +105,36 @@ int Parent(Kel_Interp *interp, VekWindow *window)
     return SetString(interp, window->parent != nullptr ? window->parent->pathName : nullptr);
 }
 
+// The pointer's position on the screen (root coordinates), asked through
+// the window's top-level.
+void PointerCoords(VekWindow *window, int *xPtr, int *yPtr)
+{
+    VekWindow *top = TopLevelOf(window);
+    VekGetPointerCoords(top != nullptr ? top : window, xPtr, yPtr);
+}
+
+int PointerX(Kel_Interp *interp, VekWindow *window)
+{
+    int x, y;
+    PointerCoords(window, &x, &y);
+    return SetInt(interp, x);
+}
+
+int PointerXY(Kel_Interp *interp, VekWindow *window)
+{
+    int x, y;
+    PointerCoords(window, &x, &y);
+    VekWinfoResultf(interp, "%d %d", x, y);
+    return KEL_OK;
+}
+
+int PointerY(Kel_Interp *interp, VekWindow *window)
+{
+    int x, y;
+    PointerCoords(window, &x, &y);
+    return SetInt(interp, y);
+}
+
 int ReqHeight(Kel_Interp *interp, VekWindow *window)
 {
     return SetInt(interp, window->requestedHeight);
@@ -272,12 +302,16 @@ const Option options[] = {
     {"geometry", 1, Geometry, nullptr},
     {"height", 1, Height, nullptr},
     {"id", 0, Id, nullptr},
+    {"interps", 2, nullptr, WinfoInterpsCmd},
     {"ismapped", 2, IsMapped, nullptr},
     {"manager", 1, Manager, nullptr},
     {"name", 1, Name, nullptr},
     {"parent", 1, Parent, nullptr},
     {"pathname", 3, nullptr, WinfoPathnameCmd},
     {"pixels", 2, nullptr, WinfoPixelsCmd},
+    {"pointerx", 0, PointerX, nullptr},
+    {"pointerxy", 0, PointerXY, nullptr},
+    {"pointery", 0, PointerY, nullptr},
     {"reqheight", 4, ReqHeight, nullptr},
     {"reqwidth", 4, ReqWidth, nullptr},
     {"rgb", 2, nullptr, WinfoRgbCmd},

@@ -174,6 +174,21 @@ int WinfoFpixelsCmd(Kel_Interp *interp, VekWindow *mainWindow, int argc, char **
     return KEL_OK;
 }
 
+// The applications registered on the display.
+int WinfoInterpsCmd(Kel_Interp *interp, VekWindow *mainWindow, int argc, char **argv)
+{
+    VekWindow *window;
+    char **rest;
+    int read = DisplayOf(interp, mainWindow, argc, argv, 0, &window, &rest);
+    if (read == 0) {
+        return WrongArgs(interp, argv, " interps ?-displayof window?\"");
+    }
+    if (read < 0) {
+        return KEL_ERROR;
+    }
+    return VekGetInterpNames(interp, window);
+}
+
 // The window of a platform id, read at the id's full width, when it
 // belongs to this application.
 int WinfoPathnameCmd(Kel_Interp *interp, VekWindow *mainWindow, int argc, char **argv)
