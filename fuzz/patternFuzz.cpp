@@ -55,7 +55,13 @@ int StoredPatterns(const std::string &text)
         if (end == std::string::npos) {
             abort();
         }
-        count += text.compare(i, 8, "<Double-") == 0 ? 2 : text.compare(i, 8, "<Triple-") == 0 ? 3 : 1;
+        if (text.compare(i, 8, "<Double-") == 0) {
+            count += 2;
+        } else if (text.compare(i, 8, "<Triple-") == 0) {
+            count += 3;
+        } else {
+            count += 1;
+        }
         i = end + (isVirtual ? 2 : 1);
     }
     return count;

@@ -203,8 +203,8 @@ TEST_F(PointerTest, PointerQuery)
     Window rootWindow, childWindow;
     int rootX = -1, rootY = -1, winX, winY;
     unsigned int mask = 1234;
-    EXPECT_TRUE(XQueryPointer(top->display, top->windowId, &rootWindow, &childWindow, &rootX, &rootY,
-                              &winX, &winY, &mask));
+    EXPECT_TRUE(XQueryPointer(top->display, top->windowId, &rootWindow, &childWindow, &rootX,
+                              &rootY, &winX, &winY, &mask));
     EXPECT_EQ(std::to_string(rootX) + " " + std::to_string(rootY), root);
     EXPECT_EQ(mask & (Button1Mask | ShiftMask | ControlMask), 0u);
     int x, y;

@@ -28,11 +28,13 @@ struct BindScreenInfo {
     int bindingDepth;       // binding scripts running
 };
 
+// Frees the record when its interpreter is deleted.
 void BindAssocDeleteProc(ClientData clientData, Kel_Interp *)
 {
     Kel_Free(clientData);
 }
 
+// The interpreter's record, made (no display, screen -1) on first use.
 BindScreenInfo *GetScreenInfo(Kel_Interp *interp)
 {
     auto *screenPtr = static_cast<BindScreenInfo *>(Kel_GetAssocData(interp, "vekBind", nullptr));

@@ -15,6 +15,8 @@
 
 #include "vekInt.h"
 
+#include <string.h>
+
 /* Events kept in a binding table's ring, and patterns in a sequence. */
 #define VEK_EVENT_BUFFER_SIZE 30
 
@@ -181,6 +183,17 @@ int DeleteVirtualEvent(Kel_Interp *interp, VekVirtualEventTable *vetPtr, const c
 int VirtualEventInfo(Kel_Interp *interp, VekVirtualEventTable *vetPtr, const char *virtualString);
 void ListVirtualEvents(Kel_Interp *interp, VekVirtualEventTable *vetPtr);
 int VekBindTablesMade(void);
+
+/* ---- Helpers ------------------------------------------------------------------------- */
+
+/* An own copy of text (Kel_Alloc). */
+inline char *VekBindCopyString(const char *text)
+{
+    size_t length = strlen(text);
+    char *copy = static_cast<char *>(Kel_Alloc(length + 1));
+    memcpy(copy, text, length + 1);
+    return copy;
+}
 
 /* ---- %-substitution ---------------------------------------------------------------- */
 

@@ -179,9 +179,14 @@ const char *FieldValue(char letter, VekWindow *window, XEvent *eventPtr, VekDeta
     }
     case 'X':
     case 'Y': {
-        // Root coordinates relative to the virtual root, which on this
-        // platform is the whole screen at (0, 0).
+        // Root coordinates relative to the virtual root of a known window.
         number = letter == 'X' ? eventPtr->xkey.x_root : eventPtr->xkey.y_root;
+        VekWindow *target = Vek_IdToWindow(eventPtr->xany.display, eventPtr->xany.window);
+        if (target != nullptr) {
+            int x, y, width, height;
+            Vek_GetVRootGeometry(target, &x, &y, &width, &height);
+            number -= letter == 'X' ? x : y;
+        }
         break;
     }
     default:

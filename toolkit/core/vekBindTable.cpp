@@ -13,14 +13,6 @@ namespace {
 
 bool bindingTableMade = false;
 
-char *CopyString(const char *text)
-{
-    size_t length = strlen(text);
-    char *copy = static_cast<char *>(Kel_Alloc(length + 1));
-    memcpy(copy, text, length + 1);
-    return copy;
-}
-
 // Takes a sequence out of its chain in the pattern table; the entry goes
 // with the chain's last sequence.
 void UnlinkFromChain(VekPatSeq *psPtr, const char *who)
@@ -151,7 +143,7 @@ unsigned long Vek_CreateBinding(Kel_Interp *interp, Vek_BindingTable bindPtr, Cl
         if (psPtr->script != nullptr) {
             Kel_Free(psPtr->script);
         }
-        psPtr->script = CopyString(command);
+        psPtr->script = VekBindCopyString(command);
     }
     return eventMask;
 }

@@ -15,6 +15,7 @@ namespace {
 // Objects of up to this many tags live on the stack.
 constexpr int fixedObjects = 20;
 
+// The uid of the tag "all", made on first use.
 Vek_Uid AllUid()
 {
     static Vek_Uid all = Vek_GetUid("all");
@@ -44,14 +45,6 @@ int DefaultTags(VekWindow *window, ClientData *objects)
     }
     objects[count++] = const_cast<char *>(AllUid());
     return count;
-}
-
-char *CopyString(const char *text)
-{
-    size_t length = strlen(text);
-    char *copy = static_cast<char *>(Kel_Alloc(length + 1));
-    memcpy(copy, text, length + 1);
-    return copy;
 }
 
 }  // namespace
@@ -150,7 +143,7 @@ int Vek_BindtagsCmd(ClientData clientData, Kel_Interp *interp, int argc, char *a
         for (int i = 0; i < tagArgc; i++) {
             const char *tag = tagArgv[i];
             window->bindTags[i] =
-                tag[0] == '.' ? CopyString(tag) : const_cast<char *>(Vek_GetUid(tag));
+                tag[0] == '.' ? VekBindCopyString(tag) : const_cast<char *>(Vek_GetUid(tag));
         }
         window->bindTagCount = tagArgc;
     }

@@ -481,7 +481,8 @@ int Vek_GrabCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv[
                 Kel_SetResult(interp, grab->pathName, KEL_VOLATILE);
             }
         } else {
-            for (VekDisplay *dispPtr = vekDisplayList; dispPtr != nullptr; dispPtr = dispPtr->next) {
+            for (VekDisplay *dispPtr = vekDisplayList; dispPtr != nullptr;
+                 dispPtr = dispPtr->next) {
                 if (dispPtr->grabWindow != nullptr) {
                     Kel_AppendElement(interp, dispPtr->grabWindow->pathName);
                 }

@@ -27,6 +27,7 @@ void AddModifierKey(VekDisplay *dispPtr, KeyCode keycode, int *capacity)
     dispPtr->modifierKeys[dispPtr->modifierKeyCount++] = keycode;
 }
 
+// Upper-case letters of Latin-1, which a caps lock shifts.
 bool IsUpperCaseLetter(KeySym keysym)
 {
     return (keysym >= 'A' && keysym <= 'Z') || (keysym >= 0xc0 && keysym <= 0xd6) ||

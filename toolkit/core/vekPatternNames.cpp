@@ -192,6 +192,7 @@ const VekEventName *VekFindEvent(const char *name)
                             : nullptr;
 }
 
+// The event kind of an X type; 0 for types outside the table.
 int VekEventKind(int type)
 {
     return type >= 0 && type < VEK_LAST_EVENT ? vekEventKinds[type] : 0;

@@ -22,11 +22,13 @@ static_assert(sizeof(VekPattern) == sizeof(int) * 2 + sizeof(VekDetail),
 static_assert(sizeof(VekPatternKey) == VEK_PATTERN_KEY_WORDS * sizeof(void *),
               "a pattern table's key is three words");
 
+// Blanks separate fields and patterns (the C locale's white space).
 bool IsBlank(char c)
 {
     return isspace(static_cast<unsigned char>(c)) != 0;
 }
 
+// Skips a run of "-" and blanks between fields.
 const char *SkipSeparators(const char *p)
 {
     while (*p == '-' || IsBlank(*p)) {

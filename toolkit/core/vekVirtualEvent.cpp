@@ -145,9 +145,8 @@ int AddVirtualEvent(Kel_Interp *interp, VekVirtualEventTable *vetPtr, const char
         voPtr = static_cast<VekVirtualOwners *>(Kel_Alloc(sizeof(VekVirtualOwners)));
         voPtr->numOwners = 0;
     } else {
-        voPtr = static_cast<VekVirtualOwners *>(
-            Kel_Realloc(voPtr, sizeof(VekVirtualOwners) +
-                                   static_cast<size_t>(voPtr->numOwners) * sizeof(Kel_HashEntry *)));
+        const size_t more = static_cast<size_t>(voPtr->numOwners) * sizeof(Kel_HashEntry *);
+        voPtr = static_cast<VekVirtualOwners *>(Kel_Realloc(voPtr, sizeof(VekVirtualOwners) + more));
     }
     psPtr->voPtr = voPtr;
     voPtr->owners[voPtr->numOwners++] = vhPtr;

@@ -11,12 +11,14 @@ struct WaitState {
     int done;
 };
 
+// The variable was written or unset.
 char *WaitVariableProc(ClientData clientData, Kel_Interp *, const char *, const char *, int)
 {
     static_cast<WaitState *>(clientData)->done = 1;
     return nullptr;
 }
 
+// The window's visibility changed, or the window went.
 void WaitVisibilityProc(ClientData clientData, XEvent *eventPtr)
 {
     auto *state = static_cast<WaitState *>(clientData);
@@ -27,6 +29,7 @@ void WaitVisibilityProc(ClientData clientData, XEvent *eventPtr)
     }
 }
 
+// The window went.
 void WaitWindowProc(ClientData clientData, XEvent *eventPtr)
 {
     if (eventPtr->type == DestroyNotify) {
@@ -34,6 +37,7 @@ void WaitWindowProc(ClientData clientData, XEvent *eventPtr)
     }
 }
 
+// Serves events, waiting, until the wait is over.
 void ServeUntilDone(const WaitState &state)
 {
     while (!state.done) {

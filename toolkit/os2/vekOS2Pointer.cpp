@@ -60,6 +60,7 @@ HWND HandleOf(const VekWindow *window)
     return VekOS2DrawableOf(window->windowId)->handle;
 }
 
+// Gives the PM capture to a window of ours.
 void Capture(HWND handle)
 {
     state.captured = true;
@@ -129,9 +130,10 @@ int UpdateMouse(HWND handle, VekWindow *window, int rootX, int rootY)
                 Vek_QueueWindowEvent(&event, KEL_QUEUE_TAIL);
             }
         } else {
-            VekWindow *from = state.pointerWindow != nullptr && state.pointerWindow->windowId != None
-                                  ? state.pointerWindow
-                                  : window;
+            VekWindow *from = state.pointerWindow;
+            if (from == nullptr || from->windowId == None) {
+                from = window;
+            }
             if (from != nullptr && from->windowId != None) {
                 InitCrossingEvent(&event, from, rootX, rootY);
                 VekInOutEvents(&event, state.pointerWindow, window, LeaveNotify, EnterNotify,
@@ -340,6 +342,7 @@ int XGrabKeyboard(Display *display, Window grabWindow, Bool ownerEvents, int poi
     return GrabSuccess;
 }
 
+// Forgets the keyboard grab.
 void XUngrabKeyboard(Display *display, Time time)
 {
     display->request++;

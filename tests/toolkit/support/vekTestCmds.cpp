@@ -15,6 +15,7 @@ namespace {
 // How long one input script may take.
 constexpr std::chrono::seconds maxFeedTime{20};
 
+// A tick of the feeding loop: nothing to do but be served.
 int Tick(Kel_Event *, int)
 {
     return 1;
@@ -34,6 +35,7 @@ void TickSetup(ClientData, int)
 // tick; nested passes (a grab discarding events, say) get none.
 bool tickArmed = false;
 
+// Queues the tick that ends the pass, once per armed pass.
 void TickCheck(ClientData, int)
 {
     if (!tickArmed) {
@@ -45,12 +47,14 @@ void TickCheck(ClientData, int)
     Kel_QueueEvent(event, KEL_QUEUE_TAIL);
 }
 
+// The wrong-arguments message of a test command.
 int Usage(Kel_Interp *interp, const char *usage)
 {
     Kel_AppendResult(interp, "wrong # args: should be \"", usage, "\"", nullptr);
     return KEL_ERROR;
 }
 
+// testwin path ?-toplevel? ?-class name? ?-geometry WxH+X+Y? ?-unmapped?
 int TestWinCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv)
 {
     auto *mainWindow = static_cast<VekWindow *>(clientData);
@@ -128,6 +132,7 @@ int TestPointCmd(ClientData clientData, Kel_Interp *interp, int argc, char **arg
     return KEL_OK;
 }
 
+// testmap window
 int TestMapCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv)
 {
     if (argc != 2) {
@@ -142,6 +147,7 @@ int TestMapCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv)
     return KEL_OK;
 }
 
+// testchildren window
 int TestChildrenCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv)
 {
     if (argc != 2) {
@@ -204,6 +210,7 @@ int TestCaptureCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
     return KEL_OK;
 }
 
+// testinput line ?line ...?
 int TestInputCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
 {
     std::string lines;
@@ -218,6 +225,7 @@ int TestInputCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
     return KEL_OK;
 }
 
+// testserve
 int TestServeCmd(ClientData, Kel_Interp *, int, char **)
 {
     VekTestServe();
@@ -226,6 +234,7 @@ int TestServeCmd(ClientData, Kel_Interp *, int, char **)
 
 }  // namespace
 
+// Serves events, messages and idle work until none is left.
 void VekTestServe(void)
 {
     QMSG msg;
@@ -236,6 +245,7 @@ void VekTestServe(void)
     }
 }
 
+// Feeds input-script lines and serves what they cause, step by step.
 bool VekTestFeed(const char *lines)
 {
     if (!HostInputScript(lines)) {
@@ -263,6 +273,7 @@ bool VekTestFeed(const char *lines)
     return true;
 }
 
+// Registers the test commands in an interpreter with a main window.
 void VekTestCmdsInit(Kel_Interp *interp)
 {
     VekWindow *mainWindow = Vek_MainWindow(interp);
