@@ -7,6 +7,8 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -84,32 +86,32 @@ std::string ClassName(std::string name)
     return name;
 }
 
-// Until frames exist, the main window goes with its interpreter (as it
-// does when the interpreter's deletion deletes the frame's command).
-void DestroyMainWindowWithInterp(ClientData clientData, Kel_Interp *interp)
-{
-    if (VekWindow *mainWindow = Vek_MainWindow(interp)) {
-        Vek_DestroyWindow(mainWindow);
-    }
-}
-
-// Makes the main window "." with the application's name and class on the
-// display of "-display" (the default one without).  Until frames and
-// toplevels exist, "." is the bare top-level of the application record;
-// "-colormap" and "-visual" are taken and not used.
-int CreateMainWindow(Kel_Interp *interp, const std::string &appName)
+// Makes the main window "." as a toplevel frame of the application's name
+// and class, on the display of "-display" (the default one without), with
+// the colormap and visual of "-colormap" and "-visual".
+int CreateMainWindow(Kel_Interp *interp, std::string appName)
 {
     if (displayOption != nullptr && Vek_GetNumMainWindows() == 0) {
         Kel_SetVar2(interp, "env", "DISPLAY", displayOption, KEL_GLOBAL_ONLY);
     }
-    VekWindow *mainWindow = VekCreateMainWindow(interp, displayOption, appName.c_str());
-    if (mainWindow == nullptr) {
-        return KEL_ERROR;
+    std::string className = ClassName(appName);
+    std::vector<char *> args = {const_cast<char *>("toplevel"), const_cast<char *>("."),
+                                const_cast<char *>("-class"), className.data()};
+    const std::pair<const char *, char *> options[] = {
+        {"-screen", displayOption}, {"-colormap", colormapOption}, {"-visual", visualOption}};
+    for (const auto &[name, value] : options) {
+        if (value != nullptr) {
+            args.push_back(const_cast<char *>(name));
+            args.push_back(value);
+        }
     }
-    Vek_SetClass(mainWindow, ClassName(appName).c_str());
-    Kel_CallWhenDeleted(interp, DestroyMainWindowWithInterp, nullptr);
+    int code = VekCreateFrame(nullptr, interp, static_cast<int>(args.size()), args.data(), 1,
+                              appName.data());
+    if (code != KEL_OK) {
+        return code;
+    }
     if (syncOption) {
-        mainWindow->display->request++;
+        Vek_MainWindow(interp)->display->request++;
     }
     return KEL_OK;
 }
