@@ -20,7 +20,9 @@ int main(int argc, char **argv)
         return 1;
     }
     const char *script =
-        "list [package require Vek] [file tail $vek_library] [info procs vekFocusNext]";
+        "toplevel .t -background red\n"
+        "list [package require Vek] [file tail $vek_library] [info procs vekFocusNext]"
+        " [winfo class .t]";
     if (Kel_Eval(interp, script) != KEL_OK) {
         fprintf(stderr, "script: %s\n", interp->result);
         return 1;

@@ -41,7 +41,7 @@ build_and_run() {
 }
 flags=("$@")
 build_and_run kel76 embedKel.c "abab 42 kel7.6 1"
-build_and_run vek42 embedVek.c "4.2 vek4.2 vekFocusNext embedded Embedded" \
+build_and_run vek42 embedVek.c "4.2 vek4.2 vekFocusNext Toplevel embedded Embedded" \
   -DVEK_LIBRARY_DIR="\"$(pkg-config --variable=vek_library vek42)\""
 
 # The installed shell finds its own script library.

@@ -163,3 +163,19 @@ TEST_F(InitTest, BadArgumentsFailBeforeAnyWindowIsMade)
         Kel_DeleteInterp(app);
     }
 }
+
+TEST_F(InitTest, TheMainWindowIsAToplevelFrameOrNothing)
+{
+    Kel_SetVar(interp, "argv", "-name zz -colormap new", KEL_GLOBAL_ONLY);
+    ASSERT_EQ(Vek_Init(interp), KEL_OK) << interp->result;
+    EXPECT_EQ(Eval("list [winfo class .] [. cget -class] [winfo toplevel .]"), "Zz Zz .");
+
+    for (const char *argv : {"-visual bogus", "-colormap bogus"}) {
+        Kel_Interp *app = Kel_CreateInterp();
+        Kel_SetVar(app, "argv", argv, KEL_GLOBAL_ONLY);
+        EXPECT_EQ(Vek_Init(app), KEL_ERROR) << argv;
+        EXPECT_NE(std::string(app->result).find("bogus"), std::string::npos) << app->result;
+        EXPECT_EQ(Vek_GetNumMainWindows(), 1) << argv;
+        Kel_DeleteInterp(app);
+    }
+}
