@@ -91,3 +91,22 @@ TEST_F(ResourcesTest, EveryReferenceGoesBackWhenWidgetsAreDestroyed)
     EXPECT_EQ(VekLiveBitmaps(), bitmaps);
     EXPECT_EQ(VekLiveGCs(), gcs);
 }
+
+// Frames and toplevels hold borders (with their colours and GCs) while they
+// live; destroyed, they give every reference back.
+TEST_F(ResourcesTest, FramesGiveTheirBordersBack)
+{
+    const int colors = VekLiveColors(), borders = VekLiveBorders(), gcs = VekLiveGCs();
+    char script[] = "frame .a -background red -relief raised -borderwidth 3\n"
+                    "frame .b -background red -relief groove -borderwidth 4\n"
+                    "toplevel .t -background #123456 -relief sunken -borderwidth 2\n"
+                    "update";
+    ASSERT_EQ(Kel_Eval(interp, script), KEL_OK) << interp->result;
+    EXPECT_GT(VekLiveBorders(), borders);
+    EXPECT_GT(VekLiveColors(), colors);
+    char destroy[] = "destroy .a .b .t; update";
+    ASSERT_EQ(Kel_Eval(interp, destroy), KEL_OK) << interp->result;
+    EXPECT_EQ(VekLiveBorders(), borders);
+    EXPECT_EQ(VekLiveColors(), colors);
+    EXPECT_EQ(VekLiveGCs(), gcs);
+}
