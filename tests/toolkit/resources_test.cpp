@@ -14,6 +14,7 @@ struct FakeWidget {
     Vek_3DBorder border;
     XFontStruct *font;
     Pixmap bitmap;
+    Cursor cursor;
     GC textGC;
 };
 
@@ -24,6 +25,7 @@ void WidgetEvent(ClientData clientData, XEvent *event)
     }
     auto *widget = static_cast<FakeWidget *>(clientData);
     Display *display = Vek_Display(widget->window);
+    Vek_FreeCursor(display, widget->cursor);
     Vek_FreeGC(display, widget->textGC);
     Vek_FreeBitmap(display, widget->bitmap);
     Vek_FreeFontStruct(widget->font);
@@ -45,6 +47,8 @@ protected:
         widget.border = Vek_Get3DBorder(interp, w, Vek_GetUid("#d9d9d9"));
         widget.font = Vek_GetFontStruct(interp, w, Vek_GetUid("10.Helv"));
         widget.bitmap = Vek_GetBitmap(interp, w, Vek_GetUid("questhead"));
+        widget.cursor = Vek_GetCursor(interp, w, Vek_GetUid("hand2"));
+        Vek_DefineCursor(w, widget.cursor);
         XGCValues values = {};
         values.foreground = widget.foreground->pixel;
         values.font = widget.font->fid;
@@ -63,16 +67,18 @@ protected:
 TEST_F(ResourcesTest, EveryReferenceGoesBackWhenWidgetsAreDestroyed)
 {
     const int colors = VekLiveColors(), borders = VekLiveBorders(), fonts = VekLiveFonts(),
-              bitmaps = VekLiveBitmaps(), gcs = VekLiveGCs();
+              bitmaps = VekLiveBitmaps(), gcs = VekLiveGCs(), cursors = VekLiveCursors();
     FakeWidget one = Make(".one");
     FakeWidget two = Make(".two");
     ASSERT_NE(one.foreground, nullptr);
     ASSERT_NE(one.border, nullptr);
     ASSERT_NE(one.font, nullptr);
     ASSERT_NE(one.bitmap, None);
+    ASSERT_NE(one.cursor, None);
     EXPECT_EQ(two.border, one.border);
     EXPECT_EQ(two.font, one.font);
     EXPECT_EQ(two.textGC, one.textGC);
+    EXPECT_EQ(two.cursor, one.cursor);
     EXPECT_EQ(one.border->refCount, 2);
     EXPECT_GT(VekLiveColors(), colors);
     EXPECT_GT(VekLiveGCs(), gcs);
@@ -90,6 +96,7 @@ TEST_F(ResourcesTest, EveryReferenceGoesBackWhenWidgetsAreDestroyed)
     EXPECT_EQ(VekLiveFonts(), fonts);
     EXPECT_EQ(VekLiveBitmaps(), bitmaps);
     EXPECT_EQ(VekLiveGCs(), gcs);
+    EXPECT_EQ(VekLiveCursors(), cursors);
 }
 
 // Frames and toplevels hold borders (with their colours and GCs) while they

@@ -66,6 +66,7 @@ int VekLiveBorders(void);
 int VekLiveFonts(void);
 int VekLiveGCs(void);
 int VekLiveBitmaps(void);
+int VekLiveCursors(void);
 
 }  // extern "C"
 
