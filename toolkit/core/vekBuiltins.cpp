@@ -15,6 +15,7 @@ const VekCmd VekBuiltinCommands[] = {
     {"image", Vek_ImageCmd},
     {"lower", Vek_LowerCmd},
     {"option", Vek_OptionCmd},
+    {"pack", Vek_PackCmd},
     {"raise", Vek_RaiseCmd},
     {"selection", Vek_SelectionCmd},
     {"vek", Vek_VekCmd},
