@@ -1,5 +1,5 @@
 // The configuration engine's kinds that hold resources of the caches:
-// colours, fonts, bitmaps and 3-D borders, and reliefs.  Each parses and
+// colours, fonts, bitmaps, 3-D borders and cursors, and reliefs.  Each parses and
 // prints, an empty value in a row that allows it releases the resource,
 // a failed get leaves the field and its resource alone, and releasing the
 // options gives every reference back to the caches.
@@ -21,6 +21,8 @@ struct Widget {
     Vek_3DBorder border;
     int relief;
     XColor *nullColor;
+    Cursor cursor;
+    Cursor activeCursor;
 };
 
 char *Text(const char *text)
@@ -41,6 +43,8 @@ std::vector<Vek_ConfigSpec> MakeTable()
         ROW(VEK_CONFIG_BORDER, "-border", "#d9d9d9", border, 0),
         ROW(VEK_CONFIG_RELIEF, "-relief", "raised", relief, 0),
         ROW(VEK_CONFIG_COLOR, "-nullcolor", "", nullColor, VEK_CONFIG_NULL_OK),
+        ROW(VEK_CONFIG_CURSOR, "-cursor", "arrow", cursor, VEK_CONFIG_NULL_OK),
+        ROW(VEK_CONFIG_ACTIVE_CURSOR, "-activecursor", "watch", activeCursor, VEK_CONFIG_NULL_OK),
         {VEK_CONFIG_END, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr},
     };
 }
@@ -51,6 +55,7 @@ struct Live {
     int borders = VekLiveBorders();
     int fonts = VekLiveFonts();
     int bitmaps = VekLiveBitmaps();
+    int cursors = VekLiveCursors();
     bool operator==(const Live &) const = default;
 };
 
@@ -101,12 +106,18 @@ TEST_F(ConfigResourceTest, DefaultsParseAndPrint)
     ASSERT_NE(widget.border, nullptr);
     EXPECT_EQ(widget.relief, VEK_RELIEF_RAISED);
     EXPECT_EQ(widget.nullColor, nullptr);
+    ASSERT_NE(widget.cursor, None);
+    ASSERT_NE(widget.activeCursor, None);
+    // The active cursor is the window's own; the other is only kept.
+    EXPECT_EQ(mainWindow->attributes.cursor, widget.activeCursor);
     EXPECT_EQ(Value("-color"), "red");
     EXPECT_EQ(Value("-font"), "10.Helv");
     EXPECT_EQ(Value("-bitmap"), "questhead");
     EXPECT_EQ(Value("-border"), "#d9d9d9");
     EXPECT_EQ(Value("-relief"), "raised");
     EXPECT_EQ(Value("-nullcolor"), "");
+    EXPECT_EQ(Value("-cursor"), "arrow");
+    EXPECT_EQ(Value("-activecursor"), "watch");
     Kel_ResetResult(interp);
     ASSERT_EQ(Vek_ConfigureInfo(interp, mainWindow, table.data(),
                                 reinterpret_cast<char *>(&widget), nullptr, 0),
@@ -114,10 +125,12 @@ TEST_F(ConfigResourceTest, DefaultsParseAndPrint)
     EXPECT_STREQ(interp->result,
                  "{-color color {} red red} {-font font {} 10.Helv 10.Helv} "
                  "{-bitmap bitmap {} questhead questhead} {-border border {} #d9d9d9 #d9d9d9} "
-                 "{-relief relief {} raised raised} {-nullcolor nullcolor {} {} {}}");
+                 "{-relief relief {} raised raised} {-nullcolor nullcolor {} {} {}} "
+                 "{-cursor cursor {} arrow arrow} {-activecursor activecursor {} watch watch}");
 
     ASSERT_EQ(Configure({"-color", "#102030", "-font", "12.System Monospaced", "-bitmap",
-                         "gray50", "-border", "navy", "-relief", "s", "-nullcolor", "blue"},
+                         "gray50", "-border", "navy", "-relief", "s", "-nullcolor", "blue",
+                         "-cursor", "xterm", "-activecursor", "fleur"},
                         VEK_CONFIG_ARGV_ONLY),
               KEL_OK)
         << interp->result;
@@ -127,12 +140,17 @@ TEST_F(ConfigResourceTest, DefaultsParseAndPrint)
     EXPECT_EQ(Value("-border"), "navy");
     EXPECT_EQ(Value("-relief"), "sunken");
     EXPECT_EQ(Value("-nullcolor"), "blue");
+    EXPECT_EQ(Value("-cursor"), "xterm");
+    EXPECT_EQ(Value("-activecursor"), "fleur");
+    EXPECT_EQ(mainWindow->attributes.cursor, widget.activeCursor);
     FreeAll();
     EXPECT_EQ(widget.color, nullptr);
     EXPECT_EQ(widget.font, nullptr);
     EXPECT_EQ(widget.bitmap, None);
     EXPECT_EQ(widget.border, nullptr);
     EXPECT_EQ(widget.nullColor, nullptr);
+    EXPECT_EQ(widget.cursor, None);
+    EXPECT_EQ(widget.activeCursor, None);
     EXPECT_TRUE(Live() == before);
 }
 
@@ -142,9 +160,16 @@ TEST_F(ConfigResourceTest, EmptyValueReleasesTheResource)
     Live before;
     ASSERT_EQ(Configure({"-nullcolor", "green"}), KEL_OK);
     ASSERT_NE(widget.nullColor, nullptr);
-    ASSERT_EQ(Configure({"-nullcolor", "", "-bitmap", ""}, VEK_CONFIG_ARGV_ONLY), KEL_OK);
+    ASSERT_NE(mainWindow->attributes.cursor, None);
+    ASSERT_EQ(Configure({"-nullcolor", "", "-bitmap", "", "-cursor", "", "-activecursor", ""},
+                        VEK_CONFIG_ARGV_ONLY),
+              KEL_OK);
     EXPECT_EQ(widget.nullColor, nullptr);
     EXPECT_EQ(widget.bitmap, None);
+    EXPECT_EQ(widget.cursor, None);
+    EXPECT_EQ(widget.activeCursor, None);
+    EXPECT_EQ(mainWindow->attributes.cursor, None);
+    EXPECT_EQ(Value("-activecursor"), "");
     EXPECT_EQ(Value("-nullcolor"), "");
     EXPECT_EQ(Value("-bitmap"), "");
     FreeAll();
@@ -169,6 +194,8 @@ TEST_F(ConfigResourceTest, FailedGetLeavesTheField)
         {"-bitmap", "nosuch", "bitmap \"nosuch\" not defined"},
         {"-border", "no such colour", "unknown color name \"no such colour\""},
         {"-relief", "g", "bad relief type \"g\": must be flat, groove, raised, ridge, or sunken"},
+        {"-cursor", "nosuch", "bad cursor spec \"nosuch\""},
+        {"-activecursor", "nosuch", "bad cursor spec \"nosuch\""},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(Configure({c.option, c.value}, VEK_CONFIG_ARGV_ONLY), KEL_ERROR) << c.option;
@@ -178,6 +205,9 @@ TEST_F(ConfigResourceTest, FailedGetLeavesTheField)
     EXPECT_EQ(widget.bitmap, kept.bitmap);
     EXPECT_EQ(widget.border, kept.border);
     EXPECT_EQ(widget.relief, kept.relief);
+    EXPECT_EQ(widget.cursor, kept.cursor);
+    EXPECT_EQ(widget.activeCursor, kept.activeCursor);
+    EXPECT_EQ(mainWindow->attributes.cursor, kept.activeCursor);
     EXPECT_TRUE(Live() == configured);
     EXPECT_EQ(Value("-color"), "red");
     // A later pair that fails keeps the new values of the earlier ones.

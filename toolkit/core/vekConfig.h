@@ -49,8 +49,8 @@ const char *VekConfigFieldText(Kel_Interp *interp, VekWindow *window, const Vek_
 void VekConfigFreeField(const Vek_ConfigSpec *spec, char *widgRec, Display *display);
 
 // The kinds whose fields hold resources of the caches (colours, fonts,
-// bitmaps, 3-D borders) or whose names the border module reads (reliefs):
-// the three calls above for them.
+// bitmaps, 3-D borders, cursors) or whose names the border module reads
+// (reliefs): the three calls above for them.
 bool VekConfigIsResourceKind(int type);
 int VekConfigSetResource(Kel_Interp *interp, VekWindow *window, const Vek_ConfigSpec *spec,
                          const char *value, bool valueIsUid, char *widgRec);

@@ -83,8 +83,6 @@ int VekConfigSetField(Kel_Interp *interp, VekWindow *window, const Vek_ConfigSpe
                                  widgRec, spec->offset);
     }
     default: {
-        // The cursor kinds join once the cursor cache exists; until then
-        // they are unknown kinds.
         char message[64];
         snprintf(message, sizeof message, "bad config table: unknown type %d", spec->type);
         Kel_SetResult(interp, message, KEL_VOLATILE);

@@ -1,6 +1,6 @@
 // The option kinds whose fields hold shared resources of the caches:
-// colours, fonts, bitmaps and 3-D borders, and the reliefs the border
-// module names (vekConfig.h).
+// colours, fonts, bitmaps, 3-D borders and cursors, and the reliefs the
+// border module names (vekConfig.h).
 //
 // A new resource is got before the old one is released, so a failed get
 // leaves the field and what it holds untouched; an empty value in a row
@@ -40,6 +40,8 @@ bool VekConfigIsResourceKind(int type)
     case VEK_CONFIG_BITMAP:
     case VEK_CONFIG_BORDER:
     case VEK_CONFIG_RELIEF:
+    case VEK_CONFIG_CURSOR:
+    case VEK_CONFIG_ACTIVE_CURSOR:
         return true;
     default:
         return false;
@@ -69,9 +71,18 @@ int VekConfigSetResource(Kel_Interp *interp, VekWindow *window, const Vek_Config
         return Replace<Vek_3DBorder>(
             widgRec, spec, isNull, [&] { return Vek_Get3DBorder(interp, window, uid); },
             [](Vek_3DBorder old) { Vek_Free3DBorder(old); });
-    default:
+    case VEK_CONFIG_RELIEF:
         return VekConfigSetParsed<int>(widgRec, spec,
                                        [&](int *v) { return Vek_GetRelief(interp, uid, v); });
+    default: {
+        int code = Replace<Cursor>(
+            widgRec, spec, isNull, [&] { return Vek_GetCursor(interp, window, uid); },
+            [display](Cursor old) { Vek_FreeCursor(display, old); });
+        if (code == KEL_OK && spec->type == VEK_CONFIG_ACTIVE_CURSOR) {
+            Vek_DefineCursor(window, VekConfigField<Cursor>(widgRec, spec));
+        }
+        return code;
+    }
     }
 }
 
@@ -94,8 +105,12 @@ const char *VekConfigResourceText(VekWindow *window, const Vek_ConfigSpec *spec,
         Vek_3DBorder border = VekConfigField<Vek_3DBorder>(widgRec, spec);
         return border != nullptr ? Vek_NameOf3DBorder(border) : "";
     }
-    default:
+    case VEK_CONFIG_RELIEF:
         return Vek_NameOfRelief(VekConfigField<int>(widgRec, spec));
+    default: {
+        Cursor cursor = VekConfigField<Cursor>(widgRec, spec);
+        return cursor != None ? Vek_NameOfCursor(Vek_Display(window), cursor) : "";
+    }
     }
 }
 
@@ -120,6 +135,11 @@ void VekConfigFreeResource(const Vek_ConfigSpec *spec, char *widgRec, Display *d
         break;
     case VEK_CONFIG_BORDER:
         release(VekConfigField<Vek_3DBorder>(widgRec, spec), Vek_Free3DBorder);
+        break;
+    case VEK_CONFIG_CURSOR:
+    case VEK_CONFIG_ACTIVE_CURSOR:
+        release(VekConfigField<Cursor>(widgRec, spec),
+                [display](Cursor old) { Vek_FreeCursor(display, old); });
         break;
     default:
         break;
