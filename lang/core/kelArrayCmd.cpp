@@ -77,8 +77,7 @@ int ListElements(Kel_Interp *interp, KelVar *array, const char *pattern, bool wi
         }
         if (withValues) {
             auto *element = static_cast<KelVar *>(Kel_GetHashValue(e));
-            if (KelAppendElement(interp, element->valueSize > 0 ? element->value.string : "") !=
-                KEL_OK) {
+            if (KelAppendElement(interp, KelVarText(element)) != KEL_OK) {
                 return KEL_ERROR;
             }
         }

@@ -98,8 +98,18 @@ struct KelCmdTpl {
 };
 
 // Runs the built-in command kind as its procedure would with argc and
-// argv, through what the command's template remembers.
-int KelRunIntrinsic(KelInterp *iPtr, KelIntrinsic kind, KelCmdTpl &cmd, int argc, char **argv);
+// argv, through what the command's template remembers.  resultUnused: no
+// one reads the result the command leaves (see KelExecute), so a number
+// written to a variable may keep its text unmade and the result empty
+// (the variable is then noted in the interpreter's owedResult).
+int KelRunIntrinsic(KelInterp *iPtr, KelIntrinsic kind, KelCmdTpl &cmd, int argc, char **argv,
+                    bool resultUnused);
+// Whether the result of a command may be left unmade: none of the error
+// flags that an empty result's reset would clear is set.
+inline bool KelResultMayBeOwed(const KelInterp *iPtr)
+{
+    return !(iPtr->flags & (INTERP_ERROR_STARTED | INTERP_ERROR_LOGGED | INTERP_ERRORCODE_GIVEN));
+}
 // Which built-in command proc is, for KelRunIntrinsic.
 KelIntrinsic KelIntrinsicOf(Kel_CmdProc *proc);
 // The variable that the command's second word (a literal scalar name)
@@ -138,13 +148,18 @@ void KelReleaseScript(KelScript *script);
 // Evaluates a compiled script exactly as Kel_Eval evaluates base, the text
 // it was compiled from (or an identical copy); reads and clears the
 // interpreter's next eval flags as Kel_Eval does.
-int KelEvalScript(Kel_Interp *interp, KelScript *script, const char *base);
+// resultUnused: the caller drops the result of a run that ends with ok
+// without reading it, and nothing runs before the next command or
+// expression empties it (as for the body and the next-command of a loop).
+int KelEvalScript(Kel_Interp *interp, KelScript *script, const char *base,
+                  bool resultUnused = false);
 
 // The pieces of a compiled run, for the compiled expressions: a script run
 // with the given eval flags; a variable reference read (NULL with *stop
 // set on failure); a word's parts substituted at pv->next and ended with a
 // NUL (not counted in pv->next).
-int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags);
+int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags,
+               bool resultUnused = false);
 const char *KelReadVariable(KelInterp *iPtr, const KelPart &part, const char *base,
                             const char **stop);
 int KelEvalParts(KelInterp *iPtr, const KelWordTpl *word, const char *base, int flags,
@@ -193,6 +208,12 @@ public:
     int Eval()
     {
         return script_ != nullptr ? KelEvalScript(interp_, script_, text_) : Kel_Eval(interp_, text_);
+    }
+    // Eval for a loop that drops the result (see KelEvalScript).
+    int EvalDroppingResult()
+    {
+        return script_ != nullptr ? KelEvalScript(interp_, script_, text_, true)
+                                  : Kel_Eval(interp_, text_);
     }
 
 private:

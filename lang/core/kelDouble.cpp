@@ -14,13 +14,19 @@ extern "C" {
 void Kel_PrintDouble(Kel_Interp *interp, double value, char *buffer)
 {
     auto *iPtr = reinterpret_cast<KelInterp *>(interp);
-    KelFormatDouble(value, iPtr->doublePrecision, buffer);
+    KelPrintDoubleAt(value, iPtr->doublePrecision, buffer);
+}
+
+int KelPrintDoubleAt(double value, int precision, char *buffer)
+{
+    int length = KelFormatDouble(value, precision, buffer);
     for (const char *p = buffer; *p != '\0'; p++) {
         if (*p == '.' || (*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z')) {
-            return;
+            return length;
         }
     }
-    strcat(buffer, ".0");
+    memcpy(buffer + length, ".0", 3);
+    return length + 2;
 }
 
 // The trace on "kel_precision": a write of 1 to 17 sets the precision, any

@@ -356,7 +356,7 @@ inline const char *LiteralText(const KelWordTpl &word)
 // be set plainly, or set was redefined by the expression, the three words
 // are left in pv (offsets in offsets) for the general path.
 int SetFromExpr(KelInterp *iPtr, KelCmdTpl &cmd, const char *base, int flags, KelParseValue *pv,
-                size_t *offsets, const char **src)
+                size_t *offsets, const char **src, bool resultUnused)
 {
     if (iPtr->commandTraces != nullptr || iPtr->noEvalDepth > 0 ||
         (flags & KEL_EVAL_RECORD_BOUNDS)) {
@@ -374,10 +374,26 @@ int SetFromExpr(KelInterp *iPtr, KelCmdTpl &cmd, const char *base, int flags, Ke
     }
     auto *interp = Pub(iPtr);
     const char *name = LiteralText(cmd.words[1]);
+    bool known = cmd.lookupInterp == iPtr && cmd.lookupEpoch == kelCommandEpoch &&
+                 iPtr->commandTraces == nullptr;
+    if (known && resultUnused && KelResultMayBeOwed(iPtr) &&
+        (value.type == KEL_EXPR_INT ||
+         (value.type == KEL_EXPR_DOUBLE && iPtr->doublePrecision == 17))) {
+        // No one reads the text yet: it is made when first read.
+        KelVar *var = KelSettableVar(iPtr, cmd, name);
+        if (var != nullptr) {
+            KelSetNumberValue(iPtr, var,
+                              value.type == KEL_EXPR_INT ? KELVAR_NUMBER_INT : KELVAR_NUMBER_DOUBLE,
+                              value.intValue, value.doubleValue);
+            *src = base + cmd.end;
+            iPtr->commandCount++;
+            iPtr->owedResult = var;
+            return kSetDone;
+        }
+    }
     char buffer[KEL_DOUBLE_SPACE];
     const char *text = KelExprValueText(interp, &value, buffer);
-    if (cmd.lookupInterp == iPtr && cmd.lookupEpoch == kelCommandEpoch &&
-        iPtr->commandTraces == nullptr) {
+    if (known) {
         KelVar *var = KelSettableVar(iPtr, cmd, name);
         const char *stored = var != nullptr ? KelSetPlainValue(iPtr, var, text) : nullptr;
         if (stored != nullptr) {
@@ -570,7 +586,7 @@ bool CopySharedWords(KelInterp *iPtr, const SharedWords &shared, int argc, char 
 
 // Runs a compiled script with the given eval flags (KelEvalScript reads
 // them from the interpreter as Kel_Eval does).
-int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags)
+int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags, bool resultUnused)
 {
     Kel_Interp *interp = Pub(iPtr);
     EmptyResult(iPtr);
@@ -622,7 +638,8 @@ int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags)
         pv.next = pv.buffer;
         shared.Start(cmd.wordCount);
         if (IsSetOfExpr(cmd)) {
-            code = SetFromExpr(iPtr, cmd, base, flags, &pv, args.offsets, &src);
+            code = SetFromExpr(iPtr, cmd, base, flags, &pv, args.offsets, &src,
+                               resultUnused || c + 1 < script->commandCount);
             if (code == kSetDone) {
                 code = KEL_OK;
                 goto called;
@@ -725,7 +742,8 @@ int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags)
         iPtr->currentHeld = viaUnknown ? 0 : shared.heldMask();
         iPtr->currentHeldTexts = shared.heldTexts();
         code = cmd.intrinsic != KelIntrinsic::None
-                   ? KelRunIntrinsic(iPtr, cmd.intrinsic, cmd, argc, argv)
+                   ? KelRunIntrinsic(iPtr, cmd.intrinsic, cmd, argc, argv,
+                                     resultUnused || c + 1 < script->commandCount)
                    : (*command->proc)(command->clientData, interp, argc, argv);
         iPtr->currentCmd = outerCmd;
         iPtr->currentArgv = outerArgv;
@@ -735,8 +753,15 @@ int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags)
     called:
         shared.Release();
         if (Kel_AsyncReady()) {
+            if (iPtr->owedResult != nullptr) {
+                // The handlers see the result the command would have left.
+                Kel_SetResult(interp, const_cast<char *>(KelVarText(iPtr->owedResult)),
+                              KEL_VOLATILE);
+            }
+            iPtr->owedResult = nullptr;
             code = Kel_AsyncInvoke(interp, code);
         }
+        iPtr->owedResult = nullptr;
         if (code != KEL_OK) {
             goto done;
         }
@@ -819,13 +844,13 @@ void KelReleaseScript(KelScript *script)
     delete script->arena;
 }
 
-int KelEvalScript(Kel_Interp *interp, KelScript *script, const char *base)
+int KelEvalScript(Kel_Interp *interp, KelScript *script, const char *base, bool resultUnused)
 {
     auto *iPtr = reinterpret_cast<KelInterp *>(interp);
     int flags = iPtr->nextEvalFlags;
     iPtr->nextEvalFlags = 0;
     script->refCount++;
-    int code = KelExecute(iPtr, script, base, flags);
+    int code = KelExecute(iPtr, script, base, flags, resultUnused);
     KelReleaseScript(script);
     return code;
 }

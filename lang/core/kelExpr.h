@@ -96,6 +96,97 @@ inline bool ExprIsSpace(char c)
     return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+// Integer arithmetic wraps in 32 bits.
+inline int32_t ExprWrap(uint32_t word)
+{
+    return static_cast<int32_t>(word);
+}
+
+inline uint32_t ExprWord(int32_t value)
+{
+    return static_cast<uint32_t>(value);
+}
+
+// Floor division of integers: the quotient rounds toward minus infinity and
+// the remainder takes the divisor's sign.  Computed in 64 bits, so only the
+// quotient of -2147483648 / -1 needs wrapping.
+inline void ExprFloorDivide(int32_t dividend, int32_t divisor, int32_t *quotient,
+                            int32_t *remainder)
+{
+    int64_t q = static_cast<int64_t>(dividend) / divisor;
+    int64_t r = static_cast<int64_t>(dividend) % divisor;
+    if (r != 0 && ((r < 0) != (divisor < 0))) {
+        q--;
+        r += divisor;
+    }
+    *quotient = ExprWrap(static_cast<uint32_t>(static_cast<uint64_t>(q)));
+    *remainder = static_cast<int32_t>(r);
+}
+
+// The comparison op (< > <= >= == !=) of a and b.
+template <typename T>
+inline bool ExprCompare(int op, T a, T b)
+{
+    switch (op) {
+    case TOKEN_LESS: return a < b;
+    case TOKEN_GREATER: return a > b;
+    case TOKEN_LEQ: return a <= b;
+    case TOKEN_GEQ: return a >= b;
+    case TOKEN_EQUAL: return a == b;
+    default: return a != b;
+    }
+}
+
+// Arithmetic operator op (* / + -) on doubles into *out; false for a zero
+// divisor, and for another operator (nothing done).
+inline bool ExprDoubleOperator(int op, double a, double b, double *out)
+{
+    switch (op) {
+    case TOKEN_MULT: *out = a * b; return true;
+    case TOKEN_PLUS: *out = a + b; return true;
+    case TOKEN_MINUS: *out = a - b; return true;
+    case TOKEN_DIVIDE:
+        if (b == 0.0) {
+            return false;
+        }
+        *out = a / b;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Integer operator op (* + - / % << >> & ^ |) into *out; false for a zero
+// divisor of / or %, and for another operator.
+inline bool ExprIntOperator(int op, int32_t a, int32_t b, int32_t *out)
+{
+    int32_t quotient;
+    int32_t remainder;
+    switch (op) {
+    case TOKEN_MULT: *out = ExprWrap(ExprWord(a) * ExprWord(b)); return true;
+    case TOKEN_PLUS: *out = ExprWrap(ExprWord(a) + ExprWord(b)); return true;
+    case TOKEN_MINUS: *out = ExprWrap(ExprWord(a) - ExprWord(b)); return true;
+    case TOKEN_DIVIDE:
+    case TOKEN_MOD:
+        if (b == 0) {
+            return false;
+        }
+        ExprFloorDivide(a, b, &quotient, &remainder);
+        *out = op == TOKEN_DIVIDE ? quotient : remainder;
+        return true;
+    case TOKEN_LEFT_SHIFT: *out = ExprWrap(ExprWord(a) << (ExprWord(b) & 31)); return true;
+    case TOKEN_RIGHT_SHIFT: {
+        uint32_t n = ExprWord(b) & 31;
+        *out = a < 0 ? ExprWrap(~(~ExprWord(a) >> n)) : ExprWrap(ExprWord(a) >> n);
+        return true;
+    }
+    case TOKEN_BIT_AND: *out = a & b; return true;
+    case TOKEN_BIT_XOR: *out = a ^ b; return true;
+    case TOKEN_BIT_OR: *out = a | b; return true;
+    default: return false;
+    }
+}
+
 // Operand conversions (kelExprValue.cpp).
 bool ExprIsIntegerText(const char *text);
 bool ExprReadShortDecimal(const char *text, const char **endOut, int32_t *valueOut);

@@ -27,6 +27,10 @@ struct KelExprNode {
     uint8_t op;     // Unary, Binary, And, Or: the operator's token number
     uint8_t inert;  // skipping it does nothing but reset the result when hasVar
     uint8_t hasVar;
+    // Made only of numbers, scalar variables and operators: it can be
+    // evaluated without the evaluator's operands when every variable read
+    // holds a number (see the fast evaluation in kelExprRun.cpp).
+    uint8_t numeric;
     int32_t depth;  // the evaluator call that reads or applies it
     // Const: the value of a literal.
     int type;

@@ -53,6 +53,9 @@ private:
                       (third == nullptr || third->inert);
         node->hasVar = left->hasVar || (right != nullptr && right->hasVar) ||
                        (third != nullptr && third->hasVar);
+        node->numeric = left->numeric && (right == nullptr || right->numeric) &&
+                        (third == nullptr || third->numeric) &&
+                        !(kind == KelExprNode::Binary && op == TOKEN_COLON);
         return node;
     }
     bool Const(const char *text, size_t length, int depth);
@@ -78,9 +81,11 @@ bool ExprCompiler::Const(const char *text, size_t length, int depth)
     switch (ExprClassifyText(text, &node->intValue, &node->doubleValue)) {
     case ExprTextKind::Int:
         node->type = KEL_EXPR_INT;
+        node->numeric = 1;
         break;
     case ExprTextKind::Double:
         node->type = KEL_EXPR_DOUBLE;
+        node->numeric = 1;
         break;
     case ExprTextKind::String:
         node->type = KEL_EXPR_STRING;
@@ -125,6 +130,7 @@ bool ExprCompiler::Number(const char *p, int depth)
         node->doubleValue = number;
         p_ = end;
     }
+    node->numeric = 1;
     value_ = node;
     token_ = TOKEN_VALUE;
     return true;
@@ -227,6 +233,7 @@ bool ExprCompiler::Next(int depth)
             node->part = part;
         }
         node->inert = node->part == nullptr || node->part->index == nullptr;
+        node->numeric = node->part != nullptr && node->part->index == nullptr;
         node->hasVar = 1;
         value_ = node;
         token_ = TOKEN_VALUE;

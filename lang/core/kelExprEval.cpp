@@ -16,16 +16,6 @@
 
 namespace {
 
-inline int32_t Wrap(uint32_t word)
-{
-    return static_cast<int32_t>(word);
-}
-
-inline uint32_t Word(int32_t value)
-{
-    return static_cast<uint32_t>(value);
-}
-
 // "can't use floating-point value as operand of \"op\"" or its
 // non-numeric-string form, chosen by the offending operand's type.
 int TypeError(Kel_Interp *interp, int type, int op)
@@ -91,7 +81,7 @@ int ExprApplyUnary(Kel_Interp *interp, int op, KelExprValue *value)
     switch (op) {
     case TOKEN_UNARY_MINUS:
         if (isInt) {
-            value->intValue = Wrap(0u - Word(value->intValue));
+            value->intValue = ExprWrap(0u - ExprWord(value->intValue));
         } else {
             value->doubleValue = -value->doubleValue;
         }
@@ -100,7 +90,7 @@ int ExprApplyUnary(Kel_Interp *interp, int op, KelExprValue *value)
         SetInt(value, isInt ? value->intValue == 0 : value->doubleValue == 0.0);
         break;
     case TOKEN_BIT_NOT:
-        value->intValue = Wrap(~Word(value->intValue));
+        value->intValue = ExprWrap(~ExprWord(value->intValue));
         break;
     default: // unary plus
         break;
@@ -109,21 +99,6 @@ int ExprApplyUnary(Kel_Interp *interp, int op, KelExprValue *value)
 }
 
 namespace {
-
-// Floor division of integers: the quotient rounds toward minus infinity and
-// the remainder takes the divisor's sign.  Computed in 64 bits, so only the
-// quotient of -2147483648 / -1 needs wrapping.
-void FloorDivide(int32_t dividend, int32_t divisor, int32_t *quotient, int32_t *remainder)
-{
-    int64_t q = static_cast<int64_t>(dividend) / divisor;
-    int64_t r = static_cast<int64_t>(dividend) % divisor;
-    if (r != 0 && ((r < 0) != (divisor < 0))) {
-        q--;
-        r += divisor;
-    }
-    *quotient = Wrap(static_cast<uint32_t>(static_cast<uint64_t>(q)));
-    *remainder = static_cast<int32_t>(r);
-}
 
 // Checks and aligns the operand types for op; returns KEL_ERROR with the
 // type message when they do not suit it.
@@ -176,20 +151,6 @@ int AlignOperands(Kel_Interp *interp, int op, KelExprValue *left, KelExprValue *
     }
 }
 
-// The comparison op of a and b.
-template <typename T>
-inline bool Compare(int op, T a, T b)
-{
-    switch (op) {
-    case TOKEN_LESS: return a < b;
-    case TOKEN_GREATER: return a > b;
-    case TOKEN_LEQ: return a <= b;
-    case TOKEN_GEQ: return a >= b;
-    case TOKEN_EQUAL: return a == b;
-    default: return a != b;
-    }
-}
-
 }  // namespace
 
 // Applies binary operator op to left and right, leaving the result in left.
@@ -201,29 +162,20 @@ int ExprApplyBinary(Kel_Interp *interp, int op, KelExprValue *left, KelExprValue
     if (op >= TOKEN_LESS && op <= TOKEN_NEQ) {
         bool result;
         if (left->type == KEL_EXPR_STRING) {
-            result = Compare(op, strcmp(left->pv.buffer, right->pv.buffer), 0);
+            result = ExprCompare(op, strcmp(left->pv.buffer, right->pv.buffer), 0);
         } else if (left->type == KEL_EXPR_DOUBLE) {
-            result = Compare(op, left->doubleValue, right->doubleValue);
+            result = ExprCompare(op, left->doubleValue, right->doubleValue);
         } else {
-            result = Compare(op, left->intValue, right->intValue);
+            result = ExprCompare(op, left->intValue, right->intValue);
         }
         SetInt(left, result);
         return KEL_OK;
     }
     if (left->type == KEL_EXPR_DOUBLE) {
-        double b = right->doubleValue;
-        switch (op) {
-        case TOKEN_MULT: left->doubleValue *= b; break;
-        case TOKEN_PLUS: left->doubleValue += b; break;
-        case TOKEN_MINUS: left->doubleValue -= b; break;
-        case TOKEN_DIVIDE:
-            if (b == 0.0) {
-                return DivideByZero(interp);
-            }
-            left->doubleValue /= b;
-            break;
-        default: // && and || with a double left operand cannot reach here
-            break;
+        // && and || with a double left operand cannot reach here
+        if (!ExprDoubleOperator(op, left->doubleValue, right->doubleValue, &left->doubleValue) &&
+            op == TOKEN_DIVIDE) {
+            return DivideByZero(interp);
         }
         return KEL_OK;
     }
@@ -233,32 +185,12 @@ int ExprApplyBinary(Kel_Interp *interp, int op, KelExprValue *left, KelExprValue
         SetInt(left, op == TOKEN_AND ? (l && r) : (l || r));
         return KEL_OK;
     }
-    int32_t a = left->intValue;
-    int32_t b = right->intValue;
-    int32_t quotient;
-    int32_t remainder;
-    switch (op) {
-    case TOKEN_MULT: a = Wrap(Word(a) * Word(b)); break;
-    case TOKEN_PLUS: a = Wrap(Word(a) + Word(b)); break;
-    case TOKEN_MINUS: a = Wrap(Word(a) - Word(b)); break;
-    case TOKEN_DIVIDE:
-    case TOKEN_MOD:
-        if (b == 0) {
+    int32_t a;
+    if (!ExprIntOperator(op, left->intValue, right->intValue, &a)) {
+        if (op == TOKEN_DIVIDE || op == TOKEN_MOD) {
             return DivideByZero(interp);
         }
-        FloorDivide(a, b, &quotient, &remainder);
-        a = op == TOKEN_DIVIDE ? quotient : remainder;
-        break;
-    case TOKEN_LEFT_SHIFT: a = Wrap(Word(a) << (Word(b) & 31)); break;
-    case TOKEN_RIGHT_SHIFT: {
-        uint32_t n = Word(b) & 31;
-        a = a < 0 ? Wrap(~(~Word(a) >> n)) : Wrap(Word(a) >> n);
-        break;
-    }
-    case TOKEN_BIT_AND: a &= b; break;
-    case TOKEN_BIT_XOR: a ^= b; break;
-    case TOKEN_BIT_OR: a |= b; break;
-    default: // ":" without "?" before it
+        // ":" without "?" before it
         Kel_ResetResult(interp);
         Kel_SetResult(interp, "can't have : operator without ? first", KEL_STATIC);
         return KEL_ERROR;

@@ -77,9 +77,11 @@ int VariableValue(Run &run, KelVar *var, KelExprValue *value)
         value->doubleValue = var->doubleValue;
         value->type = KEL_EXPR_DOUBLE;
         return KEL_OK;
-    case KELVAR_NUMBER_STRING:
-        ExprSetString(value, KelVarText(var), static_cast<size_t>(var->valueLength));
+    case KELVAR_NUMBER_STRING: {
+        const char *text = KelVarText(var);
+        ExprSetString(value, text, static_cast<size_t>(var->valueLength));
         return KEL_OK;
+    }
     default:
         break;
     }
@@ -92,6 +94,163 @@ int VariableValue(Run &run, KelVar *var, KelExprValue *value)
         var->doubleValue = value->doubleValue;
     }
     return code;
+}
+
+// A number as the fast evaluation keeps an operand.
+struct Number {
+    int type; // KEL_EXPR_INT or KEL_EXPR_DOUBLE
+    int32_t intValue;
+    double doubleValue;
+};
+
+// A scalar read as a number, typed once per write as VariableValue types
+// it; false when it is not a plain scalar holding a number.
+bool FastVariable(Run &run, const KelExprNode *node, Number *value)
+{
+    const KelPart &part = *node->part;
+    KelVar *var = KelCachedVar(run.iPtr, &part.var, part.text);
+    if (var == nullptr || !KelReadsPlainly(var)) {
+        return false;
+    }
+    if (var->numberKind == KELVAR_NUMBER_NONE) {
+        int32_t n;
+        double d;
+        switch (ExprClassifyText(KelVarText(var), &n, &d)) {
+        case ExprTextKind::Int:
+            var->numberKind = KELVAR_NUMBER_INT;
+            var->intValue = n;
+            break;
+        case ExprTextKind::Double:
+            var->numberKind = KELVAR_NUMBER_DOUBLE;
+            var->doubleValue = d;
+            break;
+        default:
+            return false;
+        }
+    }
+    if (var->numberKind == KELVAR_NUMBER_INT) {
+        value->type = KEL_EXPR_INT;
+        value->intValue = var->intValue;
+        return true;
+    }
+    if (var->numberKind == KELVAR_NUMBER_DOUBLE) {
+        value->type = KEL_EXPR_DOUBLE;
+        value->doubleValue = var->doubleValue;
+        return true;
+    }
+    return false;
+}
+
+inline void NumberToDouble(Number *value)
+{
+    if (value->type == KEL_EXPR_INT) {
+        value->doubleValue = value->intValue;
+        value->type = KEL_EXPR_DOUBLE;
+    }
+}
+
+// The evaluation of a numeric node (see KelExprNode::numeric) while every
+// variable it reads holds a number and no operator fails: the same value
+// as Eval, with no side effect but the result resets of the variable reads
+// (left to the caller).  False, with nothing changed that a script can
+// see, when that does not hold; Eval then evaluates the node.
+bool FastEval(Run &run, const KelExprNode *node, Number *value)
+{
+    switch (node->kind) {
+    case KelExprNode::Const:
+        value->type = node->type;
+        value->intValue = node->intValue;
+        value->doubleValue = node->doubleValue;
+        return true;
+    case KelExprNode::Var:
+        return FastVariable(run, node, value);
+    case KelExprNode::Unary:
+        if (!FastEval(run, node->left, value)) {
+            return false;
+        }
+        switch (node->op) {
+        case TOKEN_UNARY_MINUS:
+            if (value->type == KEL_EXPR_INT) {
+                value->intValue = ExprWrap(0u - ExprWord(value->intValue));
+            } else {
+                value->doubleValue = -value->doubleValue;
+            }
+            return true;
+        case TOKEN_NOT:
+            value->intValue = value->type == KEL_EXPR_INT ? value->intValue == 0
+                                                          : value->doubleValue == 0.0;
+            value->type = KEL_EXPR_INT;
+            return true;
+        case TOKEN_BIT_NOT:
+            if (value->type != KEL_EXPR_INT) {
+                return false;
+            }
+            value->intValue = ExprWrap(~ExprWord(value->intValue));
+            return true;
+        default: // unary plus
+            return true;
+        }
+    case KelExprNode::Binary: {
+        Number right;
+        if (!FastEval(run, node->left, value) || !FastEval(run, node->right, &right)) {
+            return false;
+        }
+        int op = node->op;
+        if (op >= TOKEN_LESS && op <= TOKEN_NEQ) {
+            bool result;
+            if (value->type == KEL_EXPR_DOUBLE || right.type == KEL_EXPR_DOUBLE) {
+                NumberToDouble(value);
+                NumberToDouble(&right);
+                result = ExprCompare(op, value->doubleValue, right.doubleValue);
+            } else {
+                result = ExprCompare(op, value->intValue, right.intValue);
+            }
+            value->type = KEL_EXPR_INT;
+            value->intValue = result;
+            return true;
+        }
+        if (op == TOKEN_MULT || op == TOKEN_DIVIDE || op == TOKEN_PLUS || op == TOKEN_MINUS) {
+            if (value->type == KEL_EXPR_DOUBLE || right.type == KEL_EXPR_DOUBLE) {
+                NumberToDouble(value);
+                NumberToDouble(&right);
+                return ExprDoubleOperator(op, value->doubleValue, right.doubleValue,
+                                          &value->doubleValue);
+            }
+        } else if (value->type != KEL_EXPR_INT || right.type != KEL_EXPR_INT) {
+            return false;
+        }
+        return ExprIntOperator(op, value->intValue, right.intValue, &value->intValue);
+    }
+    case KelExprNode::And:
+    case KelExprNode::Or: {
+        if (!FastEval(run, node->left, value)) {
+            return false;
+        }
+        bool left = value->type == KEL_EXPR_INT ? value->intValue != 0 : value->doubleValue != 0.0;
+        value->type = KEL_EXPR_INT;
+        if ((node->kind == KelExprNode::And) != left) {
+            // Decided: the right side is skipped (it reads nothing).
+            value->intValue = left;
+            return true;
+        }
+        Number right;
+        if (!FastEval(run, node->right, &right)) {
+            return false;
+        }
+        value->intValue = right.type == KEL_EXPR_INT ? right.intValue != 0 : right.doubleValue != 0.0;
+        return true;
+    }
+    case KelExprNode::Choice: {
+        if (!FastEval(run, node->left, value)) {
+            return false;
+        }
+        bool condition =
+            value->type == KEL_EXPR_INT ? value->intValue != 0 : value->doubleValue != 0.0;
+        return FastEval(run, condition ? node->right : node->third, value);
+    }
+    default:
+        return false;
+    }
 }
 
 int ReadVariable(Run &run, const KelExprNode *node, KelExprValue *value)
@@ -335,6 +494,19 @@ int EvalCode(Kel_Interp *interp, KelExprCode *code, const char *base, KelExprVal
         KelRegisterBuiltinMathFuncs(interp);
     }
     Run run{iPtr, interp, base, kelExprDepth};
+    if (code->root->numeric && iPtr->noEvalDepth == 0) {
+        Number number;
+        if (FastEval(run, code->root, &number) &&
+            (number.type == KEL_EXPR_INT || std::isfinite(number.doubleValue))) {
+            value->type = number.type;
+            value->intValue = number.intValue;
+            value->doubleValue = number.doubleValue;
+            if (code->root->hasVar) {
+                Kel_ResetResult(interp);
+            }
+            return KEL_OK;
+        }
+    }
     KelHoldExpr(code);
     int result = Eval(run, code->root, value);
     KelReleaseExpr(code);

@@ -17,7 +17,7 @@ int Kel_IncrCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
     KelVar *var = KelPlainScalar(iPtr, argv[1]);
     const char *old;
     if (var != nullptr) {
-        old = var->valueSize > 0 ? var->value.string : "";
+        old = KelVarText(var);
     } else {
         old = Kel_GetVar(interp, argv[1], KEL_LEAVE_ERR_MSG);
         if (old == nullptr) {

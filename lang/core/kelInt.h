@@ -151,6 +151,10 @@ typedef struct KelInterp {
     char **currentArgv;
     uint64_t currentHeld; /* the words of currentArgv that are held values (bit per word) */
     struct KelHeldText *currentHeldTexts; /* and those texts, by word */
+    /* The variable whose text the command just run would have left as the
+       result, when no one reads that result (see KelRunIntrinsic); the
+       result is empty then. */
+    KelVar *owedResult;
     /* For compiled variable references (KelVarCache): the interpreter's
        serial, and counts of the changes that can make a remembered variable
        wrong, in the global table and in every other table. */
@@ -196,6 +200,10 @@ extern const KelBuiltinCmd KelBuiltinCommands[];
 #define KELVAR_LINK 2
 #define KELVAR_UNDEFINED 4
 #define KELVAR_TRACING 0x10
+/* A scalar whose text is that of its number (numberKind, intValue,
+ * doubleValue), not yet made: its block has room for it, and the first
+ * read makes it (KelVarText).  Only a plain write of a number sets it. */
+#define KELVAR_TEXT_PENDING 0x20
 
 typedef struct KelVarTrace {
     Kel_VarTraceProc *proc;
@@ -267,9 +275,14 @@ static inline int KelReadsPlainly(const KelVar *var)
     return var->traces == NULL &&
            !(var->flags & (KELVAR_UNDEFINED | KELVAR_ARRAY | KELVAR_LINK));
 }
+/* Makes the pending text of a scalar (KELVAR_TEXT_PENDING). */
+void KelMakePendingText(KelVar *var);
 /* The text of a defined scalar variable. */
-static inline const char *KelVarText(const KelVar *var)
+static inline const char *KelVarText(KelVar *var)
 {
+    if (var->flags & KELVAR_TEXT_PENDING) {
+        KelMakePendingText(var);
+    }
     return var->valueSize > 0 ? var->value.string : "";
 }
 
@@ -278,6 +291,11 @@ void KelFreeSpareVars(KelInterp *iPtr);
 KelVar *KelPlainScalar(KelInterp *iPtr, const char *name);
 const char *KelReplaceValue(KelInterp *iPtr, KelVar *var, const char *text);
 const char *KelSetPlainValue(KelInterp *iPtr, KelVar *var, const char *text);
+/* Sets a variable as KelSetPlainValue would to the text of a number (an
+ * integer, or a double at precision 17), kind KELVAR_NUMBER_INT or
+ * _DOUBLE: the text is made when first read. */
+void KelSetNumberValue(KelInterp *iPtr, KelVar *var, int kind, int32_t intValue,
+                       double doubleValue);
 /* A scalar's text (its valueSize above 0) held for a command that was given
  * it as a word: it stays unchanged, whatever the variable does, until
  * KelReleaseHeld.  KelHeldListSlot is where that text's list reading is
@@ -482,6 +500,8 @@ int KelFormatInt(int32_t value, char *buffer);
 /* Writes value as printf's "%.Ng" does with N = precision, NUL-terminated,
  * in KEL_DOUBLE_SPACE - 2 bytes; returns the length. */
 int KelFormatDouble(double value, int precision, char *buffer);
+/* Kel_PrintDouble's text at the given precision; returns the length. */
+int KelPrintDoubleAt(double value, int precision, char *buffer);
 /* Reads a double exactly as strtod does, faster for plain decimal text. */
 double KelStrtod(const char *text, char **endOut);
 int KelNeedSpace(const char *start, const char *end);

@@ -77,7 +77,7 @@ int RunSet(KelInterp *iPtr, KelCmdTpl &cmd, int argc, char **argv)
 }
 
 // incr varName ?increment?
-int RunIncr(KelInterp *iPtr, KelCmdTpl &cmd, int argc, char **argv)
+int RunIncr(KelInterp *iPtr, KelCmdTpl &cmd, int argc, char **argv, bool resultUnused)
 {
     auto *interp = reinterpret_cast<Kel_Interp *>(iPtr);
     if (argc == 2 || argc == 3) {
@@ -91,6 +91,11 @@ int RunIncr(KelInterp *iPtr, KelCmdTpl &cmd, int argc, char **argv)
             (argc == 2 || Kel_GetInt(nullptr, argv[2], &increment) == KEL_OK)) {
             int32_t sum = static_cast<int32_t>(static_cast<uint32_t>(value) +
                                                static_cast<uint32_t>(increment));
+            if (resultUnused && KelResultMayBeOwed(iPtr)) {
+                KelSetNumberValue(iPtr, var, KELVAR_NUMBER_INT, sum, 0.0);
+                iPtr->owedResult = var;
+                return KEL_OK;
+            }
             char text[KEL_INT_SPACE];
             KelFormatInt(sum, text);
             interp->result = const_cast<char *>(KelReplaceValue(iPtr, var, text));
@@ -149,13 +154,14 @@ KelIntrinsic KelIntrinsicOf(Kel_CmdProc *proc)
     return KelIntrinsic::None;
 }
 
-int KelRunIntrinsic(KelInterp *iPtr, KelIntrinsic kind, KelCmdTpl &cmd, int argc, char **argv)
+int KelRunIntrinsic(KelInterp *iPtr, KelIntrinsic kind, KelCmdTpl &cmd, int argc, char **argv,
+                    bool resultUnused)
 {
     switch (kind) {
     case KelIntrinsic::Set:
         return RunSet(iPtr, cmd, argc, argv);
     case KelIntrinsic::Incr:
-        return RunIncr(iPtr, cmd, argc, argv);
+        return RunIncr(iPtr, cmd, argc, argv, resultUnused);
     case KelIntrinsic::Expr:
         return RunExpr(iPtr, cmd, argc, argv);
     case KelIntrinsic::None:

@@ -98,7 +98,7 @@ int Kel_WhileCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
         if (!value) {
             break;
         }
-        code = body.Eval();
+        code = body.EvalDroppingResult();
         if (BodyEndsLoop(interp, &code, "while")) {
             break;
         }
@@ -131,11 +131,11 @@ int Kel_ForCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
         if (!value) {
             break;
         }
-        code = body.Eval();
+        code = body.EvalDroppingResult();
         if (BodyEndsLoop(interp, &code, "for")) {
             break;
         }
-        code = next.Eval();
+        code = next.EvalDroppingResult();
         if (code == KEL_BREAK) {
             code = KEL_OK;
             break;

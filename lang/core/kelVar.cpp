@@ -12,7 +12,10 @@
 // no traces leaves its table.  Names handed in are only read: an element
 // name in parentheses is split in a copy.  Freed variable records and
 // smallest value blocks wait on the interpreter's spare lists (a few dozen at
-// most) and are reused before anything new is allocated.
+// most) and are reused before anything new is allocated.  A scalar written
+// as a number may have its text made only when something reads it
+// (KELVAR_TEXT_PENDING): every read of the text goes through KelVarText,
+// GetVar or KelHoldValue, which make it.
 #include "kelInt.h"
 #include "kelText.h"
 
@@ -571,7 +574,7 @@ const char *GetVar(KelInterp *iPtr, const char *name1, const char *name2, int fl
         }
     }
     if (!(var->flags & (KELVAR_UNDEFINED | KELVAR_ARRAY | KELVAR_LINK))) {
-        return var->valueSize > 0 ? var->value.string : "";
+        return KelVarText(var);
     }
     if (flags & KEL_LEAVE_ERR_MSG) {
         const char *reason = kNoSuchVar;
@@ -629,6 +632,9 @@ const char *SetVar(KelInterp *iPtr, const char *name1, const char *name2, const 
     if (newValue == nullptr) {
         newValue = "";
     }
+    if ((flags & KEL_APPEND_VALUE) && (var->flags & KELVAR_TEXT_PENDING)) {
+        KelMakePendingText(var);
+    }
     size_t used = (!(flags & KEL_APPEND_VALUE) || (var->flags & KELVAR_UNDEFINED))
                       ? 0
                       : static_cast<size_t>(var->valueLength);
@@ -644,6 +650,7 @@ const char *SetVar(KelInterp *iPtr, const char *name1, const char *name2, const 
     }
     var->valueLength = static_cast<int>(used);
     var->numberKind = KELVAR_NUMBER_NONE;
+    var->flags &= ~KELVAR_TEXT_PENDING;
 
     // A value that lies inside the variable's own block is copied first.
     char *block = var->valueSize > 0 ? var->value.string : nullptr;
@@ -950,6 +957,7 @@ const char *KelReplaceValue(KelInterp *iPtr, KelVar *var, const char *text)
     size_t length = KelCheckLength(strlen(text));
     var->valueLength = 0;
     var->numberKind = KELVAR_NUMBER_NONE;
+    var->flags &= ~KELVAR_TEXT_PENDING;
     ReserveValue(iPtr, var, length);
     memcpy(var->value.string, text, length + 1);
     var->valueLength = static_cast<int>(length);
@@ -973,6 +981,7 @@ const char *KelSetPlainValue(KelInterp *iPtr, KelVar *var, const char *text)
     }
     var->valueLength = 0;
     var->numberKind = KELVAR_NUMBER_NONE;
+    var->flags &= ~KELVAR_TEXT_PENDING;
     ReserveValue(iPtr, var, length);
     memcpy(var->value.string, text, length + 1);
     var->valueLength = static_cast<int>(length);
@@ -980,10 +989,36 @@ const char *KelSetPlainValue(KelInterp *iPtr, KelVar *var, const char *text)
     return var->value.string;
 }
 
+void KelSetNumberValue(KelInterp *iPtr, KelVar *var, int kind, int32_t intValue,
+                       double doubleValue)
+{
+    var->valueLength = 0;
+    var->flags &= ~KELVAR_TEXT_PENDING;
+    ReserveValue(iPtr, var, kind == KELVAR_NUMBER_INT ? KEL_INT_SPACE : KEL_DOUBLE_SPACE);
+    var->numberKind = kind;
+    var->intValue = intValue;
+    var->doubleValue = doubleValue;
+    var->flags = (var->flags & ~KELVAR_UNDEFINED) | KELVAR_TEXT_PENDING;
+}
+
+// The block, reserved by KelSetNumberValue, is the variable's alone: a
+// holder or a list reading of it reads the text first.
+void KelMakePendingText(KelVar *var)
+{
+    char *text = var->value.string;
+    var->valueLength = var->numberKind == KELVAR_NUMBER_INT
+                           ? KelFormatInt(var->intValue, text)
+                           : KelPrintDoubleAt(var->doubleValue, 17, text);
+    var->flags &= ~KELVAR_TEXT_PENDING;
+}
+
 // The text of a scalar variable with a value block, held by the caller
 // until KelReleaseHeld: it stays as it is, whatever happens to the variable.
 KelHeldText KelHoldValue(KelVar *var)
 {
+    if (var->flags & KELVAR_TEXT_PENDING) {
+        KelMakePendingText(var);
+    }
     ValueHeader *header = HeaderOf(var->value.string, var->valueSize);
     header->refs++;
     return KelHeldText{var->value.string, header};
@@ -1251,7 +1286,7 @@ int KelLinkVariable(KelInterp *iPtr, KelCallFrame *otherFrame, const char *other
             return KEL_ERROR;
         }
     }
-    var->flags = (var->flags & ~KELVAR_UNDEFINED) | KELVAR_LINK;
+    var->flags = (var->flags & ~(KELVAR_UNDEFINED | KELVAR_TEXT_PENDING)) | KELVAR_LINK;
     var->value.link = other;
     other->refCount++;
     VariablesChanged(iPtr, var->entry->table);

@@ -385,6 +385,62 @@ TEST(CompiledExpression, SameAsParsedForRandomExpressions)
     }
 }
 
+// Evaluates text twice in one interpreter whose variables hold numbers in
+// every form (and a string), compiled or parsed, and then reads a variable
+// as a string: the outcomes of both evaluations and the read.
+std::string EvalNumericTwice(const std::string &text, bool compiled)
+{
+    Kel_Interp *interp = Kel_CreateInterp();
+    if (!compiled) {
+        KelSetScriptCacheLimits(interp, 0, 0);
+    }
+    EXPECT_EQ(Kel_Eval(interp, "set i 7; set n -12; set h 0x1F; set o 017; set d 2.5e-3; "
+                               "set z 0; set s str; set w { 12 }; set m -2147483648; "
+                               "set b 2147483647; set g 1e308; set q 3.0"),
+              KEL_OK);
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    std::string out;
+    for (int round = 0; round < 2; round++) {
+        KelExprCode *code = compiled ? KelCachedExpr(iPtr, text.c_str(), true) : nullptr;
+        int result = KelExprStringOf(interp, code, text.c_str());
+        out += std::to_string(result) + " {" + interp->result + "} {" +
+               GlobalText(interp, "errorCode") + "} ";
+    }
+    out += GlobalText(interp, "w") + GlobalText(interp, "h");
+    Kel_DeleteInterp(interp);
+    return out;
+}
+
+TEST(CompiledExpression, NumbersComputedDirectlyAsTheParserComputesThem)
+{
+    const char *const pieces[] = {"0", "1", "7", "2.5", "1e308", "0.0", "$i", "$n", "$h", "$o",
+                                  "$d", "$z", "$s", "$w", "$m", "$b", "$g", "$q", " + ", " - ",
+                                  "*", "/", "%", "<<", ">>", "&", "^", "|", "<", ">", "<=", ">=",
+                                  "==", "!=", "&&", "||", "?", ":", "(", ")", "-", "+", "!", "~",
+                                  "$i", "$d", "*", " + "};
+    std::mt19937 random(2024);
+    int rounds = 0;
+    while (rounds < 4000) {
+        std::string text;
+        int count = 1 + static_cast<int>(random() % 9);
+        for (int i = 0; i < count; i++) {
+            text += pieces[random() % (sizeof(pieces) / sizeof(pieces[0]))];
+        }
+        rounds++;
+        ASSERT_EQ(EvalNumericTwice(text, true), EvalNumericTwice(text, false))
+            << "expression: " << text;
+    }
+    for (const char *text :
+         {"$m / -1", "$m % -1", "$b + 1", "-$m", "~$m", "$n % 5", "$n / 5", "-7 % $i",
+          "$n >> 2", "$n << 31", "$i << 33", "$g * 10", "$g * 10 > 0", "1 / ($d - $d)",
+          "$d / 0.0", "$i / $z", "$i % $z", "$q / 2", "$q % 2", "~$q", "!$q", "!$d",
+          "$d && $i", "$z || $q", "$z ? $d : $i", "$i ? $d : $s", "$w + 1", "$h + $o",
+          "$s < 1", "1 < 2 < 3", "$i == 7.0", "-$d == -0.0025", "$n < $d"}) {
+        ASSERT_EQ(EvalNumericTwice(text, true), EvalNumericTwice(text, false))
+            << "expression: " << text;
+    }
+}
+
 TEST(CompiledExpression, DeepNestingIsLeftToTheParser)
 {
     auto nested = [](int levels) {
@@ -409,6 +465,56 @@ TEST(CompiledExpression, DeepNestingIsLeftToTheParser)
         ASSERT_EQ(EvalExprOnce(text, true, &wasCompiled), EvalExprOnce(text, false));
         EXPECT_FALSE(wasCompiled);
     }
+}
+
+// What asynchronous handlers saw of the result.  The handler is marked
+// by reads of the variable "step" (a C trace, so that no command runs and
+// invokes it before the command that reads step has run).
+struct AsyncLog {
+    Kel_AsyncHandler handler = nullptr;
+    std::vector<std::string> results;
+};
+
+int RecordAsync(ClientData clientData, Kel_Interp *interp, int code)
+{
+    static_cast<AsyncLog *>(clientData)->results.push_back(interp->result);
+    return code;
+}
+
+char *MarkOnRead(ClientData clientData, Kel_Interp *, const char *, const char *, int)
+{
+    Kel_AsyncMark(static_cast<AsyncLog *>(clientData)->handler);
+    return nullptr;
+}
+
+std::vector<std::string> AsyncResults(const char *script, bool compiled)
+{
+    Kel_Interp *interp = Kel_CreateInterp();
+    if (!compiled) {
+        KelSetScriptCacheLimits(interp, 0, 0);
+    }
+    AsyncLog log;
+    log.handler = Kel_AsyncCreate(RecordAsync, &log);
+    Kel_SetVar(interp, "step", "2", KEL_GLOBAL_ONLY);
+    Kel_TraceVar(interp, "step", KEL_TRACE_READS, MarkOnRead, &log);
+    EXPECT_EQ(Kel_Eval(interp, script), KEL_OK) << interp->result;
+    log.results.push_back(interp->result);
+    Kel_UntraceVar(interp, "step", KEL_TRACE_READS, MarkOnRead, &log);
+    Kel_AsyncDelete(log.handler);
+    Kel_DeleteInterp(interp);
+    return log.results;
+}
+
+TEST(CompiledScript, AsyncHandlersSeeTheResultOfANumberWrittenInALoop)
+{
+    const char *script = "set x 0\n"
+                         "for {set i 0} {$i < 3} {incr i} {incr x $step; set y 1}\n"
+                         "set j 0; while {$j < 6} {incr j $step}\n"
+                         "for {set i 0} {$i < 2} {incr i $step} {}\n"
+                         "list $x $j $i";
+    std::vector<std::string> compiled = AsyncResults(script, true);
+    EXPECT_EQ(compiled, AsyncResults(script, false));
+    EXPECT_EQ(compiled, (std::vector<std::string>{"2", "4", "6", "2", "4", "6", "2", "6 6 2"}));
 }
 
 class HeldValueTest : public InterpTest {};
