@@ -16,6 +16,7 @@ const VekCmd VekBuiltinCommands[] = {
     {"lower", Vek_LowerCmd},
     {"option", Vek_OptionCmd},
     {"pack", Vek_PackCmd},
+    {"place", Vek_PlaceCmd},
     {"raise", Vek_RaiseCmd},
     {"selection", Vek_SelectionCmd},
     {"vek", Vek_VekCmd},

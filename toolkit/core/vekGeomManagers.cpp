@@ -12,7 +12,8 @@ namespace {
 // The master that lays window out, for the managers of this library.
 VekWindow *MasterOf(VekWindow *window)
 {
-    return VekPackMasterOf(window);
+    VekWindow *master = VekPackMasterOf(window);
+    return master != nullptr ? master : VekPlaceMasterOf(window);
 }
 
 }  // namespace
