@@ -151,6 +151,14 @@ TEST_F(DialogTest, PatternsBeyondTheFileFieldAreLeftOut)
     VekFreeFileFilters(&filters);
 }
 
+TEST_F(DialogTest, ADialogThatFailsSaysWhy)
+{
+    EXPECT_EQ(VekOS2DialogError(interp, 0), KEL_OK);
+    EXPECT_STREQ(interp->result, "");
+    EXPECT_EQ(VekOS2DialogError(interp, 0x11001), KEL_ERROR);
+    EXPECT_STREQ(interp->result, "OS/2 internal error: unknown error, 11001");
+}
+
 TEST_F(DialogTest, TheDefaultButtonIsTheOneEnterPresses)
 {
     struct {

@@ -22,6 +22,10 @@ int VekOS2MatchOption(const char *word, const char *const *names, int count);
  * names no window. */
 bool VekOS2DialogOwner(Kel_Interp *interp, VekWindow *mainWindow, const char *path, HWND *owner);
 
+/* The result of a file dialog that ended neither with OK nor with Cancel:
+ * empty for error 0, else the error's message. */
+int VekOS2DialogError(Kel_Interp *interp, ERRORID error);
+
 /* A file dialog as its options describe it.  The name or patterns for PM's
  * fixed file field are built in fullFile, whatever their length, and copied
  * there only when they fit. */

@@ -74,8 +74,9 @@ bool HasExtension(const std::string &name)
 }
 
 // Reads the options into the dialog's description.
-int GetFileNameOptions(Kel_Interp *interp, VekWindow *mainWindow, VekOS2FileDialog *dialog,
-                       int argc, char **argv, FileFilterSet *filters)
+int VekOS2GetFileNameOptions(Kel_Interp *interp, VekWindow *mainWindow,
+                             VekOS2FileDialog *dialog, int argc, char **argv,
+                             FileFilterSet *filters)
 {
     bool nameGiven = false;
     bool typesGiven = false;
@@ -137,21 +138,8 @@ int GetFileNameOptions(Kel_Interp *interp, VekWindow *mainWindow, VekOS2FileDial
     return KEL_OK;
 }
 
-// The result of a dialog that did not end with OK or Cancel.
-int DialogError(Kel_Interp *interp, ERRORID error)
-{
-    Kel_ResetResult(interp);
-    if (error == 0) {
-        return KEL_OK;
-    }
-    char text[64];
-    snprintf(text, sizeof text, "unknown error, %lx", static_cast<unsigned long>(error));
-    Kel_AppendResult(interp, "OS/2 internal error: ", text, nullptr);
-    return KEL_ERROR;
-}
-
 // Shows the open (open 1) or save dialog and leaves the chosen name.
-int GetFileName(ClientData clientData, Kel_Interp *interp, int argc, char **argv, int open)
+int VekOS2GetFileName(ClientData clientData, Kel_Interp *interp, int argc, char **argv, int open)
 {
     auto *mainWindow = static_cast<VekWindow *>(clientData);
     VekOS2FileDialog dialog = {};
@@ -160,7 +148,7 @@ int GetFileName(ClientData clientData, Kel_Interp *interp, int argc, char **argv
                      (open ? FDS_OPEN_DIALOG : FDS_SAVEAS_DIALOG);
     FileFilterSet filters;
     VekInitFileFilters(&filters);
-    if (GetFileNameOptions(interp, mainWindow, &dialog, argc, argv, &filters) != KEL_OK) {
+    if (VekOS2GetFileNameOptions(interp, mainWindow, &dialog, argc, argv, &filters) != KEL_OK) {
         VekFreeFileFilters(&filters);
         return KEL_ERROR;
     }
@@ -182,10 +170,22 @@ int GetFileName(ClientData clientData, Kel_Interp *interp, int argc, char **argv
         Kel_ResetResult(interp);
         return KEL_OK;
     }
-    return DialogError(interp, error);
+    return VekOS2DialogError(interp, error);
 }
 
 }  // namespace
+
+int VekOS2DialogError(Kel_Interp *interp, ERRORID error)
+{
+    Kel_ResetResult(interp);
+    if (error == 0) {
+        return KEL_OK;
+    }
+    char text[64];
+    snprintf(text, sizeof text, "unknown error, %lx", static_cast<unsigned long>(error));
+    Kel_AppendResult(interp, "OS/2 internal error: ", text, nullptr);
+    return KEL_ERROR;
+}
 
 int VekOS2MatchOption(const char *word, const char *const *names, int count)
 {
@@ -255,12 +255,12 @@ extern "C" {
 
 int Vek_GetOpenFileCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv)
 {
-    return GetFileName(clientData, interp, argc, argv, 1);
+    return VekOS2GetFileName(clientData, interp, argc, argv, 1);
 }
 
 int Vek_GetSaveFileCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv)
 {
-    return GetFileName(clientData, interp, argc, argv, 0);
+    return VekOS2GetFileName(clientData, interp, argc, argv, 0);
 }
 
 }  // extern "C"
