@@ -27,6 +27,9 @@ TEST(DemoTest, RunsHeadlessAndShowsItsWindows)
                             0x32CD32u, 0x00BFFFu, 0x4169E1u, 0xBA55D3u, 0xFA8072u}) {
         EXPECT_GE(picture.Count(colour), 200u * 80u) << std::hex << colour;
     }
+    // The buttons' window: the selected radiobutton's diamond in the select
+    // colour.
+    EXPECT_GE(picture.Count(0xB03060u), 20u);
 }
 
 }  // namespace

@@ -30,5 +30,9 @@ const VekCmd VekBuiltinCommands[] = {
     {"wm", Vek_WmCmd},
     {"frame", Vek_FrameCmd},
     {"toplevel", Vek_ToplevelCmd},
+    {"button", Vek_ButtonCmd},
+    {"checkbutton", Vek_CheckbuttonCmd},
+    {"label", Vek_LabelCmd},
+    {"radiobutton", Vek_RadiobuttonCmd},
     {nullptr, nullptr},
 };

@@ -30,7 +30,9 @@ void ExitGuard()
 }
 
 // A case's interpreter: the toolkit's main window "." of application
-// "vektest" on the emulated display.
+// "vektest" on the emulated display, with vek_library naming the script
+// library of the build tree (cases that want the class bindings source
+// $vek_library/vek.kel).
 Kel_Interp *CreateCaseInterp()
 {
     Kel_Interp *interp = Kel_CreateInterp();
@@ -38,6 +40,7 @@ Kel_Interp *CreateCaseInterp()
         fprintf(stderr, "cannot create the main window: %s\n", interp->result);
     } else {
         VekTestCmdsInit(interp);
+        Kel_SetVar(interp, "vek_library", VEK_BUILD_LIBRARY, KEL_GLOBAL_ONLY);
     }
     Kel_ResetResult(interp);
     return interp;

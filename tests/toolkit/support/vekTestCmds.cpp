@@ -132,6 +132,33 @@ int TestPointCmd(ClientData clientData, Kel_Interp *interp, int argc, char **arg
     return KEL_OK;
 }
 
+// testpel window x y: the colour "#rrggbb" that the screen shows at the pel
+// x, y of the window (what a person sees there, whatever covers it).
+int TestPelCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv)
+{
+    if (argc != 4) {
+        return Usage(interp, "testpel window x y");
+    }
+    VekWindow *window = Vek_NameToWindow(interp, argv[1], static_cast<VekWindow *>(clientData));
+    int x, y;
+    if (window == nullptr || Kel_GetInt(interp, argv[2], &x) != KEL_OK ||
+        Kel_GetInt(interp, argv[3], &y) != KEL_OK) {
+        return KEL_ERROR;
+    }
+    Vek_MakeWindowExist(window);
+    VekOS2Drawable *drawable = VekOS2DrawableOf(window->windowId);
+    POINTL point = {x, VekOS2FlipRow(VekOS2WindowHeight(drawable), y)};
+    WinMapWindowPoints(drawable->handle, HWND_DESKTOP, &point, 1);
+    HPS hps = WinGetScreenPS(HWND_DESKTOP);
+    GpiCreateLogColorTable(hps, 0, LCOLF_RGB, 0, 0, nullptr);
+    LONG pel = GpiQueryPel(hps, &point);
+    WinReleasePS(hps);
+    char text[16];
+    snprintf(text, sizeof(text), "#%06lx", static_cast<unsigned long>(pel) & 0xFFFFFFul);
+    Kel_SetResult(interp, text, KEL_VOLATILE);
+    return KEL_OK;
+}
+
 // testmap window
 int TestMapCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv)
 {
@@ -284,6 +311,7 @@ void VekTestCmdsInit(Kel_Interp *interp)
     Kel_CreateCommand(interp, "testserve", TestServeCmd, mainWindow, nullptr);
     Kel_CreateCommand(interp, "testmap", TestMapCmd, mainWindow, nullptr);
     Kel_CreateCommand(interp, "testchildren", TestChildrenCmd, mainWindow, nullptr);
+    Kel_CreateCommand(interp, "testpel", TestPelCmd, mainWindow, nullptr);
     Kel_CreateCommand(interp, "testpmfocus", TestPmFocusCmd, mainWindow, nullptr);
     Kel_CreateCommand(interp, "testcapture", TestCaptureCmd, mainWindow, nullptr);
 }

@@ -13,6 +13,8 @@
 //   testpoint window x y
 //       the desktop coordinates "X Y" (origin bottom left, as the input
 //       script takes them) of the pel at x, y of the window.
+//   testpel window x y
+//       the colour "#rrggbb" the screen shows at the pel x, y of the window.
 //   testmap window
 //       maps the window and serves what that causes.
 //   testchildren window

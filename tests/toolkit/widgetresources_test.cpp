@@ -1,0 +1,69 @@
+// The simple widgets give every resource back: colours, borders, fonts,
+// GCs, bitmaps and cursors return to the counts they had once the widgets
+// are destroyed, also after configurations that failed part way and after
+// the widgets were drawn in every state.  (The images used are bitmaps: a
+// photo's display instance keeps two colours of its own.)
+#include "vekTest.h"
+#include "vekTestCmds.h"
+
+#include "vekResource.h"
+
+#include <string>
+
+class WidgetResourcesTest : public VekTest {
+protected:
+    void SetUp() override
+    {
+        VekTest::SetUp();
+        VekTestCmdsInit(interp);
+        colors = VekLiveColors();
+        borders = VekLiveBorders();
+        fonts = VekLiveFonts();
+        gcs = VekLiveGCs();
+        bitmaps = VekLiveBitmaps();
+        cursors = VekLiveCursors();
+    }
+
+    void Eval(const std::string &script)
+    {
+        EXPECT_EQ(Kel_Eval(interp, script.c_str()), KEL_OK) << script << ": " << interp->result;
+    }
+
+    void ExpectCountsBack()
+    {
+        EXPECT_EQ(VekLiveColors(), colors);
+        EXPECT_EQ(VekLiveBorders(), borders);
+        EXPECT_EQ(VekLiveFonts(), fonts);
+        EXPECT_EQ(VekLiveGCs(), gcs);
+        EXPECT_EQ(VekLiveBitmaps(), bitmaps);
+        EXPECT_EQ(VekLiveCursors(), cursors);
+    }
+
+    int colors = 0, borders = 0, fonts = 0, gcs = 0, bitmaps = 0, cursors = 0;
+};
+
+TEST_F(WidgetResourcesTest, ButtonFamily)
+{
+    Eval("testwin .t -toplevel -geometry 300x200+100+100\n"
+         "image create bitmap p -data \"#define i_width 16\\n#define i_height 2\\nstatic char i_bits\\[\\] = {\\n 0xff, 0x80, 0x01, 0xff};\\n\"\n"
+         "set y 0\n"
+         "foreach {kind state} {label {} button active checkbutton disabled radiobutton normal} {\n"
+         "    set w .t.$kind\n"
+         "    $kind $w -text x -bg #102030 -fg #405060 -font 12.Helv -cursor watch\n"
+         "    if {$state != {}} {\n"
+         "        $w configure -state $state -activebackground #708090 -disabledforeground {}\n"
+         "    }\n"
+         "    place $w -x 0 -y $y; update; incr y 30\n"
+         "    catch {$w configure -bg #111111 -font 14.Helv -bitmap gray25 -foo 1}\n"
+         "    catch {$w configure -image p -state bogus}\n"
+         "    catch {$w configure -image nosuch}\n"
+         "    update\n"
+         "}\n"
+         "checkbutton .t.s -selectcolor #abcdef -selectimage p -image p -variable v; set v 1\n"
+         "place .t.s -x 100 -y 0; update; .t.s flash; update");
+    EXPECT_GT(VekLiveGCs(), gcs);
+    EXPECT_GT(VekLiveCursors(), cursors);
+    Eval("destroy .t; image delete p; update");
+    ExpectCountsBack();
+}
+

@@ -1,0 +1,494 @@
+// Configuration of the button family: the option table all four classes
+// share (each row carries the class bits of the classes that see it), and
+// what follows from the options: the window background, the GCs, the links
+// to the selection and text variables, the images and the size in the
+// content's units.
+//
+// A configuration that fails part way keeps what was stored before the
+// failure, and still leaves the widget whole: the GCs are made again from
+// the options as they are, the variable traces are put back on the current
+// names, and the geometry is computed afresh, so the widget goes on
+// following its variables and never draws with a released resource.
+#include "vekButton.h"
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int kLabel = VEK_CONFIG_USER_BIT;
+constexpr int kButton = VEK_CONFIG_USER_BIT << 1;
+constexpr int kCheck = VEK_CONFIG_USER_BIT << 2;
+constexpr int kRadio = VEK_CONFIG_USER_BIT << 3;
+constexpr int kAll = kLabel | kButton | kCheck | kRadio;
+constexpr int kActive = kButton | kCheck | kRadio;
+constexpr int kSelect = kCheck | kRadio;
+
+constexpr int kColor = VEK_CONFIG_COLOR_ONLY;
+constexpr int kMono = VEK_CONFIG_MONO_ONLY;
+constexpr int kNull = VEK_CONFIG_NULL_OK;
+
+constexpr int kTraceFlags = KEL_GLOBAL_ONLY | KEL_TRACE_WRITES | KEL_TRACE_UNSETS;
+
+char *Text(const char *text)
+{
+    return const_cast<char *>(text);
+}
+
+}  // namespace
+
+#define ROW(type, argv, db, cls, def, field, flags)                                           \
+    {type, Text(argv), Text(db), Text(cls), Text(def),                                        \
+     static_cast<int>(offsetof(VekButton, field)), flags, nullptr}
+#define SYNONYM(argv, db)                                                                     \
+    {VEK_CONFIG_SYNONYM, Text(argv), Text(db), nullptr, nullptr, 0, kAll, nullptr}
+
+Vek_ConfigSpec vekButtonConfigSpecs[] = {
+    ROW(VEK_CONFIG_BORDER, "-activebackground", "activeBackground", "Foreground",
+        "SystemButtonHighlight", activeBorder, kActive | kColor),
+    ROW(VEK_CONFIG_BORDER, "-activebackground", "activeBackground", "Foreground", "Black",
+        activeBorder, kActive | kMono),
+    ROW(VEK_CONFIG_COLOR, "-activeforeground", "activeForeground", "Background", "Black",
+        activeFg, kActive | kColor),
+    ROW(VEK_CONFIG_COLOR, "-activeforeground", "activeForeground", "Background", "White",
+        activeFg, kActive | kMono),
+    ROW(VEK_CONFIG_ANCHOR, "-anchor", "anchor", "Anchor", "center", anchor, kAll),
+    ROW(VEK_CONFIG_BORDER, "-background", "background", "Background", "SystemButtonFace",
+        normalBorder, kAll | kColor),
+    ROW(VEK_CONFIG_BORDER, "-background", "background", "Background", "White", normalBorder,
+        kAll | kMono),
+    SYNONYM("-bd", "borderWidth"),
+    SYNONYM("-bg", "background"),
+    ROW(VEK_CONFIG_BITMAP, "-bitmap", "bitmap", "Bitmap", "", bitmap, kAll | kNull),
+    ROW(VEK_CONFIG_PIXELS, "-borderwidth", "borderWidth", "BorderWidth", "2", borderWidth, kAll),
+    ROW(VEK_CONFIG_STRING, "-command", "command", "Command", "", command, kActive | kNull),
+    ROW(VEK_CONFIG_ACTIVE_CURSOR, "-cursor", "cursor", "Cursor", "", cursor, kAll | kNull),
+    ROW(VEK_CONFIG_COLOR, "-disabledforeground", "disabledForeground", "DisabledForeground",
+        "SystemDisabledText", disabledFg, kActive | kColor | kNull),
+    ROW(VEK_CONFIG_COLOR, "-disabledforeground", "disabledForeground", "DisabledForeground", "",
+        disabledFg, kActive | kMono | kNull),
+    SYNONYM("-fg", "foreground"),
+    ROW(VEK_CONFIG_FONT, "-font", "font", "Font", "9.WarpSans", fontPtr, kAll),
+    ROW(VEK_CONFIG_COLOR, "-foreground", "foreground", "Foreground", "Black", normalFg, kAll),
+    ROW(VEK_CONFIG_STRING, "-height", "height", "Height", "0", heightString, kAll),
+    ROW(VEK_CONFIG_COLOR, "-highlightbackground", "highlightBackground", "HighlightBackground",
+        "SystemButtonFace", highlightBgColorPtr, kAll),
+    ROW(VEK_CONFIG_COLOR, "-highlightcolor", "highlightColor", "HighlightColor", "Black",
+        highlightColorPtr, kAll),
+    ROW(VEK_CONFIG_PIXELS, "-highlightthickness", "highlightThickness", "HighlightThickness",
+        "0", highlightWidth, kLabel),
+    ROW(VEK_CONFIG_PIXELS, "-highlightthickness", "highlightThickness", "HighlightThickness",
+        "2", highlightWidth, kActive),
+    ROW(VEK_CONFIG_STRING, "-image", "image", "Image", nullptr, imageString, kAll | kNull),
+    ROW(VEK_CONFIG_BOOLEAN, "-indicatoron", "indicatorOn", "IndicatorOn", "1", indicatorOn,
+        kSelect),
+    ROW(VEK_CONFIG_JUSTIFY, "-justify", "justify", "Justify", "center", justify, kAll),
+    ROW(VEK_CONFIG_STRING, "-offvalue", "offValue", "Value", "0", offValue, kCheck),
+    ROW(VEK_CONFIG_STRING, "-onvalue", "onValue", "Value", "1", onValue, kCheck),
+    ROW(VEK_CONFIG_PIXELS, "-padx", "padX", "Pad", "3m", padX, kButton),
+    ROW(VEK_CONFIG_PIXELS, "-padx", "padX", "Pad", "1", padX, kLabel | kSelect),
+    ROW(VEK_CONFIG_PIXELS, "-pady", "padY", "Pad", "1m", padY, kButton),
+    ROW(VEK_CONFIG_PIXELS, "-pady", "padY", "Pad", "1", padY, kLabel | kSelect),
+    ROW(VEK_CONFIG_RELIEF, "-relief", "relief", "Relief", "raised", relief, kButton),
+    ROW(VEK_CONFIG_RELIEF, "-relief", "relief", "Relief", "flat", relief, kLabel | kSelect),
+    ROW(VEK_CONFIG_BORDER, "-selectcolor", "selectColor", "Background", "#b03060",
+        selectBorder, kSelect | kColor | kNull),
+    ROW(VEK_CONFIG_BORDER, "-selectcolor", "selectColor", "Background", "Black", selectBorder,
+        kSelect | kMono | kNull),
+    ROW(VEK_CONFIG_STRING, "-selectimage", "selectImage", "SelectImage", nullptr,
+        selectImageString, kSelect | kNull),
+    ROW(VEK_CONFIG_UID, "-state", "state", "State", "normal", state, kActive),
+    ROW(VEK_CONFIG_STRING, "-takefocus", "takeFocus", "TakeFocus", "0", takeFocus,
+        kLabel | kNull),
+    ROW(VEK_CONFIG_STRING, "-takefocus", "takeFocus", "TakeFocus", nullptr, takeFocus,
+        kActive | kNull),
+    ROW(VEK_CONFIG_STRING, "-text", "text", "Text", "", text, kAll),
+    ROW(VEK_CONFIG_STRING, "-textvariable", "textVariable", "Variable", "", textVarName,
+        kAll | kNull),
+    ROW(VEK_CONFIG_INT, "-underline", "underline", "Underline", "-1", underline, kAll),
+    ROW(VEK_CONFIG_STRING, "-value", "value", "Value", "", onValue, kRadio),
+    ROW(VEK_CONFIG_STRING, "-variable", "variable", "Variable", "selectedButton", selVarName,
+        kRadio),
+    ROW(VEK_CONFIG_STRING, "-variable", "variable", "Variable", "", selVarName, kCheck | kNull),
+    ROW(VEK_CONFIG_STRING, "-width", "width", "Width", "0", widthString, kAll),
+    ROW(VEK_CONFIG_PIXELS, "-wraplength", "wrapLength", "WrapLength", "0", wrapLength, kAll),
+    {VEK_CONFIG_END, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr},
+};
+
+#undef ROW
+#undef SYNONYM
+
+namespace {
+
+// The text of a field that may be NULL.
+const char *Str(const char *text)
+{
+    return text != nullptr ? text : "";
+}
+
+// A heap copy of text, as the option engine keeps strings.
+char *CopyText(const char *text)
+{
+    size_t length = strlen(text);
+    auto *copy = static_cast<char *>(Kel_Alloc(length + 1));
+    memcpy(copy, text, length + 1);
+    return copy;
+}
+
+bool HasSelection(const VekButton *butPtr)
+{
+    return butPtr->type == VEK_BUTTON_CHECK || butPtr->type == VEK_BUTTON_RADIO;
+}
+
+// The text variable is followed only while the widget shows text.
+bool ShowsText(const VekButton *butPtr)
+{
+    return butPtr->image == nullptr && butPtr->bitmap == None;
+}
+
+// The selected flag from the variable's value (a missing variable reads as
+// ""); true when it changed.
+bool UpdateSelected(VekButton *butPtr)
+{
+    const char *value = Kel_GetVar(butPtr->interp, butPtr->selVarName, KEL_GLOBAL_ONLY);
+    int old = butPtr->flags & VEK_BUTTON_SELECTED;
+    if (strcmp(Str(value), Str(butPtr->onValue)) == 0) {
+        butPtr->flags |= VEK_BUTTON_SELECTED;
+    } else {
+        butPtr->flags &= ~VEK_BUTTON_SELECTED;
+    }
+    return (butPtr->flags & VEK_BUTTON_SELECTED) != old;
+}
+
+// The selection variable changed: the selected flag follows its value.
+// When the variable is unset the widget is deselected, and when that took
+// the trace with it, the trace is put back on the same name.
+char *ButtonVarProc(ClientData clientData, Kel_Interp *interp, const char *, const char *,
+                    int flags)
+{
+    auto *butPtr = static_cast<VekButton *>(clientData);
+    if (flags & KEL_TRACE_UNSETS) {
+        butPtr->flags &= ~VEK_BUTTON_SELECTED;
+        if ((flags & KEL_TRACE_DESTROYED) && !(flags & KEL_INTERP_DESTROYED)) {
+            Kel_TraceVar(interp, butPtr->selVarName, kTraceFlags, ButtonVarProc, clientData);
+        }
+    } else if (!UpdateSelected(butPtr)) {
+        return nullptr;
+    }
+    VekButtonEventuallyRedraw(butPtr);
+    return nullptr;
+}
+
+// The text variable changed: its value becomes the text.  When it is unset
+// with its trace, it is set back to the text and traced again.
+char *ButtonTextVarProc(ClientData clientData, Kel_Interp *interp, const char *, const char *,
+                        int flags)
+{
+    auto *butPtr = static_cast<VekButton *>(clientData);
+    if (flags & KEL_TRACE_UNSETS) {
+        if ((flags & KEL_TRACE_DESTROYED) && !(flags & KEL_INTERP_DESTROYED)) {
+            VekButtonSetVar(interp, butPtr->textVarName, butPtr->text, KEL_GLOBAL_ONLY);
+            Kel_TraceVar(interp, butPtr->textVarName, kTraceFlags, ButtonTextVarProc,
+                         clientData);
+        }
+        return nullptr;
+    }
+    const char *value = Kel_GetVar(interp, butPtr->textVarName, KEL_GLOBAL_ONLY);
+    char *old = butPtr->text;
+    butPtr->text = CopyText(Str(value));
+    Kel_Free(old);
+    if (butPtr->window != nullptr) {
+        VekButtonComputeGeometry(butPtr);
+        VekButtonEventuallyRedraw(butPtr);
+    }
+    return nullptr;
+}
+
+// The image changed (size or pixels) or was deleted.
+void ButtonImageProc(ClientData clientData, int, int, int, int, int, int)
+{
+    auto *butPtr = static_cast<VekButton *>(clientData);
+    if (butPtr->window != nullptr) {
+        VekButtonComputeGeometry(butPtr);
+        VekButtonEventuallyRedraw(butPtr);
+    }
+}
+
+// The select image changed: it shows only while the widget is selected.
+void ButtonSelectImageProc(ClientData clientData, int, int, int, int, int, int)
+{
+    auto *butPtr = static_cast<VekButton *>(clientData);
+    if (butPtr->flags & VEK_BUTTON_SELECTED) {
+        VekButtonEventuallyRedraw(butPtr);
+    }
+}
+
+// Whether the options that everything else is made from are set: only a
+// configuration at creation that failed early leaves them unset.
+bool HasResources(const VekButton *butPtr)
+{
+    return butPtr->fontPtr != nullptr && butPtr->normalFg != nullptr &&
+           butPtr->normalBorder != nullptr && butPtr->highlightColorPtr != nullptr &&
+           butPtr->highlightBgColorPtr != nullptr &&
+           (butPtr->type == VEK_BUTTON_LABEL || butPtr->activeBorder != nullptr);
+}
+
+// Puts the traces on the current variable names.
+void TraceVariables(VekButton *butPtr)
+{
+    if (butPtr->textVarName != nullptr && ShowsText(butPtr)) {
+        Kel_TraceVar(butPtr->interp, butPtr->textVarName, kTraceFlags, ButtonTextVarProc, butPtr);
+    }
+    if (butPtr->selVarName != nullptr) {
+        Kel_TraceVar(butPtr->interp, butPtr->selVarName, kTraceFlags, ButtonVarProc, butPtr);
+    }
+}
+
+// Gets a GC for the values, releasing the one it replaces.
+void ReplaceGC(VekButton *butPtr, GC *gcPtr, unsigned long mask, XGCValues *values)
+{
+    GC gc = Vek_GetGC(butPtr->window, mask, values);
+    if (*gcPtr != nullptr) {
+        Vek_FreeGC(butPtr->display, *gcPtr);
+    }
+    *gcPtr = gc;
+}
+
+// The text GCs in the normal and active states, the disabled GC (the
+// disabled foreground, or a gray stipple over everything) and the copy GC.
+// Fails only when the stipple cannot be had; interp may be NULL to leave
+// no message.
+int MakeGCs(Kel_Interp *interp, VekButton *butPtr)
+{
+    XGCValues values{};
+    values.font = butPtr->fontPtr->fid;
+    values.foreground = butPtr->normalFg->pixel;
+    values.background = Vek_3DBorderColor(butPtr->normalBorder)->pixel;
+    values.graphics_exposures = False;
+    ReplaceGC(butPtr, &butPtr->normalTextGC,
+              GCForeground | GCBackground | GCFont | GCGraphicsExposures, &values);
+
+    if (butPtr->activeFg != nullptr && butPtr->type != VEK_BUTTON_LABEL) {
+        values.foreground = butPtr->activeFg->pixel;
+        values.background = Vek_3DBorderColor(butPtr->activeBorder)->pixel;
+        ReplaceGC(butPtr, &butPtr->activeTextGC, GCForeground | GCBackground | GCFont, &values);
+    }
+
+    if (butPtr->type != VEK_BUTTON_LABEL) {
+        values.background = Vek_3DBorderColor(butPtr->normalBorder)->pixel;
+        unsigned long mask = GCForeground | GCBackground | GCFont;
+        if (butPtr->disabledFg != nullptr && butPtr->imageString == nullptr) {
+            values.foreground = butPtr->disabledFg->pixel;
+        } else {
+            values.foreground = values.background;
+            if (butPtr->gray == None) {
+                Pixmap gray = Vek_GetBitmap(interp, butPtr->window, Vek_GetUid("gray50"));
+                if (gray == None) {
+                    return KEL_ERROR;
+                }
+                butPtr->gray = gray;
+            }
+            values.fill_style = FillStippled;
+            values.stipple = butPtr->gray;
+            mask = GCForeground | GCFillStyle | GCStipple;
+        }
+        ReplaceGC(butPtr, &butPtr->disabledGC, mask, &values);
+    }
+
+    if (butPtr->copyGC == nullptr) {
+        butPtr->copyGC = Vek_GetGC(butPtr->window, 0, &values);
+    }
+    return KEL_OK;
+}
+
+// Checks -state and sets the window's background for it.
+int CheckState(Kel_Interp *interp, VekButton *butPtr, bool report)
+{
+    bool active = butPtr->state == vekActiveUid && !Vek_StrictMotif(butPtr->window);
+    Vek_SetBackgroundFromBorder(butPtr->window,
+                                active ? butPtr->activeBorder : butPtr->normalBorder);
+    if (butPtr->type == VEK_BUTTON_LABEL || butPtr->state == vekNormalUid ||
+        butPtr->state == vekActiveUid || butPtr->state == vekDisabledUid) {
+        return KEL_OK;
+    }
+    if (report) {
+        Kel_AppendResult(interp, "bad state value \"", Str(butPtr->state),
+                         "\": must be normal, active, or disabled", nullptr);
+    }
+    butPtr->state = vekNormalUid;
+    return KEL_ERROR;
+}
+
+// Links a checkbutton or radiobutton to its variable (named after the
+// window when no name is given): the selected flag from its value, or the
+// variable made with the off value ("" for a radiobutton) when missing.
+int LinkSelectionVariable(Kel_Interp *interp, VekButton *butPtr)
+{
+    if (butPtr->selVarName == nullptr) {
+        butPtr->selVarName = CopyText(butPtr->window->nameUid);
+    }
+    butPtr->flags &= ~VEK_BUTTON_SELECTED;
+    const char *value = Kel_GetVar(interp, butPtr->selVarName, KEL_GLOBAL_ONLY);
+    if (value != nullptr) {
+        if (strcmp(value, Str(butPtr->onValue)) == 0) {
+            butPtr->flags |= VEK_BUTTON_SELECTED;
+        }
+        return KEL_OK;
+    }
+    const char *initial = butPtr->type == VEK_BUTTON_CHECK ? Str(butPtr->offValue) : "";
+    if (VekButtonSetVar(interp, butPtr->selVarName, initial,
+                        KEL_GLOBAL_ONLY | KEL_LEAVE_ERR_MSG) == nullptr) {
+        return KEL_ERROR;
+    }
+    return KEL_OK;
+}
+
+// Gets a use of the image named by *name into *imagePtr, releasing the old
+// use only once the new one exists.
+int GetImage(Kel_Interp *interp, VekButton *butPtr, const char *name, Vek_Image **imagePtr,
+             Vek_ImageChangedProc *changeProc)
+{
+    Vek_Image *image = nullptr;
+    if (name != nullptr) {
+        image = Vek_GetImage(interp, butPtr->window, name, changeProc, butPtr);
+        if (image == nullptr) {
+            return KEL_ERROR;
+        }
+    }
+    if (*imagePtr != nullptr) {
+        Vek_FreeImage(*imagePtr);
+    }
+    *imagePtr = image;
+    return KEL_OK;
+}
+
+// Links the text to the text variable: an existing variable's value becomes
+// the text, a missing one is set to the text.
+int LinkTextVariable(Kel_Interp *interp, VekButton *butPtr)
+{
+    if (butPtr->textVarName == nullptr || !ShowsText(butPtr)) {
+        return KEL_OK;
+    }
+    const char *value = Kel_GetVar(interp, butPtr->textVarName, KEL_GLOBAL_ONLY);
+    if (value != nullptr) {
+        char *old = butPtr->text;
+        butPtr->text = CopyText(value);
+        Kel_Free(old);
+        return KEL_OK;
+    }
+    if (VekButtonSetVar(interp, butPtr->textVarName, butPtr->text,
+                        KEL_GLOBAL_ONLY | KEL_LEAVE_ERR_MSG) == nullptr) {
+        return KEL_ERROR;
+    }
+    return KEL_OK;
+}
+
+// -width and -height: pixels (screen distances) for a bitmap or image,
+// characters and lines for text.
+int ConvertSize(Kel_Interp *interp, VekButton *butPtr)
+{
+    const char *strings[2] = {Str(butPtr->widthString), Str(butPtr->heightString)};
+    int *fields[2] = {&butPtr->width, &butPtr->height};
+    const char *contexts[2] = {"\n    (processing -width option)",
+                               "\n    (processing -height option)"};
+    for (int i = 0; i < 2; i++) {
+        int value;
+        int code = ShowsText(butPtr) ? Kel_GetInt(interp, strings[i], &value)
+                                     : Vek_GetPixels(interp, butPtr->window, strings[i], &value);
+        if (code != KEL_OK) {
+            Kel_AddErrorInfo(interp, contexts[i]);
+            return KEL_ERROR;
+        }
+        *fields[i] = value;
+    }
+    return KEL_OK;
+}
+
+}  // namespace
+
+extern "C" {
+
+const char *VekButtonSetVar(Kel_Interp *interp, const char *name, const char *value, int flags)
+{
+    std::string nameCopy(Str(name)), valueCopy(Str(value));
+    return Kel_SetVar(interp, nameCopy.c_str(), valueCopy.c_str(), flags);
+}
+
+int VekButtonClassBit(int type)
+{
+    return VEK_CONFIG_USER_BIT << type;
+}
+
+void VekButtonUntraceVariables(VekButton *butPtr)
+{
+    if (butPtr->textVarName != nullptr) {
+        Kel_UntraceVar(butPtr->interp, butPtr->textVarName, kTraceFlags, ButtonTextVarProc,
+                       butPtr);
+    }
+    if (butPtr->selVarName != nullptr) {
+        Kel_UntraceVar(butPtr->interp, butPtr->selVarName, kTraceFlags, ButtonVarProc, butPtr);
+    }
+}
+
+// The steps run in order and stop at the first failure, whose message is
+// the result; the steps that cannot fail (background, GCs, pads, traces,
+// geometry) run in every case.  Variable writes can run scripts (traces)
+// that destroy the widget: then nothing more is done.
+int VekButtonConfigure(Kel_Interp *interp, VekButton *butPtr, int argc, char **argv, int flags)
+{
+    VekButtonUntraceVariables(butPtr);
+    int code = Vek_ConfigureWidget(interp, butPtr->window, vekButtonConfigSpecs, argc, argv,
+                                   reinterpret_cast<char *>(butPtr),
+                                   flags | VekButtonClassBit(butPtr->type));
+    if (!HasResources(butPtr)) {
+        return code; // a creation that failed before the defaults were set
+    }
+    if (CheckState(interp, butPtr, code == KEL_OK) != KEL_OK) {
+        code = KEL_ERROR;
+    }
+    if (butPtr->highlightWidth < 0) {
+        butPtr->highlightWidth = 0;
+    }
+    if (MakeGCs(code == KEL_OK ? interp : nullptr, butPtr) != KEL_OK) {
+        code = KEL_ERROR;
+    }
+    if (butPtr->padX < 0) {
+        butPtr->padX = 0;
+    }
+    if (butPtr->padY < 0) {
+        butPtr->padY = 0;
+    }
+    if (HasSelection(butPtr)) {
+        if (code == KEL_OK) {
+            code = LinkSelectionVariable(interp, butPtr);
+        } else if (butPtr->selVarName != nullptr) {
+            UpdateSelected(butPtr);
+        }
+    }
+    if (butPtr->window == nullptr) {
+        return code;
+    }
+    if (code == KEL_OK) {
+        code = GetImage(interp, butPtr, butPtr->imageString, &butPtr->image, ButtonImageProc);
+    }
+    if (code == KEL_OK && HasSelection(butPtr)) {
+        code = GetImage(interp, butPtr, butPtr->selectImageString, &butPtr->selectImage,
+                        ButtonSelectImageProc);
+    }
+    if (code == KEL_OK) {
+        code = LinkTextVariable(interp, butPtr);
+    }
+    if (butPtr->window == nullptr) {
+        return code;
+    }
+    if (code == KEL_OK) {
+        code = ConvertSize(interp, butPtr);
+    }
+    TraceVariables(butPtr);
+    VekButtonComputeGeometry(butPtr);
+    VekButtonEventuallyRedraw(butPtr);
+    return code;
+}
+
+}  // extern "C"

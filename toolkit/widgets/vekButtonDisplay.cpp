@@ -1,0 +1,316 @@
+// Geometry and drawing of the button family.  The content (an image, a
+// bitmap or text) sits inside the focus-highlight ring and the relief
+// border, placed by -anchor; checkbuttons and radiobutons with an
+// indicator keep room for it on the content's left: a square for a
+// checkbutton, a diamond for a radiobutton.  A button asks for two pels
+// more each way, room for the one-pel shift of its content when pressed
+// (sunken).  Everything is drawn into a pixmap and copied to the window in
+// one piece, so a redraw never flickers.
+#include "vekButton.h"
+
+#include <cstring>
+
+namespace {
+
+bool IsSelectType(const VekButton *butPtr)
+{
+    return butPtr->type == VEK_BUTTON_CHECK || butPtr->type == VEK_BUTTON_RADIO;
+}
+
+int LineHeight(const VekButton *butPtr)
+{
+    return butPtr->fontPtr->ascent + butPtr->fontPtr->descent;
+}
+
+// The size of the content: the image, the bitmap, or the text block.
+void ContentSize(const VekButton *butPtr, int *widthPtr, int *heightPtr)
+{
+    if (butPtr->image != nullptr) {
+        Vek_SizeOfImage(butPtr->image, widthPtr, heightPtr);
+    } else if (butPtr->bitmap != None) {
+        Vek_SizeOfBitmap(butPtr->display, butPtr->bitmap, widthPtr, heightPtr);
+    } else {
+        *widthPtr = butPtr->textWidth;
+        *heightPtr = butPtr->textHeight;
+    }
+}
+
+// Where the content's top-left corner goes along one axis: before (start),
+// centred or after (end) in the window's extent.
+int Place(int where, int extent, int inset, int pad, int size, int offset, int space)
+{
+    if (where < 0) {
+        return inset + pad + space + offset;
+    }
+    if (where == 0) {
+        return (extent + space - size) / 2;
+    }
+    return extent - inset - pad - size - offset;
+}
+
+// -1 for anchors on the left (or top), 0 centred, 1 on the right (bottom).
+int Horizontal(int anchor)
+{
+    switch (anchor) {
+    case VEK_ANCHOR_NW:
+    case VEK_ANCHOR_W:
+    case VEK_ANCHOR_SW:
+        return -1;
+    case VEK_ANCHOR_N:
+    case VEK_ANCHOR_S:
+    case VEK_ANCHOR_CENTER:
+        return 0;
+    default:
+        return 1;
+    }
+}
+
+int Vertical(int anchor)
+{
+    switch (anchor) {
+    case VEK_ANCHOR_NW:
+    case VEK_ANCHOR_N:
+    case VEK_ANCHOR_NE:
+        return -1;
+    case VEK_ANCHOR_W:
+    case VEK_ANCHOR_E:
+    case VEK_ANCHOR_CENTER:
+        return 0;
+    default:
+        return 1;
+    }
+}
+
+// The square of a checkbutton, its centre line at y and its left edge at x.
+void DrawCheckIndicator(VekButton *butPtr, Pixmap pixmap, Vek_3DBorder border, int x, int y)
+{
+    VekWindow *window = butPtr->window;
+    int d = butPtr->indicatorDiameter;
+    int bw = butPtr->borderWidth;
+    y -= d / 2;
+    if (d <= 2 * bw) {
+        return;
+    }
+    bool selected = butPtr->flags & VEK_BUTTON_SELECTED;
+    Vek_Draw3DRectangle(window, pixmap, border, x, y, d, d, bw,
+                        selected ? VEK_RELIEF_SUNKEN : VEK_RELIEF_RAISED);
+    if (selected) {
+        Vek_3DBorder fill = butPtr->selectBorder != nullptr ? butPtr->selectBorder
+                                                            : butPtr->normalBorder;
+        XFillRectangle(butPtr->display, pixmap, Vek_3DBorderGC(window, fill, VEK_3D_FLAT_GC),
+                       x + bw, y + bw, static_cast<unsigned>(d - 2 * bw),
+                       static_cast<unsigned>(d - 2 * bw));
+    } else {
+        Vek_Fill3DRectangle(window, pixmap, butPtr->normalBorder, x + bw, y + bw, d - 2 * bw,
+                            d - 2 * bw, 0, VEK_RELIEF_FLAT);
+    }
+}
+
+// The diamond of a radiobutton, its left corner at (x, y).
+void DrawRadioIndicator(VekButton *butPtr, Pixmap pixmap, Vek_3DBorder border, int x, int y)
+{
+    VekWindow *window = butPtr->window;
+    int d = butPtr->indicatorDiameter / 2;
+    XPoint points[4] = {
+        {static_cast<short>(x), static_cast<short>(y)},
+        {static_cast<short>(x + d), static_cast<short>(y + d)},
+        {static_cast<short>(x + 2 * d), static_cast<short>(y)},
+        {static_cast<short>(x + d), static_cast<short>(y - d)},
+    };
+    bool selected = butPtr->flags & VEK_BUTTON_SELECTED;
+    if (selected) {
+        Vek_3DBorder fill = butPtr->selectBorder != nullptr ? butPtr->selectBorder
+                                                            : butPtr->normalBorder;
+        XFillPolygon(butPtr->display, pixmap, Vek_3DBorderGC(window, fill, VEK_3D_FLAT_GC),
+                     points, 4, Convex, CoordModeOrigin);
+    } else {
+        Vek_Fill3DPolygon(window, pixmap, butPtr->normalBorder, points, 4, butPtr->borderWidth,
+                          VEK_RELIEF_FLAT);
+    }
+    Vek_Draw3DPolygon(window, pixmap, border, points, 4, butPtr->borderWidth,
+                      selected ? VEK_RELIEF_SUNKEN : VEK_RELIEF_RAISED);
+}
+
+}  // namespace
+
+extern "C" {
+
+void VekButtonEventuallyRedraw(VekButton *butPtr)
+{
+    if (butPtr->window != nullptr && Vek_IsMapped(butPtr->window) &&
+        !(butPtr->flags & VEK_BUTTON_REDRAW_PENDING)) {
+        butPtr->flags |= VEK_BUTTON_REDRAW_PENDING;
+        Kel_DoWhenIdle(VekButtonDisplay, butPtr);
+    }
+}
+
+// The requested size: the content (with its pads for text, or the given
+// -width and -height), the indicator's room, the inset all round, and for
+// a button two pels for the press shift.
+void VekButtonComputeGeometry(VekButton *butPtr)
+{
+    if (butPtr->highlightWidth < 0) {
+        butPtr->highlightWidth = 0;
+    }
+    butPtr->inset = butPtr->highlightWidth + butPtr->borderWidth;
+    butPtr->indicatorSpace = 0;
+    int width, height;
+    bool indicator = IsSelectType(butPtr) && butPtr->indicatorOn;
+    if (butPtr->image != nullptr || butPtr->bitmap != None) {
+        ContentSize(butPtr, &width, &height);
+        if (butPtr->width > 0) {
+            width = butPtr->width;
+        }
+        if (butPtr->height > 0) {
+            height = butPtr->height;
+        }
+        if (indicator) {
+            butPtr->indicatorSpace = height;
+            butPtr->indicatorDiameter =
+                (butPtr->type == VEK_BUTTON_CHECK ? 65 : 75) * height / 100;
+        }
+    } else {
+        butPtr->numChars = static_cast<int>(strlen(butPtr->text != nullptr ? butPtr->text : ""));
+        VekComputeTextGeometry(butPtr->fontPtr, butPtr->text != nullptr ? butPtr->text : "",
+                               butPtr->numChars, butPtr->wrapLength, &butPtr->textWidth,
+                               &butPtr->textHeight);
+        width = butPtr->textWidth;
+        height = butPtr->textHeight;
+        int zero = XTextWidth(butPtr->fontPtr, "0", 1);
+        if (butPtr->width > 0) {
+            width = butPtr->width * zero;
+        }
+        if (butPtr->height > 0) {
+            height = butPtr->height * LineHeight(butPtr);
+        }
+        if (indicator) {
+            butPtr->indicatorDiameter = LineHeight(butPtr);
+            if (butPtr->type == VEK_BUTTON_CHECK) {
+                butPtr->indicatorDiameter = 80 * butPtr->indicatorDiameter / 100;
+            }
+            butPtr->indicatorSpace = butPtr->indicatorDiameter + zero;
+        }
+        width += 2 * butPtr->padX;
+        height += 2 * butPtr->padY;
+    }
+    if (butPtr->type == VEK_BUTTON_BUTTON && !Vek_StrictMotif(butPtr->window)) {
+        width += 2;
+        height += 2;
+    }
+    Vek_GeometryRequest(butPtr->window, width + butPtr->indicatorSpace + 2 * butPtr->inset,
+                        height + 2 * butPtr->inset);
+    Vek_SetInternalBorder(butPtr->window, butPtr->inset);
+}
+
+// Idle time: draws the whole widget into a pixmap and copies it over.
+void VekButtonDisplay(ClientData clientData)
+{
+    auto *butPtr = static_cast<VekButton *>(clientData);
+    butPtr->flags &= ~VEK_BUTTON_REDRAW_PENDING;
+    VekWindow *window = butPtr->window;
+    if (window == nullptr || !Vek_IsMapped(window)) {
+        return;
+    }
+    Display *display = butPtr->display;
+    bool strict = Vek_StrictMotif(window);
+    bool selected = butPtr->flags & VEK_BUTTON_SELECTED;
+    bool indicator = IsSelectType(butPtr) && butPtr->indicatorOn;
+
+    Vek_3DBorder border = butPtr->normalBorder;
+    GC gc = butPtr->normalTextGC;
+    if (butPtr->state == vekDisabledUid && butPtr->disabledFg != nullptr) {
+        gc = butPtr->disabledGC;
+    } else if (butPtr->state == vekActiveUid && !strict) {
+        if (butPtr->activeTextGC != nullptr) {
+            gc = butPtr->activeTextGC;
+        }
+        border = butPtr->activeBorder;
+    }
+    if (selected && butPtr->state != vekActiveUid && butPtr->selectBorder != nullptr &&
+        !indicator) {
+        border = butPtr->selectBorder;
+    }
+
+    int relief = butPtr->relief;
+    if (IsSelectType(butPtr) && !butPtr->indicatorOn) {
+        relief = selected ? VEK_RELIEF_SUNKEN : VEK_RELIEF_RAISED;
+    }
+    int offset = (butPtr->type == VEK_BUTTON_BUTTON && !strict) ? 1 : 0;
+
+    const int W = Vek_Width(window), H = Vek_Height(window);
+    Pixmap pixmap = Vek_GetPixmap(display, Vek_WindowId(window), W, H, Vek_Depth(window));
+    Vek_Fill3DRectangle(window, pixmap, border, 0, 0, W, H, 0, VEK_RELIEF_FLAT);
+
+    int width, height;
+    ContentSize(butPtr, &width, &height);
+    bool text = butPtr->image == nullptr && butPtr->bitmap == None;
+    int padX = text ? butPtr->padX : 0;
+    int padY = text ? butPtr->padY : 0;
+    int S = butPtr->indicatorSpace;
+    int x = Place(Horizontal(butPtr->anchor), W, butPtr->inset, padX, width, offset, S);
+    int y = Place(Vertical(butPtr->anchor), H, butPtr->inset, padY, height, offset, 0);
+    if (relief == VEK_RELIEF_RAISED) {
+        x -= offset;
+        y -= offset;
+    } else if (relief == VEK_RELIEF_SUNKEN) {
+        x += offset;
+        y += offset;
+    }
+
+    if (butPtr->image != nullptr) {
+        Vek_Image *image = butPtr->image;
+        if (selected && butPtr->selectImage != nullptr) {
+            image = butPtr->selectImage;
+        }
+        int imageWidth, imageHeight;
+        Vek_SizeOfImage(image, &imageWidth, &imageHeight);
+        Vek_RedrawImage(image, 0, 0, imageWidth, imageHeight, pixmap, x, y);
+    } else if (butPtr->bitmap != None) {
+        XSetClipOrigin(display, gc, x, y);
+        XCopyPlane(display, butPtr->bitmap, pixmap, gc, 0, 0, static_cast<unsigned>(width),
+                   static_cast<unsigned>(height), x, y, 1);
+        XSetClipOrigin(display, gc, 0, 0);
+    } else {
+        VekDisplayText(display, pixmap, butPtr->fontPtr, butPtr->text, butPtr->numChars, x, y,
+                       butPtr->textWidth, butPtr->justify, butPtr->underline, gc);
+    }
+    y += height / 2;
+
+    if (indicator && butPtr->type == VEK_BUTTON_CHECK) {
+        DrawCheckIndicator(butPtr, pixmap, border, x - S, y);
+    } else if (indicator && butPtr->type == VEK_BUTTON_RADIO) {
+        DrawRadioIndicator(butPtr, pixmap, border, x - S, y);
+    }
+
+    const int I = butPtr->inset;
+    if (butPtr->state == vekDisabledUid &&
+        (butPtr->disabledFg == nullptr || butPtr->image != nullptr)) {
+        bool selectFill = selected && !indicator && butPtr->selectBorder != nullptr;
+        if (selectFill) {
+            XSetForeground(display, butPtr->disabledGC,
+                           Vek_3DBorderColor(butPtr->selectBorder)->pixel);
+        }
+        XFillRectangle(display, pixmap, butPtr->disabledGC, I, I,
+                       static_cast<unsigned>(W - 2 * I), static_cast<unsigned>(H - 2 * I));
+        if (selectFill) {
+            XSetForeground(display, butPtr->disabledGC,
+                           Vek_3DBorderColor(butPtr->normalBorder)->pixel);
+        }
+    }
+
+    const int hw = butPtr->highlightWidth;
+    if (relief != VEK_RELIEF_FLAT) {
+        Vek_Draw3DRectangle(window, pixmap, border, hw, hw, W - 2 * hw, H - 2 * hw,
+                            butPtr->borderWidth, relief);
+    }
+    if (hw != 0) {
+        XColor *color = (butPtr->flags & VEK_BUTTON_GOT_FOCUS) ? butPtr->highlightColorPtr
+                                                                : butPtr->highlightBgColorPtr;
+        Vek_DrawFocusHighlight(window, Vek_GCForColor(color, pixmap), hw, pixmap);
+    }
+    XCopyArea(display, pixmap, Vek_WindowId(window), butPtr->copyGC, 0, 0,
+              static_cast<unsigned>(W), static_cast<unsigned>(H), 0, 0);
+    Vek_FreePixmap(display, pixmap);
+}
+
+}  // extern "C"
