@@ -91,6 +91,20 @@ TEST_F(FrameTest, ResourcesGoBackWhenTheFrameDies)
     EXPECT_EQ(Eval("info commands .draw.f"), "");
 }
 
+TEST_F(FrameTest, CursorBecomesTheWindowsOwn)
+{
+    int cursors = VekLiveCursors();
+    VekWindow *frame = Frame(".draw.f", "-cursor watch", 0, 0, 20, 20);
+    EXPECT_NE(Vek_Attributes(frame)->cursor, Cursor(None));
+    EXPECT_EQ(VekLiveCursors(), cursors + 1);
+    Eval(".draw.f configure -cursor {}");
+    EXPECT_EQ(Vek_Attributes(frame)->cursor, Cursor(None));
+    Eval(".draw.f configure -cursor crosshair");
+    Eval("destroy .draw.f");
+    Serve();
+    EXPECT_EQ(VekLiveCursors(), cursors);
+}
+
 TEST_F(FrameTest, ColormapChosenAtCreation)
 {
     Eval("toplevel .t -colormap new");

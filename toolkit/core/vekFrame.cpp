@@ -70,6 +70,8 @@ Vek_ConfigSpec configSpecs[] = {
               kToplevelKind),
     FRAME_ROW(VEK_CONFIG_STRING, "-colormap", "colormap", "Colormap", "", colormapName,
               kBothKinds | VEK_CONFIG_NULL_OK),
+    FRAME_ROW(VEK_CONFIG_ACTIVE_CURSOR, "-cursor", "cursor", "Cursor", "", cursor,
+              kBothKinds | VEK_CONFIG_NULL_OK),
     FRAME_ROW(VEK_CONFIG_PIXELS, "-height", "height", "Height", "0", height, kBothKinds),
     FRAME_ROW(VEK_CONFIG_COLOR, "-highlightbackground", "highlightBackground",
               "HighlightBackground", "SystemButtonFace", highlightBgColorPtr, kBothKinds),
