@@ -67,3 +67,16 @@ TEST_F(WidgetResourcesTest, ButtonFamily)
     ExpectCountsBack();
 }
 
+
+TEST_F(WidgetResourcesTest, Message)
+{
+    Eval("testwin .t -toplevel -geometry 300x200+100+100\n"
+         "message .t.m -text {some text to lay out} -bg #102030 -fg #405060 -font 12.Helv "
+         "-cursor watch -relief raised -highlightthickness 2 -highlightcolor #aabbcc\n"
+         "place .t.m -x 0 -y 0; focus -force .t.m; update\n"
+         "catch {.t.m configure -bg #111111 -font 14.Helv -fg #222222 -foo 1}\n"
+         "update");
+    EXPECT_GT(VekLiveGCs(), gcs);
+    Eval("destroy .t; update");
+    ExpectCountsBack();
+}

@@ -34,5 +34,6 @@ const VekCmd VekBuiltinCommands[] = {
     {"checkbutton", Vek_CheckbuttonCmd},
     {"label", Vek_LabelCmd},
     {"radiobutton", Vek_RadiobuttonCmd},
+    {"message", Vek_MessageCmd},
     {nullptr, nullptr},
 };
