@@ -141,6 +141,11 @@ TEST_F(ConsoleTest, ConsoleCommandActsInTheConsoleInterpreter)
     EXPECT_EQ(Eval("console eval {interp eval [list set fromConsole [info exists x]]}"), "");
     EXPECT_EQ(Var("fromConsole"), "0");
     EXPECT_EQ(Eval("console e {error boom}"), "");
+    // Also from inside one of the console's procedures, eval works at
+    // global level there.
+    EXPECT_EQ(Eval("console eval {proc inside {} {set x local; interp eval {console eval {"
+                   "interp eval [list set seen [list [info level] $x]]}}}; set x global; inside}; set seen"),
+              "0 global");
 }
 
 TEST_F(ConsoleTest, ConsoleCommandErrors)

@@ -40,11 +40,14 @@ int WrongArgs(Kel_Interp *interp, const char *command)
     return KEL_ERROR;
 }
 
-// Evaluates script in target, which is held for the call; the code.
+// Evaluates script at global level in target, which is held for the call;
+// the code.  The console interpreter may be inside one of its procedures
+// (the command that asked for it came from the console), whose variables
+// the script must not see in place of the global ones.
 int EvalHeld(Kel_Interp *target, const char *script)
 {
     Kel_Preserve(target);
-    int code = Kel_Eval(target, script);
+    int code = Kel_GlobalEval(target, script);
     Kel_Release(target);
     return code;
 }
