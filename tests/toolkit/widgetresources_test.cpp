@@ -80,3 +80,18 @@ TEST_F(WidgetResourcesTest, Message)
     Eval("destroy .t; update");
     ExpectCountsBack();
 }
+
+TEST_F(WidgetResourcesTest, Scrollbar)
+{
+    Eval("testwin .t -toplevel -geometry 300x200+100+100\n"
+         "scrollbar .t.s -bg #102030 -activebackground #405060 -troughcolor #708090 "
+         "-cursor watch -highlightcolor #aabbcc\n"
+         "place .t.s -x 0 -y 0 -height 150; .t.s set 0.2 0.4; .t.s activate slider\n"
+         "focus -force .t.s; update\n"
+         "catch {.t.s configure -bg #111111 -troughcolor #222222 -orient x}\n"
+         "catch {.t.s configure -activebackground #333333 -foo 1}\n"
+         "update");
+    EXPECT_GT(VekLiveGCs(), gcs);
+    Eval("destroy .t; update");
+    ExpectCountsBack();
+}

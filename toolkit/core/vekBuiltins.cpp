@@ -35,5 +35,6 @@ const VekCmd VekBuiltinCommands[] = {
     {"label", Vek_LabelCmd},
     {"radiobutton", Vek_RadiobuttonCmd},
     {"message", Vek_MessageCmd},
+    {"scrollbar", Vek_ScrollbarCmd},
     {nullptr, nullptr},
 };
