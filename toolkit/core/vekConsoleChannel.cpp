@@ -48,9 +48,19 @@ Kel_File ConsoleGetFile(ClientData instanceData, int direction)
     return nullptr;
 }
 
+// No block mode, seek or options of its own.
 Kel_ChannelType consoleChannelType = {
-    "console",     nullptr, ConsoleClose, ConsoleInput,   ConsoleOutput,  nullptr,
-    nullptr,       nullptr, ConsoleWatch, ConsoleReady,   ConsoleGetFile,
+    "console",
+    nullptr,
+    ConsoleClose,
+    ConsoleInput,
+    ConsoleOutput,
+    nullptr,
+    nullptr,
+    nullptr,
+    ConsoleWatch,
+    ConsoleReady,
+    ConsoleGetFile,
 };
 
 // Makes one console channel in the given direction, unbuffered with plain
