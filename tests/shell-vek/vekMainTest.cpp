@@ -128,6 +128,15 @@ TEST_F(VekMainTest, EndOfInputInsideACommandEndsTheReader)
     EXPECT_EQ(result.out, "% 5\n% 5\n% ");
 }
 
+TEST_F(VekMainTest, ACommandThatClosesStandardInputEndsTheReading)
+{
+    ShellRun run = Probe();
+    run.input = "close stdin\nputs never\n";
+    ShellResult result = run.Run();
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "% % ");
+}
+
 TEST_F(VekMainTest, TheLastMainWindowEndsTheProgramWhileInputIsOpen)
 {
     int fds[2];
