@@ -422,25 +422,37 @@ int SetFromExpr(KelInterp *iPtr, KelCmdTpl &cmd, const char *base, int flags, Ke
     return kWordsReady;
 }
 
-// Room for the words of the commands of one run: the argument vector and
-// the words' offsets in the buffer, on the stack until a command has more
-// than kArgSpace - 2 words.
-class ArgSpace {
+// What CommandWords keeps as the offset of a word passed as it is.
+constexpr size_t kSharedWord = SIZE_MAX;
+
+// The words of the commands of one run: the argument vector, and each
+// word's offset in the word buffer, or kSharedWord for a word passed as it
+// is (not copied into the buffer): a literal word of the template, or a
+// variable's text held until the command has returned (one of the first
+// 64 words).  On the stack until a command has more than kArgSpace - 2
+// words.
+class CommandWords {
 public:
-    ArgSpace() = default;
-    ~ArgSpace()
+    CommandWords() = default;
+    ~CommandWords()
     {
+        Release();
         if (argv != stackArgv) {
             Kel_Free(argv);
             Kel_Free(offsets);
+            Kel_Free(held);
         }
     }
-    ArgSpace(const ArgSpace &) = delete;
-    ArgSpace &operator=(const ArgSpace &) = delete;
+    CommandWords(const CommandWords &) = delete;
+    CommandWords &operator=(const CommandWords &) = delete;
 
-    // Room for wordCount words, the NULL and the word "unknown".
-    void Reserve(uint32_t wordCount)
+    // Starts a command of wordCount words: room for them, the NULL and the
+    // word "unknown".
+    void Start(uint32_t wordCount)
     {
+        Release();
+        anyShared = false;
+        buffered = false;
         size_t need = static_cast<size_t>(wordCount) + 2;
         if (need <= size) {
             return;
@@ -448,137 +460,80 @@ public:
         if (argv != stackArgv) {
             Kel_Free(argv);
             Kel_Free(offsets);
+            Kel_Free(held);
         }
         argv = static_cast<char **>(Kel_Alloc(sizeof(char *) * need));
         offsets = static_cast<size_t *>(Kel_Alloc(sizeof(size_t) * need));
+        held = static_cast<KelHeldText *>(Kel_Alloc(sizeof(KelHeldText) * need));
         size = need;
+    }
+    void Literal(uint32_t w, const char *text)
+    {
+        argv[w] = const_cast<char *>(text);
+        offsets[w] = kSharedWord;
+        anyShared = true;
+    }
+    void Held(uint32_t w, KelHeldText text)
+    {
+        argv[w] = text.text;
+        offsets[w] = kSharedWord;
+        held[w] = text;
+        heldMask |= uint64_t{1} << w;
+        anyShared = true;
+    }
+    void InBuffer(uint32_t w, size_t offset)
+    {
+        offsets[w] = offset;
+        buffered = true;
+    }
+    // Points the words in the buffer at it, where it is now.
+    void PointIntoBuffer(uint32_t wordCount, char *buffer)
+    {
+        for (uint32_t w = 0; w < wordCount; w++) {
+            if (offsets[w] != kSharedWord) {
+                argv[w] = buffer + offsets[w];
+            }
+        }
+    }
+    void Release()
+    {
+        while (heldMask != 0) {
+            int w = __builtin_ctzll(heldMask);
+            KelReleaseHeld(held[w]);
+            heldMask &= heldMask - 1;
+        }
     }
 
     char *stackArgv[kArgSpace];
     size_t stackOffsets[kArgSpace];
+    KelHeldText stackHeld[kArgSpace];
     char **argv = stackArgv;
     size_t *offsets = stackOffsets;
+    KelHeldText *held = stackHeld; // by word, valid for the bits of heldMask
     size_t size = kArgSpace;
-};
-
-// The words of one command that are passed as they are (not copied into
-// the word buffer): literal words of the template, and variables' texts
-// held until the command has returned.
-class SharedWords {
-public:
-    SharedWords()
-    {
-        for (KelHeldText &held : stackHeld_) {
-            held.text = nullptr;
-        }
-    }
-    ~SharedWords()
-    {
-        Release();
-        if (words_ != stackWords_) {
-            Kel_Free(words_);
-            Kel_Free(held_);
-        }
-    }
-    SharedWords(const SharedWords &) = delete;
-    SharedWords &operator=(const SharedWords &) = delete;
-
-    // Starts a command of wordCount words: none is shared yet.
-    void Start(uint32_t wordCount)
-    {
-        Release();
-        if (wordCount > size_) {
-            if (words_ != stackWords_) {
-                Kel_Free(words_);
-                Kel_Free(held_);
-            }
-            words_ = static_cast<char **>(Kel_Alloc(sizeof(char *) * wordCount));
-            held_ = static_cast<KelHeldText *>(Kel_Alloc(sizeof(KelHeldText) * wordCount));
-            size_ = wordCount;
-            for (uint32_t w = 0; w < wordCount; w++) {
-                held_[w].text = nullptr;
-            }
-        }
-        count_ = wordCount;
-        for (uint32_t w = 0; w < wordCount; w++) {
-            words_[w] = nullptr;
-        }
-    }
-    void Literal(uint32_t w, const char *text)
-    {
-        words_[w] = const_cast<char *>(text);
-        any_ = true;
-    }
-    void Held(uint32_t w, KelHeldText held)
-    {
-        words_[w] = held.text;
-        held_[w] = held;
-        if (w < 64) {
-            heldMask_ |= uint64_t{1} << w;
-        }
-        heldAny_ = true;
-        any_ = true;
-    }
-    // The shared text of word w, or NULL when it is in the word buffer.
-    char *operator[](uint32_t w) const { return words_[w]; }
-    uint64_t heldMask() const { return heldMask_; }
-    KelHeldText *heldTexts() { return held_; }
-    bool any() const { return any_; }
-    void Release()
-    {
-        if (heldAny_) {
-            for (uint32_t w = 0; w < count_; w++) {
-                if (held_[w].text != nullptr) {
-                    KelReleaseHeld(held_[w]);
-                    held_[w].text = nullptr;
-                }
-            }
-        }
-        heldMask_ = 0;
-        heldAny_ = false;
-        any_ = false;
-    }
-
-private:
-    char *stackWords_[kArgSpace];
-    KelHeldText stackHeld_[kArgSpace];
-    char **words_ = stackWords_;
-    KelHeldText *held_ = stackHeld_;  // an entry's text is NULL but from Held to Release
-    size_t size_ = kArgSpace;
-    uint32_t count_ = 0;
-    uint64_t heldMask_ = 0;
-    bool heldAny_ = false;
-    bool any_ = false;
+    uint64_t heldMask = 0;
+    bool anyShared = false; // some word has kSharedWord
+    bool buffered = false;  // some word is in the buffer
 };
 
 // Gives the command copies of its shared words in the word buffer, which
-// may move (the words there are re-pointed).  false when the buffer cannot
-// take them (the largest length).
-bool CopySharedWords(KelInterp *iPtr, const SharedWords &shared, int argc, char **argv,
-                     KelParseValue *pv)
+// may move (every word is pointed into it again).  false when the buffer
+// cannot take them (the largest length).
+bool CopySharedWords(KelInterp *iPtr, CommandWords &words, uint32_t wordCount, KelParseValue *pv)
 {
-    size_t offsets[kArgSpace];
-    std::vector<size_t> more;
-    size_t *offset = argc <= kArgSpace ? offsets : (more.resize(static_cast<size_t>(argc)), more.data());
-    for (int w = 0; w < argc; w++) {
-        if (shared[static_cast<uint32_t>(w)] == nullptr) {
-            offset[w] = static_cast<size_t>(argv[w] - pv->buffer);
-        }
-    }
-    for (int w = 0; w < argc; w++) {
-        const char *text = shared[static_cast<uint32_t>(w)];
-        if (text == nullptr) {
+    for (uint32_t w = 0; w < wordCount; w++) {
+        if (words.offsets[w] != kSharedWord) {
             continue;
         }
-        offset[w] = static_cast<size_t>(pv->next - pv->buffer);
-        pv->wordStart = offset[w];
+        const char *text = words.argv[w];
+        size_t offset = static_cast<size_t>(pv->next - pv->buffer);
+        pv->wordStart = offset;
         if (!Append(iPtr, pv, text, strlen(text) + 1)) {
             return false;
         }
+        words.offsets[w] = offset;
     }
-    for (int w = 0; w < argc; w++) {
-        argv[w] = pv->buffer + offset[w];
-    }
+    words.PointIntoBuffer(wordCount, pv->buffer);
     return true;
 }
 
@@ -595,8 +550,7 @@ int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags, 
     char wordSpace[KEL_PARSE_SPACE];
     KelParseValue pv = {wordSpace, wordSpace, wordSpace + sizeof(wordSpace) - 1,
                         KelExpandParseValue, 0, 0};
-    ArgSpace args;
-    SharedWords shared;
+    CommandWords words;
     char unknownName[] = "unknown";
     int oldCount = iPtr->commandCount;
 
@@ -634,17 +588,17 @@ int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags, 
         }
         iPtr->flags &= ~(INTERP_ERROR_STARTED | INTERP_ERRORCODE_GIVEN);
 
-        args.Reserve(cmd.wordCount);
         pv.next = pv.buffer;
-        shared.Start(cmd.wordCount);
+        words.Start(cmd.wordCount);
         if (IsSetOfExpr(cmd)) {
-            code = SetFromExpr(iPtr, cmd, base, flags, &pv, args.offsets, &src,
+            code = SetFromExpr(iPtr, cmd, base, flags, &pv, words.offsets, &src,
                                resultUnused || c + 1 < script->commandCount);
             if (code == kSetDone) {
                 code = KEL_OK;
                 goto called;
             }
             if (code == kWordsReady) {
+                words.buffered = true;
                 goto substituted;
             }
             if (code != kDeclined) {
@@ -663,20 +617,20 @@ int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags, 
             const KelWordTpl &word = cmd.words[w];
             if (share && word.partCount <= 1) {
                 if (IsLiteral(word)) {
-                    shared.Literal(w, LiteralText(word));
+                    words.Literal(w, LiteralText(word));
                     continue;
                 }
                 const KelPart &part = word.parts[0];
-                if (part.kind == KelPartKind::Var && part.index == nullptr) {
+                if (part.kind == KelPartKind::Var && part.index == nullptr && w < 64) {
                     KelVar *var = KelCachedVar(iPtr, &part.var, part.text);
                     if (var != nullptr && KelReadsPlainly(var) && var->valueSize > 0) {
-                        shared.Held(w, KelHoldValue(var));
+                        words.Held(w, KelHoldValue(var));
                         continue;
                     }
                 }
             }
-            args.offsets[w] = static_cast<size_t>(pv.next - pv.buffer);
-            pv.wordStart = args.offsets[w];
+            words.InBuffer(w, static_cast<size_t>(pv.next - pv.buffer));
+            pv.wordStart = words.offsets[w];
             code = KelEvalParts(iPtr, &word, base, flags, &pv, &src);
             if (code != KEL_OK) {
                 ellipsis = "...";
@@ -691,10 +645,9 @@ int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags, 
         }
         {
         int argc = static_cast<int>(cmd.wordCount);
-        char **argv = args.argv;
-        for (int w = 0; w < argc; w++) {
-            char *word = shared[static_cast<uint32_t>(w)];
-            argv[w] = word != nullptr ? word : pv.buffer + args.offsets[w];
+        char **argv = words.argv;
+        if (words.buffered) {
+            words.PointIntoBuffer(cmd.wordCount, pv.buffer);
         }
         argv[argc] = nullptr;
         src = base + cmd.end;
@@ -713,10 +666,10 @@ int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags, 
         }
         bool known = cmd.lookupInterp == iPtr && cmd.lookupEpoch == kelCommandEpoch &&
                      command == cmd.command;
-        if (shared.any() &&
+        if (words.anyShared &&
             (viaUnknown || !(known ? cmd.sharedWords : KelTakesSharedWords(command->proc)))) {
             // The words changed hands: the command gets copies of its own.
-            if (!CopySharedWords(iPtr, shared, argc, argv, &pv)) {
+            if (!CopySharedWords(iPtr, words, cmd.wordCount, &pv)) {
                 src = base + cmd.end;
                 code = KEL_ERROR;
                 goto done;
@@ -739,8 +692,8 @@ int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags, 
         iPtr->currentCmd = viaUnknown ? nullptr : &cmd;
         iPtr->currentArgv = argv;
         KelHeldText *outerHeldTexts = iPtr->currentHeldTexts;
-        iPtr->currentHeld = viaUnknown ? 0 : shared.heldMask();
-        iPtr->currentHeldTexts = shared.heldTexts();
+        iPtr->currentHeld = viaUnknown ? 0 : words.heldMask;
+        iPtr->currentHeldTexts = words.held;
         code = cmd.intrinsic != KelIntrinsic::None
                    ? KelRunIntrinsic(iPtr, cmd.intrinsic, cmd, argc, argv,
                                      resultUnused || c + 1 < script->commandCount)
@@ -751,7 +704,7 @@ int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags, 
         iPtr->currentHeldTexts = outerHeldTexts;
         }
     called:
-        shared.Release();
+        words.Release();
         if (Kel_AsyncReady()) {
             if (iPtr->owedResult != nullptr) {
                 // The handlers see the result the command would have left.
