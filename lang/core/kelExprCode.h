@@ -59,8 +59,28 @@ struct KelExprNode {
     KelMathFunc *func;
 };
 
+// The most numbers the direct evaluation keeps at once.
+constexpr int KEL_FAST_STACK = 32;
+
+// One step of the direct evaluation of a numeric expression (see
+// KelExprNode::numeric): the tree in postfix order over a stack of numbers,
+// with jumps for && || ?: (target: the step to go on with).
+struct KelFastOp {
+    enum Code : uint8_t { PushInt, PushDouble, PushVar, Unary, Binary, AndJump, OrJump, Truth,
+                          FalseJump, Jump };
+    Code code;
+    uint8_t op;       // Unary, Binary: the operator's token number
+    int32_t value;    // PushInt: the integer; the jumps: the target
+    double number;    // PushDouble
+    const KelPart *part; // PushVar
+};
+
 struct KelExprCode {
     KelExprNode *root;
+    // The direct evaluation of a numeric root (NULL when there is none),
+    // its steps and the deepest stack it needs.
+    KelFastOp *fast;
+    uint32_t fastCount;
     int maxDepth; // the deepest evaluator call the text needs
     int refCount;
     KelArena *arena;

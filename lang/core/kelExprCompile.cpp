@@ -6,6 +6,7 @@
 #include "kelCompiler.h"
 #include "kelExprCode.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <vector>
@@ -389,6 +390,91 @@ KelExprNode *ExprCompiler::Parse(int prec, int depth, KelExprNode **first)
     }
 }
 
+// The steps of the direct evaluation of a numeric tree (see KelFastOp),
+// while the stack stays within KEL_FAST_STACK numbers.
+class FastBuilder {
+public:
+    bool Add(const KelExprNode *node)
+    {
+        switch (node->kind) {
+        case KelExprNode::Const:
+            if (node->type == KEL_EXPR_INT) {
+                Emit(KelFastOp::PushInt).value = node->intValue;
+            } else {
+                Emit(KelFastOp::PushDouble).number = node->doubleValue;
+            }
+            return Push();
+        case KelExprNode::Var:
+            Emit(KelFastOp::PushVar).part = node->part;
+            return Push();
+        case KelExprNode::Unary:
+            if (!Add(node->left)) {
+                return false;
+            }
+            Emit(KelFastOp::Unary).op = node->op;
+            return true;
+        case KelExprNode::Binary:
+            if (!Add(node->left) || !Add(node->right)) {
+                return false;
+            }
+            Emit(KelFastOp::Binary).op = node->op;
+            depth_--;
+            return true;
+        case KelExprNode::And:
+        case KelExprNode::Or: {
+            if (!Add(node->left)) {
+                return false;
+            }
+            size_t jump = ops_.size();
+            Emit(node->kind == KelExprNode::And ? KelFastOp::AndJump : KelFastOp::OrJump);
+            depth_--;
+            if (!Add(node->right)) {
+                return false;
+            }
+            Emit(KelFastOp::Truth);
+            ops_[jump].value = static_cast<int32_t>(ops_.size());
+            return true;
+        }
+        case KelExprNode::Choice: {
+            if (!Add(node->left)) {
+                return false;
+            }
+            size_t toElse = ops_.size();
+            Emit(KelFastOp::FalseJump);
+            depth_--;
+            if (!Add(node->right)) {
+                return false;
+            }
+            size_t toEnd = ops_.size();
+            Emit(KelFastOp::Jump);
+            depth_--;
+            ops_[toElse].value = static_cast<int32_t>(ops_.size());
+            if (!Add(node->third)) {
+                return false;
+            }
+            ops_[toEnd].value = static_cast<int32_t>(ops_.size());
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+    const std::vector<KelFastOp> &ops() const { return ops_; }
+
+private:
+    KelFastOp &Emit(KelFastOp::Code code)
+    {
+        KelFastOp op{};
+        op.code = code;
+        ops_.push_back(op);
+        return ops_.back();
+    }
+    bool Push() { return ++depth_ <= KEL_FAST_STACK; }
+
+    std::vector<KelFastOp> ops_;
+    int depth_ = 0;
+};
+
 }  // namespace
 
 KelExprCode *KelCompileExpr(const char *text, size_t length)
@@ -407,6 +493,14 @@ KelExprCode *KelCompileExpr(const char *text, size_t length)
     }
     auto *code = static_cast<KelExprCode *>(arena->Allocate(sizeof(KelExprCode)));
     code->root = root;
+    code->fast = nullptr;
+    code->fastCount = 0;
+    FastBuilder fast;
+    if (root->numeric && fast.Add(root)) {
+        code->fastCount = static_cast<uint32_t>(fast.ops().size());
+        code->fast = arena->Array<KelFastOp>(fast.ops().size());
+        std::copy(fast.ops().begin(), fast.ops().end(), code->fast);
+    }
     code->maxDepth = compiler.maxDepth();
     code->refCount = 1;
     code->arena = arena;

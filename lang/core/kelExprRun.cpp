@@ -105,10 +105,9 @@ struct Number {
 
 // A scalar read as a number, typed once per write as VariableValue types
 // it; false when it is not a plain scalar holding a number.
-bool FastVariable(Run &run, const KelExprNode *node, Number *value)
+inline bool FastVariable(KelInterp *iPtr, const KelPart &part, Number *value)
 {
-    const KelPart &part = *node->part;
-    KelVar *var = KelCachedVar(run.iPtr, &part.var, part.text);
+    KelVar *var = KelCachedVar(iPtr, &part.var, part.text);
     if (var == nullptr || !KelReadsPlainly(var)) {
         return false;
     }
@@ -149,108 +148,138 @@ inline void NumberToDouble(Number *value)
     }
 }
 
-// The evaluation of a numeric node (see KelExprNode::numeric) while every
-// variable it reads holds a number and no operator fails: the same value
-// as Eval, with no side effect but the result resets of the variable reads
-// (left to the caller).  False, with nothing changed that a script can
-// see, when that does not hold; Eval then evaluates the node.
-bool FastEval(Run &run, const KelExprNode *node, Number *value)
+inline bool Truth(const Number &value)
 {
-    switch (node->kind) {
-    case KelExprNode::Const:
-        value->type = node->type;
-        value->intValue = node->intValue;
-        value->doubleValue = node->doubleValue;
+    return value.type == KEL_EXPR_INT ? value.intValue != 0 : value.doubleValue != 0.0;
+}
+
+// Applies unary operator op to a number; false when it does not suit it.
+inline bool FastUnary(int op, Number *value)
+{
+    switch (op) {
+    case TOKEN_UNARY_MINUS:
+        if (value->type == KEL_EXPR_INT) {
+            value->intValue = ExprWrap(0u - ExprWord(value->intValue));
+        } else {
+            value->doubleValue = -value->doubleValue;
+        }
         return true;
-    case KelExprNode::Var:
-        return FastVariable(run, node, value);
-    case KelExprNode::Unary:
-        if (!FastEval(run, node->left, value)) {
-            return false;
-        }
-        switch (node->op) {
-        case TOKEN_UNARY_MINUS:
-            if (value->type == KEL_EXPR_INT) {
-                value->intValue = ExprWrap(0u - ExprWord(value->intValue));
-            } else {
-                value->doubleValue = -value->doubleValue;
-            }
-            return true;
-        case TOKEN_NOT:
-            value->intValue = value->type == KEL_EXPR_INT ? value->intValue == 0
-                                                          : value->doubleValue == 0.0;
-            value->type = KEL_EXPR_INT;
-            return true;
-        case TOKEN_BIT_NOT:
-            if (value->type != KEL_EXPR_INT) {
-                return false;
-            }
-            value->intValue = ExprWrap(~ExprWord(value->intValue));
-            return true;
-        default: // unary plus
-            return true;
-        }
-    case KelExprNode::Binary: {
-        Number right;
-        if (!FastEval(run, node->left, value) || !FastEval(run, node->right, &right)) {
-            return false;
-        }
-        int op = node->op;
-        if (op >= TOKEN_LESS && op <= TOKEN_NEQ) {
-            bool result;
-            if (value->type == KEL_EXPR_DOUBLE || right.type == KEL_EXPR_DOUBLE) {
-                NumberToDouble(value);
-                NumberToDouble(&right);
-                result = ExprCompare(op, value->doubleValue, right.doubleValue);
-            } else {
-                result = ExprCompare(op, value->intValue, right.intValue);
-            }
-            value->type = KEL_EXPR_INT;
-            value->intValue = result;
-            return true;
-        }
-        if (op == TOKEN_MULT || op == TOKEN_DIVIDE || op == TOKEN_PLUS || op == TOKEN_MINUS) {
-            if (value->type == KEL_EXPR_DOUBLE || right.type == KEL_EXPR_DOUBLE) {
-                NumberToDouble(value);
-                NumberToDouble(&right);
-                return ExprDoubleOperator(op, value->doubleValue, right.doubleValue,
-                                          &value->doubleValue);
-            }
-        } else if (value->type != KEL_EXPR_INT || right.type != KEL_EXPR_INT) {
-            return false;
-        }
-        return ExprIntOperator(op, value->intValue, right.intValue, &value->intValue);
-    }
-    case KelExprNode::And:
-    case KelExprNode::Or: {
-        if (!FastEval(run, node->left, value)) {
-            return false;
-        }
-        bool left = value->type == KEL_EXPR_INT ? value->intValue != 0 : value->doubleValue != 0.0;
+    case TOKEN_NOT:
+        value->intValue = !Truth(*value);
         value->type = KEL_EXPR_INT;
-        if ((node->kind == KelExprNode::And) != left) {
-            // Decided: the right side is skipped (it reads nothing).
-            value->intValue = left;
-            return true;
-        }
-        Number right;
-        if (!FastEval(run, node->right, &right)) {
+        return true;
+    case TOKEN_BIT_NOT:
+        if (value->type != KEL_EXPR_INT) {
             return false;
         }
-        value->intValue = right.type == KEL_EXPR_INT ? right.intValue != 0 : right.doubleValue != 0.0;
+        value->intValue = ExprWrap(~ExprWord(value->intValue));
+        return true;
+    default: // unary plus
         return true;
     }
-    case KelExprNode::Choice: {
-        if (!FastEval(run, node->left, value)) {
-            return false;
+}
+
+// Applies binary operator op to two numbers, leaving the result in left;
+// false when it would fail (a type it does not take, a zero divisor).
+inline bool FastBinary(int op, Number *left, Number *right)
+{
+    if (op >= TOKEN_LESS && op <= TOKEN_NEQ) {
+        bool result;
+        if (left->type == KEL_EXPR_DOUBLE || right->type == KEL_EXPR_DOUBLE) {
+            NumberToDouble(left);
+            NumberToDouble(right);
+            result = ExprCompare(op, left->doubleValue, right->doubleValue);
+        } else {
+            result = ExprCompare(op, left->intValue, right->intValue);
         }
-        bool condition =
-            value->type == KEL_EXPR_INT ? value->intValue != 0 : value->doubleValue != 0.0;
-        return FastEval(run, condition ? node->right : node->third, value);
+        left->type = KEL_EXPR_INT;
+        left->intValue = result;
+        return true;
     }
-    default:
+    if (op == TOKEN_MULT || op == TOKEN_DIVIDE || op == TOKEN_PLUS || op == TOKEN_MINUS) {
+        if (left->type == KEL_EXPR_DOUBLE || right->type == KEL_EXPR_DOUBLE) {
+            NumberToDouble(left);
+            NumberToDouble(right);
+            return ExprDoubleOperator(op, left->doubleValue, right->doubleValue,
+                                      &left->doubleValue);
+        }
+    } else if (left->type != KEL_EXPR_INT || right->type != KEL_EXPR_INT) {
         return false;
     }
+    return ExprIntOperator(op, left->intValue, right->intValue, &left->intValue);
+}
+
+// The direct evaluation of a numeric expression (see KelFastOp) while
+// every variable it reads holds a number and no operator fails: the value
+// Eval gives, with no side effect but the result resets of the variable
+// reads (left to the caller).  False, with nothing changed that a script
+// can see, when that does not hold; Eval then evaluates the expression.
+bool FastEval(KelInterp *iPtr, const KelExprCode *code, Number *value)
+{
+    Number stack[KEL_FAST_STACK];
+    Number *top = stack - 1;
+    const KelFastOp *ops = code->fast;
+    for (uint32_t pc = 0; pc < code->fastCount; pc++) {
+        const KelFastOp &op = ops[pc];
+        switch (op.code) {
+        case KelFastOp::PushInt:
+            ++top;
+            top->type = KEL_EXPR_INT;
+            top->intValue = op.value;
+            break;
+        case KelFastOp::PushDouble:
+            ++top;
+            top->type = KEL_EXPR_DOUBLE;
+            top->doubleValue = op.number;
+            break;
+        case KelFastOp::PushVar:
+            if (!FastVariable(iPtr, *op.part, ++top)) {
+                return false;
+            }
+            break;
+        case KelFastOp::Unary:
+            if (!FastUnary(op.op, top)) {
+                return false;
+            }
+            break;
+        case KelFastOp::Binary:
+            --top;
+            if (!FastBinary(op.op, top, top + 1)) {
+                return false;
+            }
+            break;
+        case KelFastOp::AndJump:
+        case KelFastOp::OrJump: {
+            // Decided by the left side: the right side is skipped (it reads nothing).
+            bool left = Truth(*top);
+            if (left == (op.code == KelFastOp::OrJump)) {
+                top->type = KEL_EXPR_INT;
+                top->intValue = left;
+                pc = static_cast<uint32_t>(op.value) - 1;
+            } else {
+                --top;
+            }
+            break;
+        }
+        case KelFastOp::Truth:
+            top->intValue = Truth(*top);
+            top->type = KEL_EXPR_INT;
+            break;
+        case KelFastOp::FalseJump: {
+            bool condition = Truth(*top);
+            --top;
+            if (!condition) {
+                pc = static_cast<uint32_t>(op.value) - 1;
+            }
+            break;
+        }
+        case KelFastOp::Jump:
+            pc = static_cast<uint32_t>(op.value) - 1;
+            break;
+        }
+    }
+    *value = *top;
+    return true;
 }
 
 int ReadVariable(Run &run, const KelExprNode *node, KelExprValue *value)
@@ -494,9 +523,9 @@ int EvalCode(Kel_Interp *interp, KelExprCode *code, const char *base, KelExprVal
         KelRegisterBuiltinMathFuncs(interp);
     }
     Run run{iPtr, interp, base, kelExprDepth};
-    if (code->root->numeric && iPtr->noEvalDepth == 0) {
+    if (code->fast != nullptr && iPtr->noEvalDepth == 0) {
         Number number;
-        if (FastEval(run, code->root, &number) &&
+        if (FastEval(iPtr, code, &number) &&
             (number.type == KEL_EXPR_INT || std::isfinite(number.doubleValue))) {
             value->type = number.type;
             value->intValue = number.intValue;

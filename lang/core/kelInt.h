@@ -266,8 +266,10 @@ typedef struct KelVarCache {
     int slot;
 } KelVarCache;
 /* The variable name (not an element) names in the current frame, links
- * followed, or NULL when it has none; remembered in cache. */
-KelVar *KelCachedVar(KelInterp *iPtr, KelVarCache *cache, const char *name);
+ * followed, or NULL when it has none; remembered in cache.  KelCachedVar
+ * (below KelCallFrame) answers from the cache when it can. */
+KelVar *KelLookUpCachedVar(KelInterp *iPtr, KelVarCache *cache, const char *name);
+static inline KelVar *KelCachedVar(KelInterp *iPtr, KelVarCache *cache, const char *name);
 /* Whether reading var runs nothing (no traces) and gives its text: a
  * defined scalar (links already followed). */
 static inline int KelReadsPlainly(const KelVar *var)
@@ -370,6 +372,21 @@ struct KelCallFrame {
     int tableMade;
     Kel_HashEntry slotEntry;
 };
+static inline KelVar *KelCachedVar(KelInterp *iPtr, KelVarCache *cache, const char *name)
+{
+    KelCallFrame *frame = iPtr->variableFrame;
+    if (frame == NULL) {
+        if (cache->serial == iPtr->serial && cache->epoch == iPtr->globalsEpoch) {
+            return cache->var;
+        }
+    } else if (frame->slotMap != NULL && cache->map == frame->slotMap) {
+        KelVar *var = frame->slots[cache->slot];
+        if (var == NULL || !(var->flags & KELVAR_LINK)) {
+            return var;
+        }
+    }
+    return KelLookUpCachedVar(iPtr, cache, name);
+}
 /* Starts the locals of a frame: in slots of map (NULL: none), with room
  * for them at slots. */
 void KelInitFrameVars(KelCallFrame *frame, const KelSlotMap *map, KelVar **slots);

@@ -900,7 +900,7 @@ uint64_t KelNewSerial(void)
 }
 
 // KelLookupVar through a compiled reference's cache.
-KelVar *KelCachedVar(KelInterp *iPtr, KelVarCache *cache, const char *name)
+KelVar *KelLookUpCachedVar(KelInterp *iPtr, KelVarCache *cache, const char *name)
 {
     KelCallFrame *frame = iPtr->variableFrame;
     if (frame != nullptr && frame->slotMap != nullptr && cache->map == frame->slotMap) {
@@ -920,7 +920,7 @@ KelVar *KelCachedVar(KelInterp *iPtr, KelVarCache *cache, const char *name)
         if (slot >= 0) {
             cache->map = frame->slotMap;
             cache->slot = slot;
-            return KelCachedVar(iPtr, cache, name);
+            return KelLookUpCachedVar(iPtr, cache, name);
         }
     }
     KelVar *var = KelLookupVar(iPtr, name);
