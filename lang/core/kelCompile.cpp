@@ -152,6 +152,13 @@ KelScript *KelCompiler::Script(const char *start, bool bracketEnd, bool *fails)
                         cmd.words[2].partCount == 1 &&
                         cmd.words[2].parts[0].kind == KelPartKind::Script &&
                         cmd.words[2].parts[0].script->twoLiterals;
+        cmd.plainWords = cmd.wordCount > 0 && cmd.words[0].isLiteral;
+        for (uint32_t w = 1; w < cmd.wordCount && cmd.plainWords; w++) {
+            const KelWordTpl &word = cmd.words[w];
+            cmd.plainWords = word.isLiteral ||
+                             (word.partCount == 1 && word.parts[0].kind == KelPartKind::Var &&
+                              word.parts[0].index == nullptr);
+        }
     }
     Leave();
     return script;

@@ -74,7 +74,7 @@ struct KelWordTpl {
 
 // The built-in commands that the compiled evaluator runs through a faster
 // path of their own (kelIntrinsic.cpp), with the same outcome.
-enum class KelIntrinsic : uint8_t { None, Set, Incr, Expr };
+enum class KelIntrinsic : uint8_t { None, Set, Incr, Expr, If };
 
 // One command: its words, where it starts and where its parse ends.
 struct KelCmdTpl {
@@ -91,6 +91,7 @@ struct KelCmdTpl {
     KelIntrinsic intrinsic; // what the command found is, for the faster path
     uint8_t sharedWords;    // the command found takes shared words (KelTakesSharedWords)
     uint8_t setOfExpr;      // the words are those of set name [expr {...}]
+    uint8_t plainWords;     // a literal name, and literal words or scalar references
     // The second word as a variable name: 0 not known yet, 1 a literal
     // scalar name, -1 anything else; and where its variable was found.
     int8_t plainName;
@@ -230,6 +231,10 @@ inline int KelEvalWord(Kel_Interp *interp, char **argv, int index)
     return script != nullptr ? KelEvalScript(interp, script, argv[index])
                              : Kel_Eval(interp, argv[index]);
 }
+
+// The compiled form of a literal word as a script (made and kept with the
+// word at the first call), or NULL when it cannot be compiled.
+KelScript *KelLiteralScript(KelWordTpl &word);
 
 // The compiled form of a literal word as an expression (made and kept with
 // the word at the first call), or NULL when it cannot be compiled.

@@ -537,6 +537,59 @@ bool CopySharedWords(KelInterp *iPtr, CommandWords &words, uint32_t wordCount, K
     return true;
 }
 
+// What a word that reads an empty variable is passed as.
+char emptyWord[1] = "";
+
+// Gathers the words of a command of literal words and plain variable
+// references (KelCmdTpl::plainWords) as shared words, when every variable
+// reads plainly: then nothing has run, and false leaves nothing changed.
+bool SharePlainWords(KelInterp *iPtr, const KelCmdTpl &cmd, CommandWords &words)
+{
+    for (uint32_t w = 0; w < cmd.wordCount; w++) {
+        const KelWordTpl &word = cmd.words[w];
+        if (IsLiteral(word)) {
+            words.Literal(w, LiteralText(word));
+            continue;
+        }
+        const KelPart &part = word.parts[0];
+        KelVar *var = KelCachedVar(iPtr, &part.var, part.text);
+        if (var == nullptr || !KelReadsPlainly(var) || w >= 64) {
+            words.Start(cmd.wordCount);
+            return false;
+        }
+        if (var->valueSize > 0) {
+            words.Held(w, KelHoldValue(var));
+        } else {
+            words.Literal(w, emptyWord);
+        }
+    }
+    return true;
+}
+
+// Calls the command found for cmd with its words, as the current command.
+inline int CallCommand(KelInterp *iPtr, KelCmdTpl &cmd, KelCommand *command, bool viaUnknown,
+                       int argc, char **argv, const CommandWords &words, bool resultUnused)
+{
+    iPtr->commandCount++;
+    EmptyResult(iPtr);
+    KelCmdTpl *outerCmd = iPtr->currentCmd;
+    char **outerArgv = iPtr->currentArgv;
+    uint64_t outerHeld = iPtr->currentHeld;
+    KelHeldText *outerHeldTexts = iPtr->currentHeldTexts;
+    iPtr->currentCmd = viaUnknown ? nullptr : &cmd;
+    iPtr->currentArgv = argv;
+    iPtr->currentHeld = viaUnknown ? 0 : words.heldMask;
+    iPtr->currentHeldTexts = words.held;
+    int code = cmd.intrinsic != KelIntrinsic::None
+                   ? KelRunIntrinsic(iPtr, cmd.intrinsic, cmd, argc, argv, resultUnused)
+                   : (*command->proc)(command->clientData, Pub(iPtr), argc, argv);
+    iPtr->currentCmd = outerCmd;
+    iPtr->currentArgv = outerArgv;
+    iPtr->currentHeld = outerHeld;
+    iPtr->currentHeldTexts = outerHeldTexts;
+    return code;
+}
+
 }  // namespace
 
 // Runs a compiled script with the given eval flags (KelEvalScript reads
@@ -590,6 +643,17 @@ int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags, 
 
         pv.next = pv.buffer;
         words.Start(cmd.wordCount);
+        if (cmd.plainWords && iPtr->noEvalDepth == 0 && iPtr->commandTraces == nullptr &&
+            !(flags & KEL_EVAL_RECORD_BOUNDS) && cmd.lookupInterp == iPtr &&
+            cmd.lookupEpoch == kelCommandEpoch && !cmd.viaUnknown && cmd.sharedWords &&
+            SharePlainWords(iPtr, cmd, words)) {
+            // The command found before: gathering the words ran nothing.
+            words.argv[cmd.wordCount] = nullptr;
+            src = base + cmd.end;
+            code = CallCommand(iPtr, cmd, cmd.command, false, static_cast<int>(cmd.wordCount),
+                               words.argv, words, resultUnused || c + 1 < script->commandCount);
+            goto called;
+        }
         if (IsSetOfExpr(cmd)) {
             code = SetFromExpr(iPtr, cmd, base, flags, &pv, words.offsets, &src,
                                resultUnused || c + 1 < script->commandCount);
@@ -684,24 +748,8 @@ int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags, 
             KelCallCommandTraces(iPtr, command, cmdStart, src, argc, argv);
         }
 
-        iPtr->commandCount++;
-        EmptyResult(iPtr);
-        KelCmdTpl *outerCmd = iPtr->currentCmd;
-        char **outerArgv = iPtr->currentArgv;
-        uint64_t outerHeld = iPtr->currentHeld;
-        iPtr->currentCmd = viaUnknown ? nullptr : &cmd;
-        iPtr->currentArgv = argv;
-        KelHeldText *outerHeldTexts = iPtr->currentHeldTexts;
-        iPtr->currentHeld = viaUnknown ? 0 : words.heldMask;
-        iPtr->currentHeldTexts = words.held;
-        code = cmd.intrinsic != KelIntrinsic::None
-                   ? KelRunIntrinsic(iPtr, cmd.intrinsic, cmd, argc, argv,
-                                     resultUnused || c + 1 < script->commandCount)
-                   : (*command->proc)(command->clientData, interp, argc, argv);
-        iPtr->currentCmd = outerCmd;
-        iPtr->currentArgv = outerArgv;
-        iPtr->currentHeld = outerHeld;
-        iPtr->currentHeldTexts = outerHeldTexts;
+        code = CallCommand(iPtr, cmd, command, viaUnknown, argc, argv, words,
+                           resultUnused || c + 1 < script->commandCount);
         }
     called:
         words.Release();
@@ -844,10 +892,19 @@ KelScript *KelWordScript(Kel_Interp *interp, char **argv, int index, bool hot)
     if (word == nullptr) {
         return KelCachedScript(iPtr, argv[index], hot);
     }
-    KelLiteral *literal = word->literal;
+    return KelLiteralScript(*word);
+}
+
+KelScript *KelLiteralScript(KelWordTpl &word)
+{
+    if (word.literal == nullptr) {
+        word.literal = static_cast<KelLiteral *>(Kel_Alloc(sizeof(KelLiteral)));
+        *word.literal = KelLiteral{};
+    }
+    KelLiteral *literal = word.literal;
     if (literal->scriptState == 0) {
-        const char *text = word->partCount == 0 ? "" : word->parts[0].text;
-        size_t length = word->partCount == 0 ? 0 : word->parts[0].length;
+        const char *text = word.partCount == 0 ? "" : word.parts[0].text;
+        size_t length = word.partCount == 0 ? 0 : word.parts[0].length;
         literal->script = KelCompileScript(text, length);
         literal->scriptState = literal->script != nullptr ? 1 : -1;
     }

@@ -171,6 +171,16 @@ ExprTextKind ExprClassifyText(const char *text, int32_t *intOut, double *doubleO
         *intOut = decimal;
         return ExprTextKind::Int;
     }
+    // Zero and short negative decimals, as the conversion below reads them.
+    if (text[0] == '0' && text[1] == '\0') {
+        *intOut = 0;
+        return ExprTextKind::Int;
+    }
+    if (text[0] == '-' && ExprReadShortDecimal(text + 1, &digitsEnd, &decimal) &&
+        *digitsEnd == '\0') {
+        *intOut = -decimal;
+        return ExprTextKind::Int;
+    }
     if (*text == '\0') {
         return ExprTextKind::String;
     }

@@ -117,6 +117,74 @@ int RunExpr(KelInterp *iPtr, KelCmdTpl &cmd, int argc, char **argv)
     return KelExprStringOf(interp, KelWordExpr(interp, argv, 1, false), argv[1]);
 }
 
+// Word i of the command as an expression or a script, as KelWordExpr and
+// KelWordScript find it (the command is running through its template).
+KelExprCode *WordExpr(KelInterp *iPtr, KelCmdTpl &cmd, char **argv, int i)
+{
+    return cmd.words[i].isLiteral ? KelLiteralExpr(cmd.words[i])
+                                  : KelCachedExpr(iPtr, argv[i], false);
+}
+
+int EvalWord(KelInterp *iPtr, KelCmdTpl &cmd, char **argv, int i)
+{
+    KelScript *script = cmd.words[i].isLiteral ? KelLiteralScript(cmd.words[i])
+                                               : KelCachedScript(iPtr, argv[i], false);
+    auto *interp = reinterpret_cast<Kel_Interp *>(iPtr);
+    return script != nullptr ? KelEvalScript(interp, script, argv[i]) : Kel_Eval(interp, argv[i]);
+}
+
+int MissingAfter(Kel_Interp *interp, const char *what, const char *word)
+{
+    Kel_AppendResult(interp, "wrong # args: no ", what, " \"", word, "\" argument", nullptr);
+    return KEL_ERROR;
+}
+
+// if expr1 ?then? body1 elseif expr2 ?then? body2 ... ?else? ?bodyN?: the
+// steps of Kel_IfCmd.
+int RunIf(KelInterp *iPtr, KelCmdTpl &cmd, int argc, char **argv)
+{
+    auto *interp = reinterpret_cast<Kel_Interp *>(iPtr);
+    if (!KelCompiling(iPtr)) {
+        return Kel_IfCmd(nullptr, interp, argc, argv);
+    }
+    int i = 1;
+    for (;;) {
+        if (i >= argc) {
+            return MissingAfter(interp, "expression after", argv[i - 1]);
+        }
+        int value;
+        int code = KelExprBooleanOf(interp, WordExpr(iPtr, cmd, argv, i), argv[i], &value);
+        if (code != KEL_OK) {
+            return code;
+        }
+        i++;
+        if (i < argc && strcmp(argv[i], "then") == 0) {
+            i++;
+        }
+        if (i >= argc) {
+            return MissingAfter(interp, "script following", argv[i - 1]);
+        }
+        if (value) {
+            return EvalWord(iPtr, cmd, argv, i);
+        }
+        i++;
+        if (i >= argc) {
+            return KEL_OK;
+        }
+        if (strcmp(argv[i], "elseif") != 0) {
+            break;
+        }
+        i++;
+    }
+    if (strcmp(argv[i], "else") == 0) {
+        i++;
+        if (i >= argc) {
+            return MissingAfter(interp, "script following", "else");
+        }
+    }
+    return EvalWord(iPtr, cmd, argv, i);
+}
+
 }  // namespace
 
 KelVar *KelSettableVar(KelInterp *iPtr, KelCmdTpl &cmd, const char *name)
@@ -151,6 +219,9 @@ KelIntrinsic KelIntrinsicOf(Kel_CmdProc *proc)
     if (proc == Kel_ExprCmd) {
         return KelIntrinsic::Expr;
     }
+    if (proc == Kel_IfCmd) {
+        return KelIntrinsic::If;
+    }
     return KelIntrinsic::None;
 }
 
@@ -164,6 +235,8 @@ int KelRunIntrinsic(KelInterp *iPtr, KelIntrinsic kind, KelCmdTpl &cmd, int argc
         return RunIncr(iPtr, cmd, argc, argv, resultUnused);
     case KelIntrinsic::Expr:
         return RunExpr(iPtr, cmd, argc, argv);
+    case KelIntrinsic::If:
+        return RunIf(iPtr, cmd, argc, argv);
     case KelIntrinsic::None:
         break;
     }
