@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -300,19 +301,55 @@ bool VekTestFeed(const char *lines)
     return true;
 }
 
-// Registers the test commands in an interpreter with a main window.
-void VekTestCmdsInit(Kel_Interp *interp)
+namespace {
+
+// The commands of an application, made before its main window goes.
+struct AppCommands {
+    Kel_Interp *interp;
+    const VekTestCommand *commands;
+    size_t count;
+};
+
+// The main window is going: its commands now report the application as
+// destroyed (as the toolkit's own do), so none reads the freed window.
+void MainWindowGone(ClientData clientData, XEvent *eventPtr)
 {
-    VekWindow *mainWindow = Vek_MainWindow(interp);
-    Kel_CreateCommand(interp, "testwin", TestWinCmd, mainWindow, nullptr);
-    Kel_CreateCommand(interp, "testpoint", TestPointCmd, mainWindow, nullptr);
-    Kel_CreateCommand(interp, "testroot", TestPointCmd, mainWindow, nullptr);
-    Kel_CreateCommand(interp, "testinput", TestInputCmd, mainWindow, nullptr);
-    Kel_CreateCommand(interp, "testserve", TestServeCmd, mainWindow, nullptr);
-    Kel_CreateCommand(interp, "testmap", TestMapCmd, mainWindow, nullptr);
-    Kel_CreateCommand(interp, "testchildren", TestChildrenCmd, mainWindow, nullptr);
-    Kel_CreateCommand(interp, "testpel", TestPelCmd, mainWindow, nullptr);
-    Kel_CreateCommand(interp, "testpmfocus", TestPmFocusCmd, mainWindow, nullptr);
-    Kel_CreateCommand(interp, "testcapture", TestCaptureCmd, mainWindow, nullptr);
+    if (eventPtr->type != DestroyNotify) {
+        return;
+    }
+    auto *app = static_cast<AppCommands *>(clientData);
+    if (!Kel_InterpDeleted(app->interp)) {
+        for (size_t i = 0; i < app->count; i++) {
+            Kel_CreateCommand(app->interp, app->commands[i].name, VekDeadAppCmd, nullptr,
+                              nullptr);
+        }
+    }
+    delete app;
 }
 
+const VekTestCommand scriptTestCommands[] = {
+    {"testwin", TestWinCmd},         {"testpoint", TestPointCmd},
+    {"testroot", TestPointCmd},      {"testinput", TestInputCmd},
+    {"testserve", TestServeCmd},     {"testmap", TestMapCmd},
+    {"testchildren", TestChildrenCmd}, {"testpel", TestPelCmd},
+    {"testpmfocus", TestPmFocusCmd}, {"testcapture", TestCaptureCmd},
+};
+
+}  // namespace
+
+// Creates the commands with the application's main window as client data.
+void VekTestCreateCommands(Kel_Interp *interp, const VekTestCommand *commands, size_t count)
+{
+    VekWindow *mainWindow = Vek_MainWindow(interp);
+    for (size_t i = 0; i < count; i++) {
+        Kel_CreateCommand(interp, commands[i].name, commands[i].proc, mainWindow, nullptr);
+    }
+    Vek_CreateEventHandler(mainWindow, StructureNotifyMask, MainWindowGone,
+                           new AppCommands{interp, commands, count});
+}
+
+// Registers the script-test commands in an interpreter with a main window.
+void VekTestCmdsInit(Kel_Interp *interp)
+{
+    VekTestCreateCommands(interp, scriptTestCommands, std::size(scriptTestCommands));
+}

@@ -1,9 +1,24 @@
-// vekTestCmds.h -- commands that the toolkit's script tests use to make
-// plain windows and to drive the headless desktop with scripted input.
+// vekTestCmds.h -- commands of the test package that the toolkit's script
+// tests use to make plain windows and to drive the headless desktop with
+// scripted input; the C-level tests use them too.
 #ifndef VEKTESTCMDS_H
 #define VEKTESTCMDS_H
 
 #include "kel.h"
+
+#include <cstddef>
+
+// A test command: its name and procedure.
+struct VekTestCommand {
+    const char *name;
+    Kel_CmdProc *proc;
+};
+
+// Creates the commands in interp (which has the toolkit's main window) with
+// the main window as client data.  When the main window is destroyed they
+// are bound to the toolkit's procedure that reports the application as
+// destroyed, so that none of them reads the freed window.
+void VekTestCreateCommands(Kel_Interp *interp, const VekTestCommand *commands, size_t count);
 
 // Registers in interp (which has the toolkit's main window):
 //   testwin path ?-toplevel? ?-class name? ?-geometry WxH+X+Y? ?-unmapped?
