@@ -2,7 +2,7 @@
 // library, the toolkit, the static package "Vek", the console in
 // interactive use), then the test package, also as the static package
 // "Vektest", and the name of the user's rc file.
-#include "vektest.h"
+#include "vektestPackage.h"
 #include "veksh.h"
 
 #include <cstring>

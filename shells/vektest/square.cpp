@@ -8,7 +8,7 @@
 // Invariants: the square's side is 1 to 100 pels and the border width is
 // never negative; x and y are kept inside the window (KeepInWindow) with
 // 64-bit sums, so no arithmetic on them overflows whatever the script gave.
-#include "vektest.h"
+#include "vektestPackage.h"
 
 #include <algorithm>
 #include <cstddef>

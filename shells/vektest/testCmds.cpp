@@ -2,7 +2,7 @@
 // made to exist, and two commands kept for scripts written for other
 // platforms (deleting registered applications, send's test hooks), which
 // have nothing to do here.
-#include "vektest.h"
+#include "vektestPackage.h"
 
 #include "vekOS2Int.h"
 

@@ -1,7 +1,7 @@
 // testevent window type ?field value ...?: builds an X event for a window
 // from words and hands it to the toolkit's dispatch at once, as if the
 // platform had delivered it.
-#include "vektest.h"
+#include "vektestPackage.h"
 
 #include "vekInt.h"
 

@@ -3,7 +3,7 @@
 // image core makes to the type is logged as one list element appended to a
 // global variable ("log" unless -variable names another), so tests can see
 // when and how the core gets, displays, frees and deletes images.
-#include "vektest.h"
+#include "vektestPackage.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Vektest_Init: the test package's commands in an interpreter, and the
 // image type "test" once per process.
 #include "vekTestCmds.h"
-#include "vektest.h"
+#include "vektestPackage.h"
 
 #include <iterator>
 

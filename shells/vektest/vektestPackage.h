@@ -2,8 +2,8 @@
 // test scripts reach into the toolkit (synthetic events, the PM clipboard,
 // windows made to exist), the square demonstration widget and the image
 // type "test" that logs every call the image core makes to it.
-#ifndef VEKTEST_H
-#define VEKTEST_H
+#ifndef VEKTESTPACKAGE_H
+#define VEKTESTPACKAGE_H
 
 #include "vek.h"
 
