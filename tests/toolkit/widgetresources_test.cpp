@@ -95,3 +95,18 @@ TEST_F(WidgetResourcesTest, Scrollbar)
     Eval("destroy .t; update");
     ExpectCountsBack();
 }
+
+TEST_F(WidgetResourcesTest, Scale)
+{
+    Eval("testwin .t -toplevel -geometry 300x250+100+100\n"
+         "scale .t.s -bg #102030 -activebackground #405060 -troughcolor #708090 -fg #a0b0c0 "
+         "-font 12.Helv -cursor watch -label Level -tickinterval 20 -relief ridge\n"
+         "scale .t.h -orient horizontal -state active -variable v\n"
+         "place .t.s -x 0 -y 0; place .t.h -x 100 -y 0; focus -force .t.s; update\n"
+         "catch {.t.s configure -bg #111111 -font 14.Helv -troughcolor #222222 -orient x}\n"
+         "catch {.t.h configure -fg #333333 -state bogus}\n"
+         "update");
+    EXPECT_GT(VekLiveGCs(), gcs);
+    Eval("destroy .t; update");
+    ExpectCountsBack();
+}

@@ -35,6 +35,7 @@ const VekCmd VekBuiltinCommands[] = {
     {"label", Vek_LabelCmd},
     {"radiobutton", Vek_RadiobuttonCmd},
     {"message", Vek_MessageCmd},
+    {"scale", Vek_ScaleCmd},
     {"scrollbar", Vek_ScrollbarCmd},
     {nullptr, nullptr},
 };
