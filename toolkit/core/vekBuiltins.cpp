@@ -10,6 +10,7 @@ const VekCmd VekBuiltinCommands[] = {
     {"clipboard", Vek_ClipboardCmd},
     {"destroy", Vek_DestroyCmd},
     {"event", Vek_EventCmd},
+    {"grid", Vek_GridCmd},
     {"focus", Vek_FocusCmd},
     {"grab", Vek_GrabCmd},
     {"image", Vek_ImageCmd},

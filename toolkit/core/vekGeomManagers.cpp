@@ -12,8 +12,12 @@ namespace {
 // The master that lays window out, for the managers of this library.
 VekWindow *MasterOf(VekWindow *window)
 {
-    VekWindow *master = VekPackMasterOf(window);
-    return master != nullptr ? master : VekPlaceMasterOf(window);
+    for (auto *masterOf : {VekPackMasterOf, VekPlaceMasterOf, VekGridMasterOf}) {
+        if (VekWindow *master = masterOf(window)) {
+            return master;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace

@@ -37,9 +37,11 @@ extern "C" {
 // container a slave of window would then make a loop of layouts.
 int VekGeomInside(VekWindow *window, VekWindow *container);
 
-// The master window of a window that the packer (placer) manages, else NULL.
+// The master window of a window that the packer (placer, grid) manages,
+// else NULL.
 VekWindow *VekPackMasterOf(VekWindow *window);
 VekWindow *VekPlaceMasterOf(VekWindow *window);
+VekWindow *VekGridMasterOf(VekWindow *window);
 }
 
 #endif
