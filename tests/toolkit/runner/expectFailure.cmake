@@ -2,7 +2,7 @@
 # run fails (exit status not 0) with the report expected.
 #   cmake -DVEKTEST=program -DRUNNER=cases.kel -DFILE=file.test
 #         -DEXPECT=text -P expectFailure.cmake
-execute_process(COMMAND ${VEKTEST} ${RUNNER} -limit 2000 ${FILE}
+execute_process(COMMAND ${VEKTEST} ${RUNNER} -limit 5000 ${FILE}
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 message("${out}${err}")
 if(status EQUAL 0)
