@@ -38,5 +38,6 @@ const VekCmd VekBuiltinCommands[] = {
     {"message", Vek_MessageCmd},
     {"scale", Vek_ScaleCmd},
     {"scrollbar", Vek_ScrollbarCmd},
+    {"entry", Vek_EntryCmd},
     {nullptr, nullptr},
 };
