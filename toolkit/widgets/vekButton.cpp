@@ -33,6 +33,8 @@ void ButtonDestroy(VekButton *butPtr)
     Kel_EventuallyFree(butPtr, KEL_DYNAMIC);
 }
 
+// The window's events: redraws on exposure and resizing, the focus flag,
+// and the end of the widget when its window is destroyed.
 void ButtonEventProc(ClientData clientData, XEvent *eventPtr)
 {
     auto *butPtr = static_cast<VekButton *>(clientData);
@@ -140,21 +142,25 @@ int ButtonCreate(ClientData clientData, Kel_Interp *interp, int argc, char **arg
 
 extern "C" {
 
+// label pathName ?options?
 int Vek_LabelCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv)
 {
     return ButtonCreate(clientData, interp, argc, argv, VEK_BUTTON_LABEL);
 }
 
+// button pathName ?options?
 int Vek_ButtonCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv)
 {
     return ButtonCreate(clientData, interp, argc, argv, VEK_BUTTON_BUTTON);
 }
 
+// checkbutton pathName ?options?
 int Vek_CheckbuttonCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv)
 {
     return ButtonCreate(clientData, interp, argc, argv, VEK_BUTTON_CHECK);
 }
 
+// radiobutton pathName ?options?
 int Vek_RadiobuttonCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv)
 {
     return ButtonCreate(clientData, interp, argc, argv, VEK_BUTTON_RADIO);

@@ -157,6 +157,8 @@ int Dispatch(VekButton *butPtr, Kel_Interp *interp, int argc, char **argv)
 
 extern "C" {
 
+// pathName option ?arg ...?: the record is held while the subcommand runs,
+// since its variable writes and -command may destroy the widget.
 int VekButtonWidgetCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv)
 {
     auto *butPtr = static_cast<VekButton *>(clientData);

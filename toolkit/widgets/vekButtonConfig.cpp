@@ -10,6 +10,7 @@
 // names, and the geometry is computed afresh, so the widget goes on
 // following its variables and never draws with a released resource.
 #include "vekButton.h"
+#include "vekWidgetUtil.h"
 
 #include <cstddef>
 #include <cstring>
@@ -31,18 +32,14 @@ constexpr int kNull = VEK_CONFIG_NULL_OK;
 
 constexpr int kTraceFlags = KEL_GLOBAL_ONLY | KEL_TRACE_WRITES | KEL_TRACE_UNSETS;
 
-char *Text(const char *text)
-{
-    return const_cast<char *>(text);
-}
-
 }  // namespace
 
 #define ROW(type, argv, db, cls, def, field, flags)                                           \
-    {type, Text(argv), Text(db), Text(cls), Text(def),                                        \
+    {type, VekConfigText(argv), VekConfigText(db), VekConfigText(cls), VekConfigText(def),         \
      static_cast<int>(offsetof(VekButton, field)), flags, nullptr}
 #define SYNONYM(argv, db)                                                                     \
-    {VEK_CONFIG_SYNONYM, Text(argv), Text(db), nullptr, nullptr, 0, kAll, nullptr}
+    {VEK_CONFIG_SYNONYM, VekConfigText(argv), VekConfigText(db), nullptr, nullptr, 0, kAll,        \
+     nullptr}
 
 Vek_ConfigSpec vekButtonConfigSpecs[] = {
     ROW(VEK_CONFIG_BORDER, "-activebackground", "activeBackground", "Foreground",
@@ -136,6 +133,7 @@ char *CopyText(const char *text)
     return copy;
 }
 
+// Whether the widget has a selection variable.
 bool HasSelection(const VekButton *butPtr)
 {
     return butPtr->type == VEK_BUTTON_CHECK || butPtr->type == VEK_BUTTON_RADIO;
@@ -245,16 +243,6 @@ void TraceVariables(VekButton *butPtr)
     }
 }
 
-// Gets a GC for the values, releasing the one it replaces.
-void ReplaceGC(VekButton *butPtr, GC *gcPtr, unsigned long mask, XGCValues *values)
-{
-    GC gc = Vek_GetGC(butPtr->window, mask, values);
-    if (*gcPtr != nullptr) {
-        Vek_FreeGC(butPtr->display, *gcPtr);
-    }
-    *gcPtr = gc;
-}
-
 // The text GCs in the normal and active states, the disabled GC (the
 // disabled foreground, or a gray stipple over everything) and the copy GC.
 // Fails only when the stipple cannot be had; interp may be NULL to leave
@@ -266,13 +254,14 @@ int MakeGCs(Kel_Interp *interp, VekButton *butPtr)
     values.foreground = butPtr->normalFg->pixel;
     values.background = Vek_3DBorderColor(butPtr->normalBorder)->pixel;
     values.graphics_exposures = False;
-    ReplaceGC(butPtr, &butPtr->normalTextGC,
+    VekReplaceGC(butPtr->window, &butPtr->normalTextGC,
               GCForeground | GCBackground | GCFont | GCGraphicsExposures, &values);
 
     if (butPtr->activeFg != nullptr && butPtr->type != VEK_BUTTON_LABEL) {
         values.foreground = butPtr->activeFg->pixel;
         values.background = Vek_3DBorderColor(butPtr->activeBorder)->pixel;
-        ReplaceGC(butPtr, &butPtr->activeTextGC, GCForeground | GCBackground | GCFont, &values);
+        VekReplaceGC(butPtr->window, &butPtr->activeTextGC, GCForeground | GCBackground | GCFont,
+                     &values);
     }
 
     if (butPtr->type != VEK_BUTTON_LABEL) {
@@ -293,7 +282,7 @@ int MakeGCs(Kel_Interp *interp, VekButton *butPtr)
             values.stipple = butPtr->gray;
             mask = GCForeground | GCFillStyle | GCStipple;
         }
-        ReplaceGC(butPtr, &butPtr->disabledGC, mask, &values);
+        VekReplaceGC(butPtr->window, &butPtr->disabledGC, mask, &values);
     }
 
     if (butPtr->copyGC == nullptr) {

@@ -7,16 +7,19 @@
 // (sunken).  Everything is drawn into a pixmap and copied to the window in
 // one piece, so a redraw never flickers.
 #include "vekButton.h"
+#include "vekWidgetUtil.h"
 
 #include <cstring>
 
 namespace {
 
+// Whether the widget is a checkbutton or a radiobutton.
 bool IsSelectType(const VekButton *butPtr)
 {
     return butPtr->type == VEK_BUTTON_CHECK || butPtr->type == VEK_BUTTON_RADIO;
 }
 
+// The height of a line of the widget's font.
 int LineHeight(const VekButton *butPtr)
 {
     return butPtr->fontPtr->ascent + butPtr->fontPtr->descent;
@@ -46,39 +49,6 @@ int Place(int where, int extent, int inset, int pad, int size, int offset, int s
         return (extent + space - size) / 2;
     }
     return extent - inset - pad - size - offset;
-}
-
-// -1 for anchors on the left (or top), 0 centred, 1 on the right (bottom).
-int Horizontal(int anchor)
-{
-    switch (anchor) {
-    case VEK_ANCHOR_NW:
-    case VEK_ANCHOR_W:
-    case VEK_ANCHOR_SW:
-        return -1;
-    case VEK_ANCHOR_N:
-    case VEK_ANCHOR_S:
-    case VEK_ANCHOR_CENTER:
-        return 0;
-    default:
-        return 1;
-    }
-}
-
-int Vertical(int anchor)
-{
-    switch (anchor) {
-    case VEK_ANCHOR_NW:
-    case VEK_ANCHOR_N:
-    case VEK_ANCHOR_NE:
-        return -1;
-    case VEK_ANCHOR_W:
-    case VEK_ANCHOR_E:
-    case VEK_ANCHOR_CENTER:
-        return 0;
-    default:
-        return 1;
-    }
 }
 
 // The square of a checkbutton, its centre line at y and its left edge at x.
@@ -247,8 +217,8 @@ void VekButtonDisplay(ClientData clientData)
     int padX = text ? butPtr->padX : 0;
     int padY = text ? butPtr->padY : 0;
     int S = butPtr->indicatorSpace;
-    int x = Place(Horizontal(butPtr->anchor), W, butPtr->inset, padX, width, offset, S);
-    int y = Place(Vertical(butPtr->anchor), H, butPtr->inset, padY, height, offset, 0);
+    int x = Place(VekAnchorSide(butPtr->anchor, 0), W, butPtr->inset, padX, width, offset, S);
+    int y = Place(VekAnchorSide(butPtr->anchor, 1), H, butPtr->inset, padY, height, offset, 0);
     if (relief == VEK_RELIEF_RAISED) {
         x -= offset;
         y -= offset;
@@ -303,11 +273,8 @@ void VekButtonDisplay(ClientData clientData)
         Vek_Draw3DRectangle(window, pixmap, border, hw, hw, W - 2 * hw, H - 2 * hw,
                             butPtr->borderWidth, relief);
     }
-    if (hw != 0) {
-        XColor *color = (butPtr->flags & VEK_BUTTON_GOT_FOCUS) ? butPtr->highlightColorPtr
-                                                                : butPtr->highlightBgColorPtr;
-        Vek_DrawFocusHighlight(window, Vek_GCForColor(color, pixmap), hw, pixmap);
-    }
+    VekDrawFocusRing(window, pixmap, hw, butPtr->flags & VEK_BUTTON_GOT_FOCUS,
+                     butPtr->highlightColorPtr, butPtr->highlightBgColorPtr);
     XCopyArea(display, pixmap, Vek_WindowId(window), butPtr->copyGC, 0, 0,
               static_cast<unsigned>(W), static_cast<unsigned>(H), 0, 0);
     Vek_FreePixmap(display, pixmap);

@@ -4,6 +4,7 @@
 // pads and the geometry are made afresh from the options as they are, and
 // the text-variable trace goes back on the current name.
 #include "vekMessage.h"
+#include "vekWidgetUtil.h"
 
 #include <cstddef>
 #include <cstring>
@@ -13,15 +14,11 @@ namespace {
 
 constexpr int kTraceFlags = KEL_GLOBAL_ONLY | KEL_TRACE_WRITES | KEL_TRACE_UNSETS;
 
-char *Text(const char *text)
-{
-    return const_cast<char *>(text);
-}
-
 #define ROW(type, argv, db, cls, def, field, flags)                                           \
-    {type, Text(argv), Text(db), Text(cls), Text(def),                                        \
+    {type, VekConfigText(argv), VekConfigText(db), VekConfigText(cls), VekConfigText(def),         \
      static_cast<int>(offsetof(VekMessage, field)), flags, nullptr}
-#define SYNONYM(argv, db) {VEK_CONFIG_SYNONYM, Text(argv), Text(db), nullptr, nullptr, 0, 0, nullptr}
+#define SYNONYM(argv, db)                                                                     \
+    {VEK_CONFIG_SYNONYM, VekConfigText(argv), VekConfigText(db), nullptr, nullptr, 0, 0, nullptr}
 
 Vek_ConfigSpec configSpecs[] = {
     ROW(VEK_CONFIG_ANCHOR, "-anchor", "anchor", "Anchor", "center", anchor, 0),
@@ -59,6 +56,7 @@ Vek_ConfigSpec configSpecs[] = {
 #undef ROW
 #undef SYNONYM
 
+// The text of a field that may be NULL.
 const char *Str(const char *text)
 {
     return text != nullptr ? text : "";
@@ -105,6 +103,8 @@ char *MessageTextVarProc(ClientData clientData, Kel_Interp *interp, const char *
     return nullptr;
 }
 
+// Whether the options that everything else is made from are set: only a
+// configuration at creation that failed early leaves them unset.
 bool HasResources(const VekMessage *msgPtr)
 {
     return msgPtr->fontPtr != nullptr && msgPtr->fgColorPtr != nullptr &&
@@ -146,11 +146,7 @@ int MessageConfigure(Kel_Interp *interp, VekMessage *msgPtr, int argc, char **ar
     XGCValues values{};
     values.foreground = msgPtr->fgColorPtr->pixel;
     values.font = msgPtr->fontPtr->fid;
-    GC gc = Vek_GetGC(msgPtr->window, GCForeground | GCFont, &values);
-    if (msgPtr->textGC != nullptr) {
-        Vek_FreeGC(msgPtr->display, msgPtr->textGC);
-    }
-    msgPtr->textGC = gc;
+    VekReplaceGC(msgPtr->window, &msgPtr->textGC, GCForeground | GCFont, &values);
     if (msgPtr->padX == -1) {
         msgPtr->padX = msgPtr->fontPtr->ascent / 2;
     }
@@ -178,6 +174,8 @@ void MessageDestroy(char *block)
     Kel_Free(msgPtr);
 }
 
+// The window's events: redraws on exposure and resizing, the focus flag,
+// and the end of the widget when its window is destroyed.
 void MessageEventProc(ClientData clientData, XEvent *eventPtr)
 {
     auto *msgPtr = static_cast<VekMessage *>(clientData);
@@ -220,6 +218,7 @@ void MessageEventProc(ClientData clientData, XEvent *eventPtr)
     }
 }
 
+// The widget command was deleted: the window goes too.
 void MessageCmdDeletedProc(ClientData clientData)
 {
     auto *msgPtr = static_cast<VekMessage *>(clientData);
@@ -230,12 +229,6 @@ void MessageCmdDeletedProc(ClientData clientData)
     }
 }
 
-int WrongArgs(Kel_Interp *interp, const char *command, const char *usage)
-{
-    Kel_AppendResult(interp, "wrong # args: should be \"", command, usage, nullptr);
-    return KEL_ERROR;
-}
-
 // pathName cget option | pathName configure ?option? ?value option value ...?
 int Dispatch(VekMessage *msgPtr, Kel_Interp *interp, int argc, char **argv)
 {
@@ -243,7 +236,7 @@ int Dispatch(VekMessage *msgPtr, Kel_Interp *interp, int argc, char **argv)
     char *record = reinterpret_cast<char *>(msgPtr);
     if (length >= 2 && strncmp(argv[1], "cget", length) == 0) {
         if (argc != 3) {
-            return WrongArgs(interp, argv[0], " cget option\"");
+            return VekWrongArgs(interp, argv[0], " cget option\"");
         }
         return Vek_ConfigureValue(interp, msgPtr->window, configSpecs, record, argv[2], 0);
     }
@@ -264,7 +257,7 @@ int MessageWidgetCmd(ClientData clientData, Kel_Interp *interp, int argc, char *
 {
     auto *msgPtr = static_cast<VekMessage *>(clientData);
     if (argc < 2) {
-        return WrongArgs(interp, argv[0], " option ?arg arg ...?\"");
+        return VekWrongArgs(interp, argv[0], " option ?arg arg ...?\"");
     }
     Kel_Preserve(msgPtr);
     int code = Dispatch(msgPtr, interp, argc, argv);
@@ -280,7 +273,7 @@ extern "C" {
 int Vek_MessageCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv)
 {
     if (argc < 2) {
-        return WrongArgs(interp, argv[0], " pathName ?options?\"");
+        return VekWrongArgs(interp, argv[0], " pathName ?options?\"");
     }
     VekWindow *window =
         Vek_CreateWindowFromPath(interp, static_cast<VekWindow *>(clientData), argv[1], nullptr);
@@ -295,8 +288,8 @@ int Vek_MessageCmd(ClientData clientData, Kel_Interp *interp, int argc, char **a
     msgPtr->relief = VEK_RELIEF_FLAT;
     msgPtr->anchor = VEK_ANCHOR_CENTER;
     msgPtr->aspect = 150;
-    msgPtr->widgetCmd =
-        Kel_CreateCommand(interp, window->pathName, MessageWidgetCmd, msgPtr, MessageCmdDeletedProc);
+    msgPtr->widgetCmd = Kel_CreateCommand(interp, window->pathName, MessageWidgetCmd, msgPtr,
+                                          MessageCmdDeletedProc);
     Vek_SetClass(window, "Message");
     Vek_CreateEventHandler(window, ExposureMask | StructureNotifyMask | FocusChangeMask,
                            MessageEventProc, msgPtr);

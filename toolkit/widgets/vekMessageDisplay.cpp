@@ -6,6 +6,7 @@
 // width-to-height ratio lies within a tenth of -aspect (or the step is
 // below 3 pels).
 #include "vekMessage.h"
+#include "vekWidgetUtil.h"
 
 #include <cctype>
 #include <climits>
@@ -42,6 +43,7 @@ void ForEachLine(const VekMessage *msgPtr, int lineWidth, Line line)
     }
 }
 
+// The height of a line of the widget's font.
 int LineHeight(const VekMessage *msgPtr)
 {
     return msgPtr->fontPtr->ascent + msgPtr->fontPtr->descent;
@@ -60,6 +62,7 @@ void Measure(const VekMessage *msgPtr, int lineWidth, int *widestPtr, long *line
     *linesPtr = lines;
 }
 
+// A long brought into the range of int.
 int Clamp(long value)
 {
     return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
@@ -76,38 +79,6 @@ long Place(int where, int extent, int inset, int pad, int size)
         return (long(extent) - size) / 2;
     }
     return long(extent) - inset - pad - size;
-}
-
-int Horizontal(int anchor)
-{
-    switch (anchor) {
-    case VEK_ANCHOR_NW:
-    case VEK_ANCHOR_W:
-    case VEK_ANCHOR_SW:
-        return -1;
-    case VEK_ANCHOR_N:
-    case VEK_ANCHOR_S:
-    case VEK_ANCHOR_CENTER:
-        return 0;
-    default:
-        return 1;
-    }
-}
-
-int Vertical(int anchor)
-{
-    switch (anchor) {
-    case VEK_ANCHOR_NW:
-    case VEK_ANCHOR_N:
-    case VEK_ANCHOR_NE:
-        return -1;
-    case VEK_ANCHOR_W:
-    case VEK_ANCHOR_E:
-    case VEK_ANCHOR_CENTER:
-        return 0;
-    default:
-        return 1;
-    }
 }
 
 }  // namespace
@@ -182,10 +153,10 @@ void VekMessageDisplay(ClientData clientData)
     Vek_Fill3DRectangle(window, drawable, msgPtr->border, 0, 0, W, H, 0, VEK_RELIEF_FLAT);
 
     XFontStruct *font = msgPtr->fontPtr;
-    long baseline = Place(Vertical(msgPtr->anchor), H, msgPtr->inset, msgPtr->padY,
+    long baseline = Place(VekAnchorSide(msgPtr->anchor, 1), H, msgPtr->inset, msgPtr->padY,
                           msgPtr->msgHeight) +
                     font->ascent;
-    const long blockX = Place(Horizontal(msgPtr->anchor), W, msgPtr->inset, msgPtr->padX,
+    const long blockX = Place(VekAnchorSide(msgPtr->anchor, 0), W, msgPtr->inset, msgPtr->padX,
                               msgPtr->msgWidth);
     ForEachLine(msgPtr, msgPtr->msgWidth, [&](const char *start, int count, int width) {
         long x = blockX;
@@ -206,11 +177,8 @@ void VekMessageDisplay(ClientData clientData)
         Vek_Draw3DRectangle(window, drawable, msgPtr->border, hw, hw, W - 2 * hw, H - 2 * hw,
                             msgPtr->borderWidth, msgPtr->relief);
     }
-    if (hw != 0) {
-        XColor *color = (msgPtr->flags & VEK_MESSAGE_GOT_FOCUS) ? msgPtr->highlightColorPtr
-                                                                 : msgPtr->highlightBgColorPtr;
-        Vek_DrawFocusHighlight(window, Vek_GCForColor(color, drawable), hw, drawable);
-    }
+    VekDrawFocusRing(window, drawable, hw, msgPtr->flags & VEK_MESSAGE_GOT_FOCUS,
+                     msgPtr->highlightColorPtr, msgPtr->highlightBgColorPtr);
 }
 
 }  // extern "C"

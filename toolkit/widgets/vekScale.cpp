@@ -3,6 +3,7 @@
 // or the variable; the class bindings use coords, get x y and identify to
 // turn the pointer into values.
 #include "vekScale.h"
+#include "vekWidgetUtil.h"
 
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@ namespace {
 
 const char *const elementNames[] = {"", "trough1", "slider", "trough2"};
 
+// Releases what the widget holds, once nothing holds the record.
 void ScaleFree(char *block)
 {
     auto *scalePtr = reinterpret_cast<VekScale *>(block);
@@ -26,6 +28,8 @@ void ScaleFree(char *block)
     Kel_Free(scalePtr);
 }
 
+// The window's events: the layout and a redraw on exposure and resizing,
+// the focus flag, and the end of the widget when its window is destroyed.
 void ScaleEventProc(ClientData clientData, XEvent *eventPtr)
 {
     auto *scalePtr = static_cast<VekScale *>(clientData);
@@ -69,6 +73,7 @@ void ScaleEventProc(ClientData clientData, XEvent *eventPtr)
     }
 }
 
+// The widget command was deleted: the window goes too.
 void ScaleCmdDeletedProc(ClientData clientData)
 {
     auto *scalePtr = static_cast<VekScale *>(clientData);
@@ -79,12 +84,7 @@ void ScaleCmdDeletedProc(ClientData clientData)
     }
 }
 
-int WrongArgs(Kel_Interp *interp, const char *command, const char *usage)
-{
-    Kel_AppendResult(interp, "wrong # args: should be \"", command, usage, nullptr);
-    return KEL_ERROR;
-}
-
+// Sets the result to a value printed with the value format.
 void SetValueResult(Kel_Interp *interp, VekScale *scalePtr, double value)
 {
     std::string text = VekScaleFormatValue(scalePtr, value);
@@ -109,7 +109,7 @@ int Dispatch(VekScale *scalePtr, Kel_Interp *interp, int argc, char **argv)
 
     if (is("cget", 2)) {
         if (argc != 3) {
-            return WrongArgs(interp, argv[0], " cget option\"");
+            return VekWrongArgs(interp, argv[0], " cget option\"");
         }
         return Vek_ConfigureValue(interp, scalePtr->window, vekScaleConfigSpecs, record, argv[2],
                                   0);
@@ -123,7 +123,7 @@ int Dispatch(VekScale *scalePtr, Kel_Interp *interp, int argc, char **argv)
     }
     if (is("coords", 3)) {
         if (argc != 2 && argc != 3) {
-            return WrongArgs(interp, argv[0], " coords ?value?\"");
+            return VekWrongArgs(interp, argv[0], " coords ?value?\"");
         }
         double value = scalePtr->value;
         if (argc == 3 && Kel_GetDouble(interp, argv[2], &value) != KEL_OK) {
@@ -150,7 +150,7 @@ int Dispatch(VekScale *scalePtr, Kel_Interp *interp, int argc, char **argv)
         }
         int x, y;
         if (argc != 4) {
-            return WrongArgs(interp, argv[0], " get ?x y?\"");
+            return VekWrongArgs(interp, argv[0], " get ?x y?\"");
         }
         if (!GetPoint(interp, argv, &x, &y)) {
             return KEL_ERROR;
@@ -161,7 +161,7 @@ int Dispatch(VekScale *scalePtr, Kel_Interp *interp, int argc, char **argv)
     if (is("identify", 1)) {
         int x, y;
         if (argc != 4) {
-            return WrongArgs(interp, argv[0], " identify x y\"");
+            return VekWrongArgs(interp, argv[0], " identify x y\"");
         }
         if (!GetPoint(interp, argv, &x, &y)) {
             return KEL_ERROR;
@@ -173,7 +173,7 @@ int Dispatch(VekScale *scalePtr, Kel_Interp *interp, int argc, char **argv)
     if (is("set", 1)) {
         double value;
         if (argc != 3) {
-            return WrongArgs(interp, argv[0], " set value\"");
+            return VekWrongArgs(interp, argv[0], " set value\"");
         }
         if (Kel_GetDouble(interp, argv[2], &value) != KEL_OK) {
             return KEL_ERROR;
@@ -188,11 +188,13 @@ int Dispatch(VekScale *scalePtr, Kel_Interp *interp, int argc, char **argv)
     return KEL_ERROR;
 }
 
+// pathName option ?arg ...?: the record is held while the subcommand
+// runs, since the variable writes of set may destroy the widget.
 int ScaleWidgetCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv)
 {
     auto *scalePtr = static_cast<VekScale *>(clientData);
     if (argc < 2) {
-        return WrongArgs(interp, argv[0], " option ?arg arg ...?\"");
+        return VekWrongArgs(interp, argv[0], " option ?arg arg ...?\"");
     }
     Kel_Preserve(scalePtr);
     int code = Dispatch(scalePtr, interp, argc, argv);
@@ -208,7 +210,7 @@ extern "C" {
 int Vek_ScaleCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv)
 {
     if (argc < 2) {
-        return WrongArgs(interp, argv[0], " pathName ?options?\"");
+        return VekWrongArgs(interp, argv[0], " pathName ?options?\"");
     }
     VekWindow *window =
         Vek_CreateWindowFromPath(interp, static_cast<VekWindow *>(clientData), argv[1], nullptr);

@@ -8,6 +8,7 @@
 // the options as they are, and the variable trace goes back on the
 // current name, so the scale goes on following its variable.
 #include "vekScale.h"
+#include "vekWidgetUtil.h"
 
 #include <cctype>
 #include <cmath>
@@ -17,11 +18,6 @@
 namespace {
 
 constexpr int kTraceFlags = KEL_GLOBAL_ONLY | KEL_TRACE_WRITES | KEL_TRACE_UNSETS;
-
-char *Text(const char *text)
-{
-    return const_cast<char *>(text);
-}
 
 // A value of the variable: a decimal number, white space allowed before
 // it and nothing after it.
@@ -68,13 +64,15 @@ char *ScaleVarProc(ClientData clientData, Kel_Interp *interp, const char *, cons
     if (ReadNumber(text, &value)) {
         scalePtr->value = VekScaleRoundToResolution(scalePtr, value);
     } else {
-        result = Text("can't assign non-numeric value to scale variable");
+        result = VekConfigText("can't assign non-numeric value to scale variable");
     }
     VekScaleSetValue(scalePtr, scalePtr->value, 1, 0);
     VekScaleEventuallyRedraw(scalePtr, VEK_SCALE_REDRAW_SLIDER);
     return result;
 }
 
+// Whether the options that everything else is made from are set: only a
+// configuration at creation that failed early leaves them unset.
 bool HasResources(const VekScale *scalePtr)
 {
     return scalePtr->bgBorder != nullptr && scalePtr->activeBorder != nullptr &&
@@ -90,22 +88,13 @@ bool PrefixOf(const char *word, const char *name)
     return strncmp(word, name, strlen(word)) == 0;
 }
 
-// Gets a GC for the values, releasing the one it replaces.
-void ReplaceGC(VekScale *scalePtr, GC *gcPtr, unsigned long mask, XGCValues *values)
-{
-    GC gc = Vek_GetGC(scalePtr->window, mask, values);
-    if (*gcPtr != nullptr) {
-        Vek_FreeGC(scalePtr->display, *gcPtr);
-    }
-    *gcPtr = gc;
-}
-
 }  // namespace
 
 #define ROW(type, argv, db, cls, def, field, flags)                                           \
-    {type, Text(argv), Text(db), Text(cls), Text(def),                                        \
+    {type, VekConfigText(argv), VekConfigText(db), VekConfigText(cls), VekConfigText(def),         \
      static_cast<int>(offsetof(VekScale, field)), flags, nullptr}
-#define SYNONYM(argv, db) {VEK_CONFIG_SYNONYM, Text(argv), Text(db), nullptr, nullptr, 0, 0, nullptr}
+#define SYNONYM(argv, db)                                                                     \
+    {VEK_CONFIG_SYNONYM, VekConfigText(argv), VekConfigText(db), nullptr, nullptr, 0, 0, nullptr}
 
 Vek_ConfigSpec vekScaleConfigSpecs[] = {
     ROW(VEK_CONFIG_BORDER, "-activebackground", "activeBackground", "Foreground",
@@ -240,7 +229,7 @@ int VekScaleConfigure(Kel_Interp *interp, VekScale *scalePtr, int argc, char **a
     Vek_SetBackgroundFromBorder(scalePtr->window, scalePtr->bgBorder);
     XGCValues values{};
     values.foreground = scalePtr->troughColorPtr->pixel;
-    ReplaceGC(scalePtr, &scalePtr->troughGC, GCForeground, &values);
+    VekReplaceGC(scalePtr->window, &scalePtr->troughGC, GCForeground, &values);
     if (scalePtr->copyGC == nullptr) {
         values.graphics_exposures = False;
         scalePtr->copyGC = Vek_GetGC(scalePtr->window, GCGraphicsExposures, &values);
@@ -250,7 +239,7 @@ int VekScaleConfigure(Kel_Interp *interp, VekScale *scalePtr, int argc, char **a
     }
     values.foreground = scalePtr->textColorPtr->pixel;
     values.font = scalePtr->fontPtr->fid;
-    ReplaceGC(scalePtr, &scalePtr->textGC, GCForeground | GCFont, &values);
+    VekReplaceGC(scalePtr->window, &scalePtr->textGC, GCForeground | GCFont, &values);
     scalePtr->inset = scalePtr->highlightWidth + scalePtr->borderWidth;
 
     VekScaleComputeGeometry(scalePtr);

@@ -6,12 +6,14 @@
 // everything else is drawn only when it changed.  -command runs at the
 // start of a redraw, once for a batch of changes.
 #include "vekScale.h"
+#include "vekWidgetUtil.h"
 
 #include <cmath>
 #include <string>
 
 namespace {
 
+// The height of a line of the widget's font.
 int LineHeight(const VekScale *scalePtr)
 {
     return scalePtr->fontPtr->ascent + scalePtr->fontPtr->descent;
@@ -35,6 +37,7 @@ XRectangle Rect(int x, int y, int width, int height)
             static_cast<unsigned short>(height > 0 ? height : 0)};
 }
 
+// Draws a text in the text GC with its baseline at y.
 void DrawText(VekScale *scalePtr, Drawable drawable, int x, int y, const std::string &text)
 {
     XDrawString(scalePtr->display, drawable, scalePtr->textGC, x, y, text.c_str(),
@@ -288,7 +291,8 @@ void VekScaleComputeGeometry(VekScale *scalePtr)
         if (scalePtr->labelLength == 0) {
             scalePtr->vertLabelX = 0;
         } else {
-            XCharStruct label = Extents(scalePtr, std::string(scalePtr->label, scalePtr->labelLength));
+            XCharStruct label =
+                Extents(scalePtr, std::string(scalePtr->label, scalePtr->labelLength));
             x += ascent / 2;
             scalePtr->vertLabelX = x - label.lbearing;
             x = scalePtr->vertLabelX + label.rbearing + ascent / 2;
@@ -346,11 +350,8 @@ void VekScaleDisplay(ClientData clientData)
             Vek_Draw3DRectangle(window, pixmap, scalePtr->bgBorder, hw, hw, W - 2 * hw, H - 2 * hw,
                                 scalePtr->borderWidth, scalePtr->relief);
         }
-        if (hw != 0) {
-            XColor *color = (scalePtr->flags & VEK_SCALE_GOT_FOCUS) ? scalePtr->highlightColorPtr
-                                                                     : scalePtr->highlightBgColorPtr;
-            Vek_DrawFocusHighlight(window, Vek_GCForColor(color, pixmap), hw, pixmap);
-        }
+        VekDrawFocusRing(window, pixmap, hw, scalePtr->flags & VEK_SCALE_GOT_FOCUS,
+                         scalePtr->highlightColorPtr, scalePtr->highlightBgColorPtr);
     }
     XCopyArea(display, pixmap, Vek_WindowId(window), scalePtr->copyGC, area.x, area.y, area.width,
               area.height, area.x, area.y);

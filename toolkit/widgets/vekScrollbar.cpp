@@ -4,6 +4,7 @@
 // document, or four counts of units (total, window, first, last); get
 // answers in the form of the last set.
 #include "vekScrollbar.h"
+#include "vekWidgetUtil.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -11,15 +12,11 @@
 
 namespace {
 
-char *Text(const char *text)
-{
-    return const_cast<char *>(text);
-}
-
 #define ROW(type, argv, db, cls, def, field, flags)                                           \
-    {type, Text(argv), Text(db), Text(cls), Text(def),                                        \
+    {type, VekConfigText(argv), VekConfigText(db), VekConfigText(cls), VekConfigText(def),         \
      static_cast<int>(offsetof(VekScrollbar, field)), flags, nullptr}
-#define SYNONYM(argv, db) {VEK_CONFIG_SYNONYM, Text(argv), Text(db), nullptr, nullptr, 0, 0, nullptr}
+#define SYNONYM(argv, db)                                                                     \
+    {VEK_CONFIG_SYNONYM, VekConfigText(argv), VekConfigText(db), nullptr, nullptr, 0, 0, nullptr}
 
 Vek_ConfigSpec configSpecs[] = {
     ROW(VEK_CONFIG_BORDER, "-activebackground", "activeBackground", "Foreground",
@@ -72,6 +69,8 @@ bool PrefixOf(const char *word, const char *name)
     return strncmp(word, name, strlen(word)) == 0;
 }
 
+// Whether the options that everything else is made from are set: only a
+// configuration at creation that failed early leaves them unset.
 bool HasResources(const VekScrollbar *scrollPtr)
 {
     return scrollPtr->bgBorder != nullptr && scrollPtr->activeBorder != nullptr &&
@@ -106,11 +105,7 @@ int ScrollbarConfigure(Kel_Interp *interp, VekScrollbar *scrollPtr, int argc, ch
 
     XGCValues values{};
     values.foreground = scrollPtr->troughColorPtr->pixel;
-    GC gc = Vek_GetGC(scrollPtr->window, GCForeground, &values);
-    if (scrollPtr->troughGC != nullptr) {
-        Vek_FreeGC(scrollPtr->display, scrollPtr->troughGC);
-    }
-    scrollPtr->troughGC = gc;
+    VekReplaceGC(scrollPtr->window, &scrollPtr->troughGC, GCForeground, &values);
     if (scrollPtr->copyGC == nullptr) {
         values.graphics_exposures = False;
         scrollPtr->copyGC = Vek_GetGC(scrollPtr->window, GCGraphicsExposures, &values);
@@ -120,6 +115,7 @@ int ScrollbarConfigure(Kel_Interp *interp, VekScrollbar *scrollPtr, int argc, ch
     return code;
 }
 
+// Releases what the widget holds, once nothing holds the record.
 void ScrollbarFree(char *block)
 {
     auto *scrollPtr = reinterpret_cast<VekScrollbar *>(block);
@@ -133,6 +129,8 @@ void ScrollbarFree(char *block)
     Kel_Free(scrollPtr);
 }
 
+// The window's events: the geometry and a redraw on exposure and resizing,
+// the focus flag, and the end of the widget when its window is destroyed.
 void ScrollbarEventProc(ClientData clientData, XEvent *eventPtr)
 {
     auto *scrollPtr = static_cast<VekScrollbar *>(clientData);
@@ -176,6 +174,7 @@ void ScrollbarEventProc(ClientData clientData, XEvent *eventPtr)
     }
 }
 
+// The widget command was deleted: the window goes too.
 void ScrollbarCmdDeletedProc(ClientData clientData)
 {
     auto *scrollPtr = static_cast<VekScrollbar *>(clientData);
@@ -184,12 +183,6 @@ void ScrollbarCmdDeletedProc(ClientData clientData)
         scrollPtr->window = nullptr;
         Vek_DestroyWindow(window);
     }
-}
-
-int WrongArgs(Kel_Interp *interp, const char *command, const char *usage)
-{
-    Kel_AppendResult(interp, "wrong # args: should be \"", command, usage, nullptr);
-    return KEL_ERROR;
 }
 
 // Sets the result to a number printed with "%g".
@@ -300,7 +293,7 @@ int Dispatch(VekScrollbar *scrollPtr, Kel_Interp *interp, int argc, char **argv)
             return KEL_OK;
         }
         if (argc != 3) {
-            return WrongArgs(interp, argv[0], " activate element\"");
+            return VekWrongArgs(interp, argv[0], " activate element\"");
         }
         const char *name = argv[2];
         if (strcmp(name, "arrow1") == 0) {
@@ -317,7 +310,7 @@ int Dispatch(VekScrollbar *scrollPtr, Kel_Interp *interp, int argc, char **argv)
     }
     if (is("cget", 2)) {
         if (argc != 3) {
-            return WrongArgs(interp, argv[0], " cget option\"");
+            return VekWrongArgs(interp, argv[0], " cget option\"");
         }
         return Vek_ConfigureValue(interp, scrollPtr->window, configSpecs, record, argv[2], 0);
     }
@@ -331,7 +324,7 @@ int Dispatch(VekScrollbar *scrollPtr, Kel_Interp *interp, int argc, char **argv)
     if (is("delta", 1)) {
         int dx, dy;
         if (argc != 4) {
-            return WrongArgs(interp, argv[0], " delta xDelta yDelta\"");
+            return VekWrongArgs(interp, argv[0], " delta xDelta yDelta\"");
         }
         if (!GetPair(interp, argv, &dx, &dy)) {
             return KEL_ERROR;
@@ -343,7 +336,7 @@ int Dispatch(VekScrollbar *scrollPtr, Kel_Interp *interp, int argc, char **argv)
     if (is("fraction", 1)) {
         int x, y;
         if (argc != 4) {
-            return WrongArgs(interp, argv[0], " fraction x y\"");
+            return VekWrongArgs(interp, argv[0], " fraction x y\"");
         }
         if (!GetPair(interp, argv, &x, &y)) {
             return KEL_ERROR;
@@ -359,7 +352,7 @@ int Dispatch(VekScrollbar *scrollPtr, Kel_Interp *interp, int argc, char **argv)
     }
     if (is("get", 1)) {
         if (argc != 2) {
-            return WrongArgs(interp, argv[0], " get\"");
+            return VekWrongArgs(interp, argv[0], " get\"");
         }
         char buffer[2 * KEL_DOUBLE_SPACE + 8];
         if (scrollPtr->flags & VEK_SCROLLBAR_NEW_FORM) {
@@ -377,13 +370,13 @@ int Dispatch(VekScrollbar *scrollPtr, Kel_Interp *interp, int argc, char **argv)
     if (is("identify", 1)) {
         int x, y;
         if (argc != 4) {
-            return WrongArgs(interp, argv[0], " identify x y\"");
+            return VekWrongArgs(interp, argv[0], " identify x y\"");
         }
         if (!GetPair(interp, argv, &x, &y)) {
             return KEL_ERROR;
         }
-        Kel_SetResult(interp, const_cast<char *>(elementNames[VekScrollbarPosition(scrollPtr, x, y)]),
-                      KEL_STATIC);
+        int element = VekScrollbarPosition(scrollPtr, x, y);
+        Kel_SetResult(interp, const_cast<char *>(elementNames[element]), KEL_STATIC);
         return KEL_OK;
     }
     if (is("set", 1)) {
@@ -396,11 +389,12 @@ int Dispatch(VekScrollbar *scrollPtr, Kel_Interp *interp, int argc, char **argv)
     return KEL_ERROR;
 }
 
+// pathName option ?arg ...?, with the record held while it runs.
 int ScrollbarWidgetCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv)
 {
     auto *scrollPtr = static_cast<VekScrollbar *>(clientData);
     if (argc < 2) {
-        return WrongArgs(interp, argv[0], " option ?arg arg ...?\"");
+        return VekWrongArgs(interp, argv[0], " option ?arg arg ...?\"");
     }
     Kel_Preserve(scrollPtr);
     int code = Dispatch(scrollPtr, interp, argc, argv);
@@ -416,7 +410,7 @@ extern "C" {
 int Vek_ScrollbarCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv)
 {
     if (argc < 2) {
-        return WrongArgs(interp, argv[0], " pathName ?options?\"");
+        return VekWrongArgs(interp, argv[0], " pathName ?options?\"");
     }
     VekWindow *window =
         Vek_CreateWindowFromPath(interp, static_cast<VekWindow *>(clientData), argv[1], nullptr);

@@ -6,6 +6,7 @@
 // triangles and the slider, the active one in the active colour and
 // relief.
 #include "vekScrollbar.h"
+#include "vekWidgetUtil.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ int Offset(double fraction, int length)
     return static_cast<int>(value);
 }
 
+// A point of a polygon.
 XPoint Point(int x, int y)
 {
     return {static_cast<short>(x), static_cast<short>(y)};
@@ -147,11 +149,8 @@ void VekScrollbarDisplay(ClientData clientData)
     Pixmap pixmap = Vek_GetPixmap(display, Vek_WindowId(window), W, H, Vek_Depth(window));
 
     const int hw = scrollPtr->highlightWidth;
-    if (hw != 0) {
-        XColor *color = (scrollPtr->flags & VEK_SCROLLBAR_GOT_FOCUS) ? scrollPtr->highlightColorPtr
-                                                                      : scrollPtr->highlightBgColorPtr;
-        Vek_DrawFocusHighlight(window, Vek_GCForColor(color, pixmap), hw, pixmap);
-    }
+    VekDrawFocusRing(window, pixmap, hw, scrollPtr->flags & VEK_SCROLLBAR_GOT_FOCUS,
+                     scrollPtr->highlightColorPtr, scrollPtr->highlightBgColorPtr);
     Vek_Draw3DRectangle(window, pixmap, scrollPtr->bgBorder, hw, hw, W - 2 * hw, H - 2 * hw,
                         scrollPtr->borderWidth, scrollPtr->relief);
     XFillRectangle(display, pixmap, scrollPtr->troughGC, inset, inset,
