@@ -39,5 +39,6 @@ const VekCmd VekBuiltinCommands[] = {
     {"scale", Vek_ScaleCmd},
     {"scrollbar", Vek_ScrollbarCmd},
     {"entry", Vek_EntryCmd},
+    {"listbox", Vek_ListboxCmd},
     {nullptr, nullptr},
 };
