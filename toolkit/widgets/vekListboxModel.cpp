@@ -85,7 +85,8 @@ void VekListboxInsert(VekListbox *listPtr, int index, int count, char **strings)
 }
 
 // Deletes the elements first..last (cut to the list); the anchor, top line
-// and active element keep to the elements that stay.  PRIMARY stays owned
+// and active element keep to the elements that stay, and the view never
+// shows room below the last element that it could fill.  PRIMARY stays owned
 // when the last selected element goes.
 void VekListboxDeleteRange(VekListbox *listPtr, int first, int last)
 {
@@ -120,12 +121,12 @@ void VekListboxDeleteRange(VekListbox *listPtr, int first, int last)
     }
     if (listPtr->topIndex >= first) {
         listPtr->topIndex = listPtr->topIndex - n < first ? first : listPtr->topIndex - n;
-        if (listPtr->topIndex > size - listPtr->fullLines) {
-            listPtr->topIndex = size - listPtr->fullLines;
-        }
-        if (listPtr->topIndex < 0) {
-            listPtr->topIndex = 0;
-        }
+    }
+    if (listPtr->topIndex > size - listPtr->fullLines) {
+        listPtr->topIndex = size - listPtr->fullLines;
+    }
+    if (listPtr->topIndex < 0) {
+        listPtr->topIndex = 0;
     }
     if (listPtr->active > last) {
         listPtr->active -= n;
