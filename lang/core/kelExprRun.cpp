@@ -216,8 +216,10 @@ inline bool FastBinary(int op, Number *left, Number *right)
 // can see, when that does not hold; Eval then evaluates the expression.
 bool FastEval(KelInterp *iPtr, const KelExprCode *code, Number *value)
 {
-    Number stack[KEL_FAST_STACK];
-    Number *top = stack - 1;
+    // top points at the last value pushed; stack[0] stays unused so that
+    // the empty stack needs no pointer before the array.
+    Number stack[KEL_FAST_STACK + 1];
+    Number *top = stack;
     const KelFastOp *ops = code->fast;
     for (uint32_t pc = 0; pc < code->fastCount; pc++) {
         const KelFastOp &op = ops[pc];
