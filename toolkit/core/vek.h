@@ -436,8 +436,8 @@ struct Vek_ItemType {
     int itemSize;
     Vek_ItemCreateProc *createProc;
     Vek_ConfigSpec *configSpecs;
-    Vek_ItemConfigureProc *configProc;
-    Vek_ItemCoordProc *coordProc;
+    Vek_ItemConfigureProc *configureProc;
+    Vek_ItemCoordProc *coordsProc;
     Vek_ItemDeleteProc *deleteProc;
     Vek_ItemDisplayProc *displayProc;
     int alwaysRedraw;
@@ -445,29 +445,29 @@ struct Vek_ItemType {
     Vek_ItemAreaProc *areaProc;
     Vek_ItemPostscriptProc *postscriptProc;
     Vek_ItemScaleProc *scaleProc;
-    Vek_ItemTranslateProc *translateProc;
+    Vek_ItemTranslateProc *moveProc;
     Vek_ItemIndexProc *indexProc;
     Vek_ItemCursorProc *icursorProc;
     Vek_ItemSelectionProc *selectionProc;
     Vek_ItemInsertProc *insertProc;
-    Vek_ItemDCharsProc *dCharsProc;
-    Vek_ItemType *nextPtr;
+    Vek_ItemDCharsProc *dcharsProc;
+    Vek_ItemType *nextType; /* set by the registry */
 };
 
 /* What text-like items share with their canvas. */
 typedef struct Vek_CanvasTextInfo {
     Vek_3DBorder selBorder;
     int selBorderWidth;
-    XColor *selFgColorPtr;
-    Vek_Item *selItemPtr;
+    XColor *selForeground;
+    Vek_Item *selItem;
     int selectFirst;
     int selectLast;
-    Vek_Item *anchorItemPtr;
+    Vek_Item *anchorItem;
     int selectAnchor;
     Vek_3DBorder insertBorder;
     int insertWidth;
     int insertBorderWidth;
-    Vek_Item *focusItemPtr;
+    Vek_Item *focusItem;
     int gotFocus;
     int cursorOn;
 } Vek_CanvasTextInfo;

@@ -40,5 +40,6 @@ const VekCmd VekBuiltinCommands[] = {
     {"scrollbar", Vek_ScrollbarCmd},
     {"entry", Vek_EntryCmd},
     {"listbox", Vek_ListboxCmd},
+    {"canvas", Vek_CanvasCmd},
     {nullptr, nullptr},
 };

@@ -1,0 +1,225 @@
+// The "image" item: an image of the image system shown at a point of the
+// canvas, placed by an anchor.  The item holds one use of the image and
+// redraws what the image system says has changed.
+#include "vekCanvItemBox.h"
+
+#include <cstddef>
+#include <cstdio>
+
+namespace {
+
+struct ImageItem {
+    Vek_Item header;
+    VekCanvas *canvas;
+    double x, y;
+    int anchor;
+    char *imageString; // "-image", NULL for none
+    Vek_Image *image;  // the use of the image, NULL for none
+};
+
+char *Text(const char *text)
+{
+    return const_cast<char *>(text);
+}
+
+Vek_CustomOption tagsOption = {Vek_CanvasTagsParseProc, Vek_CanvasTagsPrintProc, nullptr};
+
+Vek_ConfigSpec configSpecs[] = {
+    {VEK_CONFIG_ANCHOR, Text("-anchor"), nullptr, nullptr, Text("center"),
+     int(offsetof(ImageItem, anchor)), VEK_CONFIG_DONT_SET_DEFAULT, nullptr},
+    {VEK_CONFIG_STRING, Text("-image"), nullptr, nullptr, nullptr,
+     int(offsetof(ImageItem, imageString)), VEK_CONFIG_NULL_OK, nullptr},
+    {VEK_CONFIG_CUSTOM, Text("-tags"), nullptr, nullptr, nullptr, 0, VEK_CONFIG_NULL_OK,
+     &tagsOption},
+    {VEK_CONFIG_END, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr},
+};
+
+ImageItem *AsImageItem(Vek_Item *item)
+{
+    return reinterpret_cast<ImageItem *>(item);
+}
+
+void ComputeBbox(ImageItem *item)
+{
+    int width = 0, height = 0;
+    if (item->image != nullptr) {
+        Vek_SizeOfImage(item->image, &width, &height);
+    }
+    VekCanvasAnchorBox(&item->header, item->x, item->y, width, height, item->anchor,
+                       item->image == nullptr);
+}
+
+// The image changed (x, y, width, height of it) and is now imageWidth by
+// imageHeight: a new size redraws the old box and the whole image.
+void ImageItemChangedProc(ClientData clientData, int x, int y, int width, int height,
+                          int imageWidth, int imageHeight)
+{
+    auto *item = static_cast<ImageItem *>(clientData);
+    Vek_Item &box = item->header;
+    if (imageWidth != box.x2 - box.x1 || imageHeight != box.y2 - box.y1) {
+        VekCanvasRedrawItem(item->canvas, &box);
+        x = y = 0;
+        width = imageWidth;
+        height = imageHeight;
+    }
+    ComputeBbox(item);
+    Vek_CanvasEventuallyRedraw(item->canvas, box.x1 + x, box.y1 + y, box.x1 + x + width,
+                               box.y1 + y + height);
+}
+
+int ImageItemConfigure(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr, int argc,
+                       char **argv, int flags)
+{
+    ImageItem *item = AsImageItem(itemPtr);
+    VekWindow *window = Vek_CanvasVekwin(canvas);
+    if (Vek_ConfigureWidget(interp, window, configSpecs, argc, argv,
+                            reinterpret_cast<char *>(item), flags) != KEL_OK) {
+        return KEL_ERROR;
+    }
+    Vek_Image *image = nullptr;
+    if (item->imageString != nullptr) {
+        image = Vek_GetImage(interp, window, item->imageString, ImageItemChangedProc, item);
+        if (image == nullptr) {
+            return KEL_ERROR;
+        }
+    }
+    if (item->image != nullptr) {
+        Vek_FreeImage(item->image);
+    }
+    item->image = image;
+    ComputeBbox(item);
+    return KEL_OK;
+}
+
+void ImageItemDelete(Vek_Canvas, Vek_Item *itemPtr, Display *)
+{
+    ImageItem *item = AsImageItem(itemPtr);
+    if (item->imageString != nullptr) {
+        Kel_Free(item->imageString);
+        item->imageString = nullptr;
+    }
+    if (item->image != nullptr) {
+        Vek_FreeImage(item->image);
+        item->image = nullptr;
+    }
+}
+
+int ImageItemCreate(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr, int argc,
+                    char **argv)
+{
+    ImageItem *item = AsImageItem(itemPtr);
+    if (argc < 2) {
+        Kel_AppendResult(interp, "wrong # args: should be \"",
+                         Vek_PathName(Vek_CanvasVekwin(canvas)), " create ",
+                         itemPtr->itemType->name, " x y ?options?\"", nullptr);
+        return KEL_ERROR;
+    }
+    item->canvas = canvas;
+    item->anchor = VEK_ANCHOR_CENTER;
+    item->imageString = nullptr;
+    item->image = nullptr;
+    if (Vek_CanvasGetCoord(interp, canvas, argv[0], &item->x) != KEL_OK ||
+        Vek_CanvasGetCoord(interp, canvas, argv[1], &item->y) != KEL_OK) {
+        return KEL_ERROR;
+    }
+    if (ImageItemConfigure(interp, canvas, itemPtr, argc - 2, argv + 2, 0) != KEL_OK) {
+        ImageItemDelete(canvas, itemPtr, nullptr);
+        return KEL_ERROR;
+    }
+    return KEL_OK;
+}
+
+int ImageItemCoords(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr, int argc,
+                    char **argv)
+{
+    ImageItem *item = AsImageItem(itemPtr);
+    if (argc == 0) {
+        char x[KEL_DOUBLE_SPACE], y[KEL_DOUBLE_SPACE];
+        Kel_PrintDouble(interp, item->x, x);
+        Kel_PrintDouble(interp, item->y, y);
+        Kel_AppendResult(interp, x, " ", y, nullptr);
+        return KEL_OK;
+    }
+    if (argc != 2) {
+        char message[80];
+        snprintf(message, sizeof message, "wrong # coordinates: expected 0 or 2, got %d", argc);
+        Kel_SetResult(interp, message, KEL_VOLATILE);
+        return KEL_ERROR;
+    }
+    double x, y;
+    if (Vek_CanvasGetCoord(interp, canvas, argv[0], &x) != KEL_OK ||
+        Vek_CanvasGetCoord(interp, canvas, argv[1], &y) != KEL_OK) {
+        return KEL_ERROR;
+    }
+    item->x = x;
+    item->y = y;
+    ComputeBbox(item);
+    return KEL_OK;
+}
+
+// Draws the part of the image under the redrawn area.
+void ImageItemDisplay(Vek_Canvas canvas, Vek_Item *itemPtr, Display *, Drawable drawable, int x,
+                      int y, int width, int height)
+{
+    ImageItem *item = AsImageItem(itemPtr);
+    if (item->image == nullptr) {
+        return;
+    }
+    short drawableX, drawableY;
+    Vek_CanvasDrawableCoords(canvas, x, y, &drawableX, &drawableY);
+    Vek_RedrawImage(item->image, x - itemPtr->x1, y - itemPtr->y1, width, height, drawable,
+                    drawableX, drawableY);
+}
+
+double ImageItemToPoint(Vek_Canvas, Vek_Item *itemPtr, double *pointPtr)
+{
+    return VekCanvasBoxToPoint(itemPtr, pointPtr, 0.0);
+}
+
+int ImageItemToArea(Vek_Canvas, Vek_Item *itemPtr, double *rectPtr)
+{
+    return VekCanvasBoxToArea(itemPtr, rectPtr);
+}
+
+// Only the point moves; the image keeps its size.
+void ImageItemScale(Vek_Canvas, Vek_Item *itemPtr, double originX, double originY,
+                    double scaleX, double scaleY)
+{
+    ImageItem *item = AsImageItem(itemPtr);
+    item->x = originX + scaleX * (item->x - originX);
+    item->y = originY + scaleY * (item->y - originY);
+    ComputeBbox(item);
+}
+
+void ImageItemMove(Vek_Canvas, Vek_Item *itemPtr, double dx, double dy)
+{
+    ImageItem *item = AsImageItem(itemPtr);
+    item->x += dx;
+    item->y += dy;
+    ComputeBbox(item);
+}
+
+}  // namespace
+
+Vek_ItemType vekImageType = {
+    "image",
+    int(sizeof(ImageItem)),
+    ImageItemCreate,
+    configSpecs,
+    ImageItemConfigure,
+    ImageItemCoords,
+    ImageItemDelete,
+    ImageItemDisplay,
+    0,
+    ImageItemToPoint,
+    ImageItemToArea,
+    nullptr,
+    ImageItemScale,
+    ImageItemMove,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+};

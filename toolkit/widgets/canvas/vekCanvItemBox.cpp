@@ -1,0 +1,108 @@
+// Boxes of the items anchored at a point (images and windows).
+#include "vekCanvItemBox.h"
+
+#include <climits>
+#include <cmath>
+
+namespace {
+
+// The nearest integer, halves away from zero, pinned to the int range.
+int RoundAway(double value)
+{
+    value = value >= 0 ? value + 0.5 : value - 0.5;
+    if (!(value > INT_MIN / 2)) {
+        return INT_MIN / 2;
+    }
+    if (value >= INT_MAX / 2) {
+        return INT_MAX / 2;
+    }
+    return int(value);
+}
+
+}  // namespace
+
+void VekCanvasAnchorBox(Vek_Item *itemPtr, double x, double y, int width, int height,
+                        int anchor, bool empty)
+{
+    int left = RoundAway(x), top = RoundAway(y);
+    if (empty) {
+        itemPtr->x1 = itemPtr->x2 = left;
+        itemPtr->y1 = itemPtr->y2 = top;
+        return;
+    }
+    switch (anchor) {
+    case VEK_ANCHOR_N:
+        left -= width / 2;
+        break;
+    case VEK_ANCHOR_NE:
+        left -= width;
+        break;
+    case VEK_ANCHOR_E:
+        left -= width;
+        top -= height / 2;
+        break;
+    case VEK_ANCHOR_SE:
+        left -= width;
+        top -= height;
+        break;
+    case VEK_ANCHOR_S:
+        left -= width / 2;
+        top -= height;
+        break;
+    case VEK_ANCHOR_SW:
+        top -= height;
+        break;
+    case VEK_ANCHOR_W:
+        top -= height / 2;
+        break;
+    case VEK_ANCHOR_NW:
+        break;
+    default:
+        left -= width / 2;
+        top -= height / 2;
+        break;
+    }
+    itemPtr->x1 = left;
+    itemPtr->y1 = top;
+    itemPtr->x2 = left + width;
+    itemPtr->y2 = top + height;
+}
+
+int VekCanvasBoxToArea(const Vek_Item *itemPtr, const double *rectPtr)
+{
+    if (rectPtr[2] <= itemPtr->x1 || rectPtr[0] >= itemPtr->x2 || rectPtr[3] <= itemPtr->y1 ||
+        rectPtr[1] >= itemPtr->y2) {
+        return -1;
+    }
+    if (rectPtr[0] <= itemPtr->x1 && rectPtr[1] <= itemPtr->y1 && rectPtr[2] >= itemPtr->x2 &&
+        rectPtr[3] >= itemPtr->y2) {
+        return 1;
+    }
+    return 0;
+}
+
+double VekCanvasBoxToPoint(const Vek_Item *itemPtr, const double *pointPtr, double edge)
+{
+    auto axis = [edge](double p, int low, int high) {
+        if (p < low) {
+            return low - p;
+        }
+        if (edge > 0 ? p >= high : p > high) {
+            return p + edge - high;
+        }
+        return 0.0;
+    };
+    return std::hypot(axis(pointPtr[0], itemPtr->x1, itemPtr->x2),
+                      axis(pointPtr[1], itemPtr->y1, itemPtr->y2));
+}
+
+int VekCanvasScaledSize(double size)
+{
+    if (!(size > -32767.0)) {
+        return -32767;
+    }
+    if (size > 32767.0) {
+        return 32767;
+    }
+    return int(size);
+}
