@@ -110,7 +110,9 @@ void VekCanvasBindProc(ClientData clientData, XEvent *eventPtr)
 
 // Finds the item under the pointer of the event (or of the last pointer
 // event) and makes it current, with a Leave for the old current item and an
-// Enter for the new one; while a button is down the current item stays.
+// Enter for the new one.  While a button is down the current item stays,
+// and the crossing waits for the release: the item that had the press sees
+// its Leave once, after its release, and the new item its Enter then.
 void VekCanvasPickCurrentItem(VekCanvas *canvas, XEvent *eventPtr)
 {
     bool buttonDown = (canvas->state & int(kAnyButton)) != 0;
@@ -157,7 +159,18 @@ void VekCanvasPickCurrentItem(VekCanvas *canvas, XEvent *eventPtr)
         return;
     }
 
-    if (canvas->currentItem != nullptr && !(canvas->flags & VEK_CANVAS_LEFT_GRABBED_ITEM)) {
+    // While a button is down the item that had the press stays current and
+    // sees no crossing: leaving it only sets the flag, coming back clears it.
+    if (buttonDown) {
+        if (canvas->newCurrentItem != canvas->currentItem) {
+            canvas->flags |= VEK_CANVAS_LEFT_GRABBED_ITEM;
+        } else {
+            canvas->flags &= ~VEK_CANVAS_LEFT_GRABBED_ITEM;
+        }
+        return;
+    }
+
+    if (canvas->currentItem != nullptr) {
         XEvent event = canvas->pickEvent;
         event.type = LeaveNotify;
         event.xcrossing.detail = NotifyAncestor;
@@ -165,13 +178,9 @@ void VekCanvasPickCurrentItem(VekCanvas *canvas, XEvent *eventPtr)
         canvas->flags |= VEK_CANVAS_REPICK_IN_PROGRESS;
         CanvasDoEvent(canvas, &event);
         canvas->flags &= ~VEK_CANVAS_REPICK_IN_PROGRESS;
-        if (canvas->currentItem == left && !buttonDown) {
+        if (canvas->currentItem == left) {
             VekCanvasRemoveTag(canvas, left, vekCanvasCurrentUid, true);
         }
-    }
-    if (canvas->newCurrentItem != canvas->currentItem && buttonDown) {
-        canvas->flags |= VEK_CANVAS_LEFT_GRABBED_ITEM;
-        return;
     }
 
     canvas->flags &= ~VEK_CANVAS_LEFT_GRABBED_ITEM;
