@@ -34,6 +34,7 @@ Vek_ConfigSpec configSpecs[] = {
     CANVAS_ROW(VEK_CONFIG_DOUBLE, "-closeenough", "closeEnough", "CloseEnough", "1",
                closeEnough, 0),
     CANVAS_ROW(VEK_CONFIG_BOOLEAN, "-confine", "confine", "Confine", "1", confine, 0),
+    CANVAS_ROW(VEK_CONFIG_ACTIVE_CURSOR, "-cursor", "cursor", "Cursor", "", cursor, kNullOk),
     CANVAS_ROW(VEK_CONFIG_PIXELS, "-height", "height", "Height", "7c", height, 0),
     CANVAS_ROW(VEK_CONFIG_COLOR, "-highlightbackground", "highlightBackground",
                "HighlightBackground", "SystemButtonFace", highlightBgColor, 0),
