@@ -6,6 +6,7 @@
 #include "vekCanvas.h"
 #include "vekCanvasTestItem.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -57,8 +58,15 @@ TEST_F(CanvasInterface, RegistryKeepsTheBuiltInOrderAndReplacesByName)
     std::vector<std::string> names = TypeNames();
     ASSERT_GE(names.size(), 3u);
     EXPECT_EQ(names[0], "testbox");
-    EXPECT_EQ(names[names.size() - 2], "image");
     EXPECT_EQ(names.back(), "window");
+    // The built-in types follow in their documented order.
+    const std::vector<std::string> documented = {"rectangle", "text", "line", "polygon", "image",
+                                                 "oval",      "bitmap", "arc", "window"};
+    auto next = documented.begin();
+    for (size_t i = 1; i < names.size(); i++) {
+        next = std::find(next, documented.end(), names[i]);
+        ASSERT_NE(next, documented.end()) << names[i] << " out of order";
+    }
 
     // A type named like a built-in one shadows it for every canvas; items
     // already made keep the record they were made with.

@@ -204,5 +204,10 @@ bool VekCanvasNames(const char *word, const char *name, size_t minLength);
 
 extern Vek_ItemType vekImageType;  /* vekCanvImg.cpp */
 extern Vek_ItemType vekWindowType; /* vekCanvWind.cpp */
+extern Vek_ItemType vekRectangleType; /* vekCanvRect.cpp */
+extern Vek_ItemType vekOvalType;      /* vekCanvRect.cpp */
+extern Vek_ItemType vekLineType;      /* vekCanvLine.cpp */
+extern Vek_ItemType vekPolygonType;   /* vekCanvPoly.cpp */
+extern Vek_ItemType vekArcType;       /* vekCanvArc.cpp */
 
 #endif

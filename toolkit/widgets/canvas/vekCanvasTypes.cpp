@@ -17,7 +17,12 @@ Vek_ItemType *typeList = nullptr;
 // they are documented: rectangle, text, line, polygon, image, oval, bitmap,
 // arc, window, of which the types not yet part of the library are absent).
 Vek_ItemType *const builtinTypes[] = {
+    &vekRectangleType,
+    &vekLineType,
+    &vekPolygonType,
     &vekImageType,
+    &vekOvalType,
+    &vekArcType,
     &vekWindowType,
 };
 
