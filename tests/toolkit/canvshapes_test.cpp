@@ -4,10 +4,12 @@
 #include "vekTest.h"
 
 #include "vekCanvas.h"
+#include "vekResource.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -174,6 +176,47 @@ TEST_F(CanvasShapes, Areas)
             << c.item << " against " << c.x1 << "," << c.y1 << "," << c.x2 << "," << c.y2;
         Kel_Eval(interp, ".c delete all");
     }
+}
+
+// Every colour, bitmap and GC an item takes is given back when it is
+// deleted, reconfigured or fails to be made.
+TEST_F(CanvasShapes, ResourcesAreReleased)
+{
+    auto counts = [] {
+        return std::vector<int>{VekLiveColors(), VekLiveBitmaps(), VekLiveGCs()};
+    };
+    std::vector<int> before = counts();
+    const char *items[] = {
+        "rectangle 0 0 10 10 -fill #123456 -outline #654321 -stipple gray50 -width 3",
+        "oval 0 0 10 10 -fill #123456 -outline #654321 -stipple gray25",
+        "line 0 0 10 10 20 0 -fill #123456 -stipple gray50 -arrow both -smooth 1",
+        "polygon 0 0 10 0 5 10 -fill #123456 -outline #654321 -stipple gray50",
+        "arc 0 0 10 10 -fill #123456 -outline #654321 -stipple gray50 -outlinestipple gray25 "
+        "-style chord",
+    };
+    for (const char *words : items) {
+        Make(words);
+    }
+    Kel_Eval(interp, "update");
+    EXPECT_NE(counts(), before);
+    Kel_Eval(interp, ".c itemconfigure all -fill #abcdef -stipple gray12");
+    Kel_Eval(interp, ".c itemconfigure all -fill {} -stipple {}");
+    Kel_Eval(interp, ".c delete all");
+    EXPECT_EQ(counts(), before);
+
+    // Creations that fail after some options were taken.
+    const char *failing[] = {
+        "rectangle 0 0 10 10 -fill #123456 -stipple gray50 -outline nosuchcolour",
+        "line 0 0 10 10 -fill #123456 -stipple gray50 -arrow sideways",
+        "polygon 0 0 10 0 5 10 -outline #654321 -stipple gray50 -width x",
+        "arc 0 0 10 10 -fill #123456 -outlinestipple gray50 -style wedge",
+    };
+    for (const char *words : failing) {
+        std::string script = std::string(".c create ") + words;
+        EXPECT_EQ(Kel_Eval(interp, script.c_str()), KEL_ERROR) << words;
+        EXPECT_EQ(counts(), before) << words;
+    }
+    EXPECT_STREQ((Kel_Eval(interp, ".c find all"), interp->result), "");
 }
 
 }  // namespace
