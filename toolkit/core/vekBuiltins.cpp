@@ -41,5 +41,6 @@ const VekCmd VekBuiltinCommands[] = {
     {"entry", Vek_EntryCmd},
     {"listbox", Vek_ListboxCmd},
     {"canvas", Vek_CanvasCmd},
+    {"text", Vek_TextCmd},
     {nullptr, nullptr},
 };

@@ -384,6 +384,65 @@ int VekTextMarkCmd(VekText *widget, Kel_Interp *interp, int argc, char **argv);
 void VekTextInsertDisplayProc(VekTextChunk *chunk, int x, int y, int height, int baseline,
                               Display *display, Drawable drawable, int screenY);
 
+/* ---- The widget (vekTextWidget*.cpp, vekTextCmd*.cpp) ---------------------------------- */
+
+/* Library-wide words, interned by the first "text" command. */
+extern Vek_Uid vekTextCharUid, vekTextDisabledUid, vekTextNoneUid, vekTextNormalUid,
+    vekTextWordUid;
+
+/* Parses a -tabs list; NULL (and a message) on error, free with Kel_Free. */
+VekTextTabArray *VekTextGetTabs(Kel_Interp *interp, VekWindow *window, const char *string);
+/* The PRIMARY selection was taken by another owner. */
+void VekTextLostSelection(ClientData clientData);
+
+/* ---- Tags (vekTextTag*.cpp) --------------------------------------------------------------- */
+
+VekTextTag *VekTextCreateTag(VekText *widget, const char *name);
+void VekTextFreeTag(VekText *widget, VekTextTag *tag);
+int VekTextTagCmd(VekText *widget, Kel_Interp *interp, int argc, char **argv);
+/* Event handler for key, button, crossing and motion events: tag bindings. */
+void VekTextBindProc(ClientData clientData, XEvent *eventPtr);
+/* Moves the mark "current" and the current tags to the character under the
+ * point of the event, with Leave and Enter for the tags left and entered. */
+void VekTextPickCurrent(VekText *widget, XEvent *eventPtr);
+
+/* ---- The display engine (vekTextDisp*.cpp, vekTextWind*.cpp) ---------------------------- */
+
+/* Non-zero: the display engine traces its redisplay (set by "debug"). */
+extern int vekTextDebug;
+
+void VekTextCreateDInfo(VekText *widget); /* sets widget->dInfoPtr */
+void VekTextFreeDInfo(VekText *widget);
+/* The characters from index1 up to index2 change (before the edit). */
+void VekTextChanged(VekText *widget, VekTextIndex *index1, VekTextIndex *index2);
+/* The look of tag's characters between the indices (NULL: the whole text)
+ * changes: withTag 1 the ranges that have the tag, 0 those without it. */
+void VekTextRedrawTag(VekText *widget, VekTextIndex *index1, VekTextIndex *index2,
+                      VekTextTag *tag, int withTag);
+void VekTextRedrawRegion(VekText *widget, int x, int y, int width, int height);
+void VekTextEventuallyRepick(VekText *widget);
+void VekTextRelayoutWindow(VekText *widget);
+void VekTextSetYView(VekText *widget, VekTextIndex *index, int pickPlace);
+/* The position nearest to the window point x, y. */
+void VekTextPixelIndex(VekText *widget, int x, int y, VekTextIndex *indexPtr);
+/* 0 and the character's box, or -1 when it is not shown. */
+int VekTextCharBbox(VekText *widget, VekTextIndex *index, int *xPtr, int *yPtr, int *widthPtr,
+                    int *heightPtr);
+/* 0 and the display line's box and baseline, or -1 when it is not shown. */
+int VekTextDLineInfo(VekText *widget, VekTextIndex *index, int *xPtr, int *yPtr, int *widthPtr,
+                     int *heightPtr, int *basePtr);
+/* Subcommands; argv[0] is the widget's path, argv[1] the subcommand. */
+int VekTextSeeCmd(VekText *widget, Kel_Interp *interp, int argc, char **argv);
+int VekTextXviewCmd(VekText *widget, Kel_Interp *interp, int argc, char **argv);
+int VekTextYviewCmd(VekText *widget, Kel_Interp *interp, int argc, char **argv);
+int VekTextScanCmd(VekText *widget, Kel_Interp *interp, int argc, char **argv);
+int VekTextWindowCmd(VekText *widget, Kel_Interp *interp, int argc, char **argv);
+/* The type of embedded-window segments. */
+extern VekTextSegType vekTextWindowType;
+/* 1 and the embedded window's position when the text holds the window
+ * name, else 0. */
+int VekTextWindowIndex(VekText *widget, const char *name, VekTextIndex *indexPtr);
+
 #ifdef __cplusplus
 }
 #endif

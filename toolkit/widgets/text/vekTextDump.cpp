@@ -1,0 +1,184 @@
+// The "dump" subcommand: the contents of a range as typed items (text
+// pieces, marks, tag toggles, embedded windows) with their indices, as a
+// list or through a script called for each item.
+#include "vekTextWidget.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int kText = 1;
+constexpr int kMark = 2;
+constexpr int kTag = 4;
+constexpr int kWindow = 8;
+constexpr int kAll = kText | kMark | kTag | kWindow;
+// Beyond the end of any line.
+constexpr int kLineEnd = 32000000;
+
+// Reports one item: appended to the result as three elements, or passed
+// to the script as one list (whose outcome does not stop the dump).
+void DumpSegment(Kel_Interp *interp, const char *key, const char *value, const char *script,
+                 int lineNumber, int offset)
+{
+    char index[VEK_TEXT_INDEX_SPACE];
+    snprintf(index, sizeof(index), "%d.%d", lineNumber, offset);
+    if (script == nullptr) {
+        Kel_AppendElement(interp, key);
+        Kel_AppendElement(interp, value);
+        Kel_AppendElement(interp, index);
+        return;
+    }
+    const char *words[] = {key, value, index};
+    char *list = Kel_Merge(3, words);
+    Kel_VarEval(interp, script, " ", list, nullptr);
+    Kel_Free(list);
+}
+
+// The segment number segNumber of line lineIndex (0-based), or NULL when
+// the line or the segment no longer exists.
+VekTextSegment *FindSegment(VekText *widget, int lineIndex, int segNumber)
+{
+    if (lineIndex > VekBTreeNumLines(widget->tree)) {
+        return nullptr;
+    }
+    VekTextSegment *seg = VekBTreeFindLine(widget->tree, lineIndex)->segments;
+    for (int i = 0; i < segNumber && seg != nullptr; i++) {
+        seg = seg->next;
+    }
+    return seg;
+}
+
+// The segments of line number lineIndex (0-based) between the offsets
+// start and end.  After each script the segment is found again by its line
+// and place, so a script that edits the text cannot leave the walk on a
+// freed segment; an edited line is walked as it now is.
+void DumpLine(Kel_Interp *interp, VekText *widget, int kinds, int lineIndex, int start, int end,
+              const char *script)
+{
+    int lineNumber = lineIndex + 1;
+    int offset = 0;
+    int segNumber = 0;
+    VekTextSegment *seg = FindSegment(widget, lineIndex, 0);
+    while (seg != nullptr && offset < end) {
+        const char *key = nullptr;
+        std::string value;
+        int at = offset;
+        if (seg->type == &vekTextCharType) {
+            if ((kinds & kText) && offset + seg->size > start) {
+                int first = offset < start ? start - offset : 0;
+                int last = offset + seg->size > end ? end - offset : seg->size;
+                key = "text";
+                value.assign(VekTextSegChars(seg) + first, static_cast<size_t>(last - first));
+                at = offset + first;
+            }
+        } else if (offset >= start) {
+            if ((kinds & kMark) &&
+                (seg->type == &vekTextRightMarkType || seg->type == &vekTextLeftMarkType)) {
+                key = "mark";
+                value = Kel_GetHashKey(&widget->markTable, seg->body.mark.entry);
+            } else if ((kinds & kTag) && seg->type == &vekTextToggleOnType) {
+                key = "tagon";
+                value = seg->body.toggle.tag->name;
+            } else if ((kinds & kTag) && seg->type == &vekTextToggleOffType) {
+                key = "tagoff";
+                value = seg->body.toggle.tag->name;
+            } else if ((kinds & kWindow) && seg->type == &vekTextWindowType) {
+                VekWindow *window = seg->body.window.window;
+                key = "window";
+                value = window != nullptr ? window->pathName : "";
+            }
+        }
+        offset += seg->size;
+        segNumber++;
+        if (key == nullptr) {
+            seg = seg->next;
+            continue;
+        }
+        DumpSegment(interp, key, value.c_str(), script, lineNumber, at);
+        seg = script == nullptr ? seg->next : FindSegment(widget, lineIndex, segNumber);
+    }
+}
+
+int Usage(Kel_Interp *interp, const char *path)
+{
+    Kel_AppendResult(interp, "Usage: ", path,
+                     " dump ?-all -text -mark -tag -window? ?-command script? index ?index2?",
+                     nullptr);
+    return KEL_ERROR;
+}
+
+bool SwitchPrefix(const char *word, const char *name)
+{
+    return strncmp(word, name, strlen(word)) == 0;
+}
+
+}  // namespace
+
+int TextDumpCmd(VekText *widget, Kel_Interp *interp, int argc, char **argv)
+{
+    int kinds = 0;
+    const char *script = nullptr;
+    int i = 2;
+    for (; i < argc && argv[i][0] == '-'; i++) {
+        const char *word = argv[i];
+        if (SwitchPrefix(word, "-all")) {
+            kinds = kAll;
+        } else if (SwitchPrefix(word, "-text")) {
+            kinds |= kText;
+        } else if (SwitchPrefix(word, "-tag")) {
+            kinds |= kTag;
+        } else if (SwitchPrefix(word, "-mark")) {
+            kinds |= kMark;
+        } else if (SwitchPrefix(word, "-window")) {
+            kinds |= kWindow;
+        } else if (SwitchPrefix(word, "-command")) {
+            if (++i >= argc) {
+                return Usage(interp, argv[0]);
+            }
+            script = argv[i];
+        } else {
+            return Usage(interp, argv[0]);
+        }
+    }
+    if (i >= argc) {
+        return Usage(interp, argv[0]);
+    }
+    if (kinds == 0) {
+        kinds = kAll;
+    }
+    VekTextIndex index1, index2;
+    if (VekTextGetIndex(interp, widget, argv[i], &index1) != KEL_OK) {
+        return KEL_ERROR;
+    }
+    bool atEnd = false;
+    if (i + 1 >= argc) {
+        VekTextIndexForwChars(&index1, 1, &index2);
+    } else {
+        if (VekTextGetIndex(interp, widget, argv[i + 1], &index2) != KEL_OK) {
+            return KEL_ERROR;
+        }
+        const char *word = argv[i + 1];
+        atEnd = word[0] != '\0' && SwitchPrefix(word, "end");
+    }
+    if (VekTextIndexCmp(&index1, &index2) >= 0) {
+        return KEL_OK;
+    }
+    int line1 = VekBTreeLineIndex(index1.line);
+    int line2 = VekBTreeLineIndex(index2.line);
+    int offset2 = index2.offset;
+    if (line1 == line2) {
+        DumpLine(interp, widget, kinds, line1, index1.offset, offset2, script);
+    } else {
+        DumpLine(interp, widget, kinds, line1, index1.offset, kLineEnd, script);
+        for (int line = line1 + 1; line < line2; line++) {
+            DumpLine(interp, widget, kinds, line, 0, kLineEnd, script);
+        }
+        DumpLine(interp, widget, kinds, line2, 0, offset2, script);
+    }
+    if (atEnd) {
+        DumpLine(interp, widget, kinds & ~kText, line2, 0, 1, script);
+    }
+    return KEL_OK;
+}
