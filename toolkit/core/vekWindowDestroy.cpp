@@ -114,7 +114,9 @@ void Vek_DestroyWindow(VekWindow *window)
             FreeApplication(mainInfo);
         }
     }
-    Kel_Free(window);
+    // A caller that delivered the event whose binding destroyed the window
+    // may still hold the record (Kel_Preserve): it goes when they let go.
+    Kel_EventuallyFree(window, KEL_DYNAMIC);
 }
 
 }  // extern "C"

@@ -30,23 +30,27 @@ void DeliverStructureEvent(VekWindow *window, int type)
 extern "C" {
 
 // Maps window, making it exist first; nothing when it is mapped already.
-// A top-level is mapped by the window manager, in its frame.
+// A top-level is mapped by the window manager, in its frame.  Making the
+// window exist may deliver the ConfigureNotify it is owed, and a binding
+// may destroy the window then: the record is held until this returns, and
+// a destroyed window (its id gone) is left alone.
 void Vek_MapWindow(VekWindow *window)
 {
     if (window->flags & VEK_WIN_MAPPED) {
         return;
     }
+    Kel_Preserve(window);
     Vek_MakeWindowExist(window);
-    if (window->windowId == None) {
-        return;
+    if (window->windowId != None && !(window->flags & VEK_WIN_DEAD)) {
+        if (window->flags & VEK_WIN_TOP_LEVEL) {
+            VekWmMapWindow(window);
+        } else {
+            window->flags |= VEK_WIN_MAPPED;
+            XMapWindow(window->display, window->windowId);
+            DeliverStructureEvent(window, MapNotify);
+        }
     }
-    if (window->flags & VEK_WIN_TOP_LEVEL) {
-        VekWmMapWindow(window);
-        return;
-    }
-    window->flags |= VEK_WIN_MAPPED;
-    XMapWindow(window->display, window->windowId);
-    DeliverStructureEvent(window, MapNotify);
+    Kel_Release(window);
 }
 
 // Unmaps window; nothing unless it is mapped and not dying.
