@@ -192,6 +192,10 @@ extern VekTextSegType vekTextToggleOffType; /* "toggleOff", left gravity */
 extern VekTextSegType vekTextRightMarkType; /* "mark", right gravity */
 extern VekTextSegType vekTextLeftMarkType;  /* "mark", left gravity */
 
+/* The layout procedures of characters and of marks (the display engine). */
+VekTextSegLayoutProc VekTextCharLayoutProc;
+VekTextSegLayoutProc VekTextMarkLayoutProc;
+
 /* Non-zero: every edit of a tree ends with a full consistency check. */
 extern int vekBTreeDebug;
 

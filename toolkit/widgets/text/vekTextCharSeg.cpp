@@ -14,10 +14,10 @@ void CharCheckProc(VekTextSegment *seg, VekTextLine *line);
 
 }  // namespace
 
-// The display engine's layout procedure of character chunks fills the
-// layout slot when the display lands; until then characters make no chunk.
+// Characters are laid out by the display engine (VekTextCharLayoutProc).
 VekTextSegType vekTextCharType = {
-    "character", 0, CharSplitProc, CharDeleteProc, CharCleanupProc, nullptr, nullptr, CharCheckProc,
+    "character", 0,       CharSplitProc,         CharDeleteProc,
+    CharCleanupProc, nullptr, VekTextCharLayoutProc, CharCheckProc,
 };
 
 // A new character segment holding size characters of chars; next is NULL.

@@ -287,9 +287,10 @@ const char *WordBase(VekText *widget, const char *string, VekTextIndex *indexPtr
 {
     const char *p = WordEnd(string);
     std::string word(string, static_cast<size_t>(p - string));
-    // A word starting with "." is first looked up among the embedded windows
-    // (VekTextWindowIndex); until they exist no window is in a text, so such
-    // a word goes on as a mark name.
+    // A word starting with "." is first looked up among the embedded windows.
+    if (word[0] == '.' && VekTextWindowIndex(widget, word.c_str(), indexPtr)) {
+        return p;
+    }
     if (word[0] == 'e' && IsPrefix(word.c_str(), word.size(), "end")) {
         VekTextMakeIndex(widget->tree, VekBTreeNumLines(widget->tree), 0, indexPtr);
         return p;
@@ -320,12 +321,10 @@ int VekTextGetIndex(Kel_Interp *interp, VekText *widget, const char *string,
     if (code != KEL_OK) {
         if (string[0] == '@') {
             long x, y;
-            if (ParsePoint(string, &x, &y) != nullptr) {
-                // The point (clamped to ints) names the character nearest to
-                // it through the display engine's VekTextPixelIndex.  Until
-                // the display exists a text shows no characters, so no point
-                // names one and the form is an error.
-                p = nullptr;
+            p = ParsePoint(string, &x, &y);
+            if (p != nullptr) {
+                // The point (clamped to ints) names the character nearest to it.
+                VekTextPixelIndex(widget, ClampToInt(x), ClampToInt(y), indexPtr);
             }
         } else if (isdigit(static_cast<unsigned char>(string[0])) || string[0] == '-') {
             p = LineCharBase(widget, string, indexPtr);

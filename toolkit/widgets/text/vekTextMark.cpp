@@ -12,16 +12,30 @@ void MarkCheckProc(VekTextSegment *seg, VekTextLine *line);
 
 }  // namespace
 
-// The layout slot takes the marks' layout procedure with the display engine:
-// only the "insert" mark makes a chunk (the insertion cursor, drawn by
-// VekTextInsertDisplayProc); until then no mark is laid out.
+// Marks are laid out by the display engine (VekTextMarkLayoutProc): only the
+// "insert" mark makes a chunk, the insertion cursor.
 VekTextSegType vekTextRightMarkType = {
-    "mark", 0, nullptr, MarkDeleteProc, MarkCleanupProc, nullptr, nullptr, MarkCheckProc,
+    "mark",  0,       nullptr, MarkDeleteProc, MarkCleanupProc, nullptr, VekTextMarkLayoutProc,
+    MarkCheckProc,
 };
 
 VekTextSegType vekTextLeftMarkType = {
-    "mark", 1, nullptr, MarkDeleteProc, MarkCleanupProc, nullptr, nullptr, MarkCheckProc,
+    "mark",  1,       nullptr, MarkDeleteProc, MarkCleanupProc, nullptr, VekTextMarkLayoutProc,
+    MarkCheckProc,
 };
+
+namespace {
+
+// The character at index and the one after it are drawn again (the
+// insertion cursor moves away from or onto their boundary).
+void CursorChanged(VekText *widget, VekTextIndex *index)
+{
+    VekTextIndex after;
+    VekTextIndexForwChars(index, 1, &after);
+    VekTextChanged(widget, index, &after);
+}
+
+}  // namespace
 
 // Creates the mark name (right gravity) at index, or moves it there.  The
 // "insert" mark never rests on the final empty line: set there, it goes
@@ -44,8 +58,9 @@ VekTextSegment *VekTextSetMark(VekText *widget, const char *name, VekTextIndex *
     } else {
         mark = static_cast<VekTextSegment *>(Kel_GetHashValue(entry));
         if (mark == widget->insertMarkPtr) {
-            // The display engine redraws the old cursor's character here
-            // (VekTextChanged from the old position to one character after).
+            VekTextIndex old;
+            VekTextMarkSegToIndex(widget, mark, &old);
+            CursorChanged(widget, &old);
             if (VekBTreeNextLine(where.line) == nullptr) {
                 VekTextIndexBackChars(&where, 1, &where);
             }
@@ -53,8 +68,9 @@ VekTextSegment *VekTextSetMark(VekText *widget, const char *name, VekTextIndex *
         VekBTreeUnlinkSegment(widget->tree, mark, mark->body.mark.line);
     }
     VekBTreeLinkSegment(mark, &where);
-    // For "insert" the display engine redraws the new cursor's character
-    // here (VekTextChanged from the new position to one character after).
+    if (mark == widget->insertMarkPtr) {
+        CursorChanged(widget, &where);
+    }
     return mark;
 }
 
