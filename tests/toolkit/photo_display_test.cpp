@@ -6,6 +6,7 @@
 #include "drawTest.h"
 
 #include "vekPhotoInt.h"
+#include "vekResource.h"
 
 #include <algorithm>
 #include <cmath>
@@ -342,6 +343,23 @@ TEST_F(DrawPhotoTest, InstancesAndTablesAreShared)
     EXPECT_EQ(static_cast<PhotoMaster *>(Vek_FindPhoto("b"))->instancePtr, nullptr);
     Vek_FreeImage(a1);
     Vek_FreeImage(a2);
+}
+
+// An instance takes white and black for its GC from the colour cache and
+// gives them back when it goes: the colours in use return to their count.
+TEST_F(DrawPhotoTest, AnInstanceGivesItsColoursBack)
+{
+    ASSERT_EQ(Eval("image create photo c; c put green"), "");
+    Serve();
+    const int colors = VekLiveColors();
+    Changes changes;
+    Vek_Image *c = Use("c", &changes);
+    EXPECT_NE(InstanceOf(c)->white, nullptr);
+    EXPECT_NE(InstanceOf(c)->black, nullptr);
+    Vek_FreeImage(c);
+    Serve();
+    EXPECT_EQ(static_cast<PhotoMaster *>(Vek_FindPhoto("c"))->instancePtr, nullptr);
+    EXPECT_EQ(VekLiveColors(), colors);
 }
 
 TEST_F(DrawPhotoTest, ResizedPhotoKeepsWhatItShowed)

@@ -138,6 +138,12 @@ void ImgPhotoDisposeInstance(ClientData clientData)
     if (instancePtr->gc != nullptr) {
         Vek_FreeGC(display, instancePtr->gc);
     }
+    if (instancePtr->white != nullptr) {
+        Vek_FreeColor(instancePtr->white);
+    }
+    if (instancePtr->black != nullptr) {
+        Vek_FreeColor(instancePtr->black);
+    }
     Kel_Free(instancePtr->imagePtr);
     Kel_Free(instancePtr->error);
     if (instancePtr->colorTablePtr != nullptr) {
@@ -236,6 +242,8 @@ ClientData ImgPhotoGet(VekWindow *window, ClientData masterData)
     XGCValues gcValues = {};
     XColor *white = Vek_GetColor(masterPtr->interp, window, Vek_GetUid("white"));
     XColor *black = Vek_GetColor(masterPtr->interp, window, Vek_GetUid("black"));
+    instancePtr->white = white;
+    instancePtr->black = black;
     gcValues.foreground = white != nullptr ? white->pixel : WhitePixelOfScreen(Vek_Screen(window));
     gcValues.background = black != nullptr ? black->pixel : BlackPixelOfScreen(Vek_Screen(window));
     gcValues.graphics_exposures = False;

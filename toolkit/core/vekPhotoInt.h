@@ -69,6 +69,7 @@ struct PhotoInstance {
     XImage *imagePtr;
     XVisualInfo visualInfo;
     GC gc;
+    XColor *white, *black; /* the GC's colours, given back with the instance */
 };
 
 /* The key of a colour table. */
