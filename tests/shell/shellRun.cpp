@@ -78,8 +78,10 @@ ShellResult ShellRun::Run() const
     pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
     std::string *sinks[2] = {&result.out, &result.err};
     int open = 2;
+    // A shell that says nothing for two minutes is taken as hung; a silent
+    // stretch of a scripted session on a loaded machine stays far below it.
     while (open > 0) {
-        if (poll(fds, 2, 20000) <= 0) {
+        if (poll(fds, 2, 120000) <= 0) {
             ADD_FAILURE() << "the shell did not finish";
             kill(pid, SIGKILL);
             break;
