@@ -32,7 +32,7 @@ protected:
     // file named, without the carriage returns of the file's line ends.
     std::string SaveShown(const std::string &name) const
     {
-        return "type console eval {interp eval [list set shown $vekConsoleShown]}\\n\n"
+        return "type console eval {interp eval [list set shown [.console get 1.0 end-1c]]}\\n\n"
                "type set f [open " + home.Path() + "/" + name + " w]; "
                "fconfigure $f -translation lf; puts -nonewline $f $shown; close $f\\n\n";
     }
@@ -74,7 +74,7 @@ TEST_F(ConsoleTest, TypedCommandsShowTheirResultsAndOutput)
                              "% proc f {} {\nreturn [expr 6*7]0}\n"
                              "% f\n420\n"
                              "% nosuch\ninvalid command name \"nosuch\"\n"
-                             "% console eval {interp eval [list set shown $vekConsoleShown]}\n_");
+                             "% console eval {interp eval [list set shown [.console get 1.0 end-1c]]}\n");
     // The console shows dark text on white at the bottom right.
     Picture picture = Picture::Read(snapshot);
     ASSERT_GT(picture.width, 0) << "no snapshot";
