@@ -36,7 +36,7 @@ constexpr std::chrono::milliseconds kSlowCase{50};
 std::string outDir;
 const char *const kTargets[] = {"script", "expr", "list", "format", "scan", "regexp", "date",
                                 "match",  "glob", "subst", "textindex", "gif", "ppm", "xbm",
-                                "option", "pattern", "send"};
+                                "option", "pattern", "send", "canvasitem"};
 
 // Text indices have no language tests: their seeds are one of each form.
 const char *const kTextIndexSeeds[] = {
@@ -238,6 +238,24 @@ int CasesCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
 
 }  // namespace
 
+// Canvas items: the type's byte, then the words of create, coords and
+// itemconfigure, with each item's options and some errors.
+#define ITEM_SEED(text) std::string(text, sizeof(text) - 1)
+const std::string kCanvasItemSeeds[] = {
+    ITEM_SEED("r\0" "10 10 50 40 -fill red -width 3\0" "1 2 3 4\0" "-outline {} -stipple gray50"),
+    ITEM_SEED("o\0" "0 0 1i 2c -outline blue\0" "5 5 x 5\0" "-width -4"),
+    ITEM_SEED("l\0" "0 0 50 50 100 0 -arrow both -smooth 1\0" "1 2 3\0"
+              "-arrowshape {4 8 3} -capstyle round -joinstyle miter -splinesteps 500"),
+    ITEM_SEED("l\0" "0 0 10 10 -.5 3 -width 9 -arrow last\0" "0 0 0 0\0" "-arrow sideways"),
+    ITEM_SEED("p\0" "0 0 100 0 50 80 -smooth 1 -outline black\0" "0 0 1 1 2 2 3 3\0"
+              "-fill {} -width 7"),
+    ITEM_SEED("a\0" "0 0 100 100 -start 30 -extent 300 -style chord\0" "1 1 2 2\0"
+              "-style wedge -width 5"),
+    ITEM_SEED("a\0" "0 0 100 100 -extent -720 -fill red -outlinestipple gray25\0"
+              "-1e308 -1e308 1e308 1e308\0" "-style arc -start -90"),
+};
+#undef ITEM_SEED
+
 int main(int argc, char **argv)
 {
     if (argc < 3) {
@@ -268,6 +286,9 @@ int main(int argc, char **argv)
     }
     for (const std::string &seed : kSendSeeds) {
         Seed("send", seed);
+    }
+    for (const std::string &seed : kCanvasItemSeeds) {
+        Seed("canvasitem", seed);
     }
     for (const auto &[target, bytes] : ImageSeeds()) {
         Seed(target, bytes);

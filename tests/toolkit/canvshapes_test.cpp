@@ -219,4 +219,34 @@ TEST_F(CanvasShapes, ResourcesAreReleased)
     EXPECT_STREQ((Kel_Eval(interp, ".c find all"), interp->result), "");
 }
 
+// Coordinates that overflow to infinities (a box of +-1e308 scaled up) give
+// ordered boxes and draw nothing wild: a coordinate that became NaN maps to
+// drawable coordinate 0.
+TEST_F(CanvasShapes, OverflowedCoordinatesStayUsable)
+{
+    Kel_Eval(interp, "pack .c; update");
+    const char *items[] = {
+        "arc -1e308 -1e308 1e308 1e308 -fill red -width 3",
+        "line 1e308 0 10 10 -1e308 5 -arrow both -smooth 1",
+        "polygon -1e308 0 1e308 0 0 1e308 -outline black -width 4",
+        "rectangle -1e308 -1e308 1e308 1e308 -fill red",
+        "oval 0 0 1e308 1e308 -width 2",
+    };
+    for (const char *words : items) {
+        Make(words);
+    }
+    EXPECT_EQ(Kel_Eval(interp, ".c scale all 0 0 10 -10; .c move all 5 5; update"), KEL_OK)
+        << interp->result;
+    for (Vek_Item *item = canvas->firstItem; item != nullptr; item = item->nextItem) {
+        EXPECT_LE(item->x1, item->x2) << item->itemType->name;
+        EXPECT_LE(item->y1, item->y2) << item->itemType->name;
+        Distance(item, 1, 2);
+        Area(item, 0, 0, 10, 10);
+    }
+    short x = 7, y = 7;
+    Vek_CanvasDrawableCoords(canvas, std::nan(""), std::nan(""), &x, &y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+}
+
 }  // namespace

@@ -11,6 +11,9 @@ namespace {
 // the 16-bit range of drawing coordinates.
 short ToShort(double value)
 {
+    if (std::isnan(value)) {
+        return 0; // an item whose coordinates overflowed to infinities
+    }
     value = value > 0 ? value + 0.5 : value - 0.5;
     if (value > 32767.0) {
         return 32767;
