@@ -35,6 +35,8 @@ const VekCmd VekBuiltinCommands[] = {
     {"checkbutton", Vek_CheckbuttonCmd},
     {"label", Vek_LabelCmd},
     {"radiobutton", Vek_RadiobuttonCmd},
+    {"menu", Vek_MenuCmd},
+    {"menubutton", Vek_MenubuttonCmd},
     {"message", Vek_MessageCmd},
     {"scale", Vek_ScaleCmd},
     {"scrollbar", Vek_ScrollbarCmd},

@@ -303,6 +303,7 @@ void VekOS2PointerInit(void);
 void VekOS2PointerEvent(XEvent *eventPtr, VekWindow *window);
 void VekOS2PointerDeadWindow(VekWindow *window);
 VekWindow *VekOS2CursorWindow(void);
+int VekOS2PointerGrabbed(void);
 
 /* Top-level frames. */
 void VekOS2WmSetLimits(HWND frame, PTRACKINFO trackInfo);

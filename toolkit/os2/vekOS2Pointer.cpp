@@ -290,6 +290,12 @@ void VekOS2PointerDeadWindow(VekWindow *window)
     }
 }
 
+// Whether a pointer grab (XGrabPointer) is in force.
+int VekOS2PointerGrabbed(void)
+{
+    return state.grabWindow != nullptr;
+}
+
 // The window whose cursor the pointer shows: the button grab's, else during
 // a pointer grab the pointer's window inside the grab or the grab window,
 // else the pointer's window.

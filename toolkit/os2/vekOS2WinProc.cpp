@@ -22,6 +22,25 @@ bool KeyForToolkit(const QMSG *queued)
     return character == ' ';
 }
 
+// Whether a click in the window may bring its top-level forward and give
+// it the focus, as PM's default processing does: not while the toolkit
+// holds a pointer grab, whose client alone hears of clicks (as in X, so
+// that the windows it serves, such as posted menus, stay in front), and
+// never in an override-redirect top-level, which no window manager
+// activates.
+bool ClickActivates(HWND hwnd)
+{
+    if (VekOS2PointerGrabbed()) {
+        return false;
+    }
+    auto *drawable = static_cast<VekOS2Drawable *>(WinQueryWindowPtr(hwnd, 0));
+    VekWindow *window = drawable != nullptr ? drawable->window : nullptr;
+    while (window != nullptr && !(window->flags & VEK_WIN_TOP_LEVEL)) {
+        window = window->parent;
+    }
+    return window == nullptr || !window->attributes.override_redirect;
+}
+
 // WM_CREATE: the drawable given as control data learns its handle and is
 // entered in the handle table and window word 0.
 void WindowCreated(HWND hwnd, VekOS2Drawable *drawable)
@@ -66,14 +85,14 @@ MRESULT VekOS2ChildProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_BUTTON3DOWN:
     case WM_BUTTON3UP:
         VekOS2TranslateEvent(hwnd, msg, mp1, mp2);
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        return ClickActivates(hwnd) ? WinDefWindowProc(hwnd, msg, mp1, mp2) : nullptr;
     case WM_BUTTON1DBLCLK:
     case WM_BUTTON2DBLCLK:
     case WM_BUTTON3DBLCLK:
         // PM sends DOWN, UP, DBLCLK, UP for a double click: the second
         // press is the double click, and its release the UP that follows.
         VekOS2TranslateEvent(hwnd, msg - WM_BUTTON1DBLCLK + WM_BUTTON1DOWN, mp1, mp2);
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        return ClickActivates(hwnd) ? WinDefWindowProc(hwnd, msg, mp1, mp2) : nullptr;
     case WM_RENDERFMT: {
         auto *drawable = static_cast<VekOS2Drawable *>(WinQueryWindowPtr(hwnd, 0));
         if (drawable != nullptr && drawable->window != nullptr) {
