@@ -3,6 +3,7 @@
 // widget command deleted, each bringing about the other once), and the
 // making, removal and release of entries.
 #include "vekMenu.h"
+#include "vekWidgetUtil.h"
 
 #include <string>
 
@@ -241,9 +242,7 @@ void VekMenuEntryDestroy(char *block)
 int Vek_MenuCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv)
 {
     if (argc < 2) {
-        Kel_AppendResult(interp, "wrong # args: should be \"", argv[0], " pathName ?options?\"",
-                         nullptr);
-        return KEL_ERROR;
+        return VekWrongArgs(interp, argv[0], " pathName ?options?\"");
     }
     VekWindow *window =
         Vek_CreateWindowFromPath(interp, static_cast<VekWindow *>(clientData), argv[1], "");

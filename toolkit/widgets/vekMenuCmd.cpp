@@ -8,6 +8,7 @@
 // own scripts run (its variable's traces, its -command), so that scripts
 // that delete the entry or destroy the menu free nothing still in use.
 #include "vekMenu.h"
+#include "vekWidgetUtil.h"
 
 #include <cstdio>
 #include <cstring>
@@ -374,8 +375,7 @@ int Dispatch(VekMenu *menuPtr, Kel_Interp *interp, int argc, char **argv)
             continue;
         }
         if (argc < sub.minArgs || (sub.maxArgs >= 0 && argc > sub.maxArgs)) {
-            Kel_AppendResult(interp, "wrong # args: should be \"", argv[0], sub.usage, nullptr);
-            return KEL_ERROR;
+            return VekWrongArgs(interp, argv[0], sub.usage);
         }
         return sub.handler(menuPtr, interp, argc, argv);
     }
@@ -394,9 +394,7 @@ int VekMenuWidgetCmd(ClientData clientData, Kel_Interp *interp, int argc, char *
 {
     auto *menuPtr = static_cast<VekMenu *>(clientData);
     if (argc < 2) {
-        Kel_AppendResult(interp, "wrong # args: should be \"", argv[0], " option ?arg arg ...?\"",
-                         nullptr);
-        return KEL_ERROR;
+        return VekWrongArgs(interp, argv[0], " option ?arg arg ...?\"");
     }
     Kel_Preserve(menuPtr);
     int code = Dispatch(menuPtr, interp, argc, argv);

@@ -8,6 +8,7 @@
 // failure and still leaves the menu whole: the GCs are made again from the
 // options as they are, so a released font or colour is never drawn with.
 #include "vekMenu.h"
+#include "vekWidgetUtil.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -23,17 +24,13 @@ constexpr int kNull = VEK_CONFIG_NULL_OK;
 // layout and the drawing cannot overflow.
 constexpr int kWidthLimit = 1 << 24;
 
-char *Text(const char *text)
-{
-    return const_cast<char *>(text);
-}
-
 }  // namespace
 
 #define ROW(type, argv, db, cls, def, field, flags)                                           \
-    {type, Text(argv), Text(db), Text(cls), Text(def),                                        \
+    {type, VekConfigText(argv), VekConfigText(db), VekConfigText(cls), VekConfigText(def),     \
      static_cast<int>(offsetof(VekMenu, field)), flags, nullptr}
-#define SYNONYM(argv, db) {VEK_CONFIG_SYNONYM, Text(argv), Text(db), nullptr, nullptr, 0, 0, nullptr}
+#define SYNONYM(argv, db)                                                                     \
+    {VEK_CONFIG_SYNONYM, VekConfigText(argv), VekConfigText(db), nullptr, nullptr, 0, 0, nullptr}
 
 Vek_ConfigSpec vekMenuConfigSpecs[] = {
     ROW(VEK_CONFIG_BORDER, "-activebackground", "activeBackground", "Foreground",
@@ -88,16 +85,6 @@ bool HasResources(const VekMenu *menuPtr)
            menuPtr->activeFg != nullptr && menuPtr->indicatorFg != nullptr;
 }
 
-// Gets a GC for the values, releasing the one it replaces.
-void ReplaceGC(VekMenu *menuPtr, GC *gcPtr, unsigned long mask, XGCValues *values)
-{
-    GC gc = Vek_GetGC(menuPtr->window, mask, values);
-    if (*gcPtr != nullptr) {
-        Vek_FreeGC(menuPtr->display, *gcPtr);
-    }
-    *gcPtr = gc;
-}
-
 // The text GCs of the normal, disabled and active looks and the indicator
 // GC.  Without a disabled foreground, disabled entries are covered with a
 // gray stipple in the background colour; that fails only when the stipple
@@ -108,12 +95,13 @@ int MakeGCs(Kel_Interp *interp, VekMenu *menuPtr)
     values.font = menuPtr->fontPtr->fid;
     values.foreground = menuPtr->fg->pixel;
     values.background = Vek_3DBorderColor(menuPtr->border)->pixel;
-    ReplaceGC(menuPtr, &menuPtr->textGC, GCForeground | GCBackground | GCFont, &values);
+    VekReplaceGC(menuPtr->window, &menuPtr->textGC, GCForeground | GCBackground | GCFont, &values);
 
     int code = KEL_OK;
     if (menuPtr->disabledFg != nullptr) {
         values.foreground = menuPtr->disabledFg->pixel;
-        ReplaceGC(menuPtr, &menuPtr->disabledGC, GCForeground | GCBackground | GCFont, &values);
+        VekReplaceGC(menuPtr->window, &menuPtr->disabledGC, GCForeground | GCBackground | GCFont,
+                     &values);
     } else {
         if (menuPtr->gray == None) {
             menuPtr->gray = Vek_GetBitmap(interp, menuPtr->window, Vek_GetUid("gray50"));
@@ -124,17 +112,18 @@ int MakeGCs(Kel_Interp *interp, VekMenu *menuPtr)
             values.foreground = values.background;
             values.fill_style = FillStippled;
             values.stipple = menuPtr->gray;
-            ReplaceGC(menuPtr, &menuPtr->disabledGC, GCForeground | GCFillStyle | GCStipple,
-                      &values);
+            VekReplaceGC(menuPtr->window, &menuPtr->disabledGC,
+                         GCForeground | GCFillStyle | GCStipple, &values);
         }
     }
 
     values.foreground = menuPtr->activeFg->pixel;
     values.background = Vek_3DBorderColor(menuPtr->activeBorder)->pixel;
-    ReplaceGC(menuPtr, &menuPtr->activeGC, GCForeground | GCBackground | GCFont, &values);
+    VekReplaceGC(menuPtr->window, &menuPtr->activeGC, GCForeground | GCBackground | GCFont,
+                 &values);
 
     values.foreground = menuPtr->indicatorFg->pixel;
-    ReplaceGC(menuPtr, &menuPtr->indicatorGC, GCForeground | GCFont, &values);
+    VekReplaceGC(menuPtr->window, &menuPtr->indicatorGC, GCForeground | GCFont, &values);
     return code;
 }
 

@@ -9,6 +9,7 @@
 // failure and leaves the entry whole: its GCs are made again from the
 // options as they are and its variable trace is back on the current name.
 #include "vekMenu.h"
+#include "vekWidgetUtil.h"
 
 #include <cstddef>
 #include <cstring>
@@ -27,15 +28,10 @@ constexpr int kSelect = kCheck | kRadio;
 constexpr int kNull = VEK_CONFIG_NULL_OK;
 constexpr int kNoDefault = VEK_CONFIG_DONT_SET_DEFAULT;
 
-char *Text(const char *text)
-{
-    return const_cast<char *>(text);
-}
-
 }  // namespace
 
 #define ROW(type, argv, def, field, flags)                                                    \
-    {type, Text(argv), nullptr, nullptr, Text(def),                                           \
+    {type, VekConfigText(argv), nullptr, nullptr, VekConfigText(def),                         \
      static_cast<int>(offsetof(VekMenuEntry, field)), flags, nullptr}
 
 Vek_ConfigSpec vekMenuEntryConfigSpecs[] = {
@@ -116,14 +112,16 @@ int ApplyState(Kel_Interp *interp, VekMenu *menuPtr, VekMenuEntry *entry, bool r
     return KEL_ERROR;
 }
 
-// Gets a GC for the values (none without a mask), releasing the old one.
+// Gets a GC for the values (none without a mask), releasing the old one
+// only after.
 void ReplaceGC(VekMenu *menuPtr, GC *gcPtr, unsigned long mask, XGCValues *values)
 {
-    GC gc = mask != 0 ? Vek_GetGC(menuPtr->window, mask, values) : nullptr;
-    if (*gcPtr != nullptr) {
+    if (mask != 0) {
+        VekReplaceGC(menuPtr->window, gcPtr, mask, values);
+    } else if (*gcPtr != nullptr) {
         Vek_FreeGC(menuPtr->display, *gcPtr);
+        *gcPtr = nullptr;
     }
-    *gcPtr = gc;
 }
 
 // The entry's own GCs: text, disabled and active GCs when it has a font or
@@ -159,7 +157,8 @@ void MakeGCs(VekMenu *menuPtr, VekMenuEntry *entry)
         }
 
         active = values;
-        active.foreground = (entry->activeFg != nullptr ? entry->activeFg : menuPtr->activeFg)->pixel;
+        XColor *activeFg = entry->activeFg != nullptr ? entry->activeFg : menuPtr->activeFg;
+        active.foreground = activeFg->pixel;
         Vek_3DBorder activeBorder =
             entry->activeBorder != nullptr ? entry->activeBorder : menuPtr->activeBorder;
         active.background = Vek_3DBorderColor(activeBorder)->pixel;

@@ -116,9 +116,10 @@ void VekMenuComputeGeometry(ClientData clientData)
 
     menuPtr->indicatorSpace = maxIndicator + 2 + (maxIndicator != 0 ? 2 : 0);
     menuPtr->labelWidth = maxLabel + 2;
-    const int width = std::max(Clamp(menuPtr->indicatorSpace + static_cast<long long>(menuPtr->labelWidth) + maxAccel +
-                                     2 * bw + 2 * activeBw + (maxAccel != 0 ? 2 : 0)),
-                               1);
+    const long long columns =
+        static_cast<long long>(menuPtr->indicatorSpace) + menuPtr->labelWidth + maxAccel;
+    const int width =
+        std::max(Clamp(columns + 2 * bw + 2 * activeBw + (maxAccel != 0 ? 2 : 0)), 1);
     const int height = std::max(Clamp(y + bw), 1);
 
     if (width == Vek_ReqWidth(window) && height == Vek_ReqHeight(window)) {

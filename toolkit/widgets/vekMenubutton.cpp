@@ -3,6 +3,7 @@
 // it ends (the window destroyed, or the widget command deleted), each of
 // which brings about the other once.
 #include "vekMenubutton.h"
+#include "vekWidgetUtil.h"
 
 #include <cstring>
 
@@ -97,9 +98,7 @@ int Dispatch(VekMenubutton *mbPtr, Kel_Interp *interp, int argc, char **argv)
     char *record = reinterpret_cast<char *>(mbPtr);
     if (Is(word, length, "cget", 2)) {
         if (argc != 3) {
-            Kel_AppendResult(interp, "wrong # args: should be \"", argv[0], " cget option\"",
-                             nullptr);
-            return KEL_ERROR;
+            return VekWrongArgs(interp, argv[0], " cget option\"");
         }
         return Vek_ConfigureValue(interp, mbPtr->window, vekMenubuttonConfigSpecs, record,
                                   argv[2], 0);
@@ -119,9 +118,7 @@ int MenubuttonWidgetCmd(ClientData clientData, Kel_Interp *interp, int argc, cha
 {
     auto *mbPtr = static_cast<VekMenubutton *>(clientData);
     if (argc < 2) {
-        Kel_AppendResult(interp, "wrong # args: should be \"", argv[0], " option ?arg arg ...?\"",
-                         nullptr);
-        return KEL_ERROR;
+        return VekWrongArgs(interp, argv[0], " option ?arg arg ...?\"");
     }
     Kel_Preserve(mbPtr);
     int code = Dispatch(mbPtr, interp, argc, argv);
@@ -138,9 +135,7 @@ extern "C" {
 int Vek_MenubuttonCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv)
 {
     if (argc < 2) {
-        Kel_AppendResult(interp, "wrong # args: should be \"", argv[0], " pathName ?options?\"",
-                         nullptr);
-        return KEL_ERROR;
+        return VekWrongArgs(interp, argv[0], " pathName ?options?\"");
     }
     VekWindow *window =
         Vek_CreateWindowFromPath(interp, static_cast<VekWindow *>(clientData), argv[1], nullptr);

@@ -7,6 +7,7 @@
 // the options as they are, the text-variable trace is put back on the
 // current name, and the geometry is computed afresh.
 #include "vekMenubutton.h"
+#include "vekWidgetUtil.h"
 
 #include "vekMenu.h"
 
@@ -24,17 +25,13 @@ constexpr int kWidthLimit = 1 << 24;
 
 constexpr int kTraceFlags = KEL_GLOBAL_ONLY | KEL_TRACE_WRITES | KEL_TRACE_UNSETS;
 
-char *Text(const char *text)
-{
-    return const_cast<char *>(text);
-}
-
 }  // namespace
 
 #define ROW(type, argv, db, cls, def, field, flags)                                           \
-    {type, Text(argv), Text(db), Text(cls), Text(def),                                        \
+    {type, VekConfigText(argv), VekConfigText(db), VekConfigText(cls), VekConfigText(def),     \
      static_cast<int>(offsetof(VekMenubutton, field)), flags, nullptr}
-#define SYNONYM(argv, db) {VEK_CONFIG_SYNONYM, Text(argv), Text(db), nullptr, nullptr, 0, 0, nullptr}
+#define SYNONYM(argv, db)                                                                     \
+    {VEK_CONFIG_SYNONYM, VekConfigText(argv), VekConfigText(db), nullptr, nullptr, 0, 0, nullptr}
 
 Vek_ConfigSpec vekMenubuttonConfigSpecs[] = {
     ROW(VEK_CONFIG_BORDER, "-activebackground", "activeBackground", "Foreground",
@@ -177,16 +174,6 @@ int CheckState(Kel_Interp *interp, VekMenubutton *mbPtr, bool report)
     return KEL_ERROR;
 }
 
-// Gets a GC for the values, releasing the one it replaces.
-void ReplaceGC(VekMenubutton *mbPtr, GC *gcPtr, unsigned long mask, XGCValues *values)
-{
-    GC gc = Vek_GetGC(mbPtr->window, mask, values);
-    if (*gcPtr != nullptr) {
-        Vek_FreeGC(mbPtr->display, *gcPtr);
-    }
-    *gcPtr = gc;
-}
-
 // The text GCs of the normal and active looks and the disabled GC: the
 // disabled foreground, or (without one, or with an image) a gray stipple
 // laid over everything.  Fails only when the stipple cannot be had;
@@ -198,17 +185,19 @@ int MakeGCs(Kel_Interp *interp, VekMenubutton *mbPtr)
     values.foreground = mbPtr->normalFg->pixel;
     values.background = Vek_3DBorderColor(mbPtr->normalBorder)->pixel;
     values.graphics_exposures = False;
-    ReplaceGC(mbPtr, &mbPtr->normalTextGC,
-              GCForeground | GCBackground | GCFont | GCGraphicsExposures, &values);
+    VekReplaceGC(mbPtr->window, &mbPtr->normalTextGC,
+                 GCForeground | GCBackground | GCFont | GCGraphicsExposures, &values);
 
     values.foreground = mbPtr->activeFg->pixel;
     values.background = Vek_3DBorderColor(mbPtr->activeBorder)->pixel;
-    ReplaceGC(mbPtr, &mbPtr->activeTextGC, GCForeground | GCBackground | GCFont, &values);
+    VekReplaceGC(mbPtr->window, &mbPtr->activeTextGC, GCForeground | GCBackground | GCFont,
+                 &values);
 
     values.background = Vek_3DBorderColor(mbPtr->normalBorder)->pixel;
     if (mbPtr->disabledFg != nullptr && mbPtr->imageString == nullptr) {
         values.foreground = mbPtr->disabledFg->pixel;
-        ReplaceGC(mbPtr, &mbPtr->disabledGC, GCForeground | GCBackground | GCFont, &values);
+        VekReplaceGC(mbPtr->window, &mbPtr->disabledGC, GCForeground | GCBackground | GCFont,
+                     &values);
         return KEL_OK;
     }
     if (mbPtr->gray == None) {
@@ -220,7 +209,8 @@ int MakeGCs(Kel_Interp *interp, VekMenubutton *mbPtr)
     values.foreground = values.background;
     values.fill_style = FillStippled;
     values.stipple = mbPtr->gray;
-    ReplaceGC(mbPtr, &mbPtr->disabledGC, GCForeground | GCFillStyle | GCStipple, &values);
+    VekReplaceGC(mbPtr->window, &mbPtr->disabledGC, GCForeground | GCFillStyle | GCStipple,
+                 &values);
     return KEL_OK;
 }
 

@@ -5,6 +5,7 @@
 // at the right of the content.  Everything is drawn into a pixmap and
 // copied to the window in one piece.
 #include "vekMenubutton.h"
+#include "vekWidgetUtil.h"
 
 #include <algorithm>
 #include <cstring>
@@ -36,14 +37,10 @@ void ContentSize(const VekMenubutton *mbPtr, int *widthPtr, int *heightPtr)
 // Where the content's left edge goes for the anchor.
 int PlaceX(int anchor, int W, int inset, int pad, int width, int indicatorWidth)
 {
-    switch (anchor) {
-    case VEK_ANCHOR_NW:
-    case VEK_ANCHOR_W:
-    case VEK_ANCHOR_SW:
+    switch (VekAnchorSide(anchor, 0)) {
+    case -1:
         return inset + pad;
-    case VEK_ANCHOR_N:
-    case VEK_ANCHOR_S:
-    case VEK_ANCHOR_CENTER:
+    case 0:
         return (W - width - indicatorWidth) / 2;
     default:
         return W - inset - pad - width - indicatorWidth;
@@ -53,14 +50,10 @@ int PlaceX(int anchor, int W, int inset, int pad, int width, int indicatorWidth)
 // Where the content's top edge goes for the anchor.
 int PlaceY(int anchor, int H, int inset, int pad, int height)
 {
-    switch (anchor) {
-    case VEK_ANCHOR_NW:
-    case VEK_ANCHOR_N:
-    case VEK_ANCHOR_NE:
+    switch (VekAnchorSide(anchor, 1)) {
+    case -1:
         return inset + pad;
-    case VEK_ANCHOR_W:
-    case VEK_ANCHOR_E:
-    case VEK_ANCHOR_CENTER:
+    case 0:
         return (H - height) / 2;
     default:
         return H - inset - pad - height;
@@ -185,11 +178,8 @@ void VekMenubuttonDisplay(ClientData clientData)
         Vek_Draw3DRectangle(window, pixmap, border, hw, hw, W - 2 * hw, H - 2 * hw,
                             mbPtr->borderWidth, mbPtr->relief);
     }
-    if (hw != 0) {
-        XColor *color = (mbPtr->flags & VEK_MENUBUTTON_GOT_FOCUS) ? mbPtr->highlightColorPtr
-                                                                 : mbPtr->highlightBgColorPtr;
-        Vek_DrawFocusHighlight(window, Vek_GCForColor(color, pixmap), hw, pixmap);
-    }
+    VekDrawFocusRing(window, pixmap, hw, mbPtr->flags & VEK_MENUBUTTON_GOT_FOCUS,
+                     mbPtr->highlightColorPtr, mbPtr->highlightBgColorPtr);
     XCopyArea(display, pixmap, Vek_WindowId(window), mbPtr->normalTextGC, 0, 0,
               static_cast<unsigned>(W), static_cast<unsigned>(H), 0, 0);
     Vek_FreePixmap(display, pixmap);
