@@ -110,3 +110,29 @@ TEST_F(WidgetResourcesTest, Scale)
     Eval("destroy .t; update");
     ExpectCountsBack();
 }
+
+TEST_F(WidgetResourcesTest, MenuAndMenubutton)
+{
+    Eval("testwin .t -toplevel -geometry 300x200+100+100\n"
+         "image create bitmap p -data \"#define i_width 16\\n#define i_height 2\\nstatic char i_bits\\[\\] = {\\n 0xff, 0x80, 0x01, 0xff};\\n\"\n"
+         "menubutton .t.mb -text File -menu .t.mb.m -indicatoron 1 -bg #102030 -fg #405060 "
+         "-font 12.Helv -cursor watch -highlightthickness 2\n"
+         "menubutton .t.d -text Off -state disabled -disabledforeground {} -image p\n"
+         "place .t.mb -x 0 -y 0; place .t.d -x 100 -y 0; focus -force .t.mb; update\n"
+         "catch {.t.mb configure -bg #111111 -font 14.Helv -state bogus}\n"
+         "menu .t.mb.m -bg #102030 -fg #405060 -font 12.Helv -selectcolor #abcdef -cursor watch\n"
+         ".t.mb.m add command -label Open -font 14.Helv -background #223344 -activeforeground #556677\n"
+         ".t.mb.m add checkbutton -label Bold -selectcolor #998877 -variable b -selectimage p\n"
+         ".t.mb.m add radiobutton -label Small -bitmap gray25 -state disabled\n"
+         ".t.mb.m add separator -background #334455\n"
+         ".t.mb.m add cascade -label More -menu .t.mb.m.c -foreground #101010\n"
+         "menu .t.mb.m.c -disabledforeground {}; .t.mb.m.c add command -label x -state disabled\n"
+         "set b 1; .t.mb.m post 100 100; .t.mb.m activate 1; .t.mb.m postcascade 5; update\n"
+         "catch {.t.mb.m entryconfigure 1 -font 12.Helv -selectcolor #000000 -foo 1}\n"
+         "catch {.t.mb.m configure -bg #111111 -font 14.Helv -disabledforeground {} -relief bogus}\n"
+         "update; .t.mb.m delete 1 2; .t.mb.m configure -tearoff 0; update");
+    EXPECT_GT(VekLiveGCs(), gcs);
+    EXPECT_GT(VekLiveCursors(), cursors);
+    Eval("destroy .t; image delete p; update");
+    ExpectCountsBack();
+}
