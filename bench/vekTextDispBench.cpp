@@ -2,7 +2,8 @@
 // shown in a mapped window on the headless desktop, so that every change
 // is laid out and drawn: filling the text and showing its start, jumping
 // to the end, inserting a line at the top and deleting it, "see" of far
-// indices, scrolling by lines and pages, and the position queries.
+// indices, scrolling by lines and pages, and the position queries; and a
+// single line of 1 MB.
 #include "vekHeadless.h"
 
 #include <benchmark/benchmark.h>
@@ -153,12 +154,51 @@ void BM_TextQueries(benchmark::State &state)
     }
 }
 
+// A single line of 1 MB wrapped into about 17,000 display lines: jumping
+// to its end and back (each jump measures the line from its start) and
+// typing a character at its start while its end is shown.
+void BM_TextLongLine(benchmark::State &state)
+{
+    if (!Eval(state, ".t.x delete 1.0 end; set s {}\n"
+                     "while {[string length $s] < 1048576} {append s \"word [string length $s] \"}\n"
+                     ".t.x insert end $s; update")) {
+        return;
+    }
+    const bool typing = state.range(0) == 1;
+    if (typing && !Eval(state, ".t.x yview moveto 1.0; update")) {
+        return;
+    }
+    for (auto _ : state) {
+        if (typing) {
+            if (!Eval(state, ".t.x insert 1.0 x")) {
+                return;
+            }
+            Serve();
+            if (!Eval(state, ".t.x delete 1.0")) {
+                return;
+            }
+            Serve();
+            continue;
+        }
+        if (!Eval(state, ".t.x yview moveto 1.0")) {
+            return;
+        }
+        Serve();
+        if (!Eval(state, ".t.x yview moveto 0")) {
+            return;
+        }
+        Serve();
+    }
+    state.SetLabel(typing ? "typing at its start" : "to its end and back");
+}
+
 BENCHMARK(BM_TextFill)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TextScrollToEnd)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TextInsertTop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TextSee)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TextScroll)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TextQueries)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TextLongLine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

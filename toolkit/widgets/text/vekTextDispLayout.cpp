@@ -5,8 +5,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 namespace {
+
+// Runs of characters up to this length are searched for tabs whole.
+constexpr int kShortRun = 256;
 
 // The layout state of one display line.
 struct Layout {
@@ -62,20 +66,32 @@ void TakeLineAttributes(Layout &lay, const VekTextStyleValues *values, const Vek
 
 // Positions a character chunk may take from offset: up to and including
 // its first tab when tabs count (*gotTab then 1), else to the segment end.
-int MaxCharsAt(const Layout &lay, VekTextSegment *seg, int offset, int *gotTab)
+// Only the characters that can reach the chunk are searched for a tab (the
+// ones that fit before the limit, a forced first one, a final blank and the
+// newline), so that each display line of a very long line costs what it
+// shows.
+int MaxCharsAt(const Layout &lay, VekTextSegment *seg, int offset, const VekTextChunk *chunk,
+               int *gotTab)
 {
-    int maxChars = seg->size - offset;
+    const int maxChars = seg->size - offset;
     *gotTab = 0;
-    if (lay.justify == VEK_JUSTIFY_LEFT && seg->type == &vekTextCharType) {
-        const char *p = VekTextSegChars(seg) + offset;
-        for (int i = 0; i < maxChars; i++) {
-            if (p[i] == '\t') {
-                *gotTab = 1;
-                return i + 1;
-            }
-        }
+    if (lay.justify != VEK_JUSTIFY_LEFT || seg->type != &vekTextCharType) {
+        return maxChars;
     }
-    return maxChars;
+    const char *p = VekTextSegChars(seg) + offset;
+    int reach = maxChars;
+    if (reach > kShortRun) {
+        int end;
+        reach = VekMeasureChars(chunk->style->values->fontPtr, p, maxChars, lay.x,
+                                lay.maxX - lay.tabSize, 0, VEK_MEASURE_IGNORE_TABS, &end);
+        reach = std::min(maxChars, reach + 3);
+    }
+    const void *tab = memchr(p, '\t', static_cast<size_t>(reach));
+    if (tab == nullptr) {
+        return maxChars;
+    }
+    *gotTab = 1;
+    return static_cast<int>(static_cast<const char *>(tab) - p) + 1;
 }
 
 // Cuts the line back to its break point: chunks after the break chunk go,
@@ -204,7 +220,7 @@ DLine *LayoutDLine(VekText *widget, const VekTextIndex *index)
             TakeLineAttributes(lay, chunk->style->values, cur);
         }
         int gotTab;
-        const int maxChars = MaxCharsAt(lay, seg, offset, &gotTab);
+        const int maxChars = MaxCharsAt(lay, seg, offset, chunk, &gotTab);
         chunk->x = lay.x;
         int code = seg->type->layoutProc(widget, &cur, seg, offset, lay.maxX - lay.tabSize, maxChars,
                                          noCharsYet, lay.wrapMode, chunk);
