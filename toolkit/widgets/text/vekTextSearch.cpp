@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -106,46 +105,56 @@ void LowerCase(std::string &text)
     }
 }
 
-// A line's characters (character segments only) and, for each of them and
-// for the end, its offset in the line.
-struct LineText {
-    std::string text;
-    std::vector<int> offsets;
-};
-
-void BuildLineText(VekTextLine *line, bool dropNewline, bool nocase, LineText *out)
+// A line's characters: those of its character segments only, without the
+// final newline when dropNewline, lower-cased when nocase.
+void BuildLineText(VekTextLine *line, bool dropNewline, bool nocase, std::string *text)
 {
-    out->text.clear();
-    out->offsets.clear();
-    int offset = 0;
+    text->clear();
     for (VekTextSegment *seg = line->segments; seg != nullptr; seg = seg->next) {
         if (seg->type == &vekTextCharType) {
-            out->text.append(VekTextSegChars(seg), static_cast<size_t>(seg->size));
-            for (int i = 0; i < seg->size; i++) {
-                out->offsets.push_back(offset + i);
-            }
+            text->append(VekTextSegChars(seg), static_cast<size_t>(seg->size));
         }
-        offset += seg->size;
     }
-    out->offsets.push_back(offset);
-    if (dropNewline && !out->text.empty() && out->text.back() == '\n') {
-        out->text.pop_back();
-        out->offsets.pop_back();
+    if (dropNewline && !text->empty() && text->back() == '\n') {
+        text->pop_back();
     }
     if (nocase) {
-        LowerCase(out->text);
+        LowerCase(*text);
     }
 }
 
 // The offset in the line text of the line offset: the characters of
 // character segments before it.
-int TextOffsetOf(const LineText &line, int lineOffset)
+int TextOffsetOf(VekTextLine *line, int lineOffset)
 {
-    int count = 0;
-    while (count < static_cast<int>(line.text.size()) && line.offsets[count] < lineOffset) {
-        count++;
+    int offset = 0, count = 0;
+    for (VekTextSegment *seg = line->segments; seg != nullptr && offset < lineOffset;
+         seg = seg->next) {
+        int part = seg->size < lineOffset - offset ? seg->size : lineOffset - offset;
+        if (seg->type == &vekTextCharType) {
+            count += part;
+        }
+        offset += seg->size;
     }
     return count;
+}
+
+// The line offset of the character at textOffset of the line text; with
+// after, the offset just after that character (textOffset counts from 1
+// then).  Other segments before it (and inside a match) count as well.
+int LineOffsetOf(VekTextLine *line, int textOffset, bool after)
+{
+    int offset = 0, count = 0;
+    for (VekTextSegment *seg = line->segments; seg != nullptr; seg = seg->next) {
+        if (seg->type == &vekTextCharType) {
+            if (after ? count + seg->size >= textOffset : count + seg->size > textOffset) {
+                return offset + (textOffset - count);
+            }
+            count += seg->size;
+        }
+        offset += seg->size;
+    }
+    return offset;
 }
 
 }  // namespace
@@ -203,23 +212,23 @@ int TextSearchCmd(VekText *widget, Kel_Interp *interp, int argc, char **argv)
         }
     }
 
-    LineText line;
+    std::string text;
     int lineIndex = startLine;
+    VekTextLine *linePtr = VekBTreeFindLine(widget->tree, startLine);
     int startVisits = 0;
     for (;;) {
         if (lineIndex == startLine && ++startVisits > 2) {
             return KEL_OK;
         }
         if (lineIndex < numLines) {
-            VekTextLine *linePtr = VekBTreeFindLine(widget->tree, lineIndex);
-            BuildLineText(linePtr, switches.regexp, switches.nocase, &line);
-            int length = static_cast<int>(line.text.size());
+            BuildLineText(linePtr, switches.regexp, switches.nocase, &text);
+            int length = static_cast<int>(text.size());
             // Matches must start in [first, limit).
             int first = 0;
             int limit = length + 1;
             bool pass = false;
             if (lineIndex == startLine) {
-                int startChars = TextOffsetOf(line, startOffset);
+                int startChars = TextOffsetOf(linePtr, startOffset);
                 bool fromStart = (startVisits == 1) != switches.backwards;
                 if (fromStart) {
                     first = startChars;
@@ -232,8 +241,8 @@ int TextSearchCmd(VekText *widget, Kel_Interp *interp, int argc, char **argv)
             for (int from = first; !pass && from <= length && from < limit;) {
                 int s, e;
                 if (regexp != nullptr) {
-                    const char *text = line.text.c_str();
-                    int found = Kel_RegExpExec(interp, regexp, text + from, text);
+                    const char *chars = text.c_str();
+                    int found = Kel_RegExpExec(interp, regexp, chars + from, chars);
                     if (found < 0) {
                         return KEL_ERROR;
                     }
@@ -242,10 +251,10 @@ int TextSearchCmd(VekText *widget, Kel_Interp *interp, int argc, char **argv)
                     }
                     const char *ms, *me;
                     Kel_RegExpRange(regexp, 0, &ms, &me);
-                    s = static_cast<int>(ms - text);
-                    e = static_cast<int>(me - text);
+                    s = static_cast<int>(ms - chars);
+                    e = static_cast<int>(me - chars);
                 } else {
-                    size_t at = line.text.find(pattern, static_cast<size_t>(from));
+                    size_t at = text.find(pattern, static_cast<size_t>(from));
                     if (at == std::string::npos) {
                         break;
                     }
@@ -263,10 +272,9 @@ int TextSearchCmd(VekText *widget, Kel_Interp *interp, int argc, char **argv)
                 from = s + 1;
             }
             if (matchStart >= 0) {
-                int lineStart = line.offsets[static_cast<size_t>(matchStart)];
-                int lineEnd = matchEnd > matchStart
-                                  ? line.offsets[static_cast<size_t>(matchEnd - 1)] + 1
-                                  : lineStart;
+                int lineStart = LineOffsetOf(linePtr, matchStart, false);
+                int lineEnd =
+                    matchEnd > matchStart ? LineOffsetOf(linePtr, matchEnd, true) : lineStart;
                 VekTextIndex found;
                 VekTextMakeIndex(widget->tree, lineIndex, lineStart, &found);
                 if (hasStop) {
@@ -296,6 +304,9 @@ int TextSearchCmd(VekText *widget, Kel_Interp *interp, int argc, char **argv)
             }
             if (lineIndex < 0) {
                 lineIndex = numLines - 1;
+                linePtr = VekBTreeFindLine(widget->tree, lineIndex);
+            } else {
+                linePtr = VekBTreePreviousLine(linePtr);
             }
         } else {
             lineIndex++;
@@ -304,6 +315,9 @@ int TextSearchCmd(VekText *widget, Kel_Interp *interp, int argc, char **argv)
             }
             if (lineIndex >= numLines) {
                 lineIndex = 0;
+                linePtr = VekBTreeFindLine(widget->tree, 0);
+            } else {
+                linePtr = VekBTreeNextLine(linePtr);
             }
         }
     }
