@@ -74,7 +74,7 @@ struct KelWordTpl {
 
 // The built-in commands that the compiled evaluator runs through a faster
 // path of their own (kelIntrinsic.cpp), with the same outcome.
-enum class KelIntrinsic : uint8_t { None, Set, Incr, Expr, If };
+enum class KelIntrinsic : uint8_t { None, Set, Incr, Expr, If, Append, Lappend };
 
 // One command: its words, where it starts and where its parse ends.
 struct KelCmdTpl {

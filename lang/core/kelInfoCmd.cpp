@@ -136,7 +136,11 @@ int InfoDefault(Kel_Interp *interp, int, char **argv)
 int InfoExists(Kel_Interp *interp, int, char **argv)
 {
     const char *name = argv[2];
-    bool exists = Kel_GetVar(interp, name, 0) != nullptr;
+    // A variable that reads plainly exists, and a missing element of an
+    // array without traces does not; reading them runs nothing.
+    bool missing = false;
+    bool exists = KelPlainScalar(Int(interp), name, &missing) != nullptr ||
+                  (!missing && Kel_GetVar(interp, name, 0) != nullptr);
     if (!exists && strchr(name, '(') == nullptr) {
         KelVar *var = KelLookupVar(Int(interp), name);
         exists = var != nullptr && (var->flags & KELVAR_ARRAY);

@@ -155,6 +155,11 @@ typedef struct KelInterp {
        result, when no one reads that result (see KelRunIntrinsic); the
        result is empty then. */
     KelVar *owedResult;
+    /* The channel table entry the last channel name was found at, valid
+       while kelChannelTablesEpoch is lastChannelEpoch. */
+    Kel_HashTable *lastChannelTable;
+    Kel_HashEntry *lastChannelEntry;
+    uint64_t lastChannelEpoch;
     /* For compiled variable references (KelVarCache): the interpreter's
        serial, and counts of the changes that can make a remembered variable
        wrong, in the global table and in every other table. */
@@ -277,6 +282,9 @@ static inline int KelReadsPlainly(const KelVar *var)
     return var->traces == NULL &&
            !(var->flags & (KELVAR_UNDEFINED | KELVAR_ARRAY | KELVAR_LINK));
 }
+/* Raised whenever a channel table or the associated data of an
+ * interpreter changes (see lastChannelEntry of KelInterp). */
+extern uint64_t kelChannelTablesEpoch;
 /* Makes the pending text of a scalar (KELVAR_TEXT_PENDING). */
 void KelMakePendingText(KelVar *var);
 /* The text of a defined scalar variable. */
@@ -290,9 +298,21 @@ static inline const char *KelVarText(KelVar *var)
 
 void KelDeleteVars(KelInterp *iPtr, Kel_HashTable *table);
 void KelFreeSpareVars(KelInterp *iPtr);
-KelVar *KelPlainScalar(KelInterp *iPtr, const char *name);
+KelVar *KelPlainScalar(KelInterp *iPtr, const char *name, bool *missing = nullptr);
 const char *KelReplaceValue(KelInterp *iPtr, KelVar *var, const char *text);
 const char *KelSetPlainValue(KelInterp *iPtr, KelVar *var, const char *text);
+/* Appends text (as a list element when element is set) to a variable that
+ * is (or may become) a scalar and has no traces, as Kel_SetVar2 would with
+ * KEL_APPEND_VALUE; returns its new text.  NULL, with nothing changed, when
+ * the text would pass the largest length. */
+const char *KelAppendPlainValue(KelInterp *iPtr, KelVar *var, const char *text, bool element);
+/* Whether var may be written without running anything: a scalar (or an
+ * undefined variable) in its table, without traces. */
+static inline int KelWritesPlainly(const KelVar *var)
+{
+    return var->traces == NULL && var->entry != NULL &&
+           !(var->flags & (KELVAR_ARRAY | KELVAR_LINK));
+}
 /* Sets a variable as KelSetPlainValue would to the text of a number (an
  * integer, or a double at precision 17), kind KELVAR_NUMBER_INT or
  * _DOUBLE: the text is made when first read. */

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+uint64_t kelChannelTablesEpoch = 0;
+
 namespace {
 
 int assocDataCounter = 0; // for names made by Kel_CallWhenDeleted
@@ -163,6 +165,7 @@ void Kel_SetAssocData(Kel_Interp *interp, const char *name, Kel_InterpDeleteProc
         iPtr->assocTable = static_cast<Kel_HashTable *>(Kel_Alloc(sizeof(Kel_HashTable)));
         Kel_InitHashTable(iPtr->assocTable, KEL_STRING_KEYS);
     }
+    kelChannelTablesEpoch++;
     int isNew;
     Kel_HashEntry *e = Kel_CreateHashEntry(iPtr->assocTable, name, &isNew);
     KelAssocData *data;
@@ -207,11 +210,13 @@ void Kel_DeleteAssocData(Kel_Interp *interp, const char *name)
         return;
     }
     auto *data = static_cast<KelAssocData *>(Kel_GetHashValue(e));
+    kelChannelTablesEpoch++;
     if (data->deleteProc != nullptr) {
         (*data->deleteProc)(data->clientData, interp);
     }
     Kel_Free(data);
     Kel_DeleteHashEntry(e);
+    kelChannelTablesEpoch++;
 }
 
 // Arranges for proc to be called when the interpreter is freed.

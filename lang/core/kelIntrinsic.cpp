@@ -33,14 +33,6 @@ KelVar *NamedVariable(KelInterp *iPtr, KelCmdTpl &cmd, const char *name)
     return cmd.plainName > 0 ? KelCachedVar(iPtr, &cmd.nameVar, name) : nullptr;
 }
 
-// Whether var may be written without running anything: a scalar (or an
-// undefined variable) in its table, without traces.
-inline bool WritesPlainly(const KelVar *var)
-{
-    return var->traces == nullptr && var->entry != nullptr &&
-           !(var->flags & (KELVAR_ARRAY | KELVAR_LINK));
-}
-
 // Keeps with var the number its new text reads as, when an expression
 // just made that text.
 void KeepNumber(const KelInterp *iPtr, KelVar *var)
@@ -64,11 +56,19 @@ int RunSet(KelInterp *iPtr, KelCmdTpl &cmd, int argc, char **argv)
             interp->result = const_cast<char *>(KelVarText(var));
             return KEL_OK;
         }
-        if (var != nullptr && argc == 3 && WritesPlainly(var)) {
+        if (var != nullptr && argc == 3 && KelWritesPlainly(var)) {
             const char *text = KelSetPlainValue(iPtr, var, argv[2]);
             if (text != nullptr) {
                 KeepNumber(iPtr, var);
                 interp->result = const_cast<char *>(text);
+                return KEL_OK;
+            }
+        }
+        if (cmd.plainName < 0 && argc == 2) {
+            // A name made by substitution (as an element's) that reads plainly.
+            var = KelPlainScalar(iPtr, argv[1]);
+            if (var != nullptr) {
+                interp->result = const_cast<char *>(KelVarText(var));
                 return KEL_OK;
             }
         }
@@ -105,6 +105,24 @@ int RunIncr(KelInterp *iPtr, KelCmdTpl &cmd, int argc, char **argv, bool resultU
         }
     }
     return Kel_IncrCmd(nullptr, interp, argc, argv);
+}
+
+// append and lappend with one value (element set for lappend).
+int RunAppend(KelInterp *iPtr, KelCmdTpl &cmd, int argc, char **argv, bool element)
+{
+    auto *interp = reinterpret_cast<Kel_Interp *>(iPtr);
+    if (argc == 3) {
+        KelVar *var = NamedVariable(iPtr, cmd, argv[1]);
+        if (var != nullptr && KelWritesPlainly(var)) {
+            const char *text = KelAppendPlainValue(iPtr, var, argv[2], element);
+            if (text != nullptr) {
+                interp->result = const_cast<char *>(text);
+                return KEL_OK;
+            }
+        }
+    }
+    return element ? Kel_LappendCmd(nullptr, interp, argc, argv)
+                   : Kel_AppendCmd(nullptr, interp, argc, argv);
 }
 
 // expr arg ?arg ...?: one literal argument is compiled once.
@@ -190,7 +208,7 @@ int RunIf(KelInterp *iPtr, KelCmdTpl &cmd, int argc, char **argv)
 KelVar *KelSettableVar(KelInterp *iPtr, KelCmdTpl &cmd, const char *name)
 {
     KelVar *var = NamedVariable(iPtr, cmd, name);
-    return var != nullptr && WritesPlainly(var) ? var : nullptr;
+    return var != nullptr && KelWritesPlainly(var) ? var : nullptr;
 }
 
 bool KelTakesSharedWords(Kel_CmdProc *proc)
@@ -222,6 +240,12 @@ KelIntrinsic KelIntrinsicOf(Kel_CmdProc *proc)
     if (proc == Kel_IfCmd) {
         return KelIntrinsic::If;
     }
+    if (proc == Kel_AppendCmd) {
+        return KelIntrinsic::Append;
+    }
+    if (proc == Kel_LappendCmd) {
+        return KelIntrinsic::Lappend;
+    }
     return KelIntrinsic::None;
 }
 
@@ -237,6 +261,10 @@ int KelRunIntrinsic(KelInterp *iPtr, KelIntrinsic kind, KelCmdTpl &cmd, int argc
         return RunExpr(iPtr, cmd, argc, argv);
     case KelIntrinsic::If:
         return RunIf(iPtr, cmd, argc, argv);
+    case KelIntrinsic::Append:
+        return RunAppend(iPtr, cmd, argc, argv, false);
+    case KelIntrinsic::Lappend:
+        return RunAppend(iPtr, cmd, argc, argv, true);
     case KelIntrinsic::None:
         break;
     }

@@ -7,6 +7,7 @@
 #include "kelExprCode.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -39,13 +40,40 @@ int LoopDone(Kel_Interp *interp, int code)
     return code;
 }
 
-// One varList/list pair of foreach, split.
+// One varList/list pair of foreach, split, and where each variable was
+// last found (for names of scalars).
 struct ForeachPair {
     int varCount = 0;
     char **vars = nullptr;
     int valueCount = 0;
     char **values = nullptr;
+    std::vector<KelVarCache> caches;
+    std::vector<char> scalar;
 };
+
+// Whether a name names a scalar: no "(" ending in ")" (the form that names
+// an element).
+bool IsScalarName(const char *name)
+{
+    const char *open = strchr(name, '(');
+    size_t length = strlen(name);
+    return open == nullptr || name[length - 1] != ')' || open == name + length - 1;
+}
+
+// Sets a loop variable as Kel_SetVar(interp, name, value, 0) would: a
+// scalar found before that has no traces takes the text directly.
+bool SetLoopVariable(Kel_Interp *interp, const char *name, KelVarCache *cache, const char *value)
+{
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    if (cache != nullptr) {
+        KelVar *var = KelCachedVar(iPtr, cache, name);
+        if (var != nullptr && KelWritesPlainly(var) &&
+            KelSetPlainValue(iPtr, var, value) != nullptr) {
+            return true;
+        }
+    }
+    return Kel_SetVar(interp, name, value, 0) != nullptr;
+}
 
 // The pairs of one foreach call: four on the stack, more on the heap.
 class ForeachPairs {
@@ -169,6 +197,10 @@ int Kel_ForeachCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
             Kel_SetResult(interp, "empty variable list given to foreach", KEL_STATIC);
             return KEL_ERROR;
         }
+        pair.caches.resize(static_cast<size_t>(pair.varCount));
+        for (int v = 0; v < pair.varCount; v++) {
+            pair.scalar.push_back(IsScalarName(pair.vars[v]));
+        }
         int64_t needed = (pair.valueCount + pair.varCount - 1) / pair.varCount;
         if (needed > rounds) {
             rounds = needed;
@@ -183,7 +215,8 @@ int Kel_ForeachCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
             for (int v = 0; v < pair.varCount; v++) {
                 int64_t index = round * pair.varCount + v;
                 const char *value = index < pair.valueCount ? pair.values[index] : "";
-                if (Kel_SetVar(interp, pair.vars[v], value, 0) == nullptr) {
+                KelVarCache *cache = pair.scalar[v] ? &pair.caches[v] : nullptr;
+                if (!SetLoopVariable(interp, pair.vars[v], cache, value)) {
                     Kel_ResetResult(interp);
                     Kel_AppendResult(interp, "couldn't set loop variable: \"", pair.vars[v], "\"",
                                      nullptr);

@@ -932,15 +932,36 @@ KelVar *KelLookUpCachedVar(KelInterp *iPtr, KelVarCache *cache, const char *name
     return var;
 }
 
-// The variable name (not an element) of the current frame, links
-// followed, when it is a scalar with a value and without traces: then
-// reading and writing it runs nothing else, and a command that does both
-// may look it up once.  NULL in every other case.
-KelVar *KelPlainScalar(KelInterp *iPtr, const char *name)
+// The variable name (a scalar, or an element "array(index)" of an array
+// without traces) of the current frame, links followed, when it has a
+// value and no traces: then reading and writing it runs nothing else, and
+// a command that does both may look it up once.  NULL in every other case;
+// *missing (when given) is then set when name is an element an array
+// without traces and searches does not have, so that reading it would run
+// nothing and fail.
+KelVar *KelPlainScalar(KelInterp *iPtr, const char *name, bool *missing)
 {
     VarName parts(name, nullptr, KEL_PARSE_PART1);
     if (parts.name2 != nullptr) {
-        return nullptr;
+        // An element: of an array without traces, itself without traces.
+        KelVar *array = KelLookupVar(iPtr, parts.name1);
+        if (array == nullptr || array->traces != nullptr ||
+            (array->flags & (KELVAR_UNDEFINED | KELVAR_ARRAY)) != KELVAR_ARRAY) {
+            return nullptr;
+        }
+        Kel_HashEntry *e = Kel_FindHashEntry(array->value.table, parts.name2);
+        if (e == nullptr) {
+            if (missing != nullptr) {
+                *missing = array->searches == nullptr;
+            }
+            return nullptr;
+        }
+        auto *element = static_cast<KelVar *>(Kel_GetHashValue(e));
+        if (element->traces != nullptr || element->entry == nullptr ||
+            (element->flags & (KELVAR_UNDEFINED | KELVAR_ARRAY | KELVAR_LINK))) {
+            return nullptr;
+        }
+        return element;
     }
     KelVar *var = KelLookupVar(iPtr, name);
     if (var == nullptr || var->traces != nullptr || var->entry == nullptr ||
@@ -985,6 +1006,40 @@ const char *KelSetPlainValue(KelInterp *iPtr, KelVar *var, const char *text)
     ReserveValue(iPtr, var, length);
     memcpy(var->value.string, text, length + 1);
     var->valueLength = static_cast<int>(length);
+    var->flags &= ~KELVAR_UNDEFINED;
+    return var->value.string;
+}
+
+const char *KelAppendPlainValue(KelInterp *iPtr, KelVar *var, const char *text, bool element)
+{
+    if (var->flags & KELVAR_TEXT_PENDING) {
+        KelMakePendingText(var);
+    }
+    size_t used = (var->flags & KELVAR_UNDEFINED) ? 0 : static_cast<size_t>(var->valueLength);
+    int elementFlags = 0;
+    size_t added = element ? KelElementSpace(text, used, &elementFlags) : strlen(text);
+    if (!KelLengthFits(used + added)) {
+        return nullptr;
+    }
+    char *block = var->valueSize > 0 ? var->value.string : nullptr;
+    if (block != nullptr && text >= block && text < block + var->valueSize) {
+        KelTextCopy copy(text, strlen(text));
+        return KelAppendPlainValue(iPtr, var, copy.get(), element);
+    }
+    var->valueLength = static_cast<int>(used);
+    var->numberKind = KELVAR_NUMBER_NONE;
+    ReserveValue(iPtr, var, used + added);
+    char *dst = var->value.string + var->valueLength;
+    if (element) {
+        if (KelNeedSpace(var->value.string, dst)) {
+            *dst++ = ' ';
+            var->valueLength++;
+        }
+        var->valueLength += Kel_ConvertElement(text, dst, elementFlags);
+    } else {
+        memcpy(dst, text, added + 1);
+        var->valueLength += static_cast<int>(added);
+    }
     var->flags &= ~KELVAR_UNDEFINED;
     return var->value.string;
 }

@@ -90,6 +90,7 @@ int DropReference(Kel_Interp *interp, KelChannel *chan, bool releaseSlot)
 // go of every channel it names.
 void DeleteInterpChannelTable(ClientData clientData, Kel_Interp *interp)
 {
+    kelChannelTablesEpoch++;
     auto *table = static_cast<Kel_HashTable *>(clientData);
     Kel_HashSearch search;
     for (Kel_HashEntry *entry = Kel_FirstHashEntry(table, &search); entry != nullptr;
@@ -272,6 +273,7 @@ void Kel_RegisterChannel(Kel_Interp *interp, Kel_Channel chan)
     if (interp != nullptr) {
         Kel_HashTable *table = GetChannelTable(interp);
         int isNew;
+        kelChannelTablesEpoch++;
         Kel_HashEntry *entry = Kel_CreateHashEntry(table, chan->name, &isNew);
         if (!isNew) {
             if (Kel_GetHashValue(entry) == chan) {
@@ -297,6 +299,7 @@ int Kel_UnregisterChannel(Kel_Interp *interp, Kel_Channel chan)
         if (entry == nullptr || Kel_GetHashValue(entry) != chan) {
             return KEL_OK;
         }
+        kelChannelTablesEpoch++;
         Kel_DeleteHashEntry(entry);
         KelDeleteInterpChannelScripts(interp, chan);
     }
@@ -320,8 +323,24 @@ Kel_Channel Kel_GetChannel(Kel_Interp *interp, const char *chanName, int *modePt
             }
         }
     }
+    // The entry found last time, while no channel table has changed.
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    Kel_HashEntry *entry = iPtr->lastChannelEntry;
+    if (entry != nullptr && iPtr->lastChannelEpoch == kelChannelTablesEpoch &&
+        strcmp(Kel_GetHashKey(iPtr->lastChannelTable, entry), lookup) == 0) {
+        auto *chan = static_cast<KelChannel *>(Kel_GetHashValue(entry));
+        if (modePtr != nullptr) {
+            *modePtr = chan->flags & KEL_CHAN_DIRECTIONS;
+        }
+        return chan;
+    }
     Kel_HashTable *table = GetChannelTable(interp); // the lookup macro names its table twice
-    Kel_HashEntry *entry = Kel_FindHashEntry(table, lookup);
+    entry = Kel_FindHashEntry(table, lookup);
+    if (entry != nullptr) {
+        iPtr->lastChannelTable = table;
+        iPtr->lastChannelEntry = entry;
+        iPtr->lastChannelEpoch = kelChannelTablesEpoch;
+    }
     if (entry == nullptr) {
         Kel_AppendResult(interp, "can not find channel named \"", chanName, "\"", nullptr);
         return nullptr;
