@@ -188,12 +188,13 @@ TEST_F(PmWait, HandlesAndMessagesAreServedTogether)
     EXPECT_EQ(log.size(), 2u);
     EXPECT_EQ(reader.bytes, 2);
 
-    // Data arriving while the wait blocks in the queue wakes it.
+    // Data arriving while the wait blocks in the queue wakes it. The watch
+    // starts before the writer, so its 30 ms sleep lies wholly inside it.
+    Stopwatch watch;
     std::thread writer([&p] {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         EXPECT_EQ(write(p.write, "c", 1), 1);
     });
-    Stopwatch watch;
     int callsBefore = reader.calls;
     while (reader.calls == callsBefore && watch.Ms() < 2000) {
         Kel_DoOneEvent(0);
