@@ -3,11 +3,22 @@
 #include "kelCompiled.h"
 #include "kelListIndex.h"
 
+#include <atomic>
 #include <climits>
 #include <cstring>
 #include <vector>
 
 namespace {
+
+// Bytes held by the indexes of every interpreter, for KelListIndexBytes.
+std::atomic<size_t> liveBytes{0};
+
+// The bytes of an index of count elements (one element at least).
+size_t IndexBytes(size_t count)
+{
+    return offsetof(KelListIndex, elements) +
+           sizeof(KelListIndex::Element) * (count == 0 ? 1 : count);
+}
 
 // Walks the whole list once and records where its elements are.
 KelListIndex *MakeIndex(const char *text)
@@ -32,9 +43,9 @@ KelListIndex *MakeIndex(const char *text)
         }
         elements.push_back({static_cast<uint32_t>(element.body - text), size});
     }
-    size_t bytes = offsetof(KelListIndex, elements) +
-                   sizeof(KelListIndex::Element) * (elements.empty() ? 1 : elements.size());
+    size_t bytes = IndexBytes(elements.size());
     auto *list = static_cast<KelListIndex *>(Kel_Alloc(bytes));
+    liveBytes.fetch_add(bytes, std::memory_order_relaxed);
     list->count = elements.size();
     list->badAt = badAt;
     std::copy(elements.begin(), elements.end(), list->elements);
@@ -45,7 +56,15 @@ KelListIndex *MakeIndex(const char *text)
 
 extern "C" void KelFreeListIndex(KelListIndex *list)
 {
-    Kel_Free(list);
+    if (list != nullptr) {
+        liveBytes.fetch_sub(IndexBytes(list->count), std::memory_order_relaxed);
+        Kel_Free(list);
+    }
+}
+
+size_t KelListIndexBytes()
+{
+    return liveBytes.load(std::memory_order_relaxed);
 }
 
 KelListIndex *KelArgListIndex(Kel_Interp *interp, char **argv, int index)

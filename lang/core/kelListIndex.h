@@ -7,6 +7,11 @@
 // with the text for as long as it stays unchanged.  The answers are those
 // of the walk, messages included: an element past a bad one is never
 // reached, and the bad one is read again to report it.
+//
+// Memory: an index lives with its text and goes when the text is written
+// or freed, so the indexes never outlive or outnumber the held values; each
+// takes 8 bytes per element (at most four times its text, whose elements
+// take two characters at least, plus a header).
 #ifndef KEL_LIST_INDEX_H
 #define KEL_LIST_INDEX_H
 
@@ -38,6 +43,9 @@ inline void KelIndexedElement(const KelListIndex *list, const char *text, size_t
     *sizeOut = static_cast<int>(e.size & 0x7FFFFFFFu);
     *bracedOut = (e.size & 0x80000000u) != 0;
 }
+
+// Bytes held by the indexes of every interpreter now (for tests of their bound).
+size_t KelListIndexBytes();
 
 // Leaves the message of the bad element of an indexed list; KEL_ERROR.
 int KelIndexedListError(Kel_Interp *interp, const KelListIndex *list, const char *text);

@@ -5,6 +5,7 @@
 // runs.  Also the cache's limits and its eviction.
 #include "kelCompiled.h"
 #include "kelExprCode.h"
+#include "kelListIndex.h"
 #include "testSupport.h"
 
 #include <random>
@@ -198,6 +199,23 @@ const std::vector<std::string> kScripts = {
     "proc p {} {set loc 1; set r [q]; return $r$loc}; set x [p]",
     "proc p {args} {set n [llength $args]; incr n; return $n[info locals]}; set x [p a b]",
     "proc p {{a 1} {b 2}} {set a(1) 1}; catch {p} x; proc q {a} {array set a {}}; catch {q 1} y",
+    // Appends, elements, loop variables and channels found once and kept.
+    "lappend x a; append y b; lappend x [set z c]; append y $y; set r $x$y",
+    "trace variable x w {lappend log}; lappend x a; append x b; set y $x",
+    "trace variable x r {lappend log}; set x 1; append x 2; lappend x 3; set y $x",
+    "set x 1; catch {lappend a q} r; catch {append a(1) z} y; catch {append x(1) q} z",
+    "set a(9) 5; incr a(9); incr a(9) 3; set x $a(9); set y [set a(two)]; "
+    "catch {incr a(1) 2} z; set r [info exists a(1)][info exists a(8)][info exists a]",
+    "trace variable a r {lappend log}; set x [info exists a(1)]; set y $a(1); "
+    "catch {incr a(two)} z; set r [set a(two)]",
+    "set x 1; catch {info exists x(1)} y; catch {incr x(1)} z; catch {set x(1)} r",
+    "foreach a(1) {p q} {lappend log $a(1)}; foreach {x y} {1 2 3} {lappend log $x$y}; set z $x",
+    "set x 1; foreach x {a b} {trace variable x w {lappend log}}; foreach x {c d} {}; set y $x",
+    "proc p {} {foreach v {1 2 3} {append s $v; lappend l $v; incr n $v}; "
+    "return $s:$l:$n:[info locals]}; set x [p]",
+    "set x 1; catch {foreach a {q} {}} x; set y $errorInfo; catch {foreach x(1) {q} {}} z",
+    "catch {gets nosuch} x; set y [fconfigure stdout -buffering]; catch {eof file99} z; "
+    "set r [fconfigure stdout -buffering]",
 };
 
 TEST(CompiledScript, SameAsParsedForEveryPrefix)
@@ -599,6 +617,85 @@ TEST_F(ScriptCacheTest, LimitsDropTheLeastRecentlyUsed)
     KelGetScriptCacheUse(interp, &entries, &bytes);
     EXPECT_LE(bytes, 2 * each + 2 * 200);
     EXPECT_LT(entries, 3u);
+}
+
+TEST_F(ScriptCacheTest, ExpressionsAndScriptsShareTheLimits)
+{
+    KelSetScriptCacheLimits(interp, 4, 1 << 20);
+    for (int i = 0; i < 10; i++) {
+        std::string expr = "$x + " + std::to_string(i);
+        ASSERT_NE(KelCachedExpr(Int(), expr.c_str(), true), nullptr);
+        std::string script = "set y " + std::to_string(i);
+        ASSERT_NE(KelCachedScript(Int(), script.c_str(), true), nullptr);
+    }
+    size_t entries;
+    size_t bytes;
+    KelGetScriptCacheUse(interp, &entries, &bytes);
+    EXPECT_EQ(entries, 4u);
+    // A script and an expression of one text are two entries.
+    void *asExpr = KelCachedExpr(Int(), "$x + 9", false);
+    ASSERT_NE(asExpr, nullptr);
+    void *asScript = KelCachedScript(Int(), "$x + 9", true);
+    ASSERT_NE(asScript, nullptr);
+    EXPECT_NE(asExpr, asScript);
+    EXPECT_EQ(KelCachedExpr(Int(), "$x + 9", false), asExpr);
+    KelGetScriptCacheUse(interp, &entries, &bytes);
+    EXPECT_EQ(entries, 4u);
+
+    // Texts made afresh in a loop, as scripts and expressions, never hold
+    // more than the limits, and every one runs as it would uncached.
+    KelSetScriptCacheLimits(interp, 8, 64 * 1024);
+    ASSERT_EQ(Eval(R"(set sum 0
+for {set i 0} {$i < 500} {incr i} {
+    eval "set v$i \[expr {$i * 2}\]"; eval "set v$i \[expr {$i * 2}\]"
+    incr sum [expr "\$v$i + 1"]; incr sum [expr "\$v$i + 1"]
+}
+set sum)"),
+              KEL_OK)
+        << Result();
+    EXPECT_EQ(Result(), "500000");
+    KelGetScriptCacheUse(interp, &entries, &bytes);
+    EXPECT_LE(entries, 8u);
+    EXPECT_LE(bytes, 64u * 1024);
+}
+
+TEST_F(ScriptCacheTest, ListIndexesLiveOnlyWithTheirText)
+{
+    size_t base = KelListIndexBytes();
+    ASSERT_EQ(Eval("set l {}; for {set i 0} {$i < 1000} {incr i} {lappend l $i}\n"
+                   "proc p {} {global l; set s 0; foreach i {1 2 3} {incr s [lindex $l 500]}; "
+                   "return $s}\n"
+                   "p"),
+              KEL_OK)
+        << Result();
+    EXPECT_EQ(Result(), "1500");
+    EXPECT_GE(KelListIndexBytes(), base + 1000 * sizeof(KelListIndex::Element));
+    // Written, the text loses its index.
+    ASSERT_EQ(Eval("set l {a b}"), KEL_OK);
+    EXPECT_EQ(KelListIndexBytes(), base);
+
+    // A list read and lengthened in turn holds one index at most.
+    ASSERT_EQ(Eval("proc q {} {global l; for {set i 0} {$i < 300} {incr i} "
+                   "{lappend l $i; set e [lindex $l end]}; return $e}\n"
+                   "q"),
+              KEL_OK)
+        << Result();
+    EXPECT_EQ(Result(), "299");
+    EXPECT_LE(KelListIndexBytes(), base + 310 * sizeof(KelListIndex::Element) + 64);
+    ASSERT_EQ(Eval("unset l"), KEL_OK);
+    EXPECT_EQ(KelListIndexBytes(), base);
+
+    // A word that holds the text keeps the index past the variable's write,
+    // until the command ends.
+    ASSERT_EQ(Eval("proc r {} {global l; set l {a b c}; "
+                   "lindex $l [set l {d e}; "
+                   "expr {[string compare [lindex $l 1] e] == 0 ? 2 : 0}]}\n"
+                   "r"),
+              KEL_OK)
+        << Result();
+    EXPECT_EQ(Result(), "c");
+    ASSERT_EQ(Eval("set l {}"), KEL_OK);
+    EXPECT_EQ(KelListIndexBytes(), base);
 }
 
 TEST_F(ScriptCacheTest, AScriptDroppedWhileItRunsFinishesFirst)
