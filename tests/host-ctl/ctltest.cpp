@@ -5,6 +5,10 @@
 
 #include "gpi/surface.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
 CtlTest *CtlTest::current = nullptr;
 
 MRESULT CtlTest::ownerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
@@ -95,4 +99,36 @@ bool screenHas(RECTL r, uint32_t rgb)
             if (screenPel(x, y) == rgb)
                 return true;
     return false;
+}
+
+namespace {
+
+std::string privateDir;
+pid_t privateDirOwner = 0;
+
+/* Removes the private directory, only in the process that made it: a
+ * forked child that exits (a death test) leaves it to its parent. */
+void removePrivateDir()
+{
+    if (getpid() == privateDirOwner) {
+        std::error_code ignored;
+        std::filesystem::remove_all(privateDir, ignored);
+    }
+}
+
+} // namespace
+
+std::string privateTempPath(const std::string &name)
+{
+    if (privateDir.empty()) {
+        std::string pattern = testing::TempDir() + "hostctl.XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) {
+            ADD_FAILURE() << "cannot make a directory " << pattern;
+            return testing::TempDir() + name;
+        }
+        privateDir = pattern;
+        privateDirOwner = getpid();
+        std::atexit(removePrivateDir);
+    }
+    return privateDir + "/" + name;
 }

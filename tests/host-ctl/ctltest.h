@@ -55,6 +55,13 @@ private:
     static CtlTest *current;
 };
 
+/* A path for a file named name in a directory of this process's own,
+ * made on first use and removed when the process that made it exits.
+ * CTest runs these tests alone and together at the same time, and every
+ * build tree shares the system's temporary directory, so fixed names
+ * there would be written and removed by several processes at once. */
+std::string privateTempPath(const std::string &name);
+
 /* The 0xRRGGBB value of a desktop pel (desktop coordinates). */
 uint32_t screenPel(LONG x, LONG y);
 /* Whether a rectangle of the desktop holds a pel of that colour. */

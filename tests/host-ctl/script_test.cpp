@@ -269,7 +269,7 @@ TEST_F(Script, TheProgramEndsWhenTheScriptIsDoneAndNothingElseCanWakeIt)
 
 TEST_F(Script, SnapshotWritesThePngOfTheDesktopAsShown)
 {
-    std::string path = testing::TempDir() + "script_snapshot.png";
+    std::string path = privateTempPath("script_snapshot.png");
     remove(path.c_str());
     HostInputScript(("snapshot " + path + "\n").c_str());
     run();
@@ -368,7 +368,7 @@ TEST_F(Script, AClipboardLineIsAnotherProgramCopyingText)
 
 TEST(ScriptSettings, TheInputFileOfTheSettingIsFedFromTheStart)
 {
-    std::string path = testing::TempDir() + "input_setting.txt";
+    std::string path = privateTempPath("input_setting.txt");
     {
         std::ofstream out(path);
         out << "# typed by the setting\ntype q\nbogus line\n";
@@ -399,7 +399,7 @@ TEST(ScriptSettings, TheInputFileOfTheSettingIsFedFromTheStart)
 
 TEST(ScriptSettings, TheSnapshotOfTheSettingIsWrittenAtExit)
 {
-    std::string path = testing::TempDir() + "exit_snapshot.png";
+    std::string path = privateTempPath("exit_snapshot.png");
     remove(path.c_str());
     EXPECT_EXIT(
         {
@@ -425,7 +425,7 @@ TEST(ScriptSettings, TheLastQueueEndsTheSessionAndItsScriptedInput)
 
     /* The next session starts with the settings of its moment, and the
      * answer meant for the last one does not answer its box. */
-    std::string path = testing::TempDir() + "next_session.txt";
+    std::string path = privateTempPath("next_session.txt");
     {
         std::ofstream out(path);
         out << "type q\n";

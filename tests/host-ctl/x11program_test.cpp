@@ -5,6 +5,7 @@
  * the end, and a typed command ends it with the status it names.
  * Skipped where Xvfb is not installed.
  */
+#include "ctltest.h"
 #include "xserver.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +84,7 @@ TEST(X11Program, TheTerminalTakesAClickAndKeysSentThroughX)
     Display *x = XOpenDisplay(server.display().c_str());
     ASSERT_NE(x, nullptr);
     XSetErrorHandler(ignoreXError);
-    std::string home = testing::TempDir() + "x11program_home";
+    std::string home = privateTempPath("x11program_home");
     std::filesystem::create_directories(home);
 
     pid_t child = fork();

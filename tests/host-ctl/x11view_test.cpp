@@ -6,6 +6,7 @@
  * with the desktop's session, closing the window ends the session, and a
  * lost server ends the program. Skipped where Xvfb is not installed.
  */
+#include "ctltest.h"
 #include "os2ctl.h"
 #include "os2dos.h"
 #include "os2view.h"
@@ -391,7 +392,7 @@ TEST(X11ViewServer, ALostServerEndsTheProgramThroughItsOwnExit)
 {
     if (!XServer::installed())
         GTEST_SKIP() << "Xvfb is not installed";
-    std::string path = testing::TempDir() + "lost_server.png";
+    std::string path = privateTempPath("lost_server.png");
     remove(path.c_str());
     EXPECT_EXIT(
         {
