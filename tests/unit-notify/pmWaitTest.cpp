@@ -73,8 +73,10 @@ TEST_F(PmWait, PostedMessageIsDispatchedAndItsWindowEventServed)
 TEST_F(PmWait, WindowTimerMessageIsDispatched)
 {
     QueueEventOn(WM_TIMER);
-    ASSERT_NE(WinStartTimer(hab, hwnd, 7, 20), 0u);
+    // The watch starts first, so a pause before the timer starts only
+    // lengthens what it measures.
     Stopwatch watch;
+    ASSERT_NE(WinStartTimer(hab, hwnd, 7, 20), 0u);
     while (log.empty() && watch.Ms() < 2000) {
         EXPECT_EQ(Kel_DoOneEvent(0), 1);
     }
@@ -87,8 +89,8 @@ TEST_F(PmWait, LanguageTimerWaitsOnAPmTimer)
 {
     static bool ran;
     ran = false;
-    Kel_CreateTimerHandler(30, [](ClientData) { ran = true; }, nullptr);
     Stopwatch watch;
+    Kel_CreateTimerHandler(30, [](ClientData) { ran = true; }, nullptr);
     while (!ran && watch.Ms() < 2000) {
         Kel_DoOneEvent(0);
     }
