@@ -39,17 +39,25 @@ TEST(TimeZone, NameIsTheDaylightNameWhereTheZoneHasOne)
     }
 }
 
+/*
+ * Each is bounded by the system clock it reads: time() follows the clock
+ * tick, so near the turn of a second it can still give the second before
+ * the one clock_gettime gives.
+ */
 TEST(CurrentTime, SecondsAndMillisecondTimeAgreeWithTheSystemClock)
 {
     time_t before = time(nullptr);
     uint32_t seconds = KelpGetSeconds();
+    time_t after = time(nullptr);
+    struct timespec preciseBefore, preciseAfter;
+    clock_gettime(CLOCK_REALTIME, &preciseBefore);
     Kel_Time now;
     KelpGetTime(&now);
-    time_t after = time(nullptr);
+    clock_gettime(CLOCK_REALTIME, &preciseAfter);
     EXPECT_GE(seconds, static_cast<uint32_t>(before));
     EXPECT_LE(seconds, static_cast<uint32_t>(after));
-    EXPECT_GE(now.sec, static_cast<int32_t>(before));
-    EXPECT_LE(now.sec, static_cast<int32_t>(after));
+    EXPECT_GE(now.sec, static_cast<int32_t>(preciseBefore.tv_sec));
+    EXPECT_LE(now.sec, static_cast<int32_t>(preciseAfter.tv_sec));
     EXPECT_GE(now.usec, 0);
     EXPECT_LT(now.usec, 1000000);
     EXPECT_EQ(now.usec % 1000, 0);
