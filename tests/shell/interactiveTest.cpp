@@ -60,7 +60,8 @@ TEST_F(InteractiveTest, PromptScripts)
     ASSERT_TRUE(shell.Type("set kel_prompt2 {puts -nonewline \"more> \"}"));
     ASSERT_TRUE(shell.Expect("% "));
     ASSERT_TRUE(shell.Type("set kel_prompt1 {puts -nonewline \"main> \"}"));
-    ASSERT_TRUE(shell.Expect("main> ")) << shell.Seen();
+    // The echoed result holds "main> " too: the prompt is what follows it.
+    ASSERT_TRUE(shell.Expect("\"main> \"\nmain> ")) << shell.Seen();
     ASSERT_TRUE(shell.Type("list {a"));
     ASSERT_TRUE(shell.Expect("more> ")) << shell.Seen();
     ASSERT_TRUE(shell.Type("b}"));
