@@ -109,14 +109,6 @@ BOOL VekOS2InitPM(void)
     header.cBitCount = static_cast<USHORT>(vekOS2PM.deviceCaps[CAPS_COLOR_BITCOUNT]);
     vekOS2PM.memoryBitmap = GpiCreateBitmap(vekOS2PM.memoryPS, &header, 0, nullptr, nullptr);
     GpiSetBitmap(vekOS2PM.memoryPS, vekOS2PM.memoryBitmap);
-
-    if (!VekOS2PaletteMode() && vekOS2PM.deviceCaps[CAPS_COLOR_TABLE_SUPPORT] != 0) {
-        vekOS2PM.nextColorIndex = 16;
-        LONG colorData[4] = {};
-        if (GpiQueryColorData(vekOS2PM.memoryPS, 4, colorData)) {
-            vekOS2PM.nextColorIndex = colorData[QCD_LCT_HIINDEX] + 1;
-        }
-    }
     return TRUE;
 }
 

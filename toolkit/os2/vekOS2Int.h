@@ -72,7 +72,6 @@ typedef struct VekOS2PMState {
     HDC memoryDC;
     HPS memoryPS;
     HBITMAP memoryBitmap;
-    LONG nextColorIndex; /* next free index of the logical colour table */
     ULONG lastPMResult;  /* result of the last PM call whose result is kept */
     Display *theDisplay; /* NULL until the first XOpenDisplay */
 } VekOS2PMState;
