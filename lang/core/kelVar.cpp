@@ -1233,7 +1233,8 @@ void KelDeleteFrameVars(KelInterp *iPtr, KelCallFrame *frame)
                     FreeVariable(iPtr, var);
                 }
             }
-            Kel_DeleteHashTable(&frame->localVariables);
+            // The table was never made: it holds no entry and its buckets
+            // are its own, so there is nothing to delete.
             return;
         }
     }
