@@ -8,6 +8,7 @@
 #include "pm/create.h"
 
 #include "pm/expose.h"
+#include "pm/geometry.h"
 #include "pm/state.h"
 #include "pm/thread.h"
 #include "pm/queue.h"
@@ -53,7 +54,8 @@ HWND createWindow(const CreateArgs &a)
     w->text = a.text ? a.text : "";
     HWND hwnd = w->hwnd;
     Window *win = adopt(std::move(w));
-    Exposure ex(parent);
+    POINTL po = originOf(parent);
+    Exposure ex(parent, hwnd, {po.x + a.x, po.y + a.y, po.x + a.x + a.cx, po.y + a.y + a.cy});
     linkChild(parent, win, a.behind);
     ex.commit();
 

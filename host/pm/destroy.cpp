@@ -10,6 +10,7 @@
 #include "pm/destroy.h"
 
 #include "pm/expose.h"
+#include "pm/geometry.h"
 #include "pm/focus.h"
 #include "pm/paint.h"
 #include "pm/queue.h"
@@ -49,7 +50,7 @@ void destroyTree(HWND hwnd, bool notify)
         return;
     /* Windows already being destroyed by an outer call got their WM_DESTROY there. */
     std::vector<HWND> fresh;
-    Exposure ex(w->parent);
+    Exposure ex(w->parent, hwnd, rectOf(w));
     for (HWND h : subtree(w)) {
         Window *d = findWindow(h);
         if (!d->destroying) {

@@ -166,7 +166,9 @@ bool setWindowPos(SWP swp)
     bool shownChanged = (newStyle & WS_VISIBLE) != (oldStyle & WS_VISIBLE);
     bool changed = moved || sized || restack || shownChanged || newState;
     if (changed) {
-        Exposure ex(w->parent);
+        POINTL po = originOf(w->parent);
+        gpi::Rect after{po.x + target.x, po.y + target.y, po.x + target.x + target.cx, po.y + target.y + target.cy};
+        Exposure ex(w->parent, hwnd, unionBox(rectOf(w), after));
         w->x = target.x;
         w->y = target.y;
         w->cx = target.cx;

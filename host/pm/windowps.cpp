@@ -82,13 +82,16 @@ bool endPaint(HPS hps)
     return true;
 }
 
-void refreshPresentationSpaces(Window *root)
+void refreshPresentationSpaces(Window *root, const gpi::Rect *area, HWND changing)
 {
     for (TrackedPS &t : tracked()) {
         if (t.hwnd == 0)
             continue;
         Window *w = findWindow(t.hwnd);
         if (w && w != root && !isDescendant(t.hwnd, root->hwnd))
+            continue;
+        if (w && area && t.hwnd != changing && !isDescendant(t.hwnd, changing) &&
+            gpi::intersect(rectOf(w), *area).empty())
             continue;
         if (!w || w->destroying)
             t.hwnd = 0; /* the window is gone: the PS draws nowhere until released */

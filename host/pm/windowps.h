@@ -27,8 +27,11 @@ bool beginPaintClip(HPS hps, HWND hwnd, const gpi::Region &paintClip);
 /* Ends the paint limit of a PS, or releases a PS that WinBeginPaint made. */
 bool endPaint(HPS hps);
 
-/* Brings the PSs of root's subtree up to date after a change of the tree. */
-void refreshPresentationSpaces(Window *root);
+/* Brings the PSs of root's subtree up to date after a change of the tree.
+ * With an area (desktop coordinates) the change could alter nothing outside
+ * it but the subtree of `changing`, so the PSs of other windows whose
+ * rectangles miss it are left as they are. */
+void refreshPresentationSpaces(Window *root, const gpi::Rect *area = nullptr, HWND changing = 0);
 
 } // namespace pm
 
