@@ -13,13 +13,6 @@
 
 namespace gpi {
 
-Rect intersect(const Rect &a, const Rect &b)
-{
-    Rect r{std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom),
-           std::min(a.xRight, b.xRight), std::min(a.yTop, b.yTop)};
-    return r.empty() ? Rect{} : r;
-}
-
 Region::Region(const Rect &r)
 {
     if (!r.empty())
@@ -28,10 +21,17 @@ Region::Region(const Rect &r)
 
 Region Region::fromRects(std::span<const Rect> rects)
 {
-    Region out;
-    for (const Rect &r : rects)
-        out |= Region(r);
-    return out;
+    /* Halves united pairwise: each rectangle takes part in log n unions of
+     * regions of similar size, where adding them one by one would copy the
+     * growing result n times. */
+    if (rects.size() <= 4) {
+        Region out;
+        for (const Rect &r : rects)
+            out |= Region(r);
+        return out;
+    }
+    size_t half = rects.size() / 2;
+    return combine(fromRects(rects.first(half)), fromRects(rects.subspan(half)), Op::Or);
 }
 
 /* Appends a band above the last one, merging it when adjacent and equal. */

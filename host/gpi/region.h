@@ -15,6 +15,7 @@
 #ifndef GPI_REGION_H
 #define GPI_REGION_H
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -29,8 +30,14 @@ struct Rect {
     bool operator==(const Rect &) const = default;
 };
 
-/* Intersection of two rectangles; empty when they do not meet. */
-Rect intersect(const Rect &a, const Rect &b);
+/* Intersection of two rectangles; empty when they do not meet. Inline:
+ * window exposure tests it for every sibling of a changing window. */
+inline Rect intersect(const Rect &a, const Rect &b)
+{
+    Rect r{std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom),
+           std::min(a.xRight, b.xRight), std::min(a.yTop, b.yTop)};
+    return r.empty() ? Rect{} : r;
+}
 
 class Region {
 public:

@@ -45,8 +45,8 @@ void collect(Window *w, POINTL origin, gpi::Region avail, bool whole, const Expo
             collect(c, {rect.xLeft, rect.yBottom}, std::move(own), childWhole, scope, out);
         }
     }
-    for (const gpi::Rect &a : above)
-        takeAway(avail, a);
+    if (!avail.empty() && !above.empty())
+        avail -= gpi::Region::fromRects(above);
     out.emplace_back(w, std::move(avail));
 }
 

@@ -43,22 +43,45 @@ void takeAway(gpi::Region &r, const gpi::Rect &rect)
         r -= gpi::Region(rect);
 }
 
+namespace {
+
+/* The rectangle of a child of a window whose lower-left corner is at origin. */
+gpi::Rect childRect(POINTL origin, const Window *c)
+{
+    return {origin.x + c->x, origin.y + c->y, origin.x + c->x + c->cx, origin.y + c->y + c->cy};
+}
+
+/* Takes out of r, whose pels lie in box, the rectangles of the visible
+ * children of p (lower-left corner at origin) down to but not including
+ * `stop`; only rectangles that meet the box cost region arithmetic. */
+void takeAwayChildren(gpi::Region &r, const gpi::Rect &box, const Window *p, POINTL origin, const Window *stop)
+{
+    for (const Window *s : p->children) {
+        if (s == stop)
+            break;
+        if (!s->visible() || s->destroying)
+            continue;
+        gpi::Rect sr = childRect(origin, s);
+        if (!gpi::intersect(sr, box).empty())
+            takeAway(r, sr);
+    }
+}
+
+} // namespace
+
 gpi::Region clippedArea(const Window *w, bool styles)
 {
     if (!isShowing(w))
         return {};
-    gpi::Region r(rectOf(w));
-    for (const Window *a = w; a->parent; a = a->parent) {
+    gpi::Rect box = rectOf(w);
+    for (const Window *p = w->parent; p; p = p->parent)
+        box = gpi::intersect(box, rectOf(p));
+    gpi::Region r(box);
+    for (const Window *a = w; a->parent && !r.empty(); a = a->parent) {
         const Window *p = a->parent;
-        r &= gpi::Region(rectOf(p));
         if (styles && !(a->style & WS_CLIPSIBLINGS) && p->parent)
             continue;
-        for (const Window *s : p->children) {
-            if (s == a)
-                break;
-            if (s->visible() && !s->destroying)
-                takeAway(r, rectOf(s));
-        }
+        takeAwayChildren(r, box, p, originOf(p), a);
     }
     return r;
 }
@@ -69,9 +92,7 @@ gpi::Region visibleRegion(const Window *w, bool styles)
     if (r.empty())
         return r;
     if ((!styles || (w->style & WS_CLIPCHILDREN)) && !w->minimized())
-        for (const Window *c : w->children)
-            if (c->visible() && !c->destroying)
-                takeAway(r, rectOf(c));
+        takeAwayChildren(r, r.box(), w, originOf(w), nullptr);
     return r;
 }
 

@@ -9,6 +9,9 @@
 
 #include "os2gpi.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 gpi::Region updateOf(HWND h)
@@ -305,4 +308,79 @@ TEST_F(PmPaint, RealisingAChangedPaletteTellsTheOtherTopLevelWindows)
     GpiDeletePalette(pal);
     WinReleasePS(hps);
     (void)hidden;
+}
+
+/* Moves, sizes, restacks, hides, minimises, destroys and makes windows among
+ * overlapping siblings (some with children that stick out of them), each
+ * followed by the paints it caused. Whatever the change uncovered must have
+ * been repainted: the screen is then the same as after repainting all. */
+TEST_F(PmPaint, ChangesAmongOverlappingSiblingsRepaintAllTheyUncover)
+{
+    constexpr LONG side = 400;
+    auto screen = [] {
+        std::vector<uint32_t> out;
+        out.reserve(size_t(side) * side);
+        for (LONG y = 0; y < side; y++)
+            for (LONG x = 0; x < side; x++)
+                out.push_back(pel(x, y));
+        return out;
+    };
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    ULONG colour = 0x102030;
+    auto make = [&](HWND parent, LONG x, LONG y, LONG cx, LONG cy) {
+        colour += 0x0B0907;
+        return painted(parent, x, y, cx, cy, colour & 0xFFFFFF,
+                       WS_VISIBLE | (next(2) ? WS_CLIPSIBLINGS : 0));
+    };
+    HWND p = painted(HWND_DESKTOP, 20, 20, 350, 350, 0xF0F0F0, WS_VISIBLE | WS_CLIPCHILDREN);
+    std::vector<HWND> wins;
+    for (int i = 0; i < 10; i++) {
+        HWND w = make(p, LONG(next(250)), LONG(next(250)), 40 + LONG(next(80)), 40 + LONG(next(80)));
+        wins.push_back(w);
+        if (i < 4)
+            wins.push_back(make(w, -10, -10, 40, 40));
+    }
+    drain();
+    for (int step = 0; step < 60; step++) {
+        HWND w = wins[next(uint32_t(wins.size()))];
+        LONG x = LONG(next(320)) - 30, y = LONG(next(320)) - 30;
+        LONG cx = LONG(next(150)), cy = LONG(next(150));
+        switch (next(7)) {
+        case 0: WinSetWindowPos(w, 0, x, y, 0, 0, SWP_MOVE); break;
+        case 1: WinSetWindowPos(w, 0, 0, 0, cx, cy, SWP_SIZE); break;
+        case 2: WinSetWindowPos(w, 0, x, y, cx, cy, SWP_MOVE | SWP_SIZE); break;
+        case 3: {
+            HWND behind[] = {HWND_TOP, HWND_BOTTOM, wins[next(uint32_t(wins.size()))]};
+            WinSetWindowPos(w, behind[next(3)], 0, 0, 0, 0, SWP_ZORDER);
+            break;
+        }
+        case 4: WinShowWindow(w, !WinIsWindowVisible(w)); break;
+        case 5: {
+            SWP swp;
+            WinQueryWindowPos(w, &swp);
+            WinSetWindowPos(w, 0, 0, 0, 0, 0, (swp.fl & SWP_MINIMIZE) ? SWP_RESTORE : SWP_MINIMIZE);
+            break;
+        }
+        default: {
+            HWND parent = WinQueryWindow(w, QW_PARENT);
+            WinDestroyWindow(w);
+            std::erase_if(wins, [](HWND h) { return !WinIsWindow(0, h); });
+            wins.push_back(make(parent == p ? p : wins[next(uint32_t(wins.size()))], x, y, 20 + cx, 20 + cy));
+            break;
+        }
+        }
+        drain();
+        auto shown = screen();
+        WinInvalidateRect(HWND_DESKTOP, nullptr, TRUE);
+        drain();
+        auto repainted = screen();
+        auto diff = std::mismatch(shown.begin(), shown.end(), repainted.begin());
+        ASSERT_TRUE(diff.first == shown.end())
+            << "step " << step << ": pel (" << (diff.first - shown.begin()) % side << ", "
+            << (diff.first - shown.begin()) / side << ") was not repainted";
+    }
 }
