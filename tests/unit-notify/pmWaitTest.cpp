@@ -197,8 +197,9 @@ TEST_F(PmWait, HandlesAndMessagesAreServedTogether)
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         EXPECT_EQ(write(p.write, "c", 1), 1);
     });
-    int callsBefore = reader.calls;
-    while (reader.calls == callsBefore && watch.Ms() < 2000) {
+    // The loop waits for the byte itself: a readiness that finds nothing to
+    // read (the pipe was emptied above) must not end it early.
+    while (reader.bytes < 3 && watch.Ms() < 2000) {
         Kel_DoOneEvent(0);
     }
     writer.join();
