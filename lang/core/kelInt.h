@@ -335,6 +335,9 @@ void KelFreeListIndex(KelListIndex *list);
  * KelInterp). */
 void KelNoteResultNumber(KelInterp *iPtr, const char *text, int kind, int32_t intValue,
                          double doubleValue);
+/* Keeps with var the number its text reads as, when that text is the one
+ * an expression last noted. */
+void KelKeepResultNumber(const KelInterp *iPtr, KelVar *var);
 void KelDeleteArraySearches(KelVar *array);
 /* The variable named name1 (no element parsing) in the current frame, links followed, or NULL. */
 KelVar *KelLookupVar(KelInterp *iPtr, const char *name1);

@@ -33,19 +33,6 @@ KelVar *NamedVariable(KelInterp *iPtr, KelCmdTpl &cmd, const char *name)
     return cmd.plainName > 0 ? KelCachedVar(iPtr, &cmd.nameVar, name) : nullptr;
 }
 
-// Keeps with var the number its new text reads as, when an expression
-// just made that text.
-void KeepNumber(const KelInterp *iPtr, KelVar *var)
-{
-    if (iPtr->resultNumberKind != KELVAR_NUMBER_NONE &&
-        static_cast<size_t>(var->valueLength) == iPtr->resultNumberLength &&
-        memcmp(var->value.string, iPtr->resultNumberText, iPtr->resultNumberLength) == 0) {
-        var->numberKind = iPtr->resultNumberKind;
-        var->intValue = iPtr->resultInt;
-        var->doubleValue = iPtr->resultDouble;
-    }
-}
-
 // set varName ?newValue?
 int RunSet(KelInterp *iPtr, KelCmdTpl &cmd, int argc, char **argv)
 {
@@ -59,7 +46,7 @@ int RunSet(KelInterp *iPtr, KelCmdTpl &cmd, int argc, char **argv)
         if (var != nullptr && argc == 3 && KelWritesPlainly(var)) {
             const char *text = KelSetPlainValue(iPtr, var, argv[2]);
             if (text != nullptr) {
-                KeepNumber(iPtr, var);
+                KelKeepResultNumber(iPtr, var);
                 interp->result = const_cast<char *>(text);
                 return KEL_OK;
             }
@@ -269,6 +256,19 @@ int KelRunIntrinsic(KelInterp *iPtr, KelIntrinsic kind, KelCmdTpl &cmd, int argc
         break;
     }
     return KEL_ERROR;
+}
+
+// Keeps with var the number its new text reads as, when an expression
+// just made that text.
+void KelKeepResultNumber(const KelInterp *iPtr, KelVar *var)
+{
+    if (iPtr->resultNumberKind != KELVAR_NUMBER_NONE &&
+        static_cast<size_t>(var->valueLength) == iPtr->resultNumberLength &&
+        memcmp(var->value.string, iPtr->resultNumberText, iPtr->resultNumberLength) == 0) {
+        var->numberKind = iPtr->resultNumberKind;
+        var->intValue = iPtr->resultInt;
+        var->doubleValue = iPtr->resultDouble;
+    }
 }
 
 // Notes the number whose text an expression just made.

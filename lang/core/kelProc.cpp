@@ -153,7 +153,9 @@ void SetFormal(Kel_Interp *interp, KelCallFrame *frame, int position, const char
     KelVar *var = KelCreateSlotLocal(iPtr, frame, slot, &isNew);
     if (!isNew || KelSetPlainValue(iPtr, var, value) == nullptr) {
         Kel_SetVar(interp, name, value, 0);
+        return;
     }
+    KelKeepResultNumber(iPtr, var);
 }
 
 // Binds the words after the command name to the formals; KEL_ERROR with a
