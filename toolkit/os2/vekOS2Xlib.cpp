@@ -139,19 +139,6 @@ char *XGetAtomName(Display *display, Atom atom)
     return nullptr;
 }
 
-Status XGetGeometry(Display *display, Drawable drawable, Window *rootReturn, int *xReturn,
-                    int *yReturn, unsigned int *widthReturn, unsigned int *heightReturn,
-                    unsigned int *borderWidthReturn, unsigned int *depthReturn)
-{
-    return 0;
-}
-
-XImage *XGetImage(Display *display, Drawable drawable, int x, int y, unsigned int width,
-                  unsigned int height, unsigned long planeMask, int format)
-{
-    return nullptr;
-}
-
 Status XGetWindowAttributes(Display *display, Window window, XWindowAttributes *attributes)
 {
     return 0;

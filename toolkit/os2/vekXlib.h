@@ -969,6 +969,7 @@ struct XImage {
 };
 
 #define XPutPixel(image, x, y, pixel) ((*((image)->f.put_pixel))((image), (x), (y), (pixel)))
+#define XGetPixel(image, x, y) ((*((image)->f.get_pixel))((image), (x), (y)))
 #define XDestroyImage(image) ((*((image)->f.destroy_image))((image)))
 
 /* ---- Keyboard ------------------------------------------------------------------------------- */

@@ -19,6 +19,8 @@ struct TestBox {
     XColor *fill;
     char *text;
     int insert;
+    XFontStruct *font;
+    Pixmap stipple;
 };
 
 char *Text(const char *text)
@@ -31,8 +33,12 @@ Vek_CustomOption tagsOption = {Vek_CanvasTagsParseProc, Vek_CanvasTagsPrintProc,
 Vek_ConfigSpec configSpecs[] = {
     {VEK_CONFIG_COLOR, Text("-fill"), nullptr, nullptr, nullptr, int(offsetof(TestBox, fill)),
      VEK_CONFIG_NULL_OK, nullptr},
+    {VEK_CONFIG_FONT, Text("-font"), nullptr, nullptr, nullptr, int(offsetof(TestBox, font)),
+     VEK_CONFIG_NULL_OK, nullptr},
     {VEK_CONFIG_INT, Text("-insert"), nullptr, nullptr, Text("0"),
      int(offsetof(TestBox, insert)), 0, nullptr},
+    {VEK_CONFIG_BITMAP, Text("-stipple"), nullptr, nullptr, nullptr,
+     int(offsetof(TestBox, stipple)), VEK_CONFIG_NULL_OK, nullptr},
     {VEK_CONFIG_CUSTOM, Text("-tags"), nullptr, nullptr, nullptr, 0, VEK_CONFIG_NULL_OK,
      &tagsOption},
     {VEK_CONFIG_STRING, Text("-text"), nullptr, nullptr, Text(""),
@@ -101,6 +107,8 @@ int Create(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *item, int argc, char
     box->fill = nullptr;
     box->text = nullptr;
     box->insert = 0;
+    box->font = nullptr;
+    box->stipple = None;
     if (argc < 4) {
         Kel_AppendResult(interp, "wrong # args: should be \"",
                          Vek_PathName(Vek_CanvasVekwin(canvas)), " create testbox x1 y1 x2 y2 ",
@@ -151,6 +159,31 @@ double ToPoint(Vek_Canvas, Vek_Item *item, double *point)
         return p < low ? low - p : p > high ? p - high : 0.0;
     };
     return std::hypot(axis(point[0], item->x1, item->x2), axis(point[1], item->y1, item->y2));
+}
+
+// The box in PostScript: its font (when it has one) and, when filled, its
+// outline filled in its colour, solid or through its stipple.
+int Postscript(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *item, int prepass)
+{
+    TestBox *box = Box(item);
+    if (box->font != nullptr && Vek_CanvasPsFont(interp, canvas, box->font) != KEL_OK) {
+        return KEL_ERROR;
+    }
+    if (box->fill == nullptr) {
+        return KEL_OK;
+    }
+    if (Vek_CanvasPsColor(interp, canvas, box->fill) != KEL_OK) {
+        return KEL_ERROR;
+    }
+    double *c = box->coords;
+    double corners[8] = {c[0], c[1], c[2], c[1], c[2], c[3], c[0], c[3]};
+    Vek_CanvasPsPath(interp, canvas, corners, 4);
+    Kel_AppendResult(interp, "closepath\n", nullptr);
+    if (box->stipple != None) {
+        return Vek_CanvasPsStipple(interp, canvas, box->stipple);
+    }
+    Kel_AppendResult(interp, "fill\n", nullptr);
+    return KEL_OK;
 }
 
 int ToArea(Vek_Canvas, Vek_Item *item, double *rect)
@@ -247,7 +280,7 @@ void Dchars(Vek_Canvas, Vek_Item *item, int first, int last)
 
 Vek_ItemType testBoxType = {
     "testbox", int(sizeof(TestBox)), Create,    configSpecs, Configure, Coords,    Delete,
-    Display_,  0,                    ToPoint,   ToArea,      nullptr,   Scale,     Move,
+    Display_,  0,                    ToPoint,   ToArea,      Postscript, Scale,    Move,
     Index,     Icursor,              Selection, Insert,      Dchars,    nullptr,
 };
 

@@ -10,6 +10,8 @@
 // filled when it has a colour, at distance 0 inside and on its edges; it
 // holds a text with an insertion cursor and takes part in the selection
 // (indices are numbers, or "end").  "-insert" reads the cursor's index.
+// In PostScript it sets its "-font" (when it has one) and fills its box
+// in its colour, solid or through its "-stipple".
 #ifndef VEKCANVASTESTITEM_H
 #define VEKCANVASTESTITEM_H
 

@@ -192,6 +192,10 @@ int VekCanvasTextCmd(VekCanvas *canvas, Kel_Interp *interp, int argc, char **arg
 int VekCanvasSelectCmd(VekCanvas *canvas, Kel_Interp *interp, int argc, char **argv);
 int VekCanvasFetchSelection(ClientData clientData, int offset, char *buffer, int maxBytes);
 
+/* ---- PostScript output (vekCanvPs.cpp) ----------------------------------- */
+
+int VekCanvPostscriptCmd(VekCanvas *canvas, Kel_Interp *interp, int argc, char **argv);
+
 /* ---- The widget (vekCanvas.cpp, vekCanvasCmd.cpp) ------------------------ */
 
 Vek_ConfigSpec *VekCanvasOptions(void);

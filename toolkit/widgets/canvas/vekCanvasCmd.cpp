@@ -386,7 +386,7 @@ const Subcommand subcommands[] = {
     {"itemconfigure", 6, ItemconfigureCmd},
     {"lower", 1, RestackCmd},
     {"move", 1, MoveCmd},
-    {"postscript", 1, nullptr},
+    {"postscript", 1, VekCanvPostscriptCmd},
     {"raise", 1, RestackCmd},
     {"scale", 3, ScaleCmd},
     {"scan", 3, VekCanvasScanCmd},

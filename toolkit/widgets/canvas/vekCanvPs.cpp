@@ -1,0 +1,426 @@
+// The canvas's "postscript" subcommand: an area of the canvas as an
+// Encapsulated PostScript document (header, the library's prolog, setup,
+// one page with the transformation and clip, the items, trailer), as the
+// result or written to a file.
+#include "vekCanvPs.h"
+
+#include <climits>
+#include <cstdarg>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+namespace {
+
+char *Text(const char *text)
+{
+    return const_cast<char *>(text);
+}
+
+#define PS_ROW(type, argv, field)                                                          \
+    {type, Text(argv), nullptr, nullptr, Text(""),                                         \
+     static_cast<int>(offsetof(VekPostscriptInfo, field)), 0, nullptr}
+
+Vek_ConfigSpec configSpecs[] = {
+    PS_ROW(VEK_CONFIG_STRING, "-colormap", colorVar),
+    PS_ROW(VEK_CONFIG_STRING, "-colormode", colorMode),
+    PS_ROW(VEK_CONFIG_STRING, "-file", fileName),
+    PS_ROW(VEK_CONFIG_STRING, "-fontmap", fontVar),
+    PS_ROW(VEK_CONFIG_PIXELS, "-height", height),
+    PS_ROW(VEK_CONFIG_ANCHOR, "-pageanchor", pageAnchor),
+    PS_ROW(VEK_CONFIG_STRING, "-pageheight", pageHeightString),
+    PS_ROW(VEK_CONFIG_STRING, "-pagewidth", pageWidthString),
+    PS_ROW(VEK_CONFIG_STRING, "-pagex", pageXString),
+    PS_ROW(VEK_CONFIG_STRING, "-pagey", pageYString),
+    PS_ROW(VEK_CONFIG_BOOLEAN, "-rotate", rotate),
+    PS_ROW(VEK_CONFIG_PIXELS, "-width", width),
+    PS_ROW(VEK_CONFIG_PIXELS, "-x", x),
+    PS_ROW(VEK_CONFIG_PIXELS, "-y", y),
+    {VEK_CONFIG_END, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr},
+};
+
+// An int from a sum that scripts can make as large as they like.
+int ClampInt(long long value)
+{
+    return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : int(value);
+}
+
+// Appends printf-style text to the result.
+void AppendFormat(Kel_Interp *interp, const char *format, ...)
+    __attribute__((format(printf, 2, 3)));
+void AppendFormat(Kel_Interp *interp, const char *format, ...)
+{
+    char buffer[400];
+    va_list args;
+    va_start(args, format);
+    vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    Kel_AppendResult(interp, buffer, nullptr);
+}
+
+// With a file, writes the result so far to it and resets the result.  A
+// failed write is an error, with the file's name and the system's reason.
+int Flush(Kel_Interp *interp, VekPostscriptInfo *ps)
+{
+    if (ps->chan == nullptr) {
+        return KEL_OK;
+    }
+    const size_t length = strlen(interp->result);
+    if (length > 0 && Kel_Write(ps->chan, interp->result, int(length)) < 0) {
+        std::string message = std::string("error writing \"") + ps->fileName +
+                              "\": " + Kel_PosixError(interp);
+        Kel_SetResult(interp, message.c_str(), KEL_VOLATILE);
+        return KEL_ERROR;
+    }
+    Kel_ResetResult(interp);
+    return KEL_OK;
+}
+
+// Offsets of the area's anchor point from its bottom left corner, in
+// canvas pixels, as the page transformation uses them.
+void AnchorDeltas(const VekPostscriptInfo *ps, int *deltaX, int *deltaY)
+{
+    switch (ps->pageAnchor) {
+    case VEK_ANCHOR_NW: case VEK_ANCHOR_W: case VEK_ANCHOR_SW: *deltaX = 0; break;
+    case VEK_ANCHOR_N: case VEK_ANCHOR_CENTER: case VEK_ANCHOR_S: *deltaX = -(ps->width / 2); break;
+    default: *deltaX = -ps->width; break;
+    }
+    switch (ps->pageAnchor) {
+    case VEK_ANCHOR_NW: case VEK_ANCHOR_N: case VEK_ANCHOR_NE: *deltaY = -ps->height; break;
+    case VEK_ANCHOR_W: case VEK_ANCHOR_CENTER: case VEK_ANCHOR_E: *deltaY = -(ps->height / 2); break;
+    default: *deltaY = 0; break;
+    }
+}
+
+// The colour level of a -colormode value (prefixes of the names count).
+int ColorLevel(Kel_Interp *interp, const char *mode, int *level)
+{
+    if (mode == nullptr) {
+        *level = 2;
+        return KEL_OK;
+    }
+    const size_t length = strlen(mode);
+    const char *names[] = {"monochrome", "gray", "color"};
+    for (int i = 0; i < 3; i++) {
+        if (strncmp(mode, names[i], length) == 0) {
+            *level = i;
+            return KEL_OK;
+        }
+    }
+    Kel_AppendResult(interp, "bad color mode \"", mode,
+                     "\": must be monochrome, gray, or color", nullptr);
+    return KEL_ERROR;
+}
+
+// True when an item lies (partly) in the area printed.
+bool InArea(const VekPostscriptInfo *ps, const Vek_Item *item)
+{
+    return item->x1 < ps->x2 && item->x2 >= ps->x && item->y1 < ps->y2 && item->y2 >= ps->y;
+}
+
+// The document's header comments, up to and including %%EndComments.
+void AppendHeader(Kel_Interp *interp, VekCanvas *canvas, VekPostscriptInfo *ps, int deltaX,
+                  int deltaY)
+{
+    Kel_AppendResult(interp, "%!PS-Adobe-3.0 EPSF-3.0\n", "%%Creator: Vek Canvas Widget\n",
+                     "%%Title: Window ", Vek_PathName(canvas->window), "\n", nullptr);
+    time_t now = time(nullptr);
+    char date[64];
+    if (ctime_r(&now, date) == nullptr) {
+        strcpy(date, "\n");
+    }
+    Kel_AppendResult(interp, "%%CreationDate: ", date, nullptr);
+    const double s = ps->scale;
+    if (ps->rotate) {
+        AppendFormat(interp, "%%%%BoundingBox: %d %d %d %d\n",
+                     ClampInt((long long)(ps->pageX - s * (deltaY + ps->height))),
+                     ClampInt((long long)(ps->pageY + s * deltaX)),
+                     ClampInt((long long)(ps->pageX - s * deltaY + 1)),
+                     ClampInt((long long)(ps->pageY + s * (deltaX + ps->width) + 1)));
+    } else {
+        AppendFormat(interp, "%%%%BoundingBox: %d %d %d %d\n",
+                     ClampInt((long long)(ps->pageX + s * deltaX)),
+                     ClampInt((long long)(ps->pageY + s * deltaY)),
+                     ClampInt((long long)(ps->pageX + s * (deltaX + ps->width) + 1)),
+                     ClampInt((long long)(ps->pageY + s * (deltaY + ps->height) + 1)));
+    }
+    Kel_AppendResult(interp, "%%Pages: 1\n", "%%DocumentData: Clean7Bit\n", "%%Orientation: ",
+                     ps->rotate ? "Landscape\n" : "Portrait\n", nullptr);
+    Kel_HashSearch search;
+    bool first = true;
+    for (Kel_HashEntry *entry = Kel_FirstHashEntry(&ps->fontTable, &search); entry != nullptr;
+         entry = Kel_NextHashEntry(&search)) {
+        Kel_AppendResult(interp, first ? "%%DocumentNeededResources: font " : "%%+ font ",
+                         static_cast<const char *>(Kel_GetHashKey(&ps->fontTable, entry)), "\n",
+                         nullptr);
+        first = false;
+    }
+    Kel_AppendResult(interp, "%%EndComments\n\n", nullptr);
+}
+
+// The setup and the page's transformation and clip.
+void AppendPageStart(Kel_Interp *interp, VekCanvas *canvas, VekPostscriptInfo *ps, int deltaX,
+                     int deltaY)
+{
+    AppendFormat(interp, "%%%%BeginSetup\n/CL %d def\n", ps->colorLevel);
+    Kel_HashSearch search;
+    for (Kel_HashEntry *entry = Kel_FirstHashEntry(&ps->fontTable, &search); entry != nullptr;
+         entry = Kel_NextHashEntry(&search)) {
+        Kel_AppendResult(interp, "%%IncludeResource: font ",
+                         static_cast<const char *>(Kel_GetHashKey(&ps->fontTable, entry)), "\n",
+                         nullptr);
+    }
+    Kel_AppendResult(interp, "%%EndSetup\n\n", "%%Page: 1 1\n", "save\n", nullptr);
+    AppendFormat(interp, "%.1f %.1f translate\n", ps->pageX, ps->pageY);
+    if (ps->rotate) {
+        Kel_AppendResult(interp, "90 rotate\n", nullptr);
+    }
+    AppendFormat(interp, "%.4g %.4g scale\n", ps->scale, ps->scale);
+    AppendFormat(interp, "%d %d translate\n", ClampInt((long long)deltaX - ps->x), deltaY);
+    AppendFormat(interp, "%d %.15g moveto %d %.15g lineto %d %.15g lineto %d %.15g", ps->x,
+                 Vek_CanvasPsY(canvas, ps->y), ps->x2, Vek_CanvasPsY(canvas, ps->y), ps->x2,
+                 Vek_CanvasPsY(canvas, ps->y2), ps->x, Vek_CanvasPsY(canvas, ps->y2));
+    Kel_AppendResult(interp, " lineto closepath clip newpath\n", nullptr);
+}
+
+// Works out the area, the page position, the scale and the colour level
+// from the options given; opens the file.
+int Prepare(Kel_Interp *interp, VekCanvas *canvas, VekPostscriptInfo *ps)
+{
+    if (ps->width == -1) {
+        ps->width = Vek_Width(canvas->window);
+    }
+    if (ps->height == -1) {
+        ps->height = Vek_Height(canvas->window);
+    }
+    ps->x2 = ClampInt((long long)ps->x + ps->width);
+    ps->y2 = ClampInt((long long)ps->y + ps->height);
+    if (ps->pageXString != nullptr &&
+        PostscriptParseDistance(interp, ps->pageXString, &ps->pageX) != KEL_OK) {
+        return KEL_ERROR;
+    }
+    if (ps->pageYString != nullptr &&
+        PostscriptParseDistance(interp, ps->pageYString, &ps->pageY) != KEL_OK) {
+        return KEL_ERROR;
+    }
+    // An area of no width or height keeps the scale of the screen: its
+    // page size cannot give one.
+    double distance;
+    Screen *screen = Vek_Screen(canvas->window);
+    ps->scale = 2.834645669291339 * double(WidthMMOfScreen(screen)) / double(WidthOfScreen(screen));
+    if (ps->pageWidthString != nullptr) {
+        if (PostscriptParseDistance(interp, ps->pageWidthString, &distance) != KEL_OK) {
+            return KEL_ERROR;
+        }
+        if (ps->width > 0) {
+            ps->scale = distance / ps->width;
+        }
+    } else if (ps->pageHeightString != nullptr) {
+        if (PostscriptParseDistance(interp, ps->pageHeightString, &distance) != KEL_OK) {
+            return KEL_ERROR;
+        }
+        if (ps->height > 0) {
+            ps->scale = distance / ps->height;
+        }
+    }
+    if (ColorLevel(interp, ps->colorMode, &ps->colorLevel) != KEL_OK) {
+        return KEL_ERROR;
+    }
+    if (ps->fileName != nullptr) {
+        Kel_DString buffer;
+        const char *name = Kel_TranslateFileName(interp, ps->fileName, &buffer);
+        if (name == nullptr) {
+            return KEL_ERROR;
+        }
+        ps->chan = Kel_OpenFileChannel(interp, name, "w", 0666);
+        Kel_DStringFree(&buffer);
+        if (ps->chan == nullptr) {
+            return KEL_ERROR;
+        }
+    }
+    return KEL_OK;
+}
+
+// Asks every item in the area for its fonts; what they print, and their
+// errors, are dropped.
+void Prepass(Kel_Interp *interp, VekCanvas *canvas, VekPostscriptInfo *ps)
+{
+    ps->prepass = 1;
+    for (Vek_Item *item = canvas->firstItem; item != nullptr; item = item->nextItem) {
+        if (!InArea(ps, item) || item->itemType->postscriptProc == nullptr) {
+            continue;
+        }
+        const int code = item->itemType->postscriptProc(interp, canvas, item, 1);
+        Kel_ResetResult(interp);
+        if (code != KEL_OK) {
+            break;
+        }
+    }
+    ps->prepass = 0;
+}
+
+// The document, into the result or the file.
+int Generate(Kel_Interp *interp, VekCanvas *canvas, VekPostscriptInfo *ps)
+{
+    if (Prepare(interp, canvas, ps) != KEL_OK) {
+        return KEL_ERROR;
+    }
+    int deltaX, deltaY;
+    AnchorDeltas(ps, &deltaX, &deltaY);
+    Prepass(interp, canvas, ps);
+    AppendHeader(interp, canvas, ps, deltaX, deltaY);
+    if (VekGetProlog(interp) != KEL_OK || Flush(interp, ps) != KEL_OK) {
+        return KEL_ERROR;
+    }
+    AppendPageStart(interp, canvas, ps, deltaX, deltaY);
+    if (Flush(interp, ps) != KEL_OK) {
+        return KEL_ERROR;
+    }
+    for (Vek_Item *item = canvas->firstItem; item != nullptr; item = item->nextItem) {
+        if (!InArea(ps, item) || item->itemType->postscriptProc == nullptr) {
+            continue;
+        }
+        Kel_AppendResult(interp, "gsave\n", nullptr);
+        if (item->itemType->postscriptProc(interp, canvas, item, 0) != KEL_OK) {
+            char message[64];
+            snprintf(message, sizeof message, "\n    (generating Postscript for item %d)",
+                     item->id);
+            Kel_AddErrorInfo(interp, message);
+            return KEL_ERROR;
+        }
+        Kel_AppendResult(interp, "grestore\n", nullptr);
+        if (Flush(interp, ps) != KEL_OK) {
+            return KEL_ERROR;
+        }
+    }
+    Kel_AppendResult(interp, "restore showpage\n\n", "%%Trailer\nend\n%%EOF\n", nullptr);
+    return Flush(interp, ps);
+}
+
+}  // namespace
+
+// The "postscript" subcommand.  The canvas's psInfo points at this call's
+// state while it runs (a call made from a script inside it has its own).
+int VekCanvPostscriptCmd(VekCanvas *canvas, Kel_Interp *interp, int argc, char **argv)
+{
+    VekPostscriptInfo ps = {};
+    ps.x = canvas->xOrigin;
+    ps.y = canvas->yOrigin;
+    ps.width = ps.height = -1;
+    ps.pageX = 72 * 4.25;
+    ps.pageY = 72 * 5.5;
+    ps.scale = 1.0;
+    ps.pageAnchor = VEK_ANCHOR_CENTER;
+    Kel_InitHashTable(&ps.fontTable, KEL_STRING_KEYS);
+    VekPostscriptInfo *saved = canvas->psInfo;
+    canvas->psInfo = &ps;
+    Kel_Preserve(canvas);
+
+    int code = Vek_ConfigureWidget(interp, canvas->window, configSpecs, argc - 2, argv + 2,
+                                   reinterpret_cast<char *>(&ps), VEK_CONFIG_ARGV_ONLY);
+    if (code == KEL_OK) {
+        code = Generate(interp, canvas, &ps);
+    }
+    if (ps.chan != nullptr) {
+        Kel_Close(interp, ps.chan);
+    }
+    Vek_FreeOptions(configSpecs, reinterpret_cast<char *>(&ps), canvas->display, 0);
+    Kel_DeleteHashTable(&ps.fontTable);
+    canvas->psInfo = saved;
+    Kel_Release(canvas);
+    return code;
+}
+
+// A page distance: a number with an optional unit c, i, m or p (blanks
+// allowed around the unit), in points.
+int PostscriptParseDistance(Kel_Interp *interp, const char *string, double *resultPtr)
+{
+    char *end;
+    double d = strtod(string, &end);
+    if (end != string && std::isfinite(d)) {
+        while (*end == ' ' || (*end >= '\t' && *end <= '\r')) {
+            end++;
+        }
+        switch (*end) {
+        case 'c': d *= 72 / 2.54; end++; break;
+        case 'i': d *= 72; end++; break;
+        case 'm': d *= 72 / 25.4; end++; break;
+        case 'p': end++; break;
+        default: break;
+        }
+        while (*end == ' ' || (*end >= '\t' && *end <= '\r')) {
+            end++;
+        }
+        if (*end == '\0') {
+            *resultPtr = d;
+            return KEL_OK;
+        }
+    }
+    Kel_AppendResult(interp, "bad distance \"", string, "\"", nullptr);
+    return KEL_ERROR;
+}
+
+// Appends the prolog, the file "prolog.ps" of the script library, read
+// anew on every call and whole whatever its line ends.
+int VekGetProlog(Kel_Interp *interp)
+{
+    // The result so far is set aside, so that an error leaves only its
+    // message.
+    std::string before = interp->result;
+    Kel_ResetResult(interp);
+    const char *dir = Kel_GetVar(interp, "vek_library", KEL_GLOBAL_ONLY);
+    if (dir == nullptr) {
+        Kel_ResetResult(interp);
+        Kel_AppendResult(interp, "couldn't find library directory: ",
+                         "vek_library variable doesn't exist", nullptr);
+        return KEL_ERROR;
+    }
+    Kel_DString dirBuffer, pathBuffer;
+    const char *translated = Kel_TranslateFileName(interp, dir, &dirBuffer);
+    if (translated == nullptr) {
+        return KEL_ERROR;
+    }
+    const char *parts[2] = {translated, "prolog.ps"};
+    Kel_DStringInit(&pathBuffer);
+    std::string path = Kel_JoinPath(2, parts, &pathBuffer);
+    Kel_DStringFree(&pathBuffer);
+    Kel_DStringFree(&dirBuffer);
+    Kel_Channel chan = Kel_OpenFileChannel(interp, path.c_str(), "r", 0);
+    if (chan == nullptr) {
+        return KEL_ERROR;
+    }
+    // The channel passes the bytes as they are, so its size is what it
+    // reads; the loop still reads to the end if it gives fewer.
+    Kel_SetChannelOption(interp, chan, "-translation", "binary");
+    long size = Kel_Seek(chan, 0, SEEK_END);
+    if (size < 0 || Kel_Seek(chan, 0, SEEK_SET) < 0) {
+        std::string message = "error seeking to end of file \"" + path + "\": " +
+                              Kel_PosixError(interp);
+        Kel_Close(interp, chan);
+        Kel_SetResult(interp, message.c_str(), KEL_VOLATILE);
+        return KEL_ERROR;
+    }
+    std::string text;
+    text.reserve(size_t(size));
+    char buffer[8192];
+    for (;;) {
+        int n = Kel_Read(chan, buffer, int(sizeof buffer));
+        if (n < 0) {
+            std::string message = "error reading file \"" + path + "\": " + Kel_PosixError(interp);
+            Kel_Close(interp, chan);
+            Kel_SetResult(interp, message.c_str(), KEL_VOLATILE);
+            return KEL_ERROR;
+        }
+        if (n == 0) {
+            break;
+        }
+        text.append(buffer, size_t(n));
+    }
+    Kel_Close(interp, chan);
+    Kel_SetResult(interp, before.c_str(), KEL_VOLATILE);
+    Kel_AppendResult(interp, text.c_str(), nullptr);
+    return KEL_OK;
+}

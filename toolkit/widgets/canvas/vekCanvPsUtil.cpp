@@ -1,0 +1,279 @@
+// The PostScript procedures item types call from their postscriptProc:
+// the y flip, colours, fonts, bitmaps, stipples and paths.  They append to
+// the interpreter's result and work on the canvas's running "postscript"
+// call; in its prepass only the font procedure does anything (it records
+// the font).
+#include "vekCanvPs.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <strings.h>
+
+namespace {
+
+// Appends one formatted number pair with its operator.
+void AppendPoint(Kel_Interp *interp, double x, double y, const char *op)
+{
+    char buffer[120];
+    snprintf(buffer, sizeof buffer, "%.15g %.15g %s\n", x, y, op);
+    Kel_AppendResult(interp, buffer, nullptr);
+}
+
+// True while the canvas runs the prepass of a "postscript" call, or none:
+// then only fonts are looked at.
+bool Silent(VekCanvas *canvas)
+{
+    return canvas->psInfo == nullptr || canvas->psInfo->prepass;
+}
+
+// A size that reads completely as a number greater than 0.
+bool GoodSize(const char *text, double *size)
+{
+    char *end;
+    *size = strtod(text, &end);
+    return end != text && *end == '\0' && *size > 0 && *size < 1e30;
+}
+
+// Sets the font (name and size in points), re-encoded unless it is the
+// symbol font, and records its name.
+void AppendFont(Kel_Interp *interp, VekCanvas *canvas, const std::string &name, double size,
+                bool symbolExact)
+{
+    char buffer[60];
+    snprintf(buffer, sizeof buffer, "%.15g", size);
+    const bool symbol = symbolExact ? name == "Symbol" : strcasecmp(name.c_str(), "Symbol") == 0;
+    Kel_AppendResult(interp, "/", name.c_str(), " findfont ", buffer, " scalefont ",
+                     symbol ? "" : "ISOEncode ", "setfont\n", nullptr);
+    int isNew;
+    Kel_CreateHashEntry(&canvas->psInfo->fontTable, name.c_str(), &isNew);
+}
+
+// The PostScript name and size of a font described as an X logical font
+// name (-foundry-family-weight-slant-setwidth-style-pixels-points-...).
+bool TranslateFontName(const char *fontName, std::string *psName, double *size)
+{
+    if (fontName[0] != '-') {
+        return false;
+    }
+    std::string fields[8];
+    const char *p = fontName + 1;
+    for (int i = 0; i < 8; i++) {
+        const char *dash = strchr(p, '-');
+        if (dash == nullptr) {
+            return false;
+        }
+        fields[i].assign(p, size_t(dash - p));
+        p = dash + 1;
+    }
+    std::string family = fields[1];
+    if (family.empty() || family.size() > 100) {
+        return false;
+    }
+    family[0] = char(toupper((unsigned char)family[0]));
+    for (size_t i = 1; i < family.size(); i++) {
+        family[i] = char(tolower((unsigned char)family[i]));
+    }
+    const std::string &weight = fields[2];
+    const char *weightSuffix;
+    if (!weight.empty() && strncasecmp(weight.c_str(), "medium", weight.size()) == 0 &&
+        weight.size() <= 6) {
+        weightSuffix = "";
+    } else if (!weight.empty() && weight.size() <= 4 &&
+               strncasecmp(weight.c_str(), "bold", weight.size()) == 0) {
+        weightSuffix = "Bold";
+    } else {
+        return false;
+    }
+    const std::string &slant = fields[3];
+    if (slant.size() != 1) {
+        return false;
+    }
+    const char *slantSuffix;
+    switch (slant[0]) {
+    case 'r': case 'R': slantSuffix = (*weightSuffix == '\0' && family == "Times") ? "Roman" : ""; break;
+    case 'i': case 'I': slantSuffix = "Italic"; break;
+    case 'o': case 'O': slantSuffix = "Oblique"; break;
+    default: return false;
+    }
+    if (*weightSuffix != '\0' || *slantSuffix != '\0') {
+        family += std::string("-") + weightSuffix + slantSuffix;
+    }
+    char *end;
+    unsigned long points = strtoul(fields[7].c_str(), &end, 0);
+    if (points == 0 || points > 100000000UL) {
+        return false;
+    }
+    *psName = family;
+    *size = double(points) / 10.0;
+    return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+// The PostScript y of a canvas y: the page's origin is the bottom left
+// corner of the area printed.
+double Vek_CanvasPsY(Vek_Canvas canvas, double y)
+{
+    return canvas->psInfo == nullptr ? -y : canvas->psInfo->y2 - y;
+}
+
+// Sets a colour: the -colormap entry of its name when there is one, else
+// its RGB value followed by AdjustColor (which applies the colour mode).
+int Vek_CanvasPsColor(Kel_Interp *interp, Vek_Canvas canvas, XColor *colorPtr)
+{
+    if (Silent(canvas)) {
+        return KEL_OK;
+    }
+    VekPostscriptInfo *ps = canvas->psInfo;
+    if (ps->colorVar != nullptr) {
+        const char *mapped = Kel_GetVar2(interp, ps->colorVar, Vek_NameOfColor(colorPtr), 0);
+        if (mapped != nullptr) {
+            Kel_AppendResult(interp, mapped, "\n", nullptr);
+            return KEL_OK;
+        }
+    }
+    char buffer[120];
+    snprintf(buffer, sizeof buffer, "%.3f %.3f %.3f setrgbcolor AdjustColor\n",
+             double(colorPtr->red >> 8) / 255.0, double(colorPtr->green >> 8) / 255.0,
+             double(colorPtr->blue >> 8) / 255.0);
+    Kel_AppendResult(interp, buffer, nullptr);
+    return KEL_OK;
+}
+
+// Sets a font: through the -fontmap entry of its name when there is one,
+// else by translating its X logical font name; records its PostScript name
+// for the document's header.  Works in the prepass too.
+int Vek_CanvasPsFont(Kel_Interp *interp, Vek_Canvas canvas, XFontStruct *fontStructPtr)
+{
+    VekPostscriptInfo *ps = canvas->psInfo;
+    if (ps == nullptr) {
+        return KEL_OK;
+    }
+    const char *fontName = Vek_NameOfFontStruct(fontStructPtr);
+    if (ps->fontVar != nullptr) {
+        const char *entry = Kel_GetVar2(interp, ps->fontVar, fontName, 0);
+        if (entry != nullptr) {
+            int argc = 0;
+            char **argv = nullptr;
+            double size;
+            bool good = Kel_SplitList(interp, entry, &argc, &argv) == KEL_OK;
+            if (good && (argc != 2 || !GoodSize(argv[1], &size))) {
+                Kel_Free(argv);
+                good = false;
+            }
+            if (!good) {
+                Kel_ResetResult(interp);
+                Kel_AppendResult(interp, "bad font map entry for \"", fontName, "\": \"", entry,
+                                 "\"", nullptr);
+                return KEL_ERROR;
+            }
+            std::string name = argv[0];
+            Kel_Free(argv);
+            AppendFont(interp, canvas, name, size, false);
+            return KEL_OK;
+        }
+    }
+    std::string name;
+    double size;
+    if (!TranslateFontName(fontName, &name, &size)) {
+        Kel_ResetResult(interp);
+        Kel_AppendResult(interp, "couldn't translate font name \"", fontName, "\" to Postscript",
+                         nullptr);
+        return KEL_ERROR;
+    }
+    AppendFont(interp, canvas, name, size, true);
+    return KEL_OK;
+}
+
+// Appends an area of a one-plane bitmap as a hexadecimal string, bottom
+// row first, each row's leftmost pixel in the top bit of its first byte,
+// a line break after every 60 digits.
+int Vek_CanvasPsBitmap(Kel_Interp *interp, Vek_Canvas canvas, Pixmap bitmap, int startX,
+                       int startY, int width, int height)
+{
+    if (Silent(canvas)) {
+        return KEL_OK;
+    }
+    Window root;
+    int x, y;
+    unsigned int totalWidth, totalHeight, border, depth;
+    XImage *image = nullptr;
+    if (XGetGeometry(canvas->display, bitmap, &root, &x, &y, &totalWidth, &totalHeight, &border,
+                     &depth)) {
+        image = XGetImage(canvas->display, bitmap, 0, 0, totalWidth, totalHeight, 1, XYPixmap);
+    }
+    if (image == nullptr) {
+        Kel_ResetResult(interp);
+        Kel_AppendResult(interp, "can't generate Postscript for a bitmap that can't be read",
+                         nullptr);
+        return KEL_ERROR;
+    }
+    std::string hex = "<";
+    static const char digits[] = "0123456789abcdef";
+    int digitsOnLine = 0;
+    for (int row = startY + height - 1; row >= startY; row--) {
+        unsigned int byte = 0;
+        int bits = 0;
+        for (int col = startX; col < startX + width; col++) {
+            byte = byte << 1 | (XGetPixel(image, col, row) != 0 ? 1u : 0u);
+            if (++bits == 8 || col == startX + width - 1) {
+                byte <<= 8 - bits;
+                hex += digits[byte >> 4];
+                hex += digits[byte & 15];
+                byte = 0;
+                bits = 0;
+                digitsOnLine += 2;
+                if (digitsOnLine >= 60) {
+                    hex += '\n';
+                    digitsOnLine = 0;
+                }
+            }
+        }
+    }
+    hex += '>';
+    XDestroyImage(image);
+    Kel_AppendResult(interp, hex.c_str(), nullptr);
+    return KEL_OK;
+}
+
+// Fills the current path with a stipple: its size, its bits and
+// StippleFill.
+int Vek_CanvasPsStipple(Kel_Interp *interp, Vek_Canvas canvas, Pixmap bitmap)
+{
+    if (Silent(canvas)) {
+        return KEL_OK;
+    }
+    Window root;
+    int x, y;
+    unsigned int width, height, border, depth;
+    if (!XGetGeometry(canvas->display, bitmap, &root, &x, &y, &width, &height, &border, &depth)) {
+        width = height = 0;
+    }
+    char buffer[60];
+    snprintf(buffer, sizeof buffer, "%u %u ", width, height);
+    Kel_AppendResult(interp, buffer, nullptr);
+    if (Vek_CanvasPsBitmap(interp, canvas, bitmap, 0, 0, int(width), int(height)) != KEL_OK) {
+        return KEL_ERROR;
+    }
+    Kel_AppendResult(interp, " StippleFill\n", nullptr);
+    return KEL_OK;
+}
+
+// A path through numPoints points (x0, y0, x1, y1, ...), y flipped.
+void Vek_CanvasPsPath(Kel_Interp *interp, Vek_Canvas canvas, double *coordPtr, int numPoints)
+{
+    if (Silent(canvas)) {
+        return;
+    }
+    for (int i = 0; i < numPoints; i++) {
+        AppendPoint(interp, coordPtr[2 * i], Vek_CanvasPsY(canvas, coordPtr[2 * i + 1]),
+                    i == 0 ? "moveto" : "lineto");
+    }
+}
+
+}  // extern "C"
