@@ -5,6 +5,7 @@
 
 #include "vekCanvasTestItem.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -198,4 +199,77 @@ TEST_F(CanvasPs, StippledFill)
     EXPECT_EQ(page.At(11, 40), 0xFFFFFFu);
     EXPECT_EQ(page.At(50, 70), 0xFFFFFFu);
     EXPECT_EQ(page.At(51, 70), 0xFFFFFFu);
+}
+
+TEST_F(CanvasPs, BitmapItem)
+{
+    // Set bits in the foreground, clear ones in the background, or letting
+    // what lies below show through.  The page has a row above the area
+    // (the bounding box's rounding): canvas (x, y) is pel (x, y + 1).
+    Eval(".draw.c create bitmap 20 20 -bitmap gray50 -anchor nw -foreground #ff0000 "
+         "-background #0000ff");
+    Eval(".draw.c create testbox 50 20 100 60 -fill #00ff00");
+    Eval(".draw.c create bitmap 60 30 -bitmap gray50 -anchor nw");
+    Page page = Render("-pagewidth 200");
+    EXPECT_EQ(page.At(20, 21), 0xFF0000u);
+    EXPECT_EQ(page.At(21, 21), 0x0000FFu);
+    EXPECT_EQ(page.At(20, 22), 0x0000FFu);
+    EXPECT_EQ(page.At(35, 36), 0xFF0000u);
+    EXPECT_EQ(page.At(36, 36), 0xFFFFFFu);
+    EXPECT_EQ(page.At(19, 21), 0xFFFFFFu);
+    EXPECT_EQ(page.At(20, 20), 0xFFFFFFu);
+    EXPECT_EQ(page.At(60, 31), 0x000000u);
+    EXPECT_EQ(page.At(61, 31), 0x00FF00u);
+    EXPECT_EQ(page.At(75, 46), 0x000000u);
+    EXPECT_EQ(page.At(76, 47), 0x00FF00u);
+}
+
+TEST_F(CanvasPs, TextItemWhereTheCanvasShowsIt)
+{
+    // The text's ink lies within the item's box on the canvas and at its
+    // anchor, with the short second line justified right.  Fonts print at
+    // their size in points, so the ink is smaller than on the screen.
+    for (const std::string anchor : {"nw", "center", "se"}) {
+        Eval(".draw.c delete all");
+        const std::string id =
+            Eval(std::string(".draw.c create text 100 50 -text \"HHHH\\nHH\" -fill #ff0000 "
+                             "-justify right -anchor ") + anchor);
+        const std::string box = Eval(".draw.c bbox " + id);
+        int x1, y1, x2, y2;
+        ASSERT_EQ(sscanf(box.c_str(), "%d %d %d %d", &x1, &y1, &x2, &y2), 4);
+        Page page = Render("-pagewidth 200");
+        // The ink's extent, and each line's, lines told apart by a blank row.
+        int left = 1000, right = -1, top = 1000, bottom = -1, outside = 0;
+        int lineLeft[2] = {1000, 1000}, lineRight[2] = {-1, -1}, line = 0, lastRow = -1;
+        for (int y = 0; y < page.height; y++) {
+            for (int x = 0; x < page.width; x++) {
+                if (page.At(x, y) != 0xFF0000) {
+                    continue;
+                }
+                if (lastRow >= 0 && y > lastRow + 1) {
+                    line = 1;
+                }
+                lastRow = y;
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y - 1), bottom = std::max(bottom, y - 1);
+                lineLeft[line] = std::min(lineLeft[line], x);
+                lineRight[line] = std::max(lineRight[line], x);
+                outside += x < x1 || x >= x2 || y - 1 < y1 || y - 1 >= y2;
+            }
+        }
+        EXPECT_EQ(outside, 0) << anchor << " " << box;
+        EXPECT_EQ(line, 1) << anchor;
+        EXPECT_NEAR(lineRight[1], lineRight[0], 2) << anchor;
+        EXPECT_GT(lineLeft[1], lineLeft[0] + 5) << anchor;
+        if (anchor == "nw") {
+            EXPECT_NEAR(left, 100, 2);
+            EXPECT_NEAR(top, 50, 6);
+        } else if (anchor == "se") {
+            EXPECT_NEAR(right, 99, 2);
+            EXPECT_NEAR(bottom, 49, 8);
+        } else {
+            EXPECT_NEAR((left + right) / 2, 100, 2);
+            EXPECT_NEAR((top + bottom) / 2, 50, 6);
+        }
+    }
 }

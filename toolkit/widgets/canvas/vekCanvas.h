@@ -213,5 +213,7 @@ extern Vek_ItemType vekOvalType;      /* vekCanvRect.cpp */
 extern Vek_ItemType vekLineType;      /* vekCanvLine.cpp */
 extern Vek_ItemType vekPolygonType;   /* vekCanvPoly.cpp */
 extern Vek_ItemType vekArcType;       /* vekCanvArc.cpp */
+extern Vek_ItemType vekTextType;      /* vekCanvText.cpp */
+extern Vek_ItemType vekBitmapType;    /* vekCanvBmap.cpp */
 
 #endif

@@ -15,13 +15,15 @@ Vek_ItemType *typeList = nullptr;
 
 // The built-in types, in the order the list keeps them (the order in which
 // they are documented: rectangle, text, line, polygon, image, oval, bitmap,
-// arc, window, of which the types not yet part of the library are absent).
+// arc, window).
 Vek_ItemType *const builtinTypes[] = {
     &vekRectangleType,
+    &vekTextType,
     &vekLineType,
     &vekPolygonType,
     &vekImageType,
     &vekOvalType,
+    &vekBitmapType,
     &vekArcType,
     &vekWindowType,
 };

@@ -1,0 +1,328 @@
+// The "bitmap" item: a one-bit bitmap shown at a point of the canvas,
+// placed by an anchor, its set bits in the foreground colour and its clear
+// bits in the background colour or, without one, transparent.
+#include "vekCanvItemBox.h"
+
+#include <cstddef>
+#include <cstdio>
+
+namespace {
+
+struct BitmapItem {
+    Vek_Item header;
+    double x, y;
+    int anchor;
+    Pixmap bitmap;      // None: nothing is drawn
+    XColor *foreground; // set bits
+    XColor *background; // clear bits; NULL: transparent
+    GC gc;              // None until both a bitmap and colours exist
+};
+
+char *Text(const char *text)
+{
+    return const_cast<char *>(text);
+}
+
+Vek_CustomOption tagsOption = {Vek_CanvasTagsParseProc, Vek_CanvasTagsPrintProc, nullptr};
+
+Vek_ConfigSpec configSpecs[] = {
+    {VEK_CONFIG_ANCHOR, Text("-anchor"), nullptr, nullptr, Text("center"),
+     int(offsetof(BitmapItem, anchor)), VEK_CONFIG_DONT_SET_DEFAULT, nullptr},
+    {VEK_CONFIG_COLOR, Text("-background"), nullptr, nullptr, nullptr,
+     int(offsetof(BitmapItem, background)), VEK_CONFIG_NULL_OK, nullptr},
+    {VEK_CONFIG_BITMAP, Text("-bitmap"), nullptr, nullptr, nullptr,
+     int(offsetof(BitmapItem, bitmap)), VEK_CONFIG_NULL_OK, nullptr},
+    {VEK_CONFIG_COLOR, Text("-foreground"), nullptr, nullptr, Text("black"),
+     int(offsetof(BitmapItem, foreground)), 0, nullptr},
+    {VEK_CONFIG_CUSTOM, Text("-tags"), nullptr, nullptr, nullptr, 0, VEK_CONFIG_NULL_OK,
+     &tagsOption},
+    {VEK_CONFIG_END, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr},
+};
+
+BitmapItem *AsBitmapItem(Vek_Item *item)
+{
+    return reinterpret_cast<BitmapItem *>(item);
+}
+
+// The box of the bitmap at its anchor point; a point without a bitmap.
+void ComputeBbox(Vek_Canvas canvas, BitmapItem *item)
+{
+    int width = 0, height = 0;
+    if (item->bitmap != None) {
+        Vek_SizeOfBitmap(canvas->display, item->bitmap, &width, &height);
+    }
+    VekCanvasAnchorBox(&item->header, item->x, item->y, width, height, item->anchor,
+                       item->bitmap == None);
+}
+
+int BitmapItemConfigure(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr, int argc,
+                        char **argv, int flags)
+{
+    BitmapItem *item = AsBitmapItem(itemPtr);
+    VekWindow *window = Vek_CanvasVekwin(canvas);
+    if (Vek_ConfigureWidget(interp, window, configSpecs, argc, argv,
+                            reinterpret_cast<char *>(item), flags) != KEL_OK) {
+        return KEL_ERROR;
+    }
+    // Without a background the bitmap is its own clip mask: only set bits
+    // are painted.
+    XGCValues values;
+    unsigned long mask = GCForeground;
+    values.foreground = item->foreground->pixel;
+    if (item->background != nullptr) {
+        values.background = item->background->pixel;
+        mask |= GCBackground;
+    } else {
+        values.clip_mask = item->bitmap;
+        mask |= GCClipMask;
+    }
+    GC gc = Vek_GetGC(window, mask, &values);
+    if (item->gc != None) {
+        Vek_FreeGC(canvas->display, item->gc);
+    }
+    item->gc = gc;
+    ComputeBbox(canvas, item);
+    return KEL_OK;
+}
+
+void BitmapItemDelete(Vek_Canvas canvas, Vek_Item *itemPtr, Display *display)
+{
+    BitmapItem *item = AsBitmapItem(itemPtr);
+    if (display == nullptr) {
+        display = canvas->display;
+    }
+    if (item->bitmap != None) {
+        Vek_FreeBitmap(display, item->bitmap);
+        item->bitmap = None;
+    }
+    if (item->foreground != nullptr) {
+        Vek_FreeColor(item->foreground);
+        item->foreground = nullptr;
+    }
+    if (item->background != nullptr) {
+        Vek_FreeColor(item->background);
+        item->background = nullptr;
+    }
+    if (item->gc != None) {
+        Vek_FreeGC(display, item->gc);
+        item->gc = None;
+    }
+}
+
+int BitmapItemCreate(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr, int argc,
+                     char **argv)
+{
+    BitmapItem *item = AsBitmapItem(itemPtr);
+    if (argc < 2) {
+        Kel_AppendResult(interp, "wrong # args: should be \"",
+                         Vek_PathName(Vek_CanvasVekwin(canvas)), " create ",
+                         itemPtr->itemType->name, " x y ?options?\"", nullptr);
+        return KEL_ERROR;
+    }
+    item->anchor = VEK_ANCHOR_CENTER;
+    item->bitmap = None;
+    item->foreground = nullptr;
+    item->background = nullptr;
+    item->gc = None;
+    if (Vek_CanvasGetCoord(interp, canvas, argv[0], &item->x) != KEL_OK ||
+        Vek_CanvasGetCoord(interp, canvas, argv[1], &item->y) != KEL_OK) {
+        return KEL_ERROR;
+    }
+    if (BitmapItemConfigure(interp, canvas, itemPtr, argc - 2, argv + 2, 0) != KEL_OK) {
+        BitmapItemDelete(canvas, itemPtr, nullptr);
+        return KEL_ERROR;
+    }
+    return KEL_OK;
+}
+
+// Reads or sets the anchor point; a failed set keeps the old point.
+int BitmapItemCoords(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr, int argc,
+                     char **argv)
+{
+    BitmapItem *item = AsBitmapItem(itemPtr);
+    if (argc == 0) {
+        char x[KEL_DOUBLE_SPACE], y[KEL_DOUBLE_SPACE];
+        Kel_PrintDouble(interp, item->x, x);
+        Kel_PrintDouble(interp, item->y, y);
+        Kel_AppendResult(interp, x, " ", y, nullptr);
+        return KEL_OK;
+    }
+    if (argc != 2) {
+        char message[80];
+        snprintf(message, sizeof message, "wrong # coordinates: expected 0 or 2, got %d", argc);
+        Kel_SetResult(interp, message, KEL_VOLATILE);
+        return KEL_ERROR;
+    }
+    double x, y;
+    if (Vek_CanvasGetCoord(interp, canvas, argv[0], &x) != KEL_OK ||
+        Vek_CanvasGetCoord(interp, canvas, argv[1], &y) != KEL_OK) {
+        return KEL_ERROR;
+    }
+    item->x = x;
+    item->y = y;
+    ComputeBbox(canvas, item);
+    return KEL_OK;
+}
+
+// Copies the part of the bitmap under the redrawn area.  The GC may be
+// shared with other users: its clip origin is put back afterwards.
+void BitmapItemDisplay(Vek_Canvas canvas, Vek_Item *itemPtr, Display *display, Drawable drawable,
+                       int x, int y, int width, int height)
+{
+    BitmapItem *item = AsBitmapItem(itemPtr);
+    const Vek_Item &box = item->header;
+    if (item->bitmap == None || item->gc == None) {
+        return;
+    }
+    int bx, by, bw, bh;
+    if (x > box.x1) {
+        bx = x - box.x1;
+        bw = box.x2 - x;
+    } else {
+        bx = 0;
+        bw = x + width < box.x2 ? x + width - box.x1 : box.x2 - box.x1;
+    }
+    if (y > box.y1) {
+        by = y - box.y1;
+        bh = box.y2 - y;
+    } else {
+        by = 0;
+        bh = y + height < box.y2 ? y + height - box.y1 : box.y2 - box.y1;
+    }
+    if (bw <= 0 || bh <= 0) {
+        return;
+    }
+    short drawableX, drawableY;
+    Vek_CanvasDrawableCoords(canvas, box.x1 + bx, box.y1 + by, &drawableX, &drawableY);
+    XSetClipOrigin(display, item->gc, drawableX - bx, drawableY - by);
+    XCopyPlane(display, item->bitmap, drawable, item->gc, bx, by, unsigned(bw), unsigned(bh),
+               drawableX, drawableY, 1);
+    XSetClipOrigin(display, item->gc, 0, 0);
+}
+
+// Distance to the box: transparent pixels count as part of the item.
+double BitmapItemToPoint(Vek_Canvas, Vek_Item *itemPtr, double *pointPtr)
+{
+    return VekCanvasBoxToPoint(itemPtr, pointPtr, 0.0);
+}
+
+int BitmapItemToArea(Vek_Canvas, Vek_Item *itemPtr, double *rectPtr)
+{
+    return VekCanvasBoxToArea(itemPtr, rectPtr);
+}
+
+// Only the point moves; the bitmap keeps its size.
+void BitmapItemScale(Vek_Canvas canvas, Vek_Item *itemPtr, double originX, double originY,
+                     double scaleX, double scaleY)
+{
+    BitmapItem *item = AsBitmapItem(itemPtr);
+    item->x = originX + scaleX * (item->x - originX);
+    item->y = originY + scaleY * (item->y - originY);
+    ComputeBbox(canvas, item);
+}
+
+void BitmapItemMove(Vek_Canvas canvas, Vek_Item *itemPtr, double dx, double dy)
+{
+    BitmapItem *item = AsBitmapItem(itemPtr);
+    item->x += dx;
+    item->y += dy;
+    ComputeBbox(canvas, item);
+}
+
+// Appends "%.15g"-style numbers with text around them.
+void AppendFormat(Kel_Interp *interp, const char *format, double a, double b)
+{
+    char buffer[200];
+    snprintf(buffer, sizeof buffer, format, a, b);
+    Kel_AppendResult(interp, buffer, nullptr);
+}
+
+// The bitmap in PostScript: its background as a filled rectangle, then
+// its set bits through imagemask, in pieces of at most 60000 pixels so
+// that no string grows past what every interpreter takes.
+int BitmapItemToPostscript(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr, int)
+{
+    BitmapItem *item = AsBitmapItem(itemPtr);
+    if (item->bitmap == None) {
+        return KEL_OK;
+    }
+    int width, height;
+    Vek_SizeOfBitmap(canvas->display, item->bitmap, &width, &height);
+    const double w = width, h = height;
+    double x = item->x, y = Vek_CanvasPsY(canvas, item->y);
+    switch (item->anchor) {
+    case VEK_ANCHOR_N: x -= w / 2; y -= h; break;
+    case VEK_ANCHOR_NE: x -= w; y -= h; break;
+    case VEK_ANCHOR_E: x -= w; y -= h / 2; break;
+    case VEK_ANCHOR_SE: x -= w; break;
+    case VEK_ANCHOR_S: x -= w / 2; break;
+    case VEK_ANCHOR_SW: break;
+    case VEK_ANCHOR_W: y -= h / 2; break;
+    case VEK_ANCHOR_NW: y -= h; break;
+    default: x -= w / 2; y -= h / 2; break;
+    }
+    if (item->background != nullptr) {
+        char buffer[200];
+        snprintf(buffer, sizeof buffer, "%.15g %.15g moveto %d 0 rlineto 0 %d rlineto %d %s\n",
+                 x, y, width, height, -width, "0 rlineto closepath");
+        Kel_AppendResult(interp, buffer, nullptr);
+        if (Vek_CanvasPsColor(interp, canvas, item->background) != KEL_OK) {
+            return KEL_ERROR;
+        }
+        Kel_AppendResult(interp, "fill\n", nullptr);
+    }
+    if (item->foreground != nullptr) {
+        if (Vek_CanvasPsColor(interp, canvas, item->foreground) != KEL_OK) {
+            return KEL_ERROR;
+        }
+        if (width > 60000) {
+            Kel_ResetResult(interp);
+            Kel_AppendResult(interp, "can't generate Postscript",
+                             " for bitmaps more than 60000 pixels wide", nullptr);
+            return KEL_ERROR;
+        }
+        int rowsPerPiece = width > 0 ? 60000 / width : 1;
+        if (rowsPerPiece < 1) {
+            rowsPerPiece = 1;
+        }
+        AppendFormat(interp, "%.15g %.15g translate\n", x, y + h);
+        for (int first = 0; first < height; first += rowsPerPiece) {
+            const int rows = height - first < rowsPerPiece ? height - first : rowsPerPiece;
+            char buffer[200];
+            snprintf(buffer, sizeof buffer, "0 -%.15g translate\n%d %d true matrix {\n",
+                     double(rows), width, rows);
+            Kel_AppendResult(interp, buffer, nullptr);
+            if (Vek_CanvasPsBitmap(interp, canvas, item->bitmap, 0, first, width, rows) !=
+                KEL_OK) {
+                return KEL_ERROR;
+            }
+            Kel_AppendResult(interp, "\n} imagemask\n", nullptr);
+        }
+    }
+    return KEL_OK;
+}
+
+}  // namespace
+
+Vek_ItemType vekBitmapType = {
+    "bitmap",
+    int(sizeof(BitmapItem)),
+    BitmapItemCreate,
+    configSpecs,
+    BitmapItemConfigure,
+    BitmapItemCoords,
+    BitmapItemDelete,
+    BitmapItemDisplay,
+    0,
+    BitmapItemToPoint,
+    BitmapItemToArea,
+    BitmapItemToPostscript,
+    BitmapItemScale,
+    BitmapItemMove,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+};
