@@ -16,27 +16,32 @@ protected:
     }
 
     // A white canvas .draw.c at (0, 0), 200 x 100, with an empty text item
-    // at (20, 10) that has the focus; cursor 3 pixels wide.
+    // at (20, 10) that has the focus; cursor 3 pixels wide.  The cursor
+    // does not blink by itself (an off time of 0): the tests set its phase.
     Vek_CanvasTextInfo *FocusedText(const std::string &options)
     {
         Eval("canvas .draw.c -bg #ffffff -highlightthickness 0 -width 200 -height 100 "
-             "-insertwidth 3 " + options);
+             "-insertwidth 3 -insertofftime 0 " + options);
         VekWindow *window = Vek_NameToWindow(interp, ".draw.c", mainWindow);
         Vek_MoveResizeWindow(window, 0, 0, 200, 100);
         Vek_MapWindow(window);
         Eval(".draw.c create text 20 10 -anchor nw");
         Eval(".draw.c focus 1");
+        Eval("focus -force .draw.c");
+        Serve();
         Kel_CommandInfo info;
         EXPECT_TRUE(Kel_GetCommandInfo(interp, ".draw.c", &info));
         canvas = static_cast<VekCanvas *>(info.clientData);
-        VekCanvasFocusProc(canvas, 1);
-        Serve();
-        return Vek_CanvasGetTextInfo(canvas);
+        Vek_CanvasTextInfo *text = Vek_CanvasGetTextInfo(canvas);
+        Phase(text, 1);
+        return text;
     }
 
-    // Redraws the focus item in the cursor phase given.
+    // Redraws the focus item with the canvas focused, in the cursor phase
+    // given (whatever focus events came before).
     void Phase(Vek_CanvasTextInfo *text, int on)
     {
+        text->gotFocus = 1;
         text->cursorOn = on;
         VekCanvasRedrawItem(canvas, text->focusItem);
         Serve();
