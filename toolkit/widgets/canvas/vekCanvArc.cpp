@@ -573,6 +573,62 @@ int ArcItemToArea(Vek_Canvas canvas, Vek_Item *itemPtr, double *rectPtr)
     return ArcItemToPoint(canvas, itemPtr, rectPtr) == 0.0 ? 0 : -1;
 }
 
+// The fill (pieslice or chord) and the curved outline in the unit circle
+// scaled into the box, then the straight edges as filled polygons.
+int ArcItemToPostscript(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr, int)
+{
+    ArcItem *arc = AsArc(itemPtr);
+    const double *b = arc->bbox;
+    double ya = Vek_CanvasPsY(canvas, b[1]), yb = Vek_CanvasPsY(canvas, b[3]);
+    double ang1 = arc->start, ang2 = arc->start + arc->extent;
+    if (ang2 < ang1) {
+        std::swap(ang1, ang2);
+    }
+    auto transform = [&] {
+        VekCanvasPsAppend(interp, "matrix currentmatrix\n%.15g %.15g translate %.15g %.15g scale\n",
+                          (b[0] + b[2]) / 2, (ya + yb) / 2, (b[2] - b[0]) / 2, (ya - yb) / 2);
+    };
+    if (arc->fillGC != None) {
+        transform();
+        VekCanvasPsAppend(interp,
+                          arc->style == chordUid
+                              ? "0 0 1 %.15g %.15g arc closepath\nsetmatrix\n"
+                              : "0 0 moveto 0 0 1 %.15g %.15g arc closepath\nsetmatrix\n",
+                          ang1, ang2);
+        if (VekCanvasPsPaint(interp, canvas, arc->fillColor, arc->fillStipple, "clip ", "fill\n",
+                             arc->outlineGC != None) != KEL_OK) {
+            return KEL_ERROR;
+        }
+    }
+    if (arc->outlineGC == None) {
+        return KEL_OK;
+    }
+    transform();
+    VekCanvasPsAppend(interp, "0 0 1 %.15g %.15g arc\nsetmatrix\n", ang1, ang2);
+    VekCanvasPsAppend(interp, "%d setlinewidth\n0 setlinecap\n", arc->width);
+    if (VekCanvasPsPaint(interp, canvas, arc->outlineColor, arc->outlineStipple, "StrokeClip ",
+                         "stroke\n", false) != KEL_OK) {
+        return KEL_ERROR;
+    }
+    if (arc->style == arcUid) {
+        return KEL_OK;
+    }
+    // The straight edges: one polygon for a chord, one for each radius.
+    auto edge = [&](double *points, int count) {
+        Kel_AppendResult(interp, "grestore gsave\n", nullptr);
+        Vek_CanvasPsPath(interp, canvas, points, count);
+        return VekCanvasPsPaint(interp, canvas, arc->outlineColor, arc->outlineStipple, "clip ",
+                                "fill\n", false);
+    };
+    if (arc->style == chordUid) {
+        return edge(arc->outlinePtr, 7);
+    }
+    if (edge(arc->outlinePtr, 6) != KEL_OK) {
+        return KEL_ERROR;
+    }
+    return edge(arc->outlinePtr + 12, 7);
+}
+
 void ArcItemScale(Vek_Canvas, Vek_Item *itemPtr, double originX, double originY, double scaleX,
                   double scaleY)
 {
@@ -609,7 +665,7 @@ Vek_ItemType vekArcType = {
     0,
     ArcItemToPoint,
     ArcItemToArea,
-    nullptr,
+    ArcItemToPostscript,
     ArcItemScale,
     ArcItemMove,
     nullptr,

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <initializer_list>
+#include <string>
 
 namespace {
 
@@ -66,6 +69,25 @@ void BezierPoint(const double *control, double t, double *pointPtr)
         pointPtr[c] = control[c] * u3 + 3.0 * (control[2 + c] * t * u2 + control[4 + c] * t2 * u) +
                       control[6 + c] * t3;
     }
+}
+
+// Whether a point list is closed (its last point repeats the first); if
+// so, the control points of the curve's first piece, which runs from the
+// middle of the last edge to the middle of the first.
+bool ClosedStart(const double *pointPtr, int numPoints, double *control)
+{
+    const double *last = pointPtr + 2 * (numPoints - 1);
+    if (numPoints < 2 || pointPtr[0] != last[0] || pointPtr[1] != last[1]) {
+        return false;
+    }
+    const double *before = last - 2;
+    for (int c = 0; c < 2; c++) {
+        control[c] = 0.5 * before[c] + 0.5 * pointPtr[c];
+        control[2 + c] = 0.167 * before[c] + 0.833 * pointPtr[c];
+        control[4 + c] = 0.833 * pointPtr[c] + 0.167 * pointPtr[2 + c];
+        control[6 + c] = 0.5 * pointPtr[c] + 0.5 * pointPtr[2 + c];
+    }
+    return true;
 }
 
 }  // namespace
@@ -386,16 +408,8 @@ int VekMakeBezierCurve(Vek_Canvas canvas, double *pointPtr, int numPoints, int n
         }
         made += numSteps;
     };
-    double *last = pointPtr + 2 * (numPoints - 1);
-    bool closed = numPoints > 1 && pointPtr[0] == last[0] && pointPtr[1] == last[1];
+    bool closed = ClosedStart(pointPtr, numPoints, control);
     if (closed) {
-        double *before = last - 2;
-        for (int c = 0; c < 2; c++) {
-            control[c] = 0.5 * before[c] + 0.5 * pointPtr[c];
-            control[2 + c] = 0.167 * before[c] + 0.833 * pointPtr[c];
-            control[4 + c] = 0.833 * pointPtr[c] + 0.167 * pointPtr[2 + c];
-            control[6 + c] = 0.5 * pointPtr[c] + 0.5 * pointPtr[2 + c];
-        }
         put(control);
         putPiece();
     } else {
@@ -419,6 +433,51 @@ int VekMakeBezierCurve(Vek_Canvas canvas, double *pointPtr, int numPoints, int n
         }
     }
     return made;
+}
+
+// The same smooth curve as PostScript path text (moveto, then one curveto
+// a piece), appended to the result.
+void VekMakeBezierPostscript(Kel_Interp *interp, Vek_Canvas canvas, double *pointPtr,
+                             int numPoints)
+{
+    if (numPoints < 1) {
+        return;
+    }
+    // Appends each point's x and PostScript y, then the operator.
+    auto put = [&](const char *op, std::initializer_list<const double *> points) {
+        std::string text;
+        char number[64];
+        for (const double *p : points) {
+            snprintf(number, sizeof number, "%.15g %.15g ", p[0], Vek_CanvasPsY(canvas, p[1]));
+            text += number;
+        }
+        text += op;
+        Kel_AppendResult(interp, text.c_str(), nullptr);
+    };
+    double control[8], end[2];
+    bool closed = ClosedStart(pointPtr, numPoints, control);
+    if (closed) {
+        put("moveto\n", {control});
+        put("curveto\n", {control + 2, control + 4, control + 6});
+        end[0] = control[6];
+        end[1] = control[7];
+    } else {
+        put("moveto\n", {pointPtr});
+        end[0] = pointPtr[0];
+        end[1] = pointPtr[1];
+    }
+    for (int i = 2; i < numPoints; i++) {
+        const double *p = pointPtr + 2 * (i - 1), *next = p + 2;
+        double b1[2], b2[2], newEnd[2];
+        for (int c = 0; c < 2; c++) {
+            b1[c] = 0.333 * end[c] + 0.667 * p[c];
+            newEnd[c] = (!closed && i == numPoints - 1) ? next[c] : 0.5 * p[c] + 0.5 * next[c];
+            b2[c] = 0.333 * newEnd[c] + 0.667 * p[c];
+        }
+        put("curveto\n", {b1, b2, newEnd});
+        end[0] = newEnd[0];
+        end[1] = newEnd[1];
+    }
 }
 
 // The two outer points of a miter join at p2 of p1-p2 and p2-p3 drawn with

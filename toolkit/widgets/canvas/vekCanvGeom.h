@@ -33,6 +33,8 @@ void VekBezierScreenPoints(Vek_Canvas canvas, double control[], int numSteps,
 void VekBezierPoints(double control[], int numSteps, double *coordPtr);
 int VekMakeBezierCurve(Vek_Canvas canvas, double *pointPtr, int numPoints, int numSteps,
                        XPoint xPoints[], double dblPoints[]);
+void VekMakeBezierPostscript(Kel_Interp *interp, Vek_Canvas canvas, double *pointPtr,
+                             int numPoints);
 int VekGetMiterPoints(double p1[], double p2[], double p3[], double width, double m1[],
                       double m2[]);
 void VekGetButtPoints(double p1[], double p2[], double width, int project, double m1[],

@@ -568,6 +568,52 @@ int LineItemToArea(Vek_Canvas, Vek_Item *itemPtr, double *rectPtr)
     return result;
 }
 
+// The line's path (or curve) stroked with its width, caps and joins, then
+// the arrowheads filled.  A line without colour prints nothing.
+int LineItemToPostscript(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr, int)
+{
+    LineItem *line = AsLine(itemPtr);
+    if (line->fg == nullptr) {
+        return KEL_OK;
+    }
+    if (!line->smooth || line->numPoints == 2) {
+        Vek_CanvasPsPath(interp, canvas, line->coordPtr, line->numPoints);
+    } else if (line->fillStipple == None) {
+        VekMakeBezierPostscript(interp, canvas, line->coordPtr, line->numPoints);
+    } else {
+        VekPointBuffer<double, 400> buffer(2 * CurvePoints(line));
+        int count = VekMakeBezierCurve(nullptr, line->coordPtr, line->numPoints,
+                                       line->splineSteps, nullptr, buffer.data());
+        Vek_CanvasPsPath(interp, canvas, buffer.data(), count);
+    }
+    int cap = line->capStyle == CapRound ? 1 : (line->capStyle == CapProjecting ? 2 : 0);
+    int join = line->joinStyle == JoinRound ? 1 : (line->joinStyle == JoinBevel ? 2 : 0);
+    VekCanvasPsAppend(interp, "%d setlinewidth\n%d setlinecap\n%d setlinejoin\n", line->width,
+                      cap, join);
+    if (VekCanvasPsPaint(interp, canvas, line->fg, line->fillStipple, "StrokeClip ", "stroke\n",
+                         false) != KEL_OK) {
+        return KEL_ERROR;
+    }
+    for (double *arrow : {line->firstArrowPtr, line->lastArrowPtr}) {
+        if (arrow == nullptr) {
+            continue;
+        }
+        if (line->fillStipple == None) {
+            Vek_CanvasPsPath(interp, canvas, arrow, kArrowPoints);
+            Kel_AppendResult(interp, "fill\n", nullptr);
+            continue;
+        }
+        // The stroke's clip is undone; the colour is set again with it.
+        Kel_AppendResult(interp, "grestore gsave\n", nullptr);
+        Vek_CanvasPsPath(interp, canvas, arrow, kArrowPoints);
+        if (VekCanvasPsPaint(interp, canvas, line->fg, line->fillStipple, "clip ", "fill\n",
+                             false) != KEL_OK) {
+            return KEL_ERROR;
+        }
+    }
+    return KEL_OK;
+}
+
 // Scales the given points (the heads keep their size and are made again).
 void LineItemScale(Vek_Canvas, Vek_Item *itemPtr, double originX, double originY, double scaleX,
                    double scaleY)
@@ -619,7 +665,7 @@ Vek_ItemType vekLineType = {
     0,
     LineItemToPoint,
     LineItemToArea,
-    nullptr,
+    LineItemToPostscript,
     LineItemScale,
     LineItemMove,
     nullptr,

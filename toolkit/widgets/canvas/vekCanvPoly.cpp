@@ -276,6 +276,36 @@ int PolygonItemToArea(Vek_Canvas, Vek_Item *itemPtr, double *rectPtr)
     return VekPolygonToArea(path, count, grown) == -1 ? -1 : 0;
 }
 
+// The polygon's path (or smooth curve), filled by the even-odd rule, then
+// stroked with round caps and joins.
+int PolygonItemToPostscript(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr, int)
+{
+    PolygonItem *item = AsPolygon(itemPtr);
+    auto path = [&] {
+        if (item->smooth) {
+            VekMakeBezierPostscript(interp, canvas, item->coordPtr, item->numPoints);
+        } else {
+            Vek_CanvasPsPath(interp, canvas, item->coordPtr, item->numPoints);
+        }
+    };
+    if (item->fillColor != nullptr) {
+        path();
+        if (VekCanvasPsPaint(interp, canvas, item->fillColor, item->fillStipple, "eoclip ",
+                             "eofill\n", item->outlineColor != nullptr) != KEL_OK) {
+            return KEL_ERROR;
+        }
+    }
+    if (item->outlineColor != nullptr) {
+        path();
+        VekCanvasPsAppend(interp, "%d setlinewidth\n1 setlinecap\n1 setlinejoin\n", item->width);
+        if (VekCanvasPsPaint(interp, canvas, item->outlineColor, None, "", "stroke\n", false) !=
+            KEL_OK) {
+            return KEL_ERROR;
+        }
+    }
+    return KEL_OK;
+}
+
 void PolygonItemScale(Vek_Canvas, Vek_Item *itemPtr, double originX, double originY,
                       double scaleX, double scaleY)
 {
@@ -328,7 +358,7 @@ Vek_ItemType vekPolygonType = {
     0,
     PolygonItemToPoint,
     PolygonItemToArea,
-    nullptr,
+    PolygonItemToPostscript,
     PolygonItemScale,
     PolygonItemMove,
     nullptr,

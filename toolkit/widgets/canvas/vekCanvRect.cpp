@@ -269,6 +269,44 @@ int OvalItemToArea(Vek_Canvas, Vek_Item *itemPtr, double *rectPtr)
     return result;
 }
 
+// The box as a PostScript path (a rectangle, or the unit circle scaled into
+// the box), filled and then stroked.
+int RectOvalItemToPostscript(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr, int)
+{
+    RectOvalItem *item = AsRectOval(itemPtr);
+    const double *b = item->bbox;
+    double ya = Vek_CanvasPsY(canvas, b[1]), yb = Vek_CanvasPsY(canvas, b[3]);
+    auto path = [&] {
+        if (itemPtr->itemType == &vekRectangleType) {
+            VekCanvasPsAppend(interp,
+                              "%.15g %.15g moveto %.15g 0 rlineto 0 %.15g rlineto %.15g 0 rlineto "
+                              "closepath\n",
+                              b[0], ya, b[2] - b[0], yb - ya, b[0] - b[2]);
+        } else {
+            VekCanvasPsAppend(interp,
+                              "matrix currentmatrix\n%.15g %.15g translate %.15g %.15g scale 1 0 "
+                              "moveto 0 0 1 0 360 arc\nsetmatrix\n",
+                              (b[0] + b[2]) / 2, (ya + yb) / 2, (b[2] - b[0]) / 2, (ya - yb) / 2);
+        }
+    };
+    if (item->fillColor != nullptr) {
+        path();
+        if (VekCanvasPsPaint(interp, canvas, item->fillColor, item->fillStipple, "clip ", "fill\n",
+                             item->outlineColor != nullptr) != KEL_OK) {
+            return KEL_ERROR;
+        }
+    }
+    if (item->outlineColor != nullptr) {
+        path();
+        VekCanvasPsAppend(interp, "%d setlinewidth 0 setlinejoin 2 setlinecap\n", item->width);
+        if (VekCanvasPsPaint(interp, canvas, item->outlineColor, None, "", "stroke\n", false) !=
+            KEL_OK) {
+            return KEL_ERROR;
+        }
+    }
+    return KEL_OK;
+}
+
 void RectOvalItemScale(Vek_Canvas, Vek_Item *itemPtr, double originX, double originY,
                        double scaleX, double scaleY)
 {
@@ -305,7 +343,7 @@ Vek_ItemType vekRectangleType = {
     0,
     RectItemToPoint,
     RectItemToArea,
-    nullptr,
+    RectOvalItemToPostscript,
     RectOvalItemScale,
     RectOvalItemMove,
     nullptr,
@@ -328,7 +366,7 @@ Vek_ItemType vekOvalType = {
     0,
     OvalItemToPoint,
     OvalItemToArea,
-    nullptr,
+    RectOvalItemToPostscript,
     RectOvalItemScale,
     RectOvalItemMove,
     nullptr,

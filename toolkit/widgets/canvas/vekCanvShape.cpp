@@ -4,7 +4,9 @@
 #include "vekCanvShape.h"
 
 #include <cctype>
+#include <cstdarg>
 #include <cstdio>
+#include <string>
 
 int VekCanvasParseCoords(Kel_Interp *interp, Vek_Canvas canvas, int argc, char **argv,
                          bool lastFirst, std::vector<double> *values)
@@ -83,4 +85,38 @@ void VekCanvasFreeGC(Display *display, GC *gcPtr)
         Vek_FreeGC(display, *gcPtr);
         *gcPtr = None;
     }
+}
+
+void VekCanvasPsAppend(Kel_Interp *interp, const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    int length = vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string text(size_t(length > 0 ? length : 0) + 1, '\0');
+    vsnprintf(text.data(), text.size(), format, again);
+    va_end(again);
+    Kel_AppendResult(interp, text.c_str(), nullptr);
+}
+
+int VekCanvasPsPaint(Kel_Interp *interp, Vek_Canvas canvas, XColor *color, Pixmap stipple,
+                     const char *clipOp, const char *plainOp, bool more)
+{
+    if (Vek_CanvasPsColor(interp, canvas, color) != KEL_OK) {
+        return KEL_ERROR;
+    }
+    if (stipple == None) {
+        Kel_AppendResult(interp, plainOp, nullptr);
+        return KEL_OK;
+    }
+    Kel_AppendResult(interp, clipOp, nullptr);
+    if (Vek_CanvasPsStipple(interp, canvas, stipple) != KEL_OK) {
+        return KEL_ERROR;
+    }
+    if (more) {
+        Kel_AppendResult(interp, "grestore gsave\n", nullptr);
+    }
+    return KEL_OK;
 }

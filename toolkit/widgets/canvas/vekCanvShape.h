@@ -37,6 +37,20 @@ int VekCanvasCountCoords(int argc, char **argv, bool minusDot);
 void VekCanvasColorGC(Vek_Canvas canvas, XColor *color, GC *gcPtr, unsigned long mask,
                       XGCValues *values);
 
+/* Appends printf-style text to the result (PostScript of an item). */
+void VekCanvasPsAppend(Kel_Interp *interp, const char *format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 2, 3)))
+#endif
+    ;
+
+/* Paints the current path in a colour: the colour's setting, then with a
+ * stipple clipOp and the stipple's fill (and "grestore gsave\n" when more
+ * follows, which starts the item's next piece afresh), else plainOp.
+ * Returns the completion code of the colour and stipple calls. */
+int VekCanvasPsPaint(Kel_Interp *interp, Vek_Canvas canvas, XColor *color, Pixmap stipple,
+                     const char *clipOp, const char *plainOp, bool more);
+
 /* Releases the resources shape items hold, each when present. */
 void VekCanvasFreeColor(XColor **colorPtr);
 void VekCanvasFreeBitmap(Display *display, Pixmap *bitmapPtr);
