@@ -273,3 +273,53 @@ TEST_F(CanvasPs, TextItemWhereTheCanvasShowsIt)
         }
     }
 }
+
+// The shape items as Ghostscript renders their PostScript: fills, outlines,
+// arrowheads, the three arc styles, in each colour mode, turned and scaled.
+TEST_F(CanvasPs, ShapeItems)
+{
+    Eval(".draw.c create rectangle 10 10 40 40 -fill #ff0000 -outline #0000ff -width 2");
+    Eval(".draw.c create oval 50 10 90 40 -fill #00ff00 -outline {}");
+    Eval(".draw.c create line 100 20 180 20 -width 4 -fill #0000ff -arrow last"
+         " -arrowshape {16 20 8}");
+    Eval(".draw.c create polygon 10 60 40 60 25 90 -fill #ff00ff");
+    Eval(".draw.c create arc 50 50 100 100 -fill #ffff00 -outline {}");
+    Eval(".draw.c create arc 110 50 160 100 -style chord -extent 180 -fill #00ffff -outline {}");
+    Eval(".draw.c create arc 170 50 198 78 -style arc -extent 360 -width 3 -outline #ff0000"
+         " -fill #00ff00");
+    struct {
+        int x, y;
+        uint32_t rgb;
+    } probes[] = {
+        {25, 25, 0xFF0000},  {10, 25, 0x0000FF},  {5, 25, 0xFFFFFF},  // rectangle
+        {70, 25, 0x00FF00},  {51, 11, 0xFFFFFF},                      // oval
+        {140, 20, 0x0000FF}, {140, 26, 0xFFFFFF},                     // line
+        {172, 22, 0x0000FF}, {172, 26, 0xFFFFFF},                     // its head
+        {25, 70, 0xFF00FF},  {12, 85, 0xFFFFFF},                      // polygon
+        {85, 65, 0xFFFF00},  {65, 65, 0xFFFFFF},  {85, 85, 0xFFFFFF}, // pieslice
+        {135, 65, 0x00FFFF}, {135, 85, 0xFFFFFF},                     // chord
+        {184, 50, 0xFF0000}, {184, 78, 0xFF0000}, {184, 64, 0xFFFFFF}, // style arc
+    };
+    Page page = Render("-pagewidth 200 -colormode color");
+    for (const auto &p : probes) {
+        EXPECT_TRUE(Near(page.At(p.x, p.y), p.rgb))
+            << p.x << "," << p.y << ": " << std::hex << page.At(p.x, p.y);
+    }
+
+    // Gray and monochrome: the red fill as gray, then black; white stays.
+    page = Render("-pagewidth 200 -colormode gray");
+    EXPECT_TRUE(Near(page.At(25, 25), 0x4C4C4C)) << std::hex << page.At(25, 25);
+    EXPECT_EQ(page.At(65, 65), 0xFFFFFFu);
+    page = Render("-pagewidth 200 -colormode monochrome");
+    EXPECT_EQ(page.At(25, 25), 0x000000u);
+    EXPECT_EQ(page.At(184, 64), 0xFFFFFFu);
+
+    // Turned a quarter and twice the size: canvas (x, y) at page (2y, 400 - 2x).
+    page = Render("-pagewidth 400 -rotate 1 -colormode color");
+    EXPECT_EQ(page.width, 201);
+    EXPECT_EQ(page.height, 401);
+    EXPECT_TRUE(Near(page.At(50, 350), 0xFF0000)) << std::hex << page.At(50, 350);
+    EXPECT_TRUE(Near(page.At(50, 260), 0x00FF00)) << std::hex << page.At(50, 260);
+    EXPECT_TRUE(Near(page.At(130, 230), 0xFFFF00)) << std::hex << page.At(130, 230);
+    EXPECT_EQ(page.At(130, 270), 0xFFFFFFu);
+}
