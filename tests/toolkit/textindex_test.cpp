@@ -65,6 +65,8 @@ TEST_F(TextIndexTest, LineCharEndAndModifiers)
         {"@", "error: bad text index \"@\""},
         {"@1", "error: bad text index \"@1\""},
         {"@1,", "error: bad text index \"@1,\""},
+        {"@3,4", "1.0"},
+        {"@-50,900 lineend", "1.3"},
         {".t.w", "error: bad text index \".t.w\""},
     };
     for (const Case &c : cases) {

@@ -24,6 +24,12 @@ DLine *ShownLine(VekText *widget, const VekTextIndex *index)
 void VekTextPixelIndex(VekText *widget, int x, int y, VekTextIndex *indexPtr)
 {
     VekTextDInfo *dInfo = widget->dInfoPtr;
+    if (dInfo == nullptr) {
+        // A text without a display (made by C callers of the storage alone)
+        // shows nothing: every point is nearest to its first character.
+        VekTextMakeIndex(widget->tree, 0, 0, indexPtr);
+        return;
+    }
     VekTextUpdateIfNeeded(widget);
     if (y < dInfo->y) {
         x = dInfo->x;
