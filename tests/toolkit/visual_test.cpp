@@ -1,4 +1,4 @@
-// Visuals and colormaps by name: every form of visual specification and
+// Visuals and colormaps by name: every form of a visual's name and
 // its errors on the one visual this platform has, and colormaps made
 // ("new"), shared from other windows and counted until freed.
 #include "vekTest.h"
@@ -14,7 +14,7 @@ protected:
     VekSharedColormap *Listed() { return mainWindow->vekDisplay->sharedColormaps; }
 };
 
-TEST_F(VisualTest, SpecificationsAndTheirErrors)
+TEST_F(VisualTest, NamesAndTheirErrors)
 {
     const int defaultClass = Default()->c_class;
     const std::string classes =

@@ -35,7 +35,7 @@ VekSharedColormap *FirstHolding(VekDisplay *vekDisplay, Colormap colormap)
 
 extern "C" {
 
-// The colormap a specification names for the window: "new" makes one of
+// The colormap a -colormap value names for the window: "new" makes one of
 // the window's visual (not shareable); a window's path gives that
 // window's colormap, when it is on the same screen with the same visual.
 // None with a message on failure.

@@ -1,4 +1,4 @@
-// Choosing a visual by its specification: a window's path ("."...), the
+// Choosing a visual by the text that names it: a window's path ("."...), the
 // empty text or "default", a visual id, or a class name (or "best") with an
 // optional depth; and the colormap that goes with the choice.
 #include "vekResource.h"
@@ -106,7 +106,7 @@ Colormap ColormapFor(VekWindow *window, Visual *visual)
 
 extern "C" {
 
-// The visual a specification names for the window's screen, with its
+// The visual a -visual value names for the window's screen, with its
 // depth in *depthPtr and (when colormapPtr is not NULL) a colormap for it,
 // counted in the display's list; NULL with a message when there is none.
 Visual *Vek_GetVisual(Kel_Interp *interp, VekWindow *window, char *string, int *depthPtr,

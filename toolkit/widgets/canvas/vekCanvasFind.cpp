@@ -1,4 +1,4 @@
-// The search specifications of "find" and "addtag" (above, all, below,
+// The search commands of "find" and "addtag" (above, all, below,
 // closest, enclosed, overlapping, withtag), and the item under a point.
 #include "vekCanvas.h"
 
@@ -135,9 +135,9 @@ int FindArea(Kel_Interp *interp, VekCanvas *canvas, char **argv, Vek_Uid tag, in
 
 }  // namespace
 
-// Runs a search specification (argv[0] is its first word): "find" appends
-// the ids of the chosen items to the result (newTag NULL), "addtag" gives
-// them newTag.
+// Runs a search command such as "above 3" or "withtag t" (argv[0] is its
+// first word): "find" appends the ids of the chosen items to the result
+// (newTag NULL), "addtag" gives them newTag.
 int VekCanvasFindItems(Kel_Interp *interp, VekCanvas *canvas, int argc, char **argv,
                        const char *newTag, const char *cmdName, const char *option)
 {
