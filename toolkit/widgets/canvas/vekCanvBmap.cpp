@@ -113,19 +113,12 @@ int BitmapItemCreate(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr, i
                      char **argv)
 {
     BitmapItem *item = AsBitmapItem(itemPtr);
-    if (argc < 2) {
-        Kel_AppendResult(interp, "wrong # args: should be \"",
-                         Vek_PathName(Vek_CanvasVekwin(canvas)), " create ",
-                         itemPtr->itemType->name, " x y ?options?\"", nullptr);
-        return KEL_ERROR;
-    }
     item->anchor = VEK_ANCHOR_CENTER;
     item->bitmap = None;
     item->foreground = nullptr;
     item->background = nullptr;
     item->gc = None;
-    if (Vek_CanvasGetCoord(interp, canvas, argv[0], &item->x) != KEL_OK ||
-        Vek_CanvasGetCoord(interp, canvas, argv[1], &item->y) != KEL_OK) {
+    if (VekCanvasCreatePoint(interp, canvas, itemPtr, argc, argv, &item->x, &item->y) != KEL_OK) {
         return KEL_ERROR;
     }
     if (BitmapItemConfigure(interp, canvas, itemPtr, argc - 2, argv + 2, 0) != KEL_OK) {
@@ -140,28 +133,11 @@ int BitmapItemCoords(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr, i
                      char **argv)
 {
     BitmapItem *item = AsBitmapItem(itemPtr);
-    if (argc == 0) {
-        char x[KEL_DOUBLE_SPACE], y[KEL_DOUBLE_SPACE];
-        Kel_PrintDouble(interp, item->x, x);
-        Kel_PrintDouble(interp, item->y, y);
-        Kel_AppendResult(interp, x, " ", y, nullptr);
-        return KEL_OK;
+    int code = VekCanvasPointCoords(interp, canvas, argc, argv, &item->x, &item->y);
+    if (code == KEL_OK && argc == 2) {
+        ComputeBbox(canvas, item);
     }
-    if (argc != 2) {
-        char message[80];
-        snprintf(message, sizeof message, "wrong # coordinates: expected 0 or 2, got %d", argc);
-        Kel_SetResult(interp, message, KEL_VOLATILE);
-        return KEL_ERROR;
-    }
-    double x, y;
-    if (Vek_CanvasGetCoord(interp, canvas, argv[0], &x) != KEL_OK ||
-        Vek_CanvasGetCoord(interp, canvas, argv[1], &y) != KEL_OK) {
-        return KEL_ERROR;
-    }
-    item->x = x;
-    item->y = y;
-    ComputeBbox(canvas, item);
-    return KEL_OK;
+    return code;
 }
 
 // Copies the part of the bitmap under the redrawn area.  The GC may be

@@ -1,8 +1,9 @@
-// Boxes of the items anchored at a point (images and windows).
+// The point of the items placed at one point, and their anchored boxes.
 #include "vekCanvItemBox.h"
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -20,6 +21,48 @@ int RoundAway(double value)
 }
 
 }  // namespace
+
+int VekCanvasCreatePoint(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr, int argc,
+                         char **argv, double *xPtr, double *yPtr)
+{
+    if (argc < 2) {
+        Kel_AppendResult(interp, "wrong # args: should be \"",
+                         Vek_PathName(Vek_CanvasVekwin(canvas)), " create ",
+                         itemPtr->itemType->name, " x y ?options?\"", nullptr);
+        return KEL_ERROR;
+    }
+    if (Vek_CanvasGetCoord(interp, canvas, argv[0], xPtr) != KEL_OK ||
+        Vek_CanvasGetCoord(interp, canvas, argv[1], yPtr) != KEL_OK) {
+        return KEL_ERROR;
+    }
+    return KEL_OK;
+}
+
+int VekCanvasPointCoords(Kel_Interp *interp, Vek_Canvas canvas, int argc, char **argv,
+                         double *xPtr, double *yPtr)
+{
+    if (argc == 0) {
+        char x[KEL_DOUBLE_SPACE], y[KEL_DOUBLE_SPACE];
+        Kel_PrintDouble(interp, *xPtr, x);
+        Kel_PrintDouble(interp, *yPtr, y);
+        Kel_AppendResult(interp, x, " ", y, nullptr);
+        return KEL_OK;
+    }
+    if (argc != 2) {
+        char message[80];
+        snprintf(message, sizeof message, "wrong # coordinates: expected 0 or 2, got %d", argc);
+        Kel_SetResult(interp, message, KEL_VOLATILE);
+        return KEL_ERROR;
+    }
+    double x, y;
+    if (Vek_CanvasGetCoord(interp, canvas, argv[0], &x) != KEL_OK ||
+        Vek_CanvasGetCoord(interp, canvas, argv[1], &y) != KEL_OK) {
+        return KEL_ERROR;
+    }
+    *xPtr = x;
+    *yPtr = y;
+    return KEL_OK;
+}
 
 void VekCanvasAnchorBox(Vek_Item *itemPtr, double x, double y, int width, int height,
                         int anchor, bool empty)

@@ -3,6 +3,7 @@
 // justified within the block.  It is the canvas's editable item: it
 // parses indices, takes insertions and deletions, and draws the canvas's
 // selection highlight and insertion cursor.
+#include "vekCanvItemBox.h"
 #include "vekCanvas.h"
 
 #include <cctype>
@@ -292,12 +293,6 @@ int TextItemCreate(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr, int
                    char **argv)
 {
     TextItem *item = AsTextItem(itemPtr);
-    if (argc < 2) {
-        Kel_AppendResult(interp, "wrong # args: should be \"",
-                         Vek_PathName(Vek_CanvasVekwin(canvas)), " create ",
-                         itemPtr->itemType->name, " x y ?options?\"", nullptr);
-        return KEL_ERROR;
-    }
     item->textInfoPtr = Vek_CanvasGetTextInfo(canvas);
     item->text = nullptr;
     item->numChars = 0;
@@ -315,8 +310,7 @@ int TextItemCreate(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr, int
     item->insertPos = 0;
     item->cursorOffGC = None;
     item->selTextGC = None;
-    if (Vek_CanvasGetCoord(interp, canvas, argv[0], &item->x) != KEL_OK ||
-        Vek_CanvasGetCoord(interp, canvas, argv[1], &item->y) != KEL_OK) {
+    if (VekCanvasCreatePoint(interp, canvas, itemPtr, argc, argv, &item->x, &item->y) != KEL_OK) {
         return KEL_ERROR;
     }
     if (TextItemConfigure(interp, canvas, itemPtr, argc - 2, argv + 2, 0) != KEL_OK) {
@@ -331,28 +325,11 @@ int TextItemCoords(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr, int
                    char **argv)
 {
     TextItem *item = AsTextItem(itemPtr);
-    if (argc == 0) {
-        char x[KEL_DOUBLE_SPACE], y[KEL_DOUBLE_SPACE];
-        Kel_PrintDouble(interp, item->x, x);
-        Kel_PrintDouble(interp, item->y, y);
-        Kel_AppendResult(interp, x, " ", y, nullptr);
-        return KEL_OK;
+    int code = VekCanvasPointCoords(interp, canvas, argc, argv, &item->x, &item->y);
+    if (code == KEL_OK && argc == 2) {
+        TextItemLayout(canvas, item);
     }
-    if (argc != 2) {
-        char message[80];
-        snprintf(message, sizeof message, "wrong # coordinates: expected 0 or 2, got %d", argc);
-        Kel_SetResult(interp, message, KEL_VOLATILE);
-        return KEL_ERROR;
-    }
-    double x, y;
-    if (Vek_CanvasGetCoord(interp, canvas, argv[0], &x) != KEL_OK ||
-        Vek_CanvasGetCoord(interp, canvas, argv[1], &y) != KEL_OK) {
-        return KEL_ERROR;
-    }
-    item->x = x;
-    item->y = y;
-    TextItemLayout(canvas, item);
-    return KEL_OK;
+    return code;
 }
 
 // The x just after count characters of a line, starting at the line's x.

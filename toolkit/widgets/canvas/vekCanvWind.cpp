@@ -5,7 +5,6 @@
 #include "vekCanvItemBox.h"
 
 #include <cstddef>
-#include <cstdio>
 
 namespace {
 
@@ -167,18 +166,11 @@ int WindowItemCreate(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr, i
                      char **argv)
 {
     WindowItem *item = AsWindowItem(itemPtr);
-    if (argc < 2) {
-        Kel_AppendResult(interp, "wrong # args: should be \"",
-                         Vek_PathName(Vek_CanvasVekwin(canvas)), " create ",
-                         itemPtr->itemType->name, " x y ?options?\"", nullptr);
-        return KEL_ERROR;
-    }
     item->window = nullptr;
     item->width = item->height = 0;
     item->anchor = VEK_ANCHOR_CENTER;
     item->canvas = canvas;
-    if (Vek_CanvasGetCoord(interp, canvas, argv[0], &item->x) != KEL_OK ||
-        Vek_CanvasGetCoord(interp, canvas, argv[1], &item->y) != KEL_OK) {
+    if (VekCanvasCreatePoint(interp, canvas, itemPtr, argc, argv, &item->x, &item->y) != KEL_OK) {
         return KEL_ERROR;
     }
     if (WindowItemConfigure(interp, canvas, itemPtr, argc - 2, argv + 2, 0) != KEL_OK) {
@@ -192,28 +184,11 @@ int WindowItemCoords(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr, i
                      char **argv)
 {
     WindowItem *item = AsWindowItem(itemPtr);
-    if (argc == 0) {
-        char x[KEL_DOUBLE_SPACE], y[KEL_DOUBLE_SPACE];
-        Kel_PrintDouble(interp, item->x, x);
-        Kel_PrintDouble(interp, item->y, y);
-        Kel_AppendResult(interp, x, " ", y, nullptr);
-        return KEL_OK;
+    int code = VekCanvasPointCoords(interp, canvas, argc, argv, &item->x, &item->y);
+    if (code == KEL_OK && argc == 2) {
+        ComputeBbox(item);
     }
-    if (argc != 2) {
-        char message[80];
-        snprintf(message, sizeof message, "wrong # coordinates: expected 0 or 2, got %d", argc);
-        Kel_SetResult(interp, message, KEL_VOLATILE);
-        return KEL_ERROR;
-    }
-    double x, y;
-    if (Vek_CanvasGetCoord(interp, canvas, argv[0], &x) != KEL_OK ||
-        Vek_CanvasGetCoord(interp, canvas, argv[1], &y) != KEL_OK) {
-        return KEL_ERROR;
-    }
-    item->x = x;
-    item->y = y;
-    ComputeBbox(item);
-    return KEL_OK;
+    return code;
 }
 
 void WindowItemDelete(Vek_Canvas, Vek_Item *itemPtr, Display *)
