@@ -354,20 +354,11 @@ int ArcItemCoords(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr, int 
                   char **argv)
 {
     ArcItem *arc = AsArc(itemPtr);
-    if (argc == 0) {
-        VekCanvasPrintCoords(interp, arc->bbox, 4);
-        return KEL_OK;
+    int code = VekCanvasBoxCoords(interp, canvas, argc, argv, arc->bbox);
+    if (code == KEL_OK && argc == 4) {
+        ComputeBbox(arc);
     }
-    if (argc != 4) {
-        return VekCanvasWrongCoords(interp, 4, argc);
-    }
-    std::vector<double> values;
-    if (VekCanvasParseCoords(interp, canvas, argc, argv, false, &values) != KEL_OK) {
-        return KEL_ERROR;
-    }
-    std::copy(values.begin(), values.end(), arc->bbox);
-    ComputeBbox(arc);
-    return KEL_OK;
+    return code;
 }
 
 // An angle in the 64ths of a degree of the drawing calls.

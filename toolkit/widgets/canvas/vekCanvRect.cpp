@@ -143,20 +143,11 @@ int RectOvalItemCoords(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr,
                        char **argv)
 {
     RectOvalItem *item = AsRectOval(itemPtr);
-    if (argc == 0) {
-        VekCanvasPrintCoords(interp, item->bbox, 4);
-        return KEL_OK;
+    int code = VekCanvasBoxCoords(interp, canvas, argc, argv, item->bbox);
+    if (code == KEL_OK && argc == 4) {
+        ComputeBbox(item);
     }
-    if (argc != 4) {
-        return VekCanvasWrongCoords(interp, 4, argc);
-    }
-    std::vector<double> values;
-    if (VekCanvasParseCoords(interp, canvas, argc, argv, false, &values) != KEL_OK) {
-        return KEL_ERROR;
-    }
-    std::copy(values.begin(), values.end(), item->bbox);
-    ComputeBbox(item);
-    return KEL_OK;
+    return code;
 }
 
 void RectOvalItemDisplay(Vek_Canvas canvas, Vek_Item *itemPtr, Display *display,

@@ -3,6 +3,7 @@
 // resources released when present.
 #include "vekCanvShape.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
@@ -37,6 +38,24 @@ int VekCanvasWrongCoords(Kel_Interp *interp, int expected, int got)
              got);
     Kel_SetResult(interp, message, KEL_VOLATILE);
     return KEL_ERROR;
+}
+
+int VekCanvasBoxCoords(Kel_Interp *interp, Vek_Canvas canvas, int argc, char **argv,
+                       double box[4])
+{
+    if (argc == 0) {
+        VekCanvasPrintCoords(interp, box, 4);
+        return KEL_OK;
+    }
+    if (argc != 4) {
+        return VekCanvasWrongCoords(interp, 4, argc);
+    }
+    std::vector<double> values;
+    if (VekCanvasParseCoords(interp, canvas, argc, argv, false, &values) != KEL_OK) {
+        return KEL_ERROR;
+    }
+    std::copy(values.begin(), values.end(), box);
+    return KEL_OK;
 }
 
 int VekCanvasCountCoords(int argc, char **argv, bool minusDot)

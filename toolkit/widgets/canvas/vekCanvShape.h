@@ -26,6 +26,13 @@ void VekCanvasPrintCoords(Kel_Interp *interp, const double *values, int count);
  * KEL_ERROR. */
 int VekCanvasWrongCoords(Kel_Interp *interp, int expected, int got);
 
+/* The coords procedure of an item given by the two corners of a box
+ * (rectangle, oval, arc): no words give the box, four set it (a failed set
+ * keeps the old box), any other count is an error.  The caller brings its
+ * area up to date after a set (argc 4 and KEL_OK). */
+int VekCanvasBoxCoords(Kel_Interp *interp, Vek_Canvas canvas, int argc, char **argv,
+                       double box[4]);
+
 /* The number of leading words of a create command that are coordinates:
  * the first four always, then pairs while a word starts with a digit or
  * with "-" and a digit (or, when minusDot is set, "-.") and a value
