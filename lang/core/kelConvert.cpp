@@ -95,11 +95,28 @@ unsigned long KelStrtoul(const char *string, char **endOut, int base)
     return negative ? static_cast<uint32_t>(0u - word) : word;
 }
 
-// Reads a 32-bit integer; surrounding white space is allowed.
+// Reads a 32-bit integer; surrounding white space is allowed.  The
+// commonest text, an optional "-" and one to nine decimal digits without a
+// leading zero and nothing around them, is read at once (it cannot
+// overflow); every other text takes the general reading.
 int Kel_GetInt(Kel_Interp *interp, const char *string, int *intOut)
 {
     errno = 0;
     const char *p = string;
+    {
+        const char *digits = *p == '-' ? p + 1 : p;
+        if (*digits >= '1' && *digits <= '9') {
+            uint32_t value = static_cast<uint32_t>(*digits - '0');
+            const char *q = digits + 1;
+            for (; *q >= '0' && *q <= '9' && q - digits < 9; q++) {
+                value = value * 10 + static_cast<uint32_t>(*q - '0');
+            }
+            if (*q == '\0') {
+                *intOut = static_cast<int32_t>(digits != p ? 0u - value : value);
+                return KEL_OK;
+            }
+        }
+    }
     while (IsSpace(*p)) {
         p++;
     }

@@ -23,6 +23,11 @@ TEST_F(ConvertTest, GetInt)
         {"2147483648", KEL_OK, INT_MIN}, {"-4294967295", KEL_OK, 1}, {"\t42\n", KEL_OK, 42},
         {"", KEL_ERROR, 0},            {"12abc", KEL_ERROR, 0},     {"1 2", KEL_ERROR, 0},
         {"-", KEL_ERROR, 0},           {"abc", KEL_ERROR, 0},       {"08", KEL_ERROR, 0},
+        // The edges of the direct reading of short decimals.
+        {"999999999", KEL_OK, 999999999}, {"-999999999", KEL_OK, -999999999},
+        {"1234567890", KEL_OK, 1234567890}, {"-2147483648", KEL_OK, INT_MIN},
+        {"-0", KEL_OK, 0},             {"7 ", KEL_OK, 7},
+        {"123456789x", KEL_ERROR, 0},  {"12.0", KEL_ERROR, 0},      {"-1e3", KEL_ERROR, 0},
     };
     for (const Case &c : cases) {
         int value = -99;
