@@ -127,6 +127,11 @@ const char *KelExprValueText(Kel_Interp *interp, KelExprValue *value, char *buff
 // Kel_ExprBoolean of compiled code (text its text), or of text when code is NULL.
 int KelExprBooleanOf(Kel_Interp *interp, KelExprCode *compiled, const char *text, int *boolOut)
 {
+    KelExprNumber number;
+    if (compiled != nullptr && KelExprFastValue(interp, compiled, &number)) {
+        *boolOut = number.type == KEL_EXPR_INT ? number.intValue != 0 : number.doubleValue != 0.0;
+        return KEL_OK;
+    }
     KelExprValue value;
     int code = KelExprEvaluate(interp, compiled, text, &value);
     if (code != KEL_OK) {

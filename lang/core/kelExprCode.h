@@ -64,15 +64,18 @@ constexpr int KEL_FAST_STACK = 32;
 
 // One step of the direct evaluation of a numeric expression (see
 // KelExprNode::numeric): the tree in postfix order over a stack of numbers,
-// with jumps for && || ?: (target: the step to go on with).
+// with jumps for && || ?: (target: the step to go on with), ended by End.
+// A binary operator whose right operand is a literal or a variable takes
+// it from the step itself (BinaryInt, BinaryDouble, BinaryVar) instead of
+// a push of its own.
 struct KelFastOp {
-    enum Code : uint8_t { PushInt, PushDouble, PushVar, Unary, Binary, AndJump, OrJump, Truth,
-                          FalseJump, Jump };
+    enum Code : uint8_t { PushInt, PushDouble, PushVar, Unary, Binary, BinaryInt, BinaryDouble,
+                          BinaryVar, AndJump, OrJump, Truth, FalseJump, Jump, End };
     Code code;
-    uint8_t op;       // Unary, Binary: the operator's token number
-    int32_t value;    // PushInt: the integer; the jumps: the target
-    double number;    // PushDouble
-    const KelPart *part; // PushVar
+    uint8_t op;       // Unary, Binary...: the operator's token number
+    int32_t value;    // PushInt, BinaryInt: the integer; the jumps: the target
+    double number;    // PushDouble, BinaryDouble
+    const KelPart *part; // PushVar, BinaryVar
 };
 
 struct KelExprCode {
@@ -80,7 +83,6 @@ struct KelExprCode {
     // The direct evaluation of a numeric root (NULL when there is none),
     // its steps and the deepest stack it needs.
     KelFastOp *fast;
-    uint32_t fastCount;
     int maxDepth; // the deepest evaluator call the text needs
     int refCount;
     KelArena *arena;
@@ -97,6 +99,19 @@ void KelReleaseExpr(KelExprCode *code);
 // when given (base is its text or an identical copy), else text through the
 // interpreter's cache when it has been seen before, else by parsing it.
 int KelExprEvaluate(Kel_Interp *interp, KelExprCode *code, const char *text, KelExprValue *value);
+
+// A number as the direct evaluation keeps it.
+struct KelExprNumber {
+    int type; // KEL_EXPR_INT or KEL_EXPR_DOUBLE
+    int32_t intValue;
+    double doubleValue;
+};
+
+// The value of compiled code by its direct evaluation (see KelFastOp), with
+// what evaluating it would leave, when that evaluation applies and gives a
+// finite number; false, with nothing changed that a script can see, when
+// the code must be evaluated in full (KelExprEvaluate).
+bool KelExprFastValue(Kel_Interp *interp, const KelExprCode *code, KelExprNumber *number);
 
 // The public calls with compiled code (NULL: by text).
 int KelExprStringOf(Kel_Interp *interp, KelExprCode *code, const char *text);

@@ -413,13 +413,32 @@ public:
             }
             Emit(KelFastOp::Unary).op = node->op;
             return true;
-        case KelExprNode::Binary:
-            if (!Add(node->left) || !Add(node->right)) {
+        case KelExprNode::Binary: {
+            if (!Add(node->left)) {
+                return false;
+            }
+            const KelExprNode *right = node->right;
+            if (right->kind == KelExprNode::Const) {
+                KelFastOp &op = Emit(right->type == KEL_EXPR_INT ? KelFastOp::BinaryInt
+                                                                 : KelFastOp::BinaryDouble);
+                op.op = node->op;
+                op.value = right->intValue;
+                op.number = right->doubleValue;
+                return true;
+            }
+            if (right->kind == KelExprNode::Var) {
+                KelFastOp &op = Emit(KelFastOp::BinaryVar);
+                op.op = node->op;
+                op.part = right->part;
+                return true;
+            }
+            if (!Add(right)) {
                 return false;
             }
             Emit(KelFastOp::Binary).op = node->op;
             depth_--;
             return true;
+        }
         case KelExprNode::And:
         case KelExprNode::Or: {
             if (!Add(node->left)) {
@@ -459,6 +478,8 @@ public:
             return false;
         }
     }
+    // Ends the steps of a whole expression.
+    void Finish() { Emit(KelFastOp::End); }
     const std::vector<KelFastOp> &ops() const { return ops_; }
 
 private:
@@ -494,10 +515,9 @@ KelExprCode *KelCompileExpr(const char *text, size_t length)
     auto *code = static_cast<KelExprCode *>(arena->Allocate(sizeof(KelExprCode)));
     code->root = root;
     code->fast = nullptr;
-    code->fastCount = 0;
     FastBuilder fast;
     if (root->numeric && fast.Add(root)) {
-        code->fastCount = static_cast<uint32_t>(fast.ops().size());
+        fast.Finish();
         code->fast = arena->Array<KelFastOp>(fast.ops().size());
         std::copy(fast.ops().begin(), fast.ops().end(), code->fast);
     }

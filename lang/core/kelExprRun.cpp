@@ -96,12 +96,7 @@ int VariableValue(Run &run, KelVar *var, KelExprValue *value)
     return code;
 }
 
-// A number as the fast evaluation keeps an operand.
-struct Number {
-    int type; // KEL_EXPR_INT or KEL_EXPR_DOUBLE
-    int32_t intValue;
-    double doubleValue;
-};
+using Number = KelExprNumber;
 
 // A scalar read as a number, typed once per write as VariableValue types
 // it; false when it is not a plain scalar holding a number.
@@ -140,14 +135,6 @@ inline bool FastVariable(KelInterp *iPtr, const KelPart &part, Number *value)
     return false;
 }
 
-inline void NumberToDouble(Number *value)
-{
-    if (value->type == KEL_EXPR_INT) {
-        value->doubleValue = value->intValue;
-        value->type = KEL_EXPR_DOUBLE;
-    }
-}
-
 inline bool Truth(const Number &value)
 {
     return value.type == KEL_EXPR_INT ? value.intValue != 0 : value.doubleValue != 0.0;
@@ -179,34 +166,53 @@ inline bool FastUnary(int op, Number *value)
     }
 }
 
+// Binary operator op on two doubles (an integer operand made a double
+// first), leaving the result in left; false for an operator that takes
+// only integers and for a zero divisor.
+inline bool FastDoubleBinary(int op, Number *left, double a, double b)
+{
+    switch (op) {
+    case TOKEN_MULT: left->doubleValue = a * b; break;
+    case TOKEN_PLUS: left->doubleValue = a + b; break;
+    case TOKEN_MINUS: left->doubleValue = a - b; break;
+    case TOKEN_DIVIDE:
+        if (b == 0.0) {
+            return false;
+        }
+        left->doubleValue = a / b;
+        break;
+    case TOKEN_LESS: left->intValue = a < b; left->type = KEL_EXPR_INT; return true;
+    case TOKEN_GREATER: left->intValue = a > b; left->type = KEL_EXPR_INT; return true;
+    case TOKEN_LEQ: left->intValue = a <= b; left->type = KEL_EXPR_INT; return true;
+    case TOKEN_GEQ: left->intValue = a >= b; left->type = KEL_EXPR_INT; return true;
+    case TOKEN_EQUAL: left->intValue = a == b; left->type = KEL_EXPR_INT; return true;
+    case TOKEN_NEQ: left->intValue = a != b; left->type = KEL_EXPR_INT; return true;
+    default: return false;
+    }
+    left->type = KEL_EXPR_DOUBLE;
+    return true;
+}
+
 // Applies binary operator op to two numbers, leaving the result in left;
 // false when it would fail (a type it does not take, a zero divisor).
-inline bool FastBinary(int op, Number *left, Number *right)
+inline bool FastBinary(int op, Number *left, const Number &right)
 {
-    if (op >= TOKEN_LESS && op <= TOKEN_NEQ) {
-        bool result;
-        if (left->type == KEL_EXPR_DOUBLE || right->type == KEL_EXPR_DOUBLE) {
-            NumberToDouble(left);
-            NumberToDouble(right);
-            result = ExprCompare(op, left->doubleValue, right->doubleValue);
-        } else {
-            result = ExprCompare(op, left->intValue, right->intValue);
-        }
-        left->type = KEL_EXPR_INT;
-        left->intValue = result;
-        return true;
+    if (left->type == KEL_EXPR_DOUBLE || right.type == KEL_EXPR_DOUBLE) {
+        double a = left->type == KEL_EXPR_DOUBLE ? left->doubleValue : left->intValue;
+        double b = right.type == KEL_EXPR_DOUBLE ? right.doubleValue : right.intValue;
+        return FastDoubleBinary(op, left, a, b);
     }
-    if (op == TOKEN_MULT || op == TOKEN_DIVIDE || op == TOKEN_PLUS || op == TOKEN_MINUS) {
-        if (left->type == KEL_EXPR_DOUBLE || right->type == KEL_EXPR_DOUBLE) {
-            NumberToDouble(left);
-            NumberToDouble(right);
-            return ExprDoubleOperator(op, left->doubleValue, right->doubleValue,
-                                      &left->doubleValue);
-        }
-    } else if (left->type != KEL_EXPR_INT || right->type != KEL_EXPR_INT) {
-        return false;
+    int32_t a = left->intValue;
+    int32_t b = right.intValue;
+    switch (op) {
+    case TOKEN_LESS: left->intValue = a < b; return true;
+    case TOKEN_GREATER: left->intValue = a > b; return true;
+    case TOKEN_LEQ: left->intValue = a <= b; return true;
+    case TOKEN_GEQ: left->intValue = a >= b; return true;
+    case TOKEN_EQUAL: left->intValue = a == b; return true;
+    case TOKEN_NEQ: left->intValue = a != b; return true;
+    default: return ExprIntOperator(op, a, b, &left->intValue);
     }
-    return ExprIntOperator(op, left->intValue, right->intValue, &left->intValue);
 }
 
 // The direct evaluation of a numeric expression (see KelFastOp) while
@@ -214,39 +220,57 @@ inline bool FastBinary(int op, Number *left, Number *right)
 // Eval gives, with no side effect but the result resets of the variable
 // reads (left to the caller).  False, with nothing changed that a script
 // can see, when that does not hold; Eval then evaluates the expression.
-bool FastEval(KelInterp *iPtr, const KelExprCode *code, Number *value)
+bool FastEval(KelInterp *iPtr, const KelFastOp *ops, Number *value)
 {
     // top points at the last value pushed; stack[0] stays unused so that
     // the empty stack needs no pointer before the array.
     Number stack[KEL_FAST_STACK + 1];
     Number *top = stack;
-    const KelFastOp *ops = code->fast;
-    for (uint32_t pc = 0; pc < code->fastCount; pc++) {
-        const KelFastOp &op = ops[pc];
-        switch (op.code) {
+    Number operand;
+    for (const KelFastOp *op = ops;; op++) {
+        switch (op->code) {
         case KelFastOp::PushInt:
             ++top;
             top->type = KEL_EXPR_INT;
-            top->intValue = op.value;
+            top->intValue = op->value;
             break;
         case KelFastOp::PushDouble:
             ++top;
             top->type = KEL_EXPR_DOUBLE;
-            top->doubleValue = op.number;
+            top->doubleValue = op->number;
             break;
         case KelFastOp::PushVar:
-            if (!FastVariable(iPtr, *op.part, ++top)) {
+            if (!FastVariable(iPtr, *op->part, ++top)) {
                 return false;
             }
             break;
         case KelFastOp::Unary:
-            if (!FastUnary(op.op, top)) {
+            if (!FastUnary(op->op, top)) {
                 return false;
             }
             break;
         case KelFastOp::Binary:
             --top;
-            if (!FastBinary(op.op, top, top + 1)) {
+            if (!FastBinary(op->op, top, top[1])) {
+                return false;
+            }
+            break;
+        case KelFastOp::BinaryInt:
+            operand.type = KEL_EXPR_INT;
+            operand.intValue = op->value;
+            if (!FastBinary(op->op, top, operand)) {
+                return false;
+            }
+            break;
+        case KelFastOp::BinaryDouble:
+            operand.type = KEL_EXPR_DOUBLE;
+            operand.doubleValue = op->number;
+            if (!FastBinary(op->op, top, operand)) {
+                return false;
+            }
+            break;
+        case KelFastOp::BinaryVar:
+            if (!FastVariable(iPtr, *op->part, &operand) || !FastBinary(op->op, top, operand)) {
                 return false;
             }
             break;
@@ -254,10 +278,10 @@ bool FastEval(KelInterp *iPtr, const KelExprCode *code, Number *value)
         case KelFastOp::OrJump: {
             // Decided by the left side: the right side is skipped (it reads nothing).
             bool left = Truth(*top);
-            if (left == (op.code == KelFastOp::OrJump)) {
+            if (left == (op->code == KelFastOp::OrJump)) {
                 top->type = KEL_EXPR_INT;
                 top->intValue = left;
-                pc = static_cast<uint32_t>(op.value) - 1;
+                op = ops + op->value - 1;
             } else {
                 --top;
             }
@@ -271,17 +295,18 @@ bool FastEval(KelInterp *iPtr, const KelExprCode *code, Number *value)
             bool condition = Truth(*top);
             --top;
             if (!condition) {
-                pc = static_cast<uint32_t>(op.value) - 1;
+                op = ops + op->value - 1;
             }
             break;
         }
         case KelFastOp::Jump:
-            pc = static_cast<uint32_t>(op.value) - 1;
+            op = ops + op->value - 1;
             break;
+        case KelFastOp::End:
+            *value = *top;
+            return true;
         }
     }
-    *value = *top;
-    return true;
 }
 
 int ReadVariable(Run &run, const KelExprNode *node, KelExprValue *value)
@@ -525,19 +550,6 @@ int EvalCode(Kel_Interp *interp, KelExprCode *code, const char *base, KelExprVal
         KelRegisterBuiltinMathFuncs(interp);
     }
     Run run{iPtr, interp, base, kelExprDepth};
-    if (code->fast != nullptr && iPtr->noEvalDepth == 0) {
-        Number number;
-        if (FastEval(iPtr, code, &number) &&
-            (number.type == KEL_EXPR_INT || std::isfinite(number.doubleValue))) {
-            value->type = number.type;
-            value->intValue = number.intValue;
-            value->doubleValue = number.doubleValue;
-            if (code->root->hasVar) {
-                Kel_ResetResult(interp);
-            }
-            return KEL_OK;
-        }
-    }
     KelHoldExpr(code);
     int result = Eval(run, code->root, value);
     KelReleaseExpr(code);
@@ -602,6 +614,26 @@ void KelReleaseExpr(KelExprCode *code)
     delete code->arena;
 }
 
+// The direct evaluation of compiled code: the value EvalCode gives, with
+// what it leaves (the result reset before and after reading variables;
+// the math functions registered), when the code has a direct evaluation
+// that succeeds with a finite value.  False, with nothing changed that a
+// script can see, otherwise.
+bool KelExprFastValue(Kel_Interp *interp, const KelExprCode *code, KelExprNumber *number)
+{
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    if (code->fast == nullptr || iPtr->noEvalDepth != 0 ||
+        kelExprDepth + code->maxDepth > KEL_EXPR_MAX_DEPTH ||
+        !(iPtr->flags & INTERP_MATH_READY) || !FastEval(iPtr, code->fast, number) ||
+        (number->type == KEL_EXPR_DOUBLE && !std::isfinite(number->doubleValue))) {
+        return false;
+    }
+    if (code->root->hasVar || interp->result[0] != '\0' || interp->freeProc != KEL_STATIC) {
+        Kel_ResetResult(interp);
+    }
+    return true;
+}
+
 int KelExprEvaluate(Kel_Interp *interp, KelExprCode *code, const char *text, KelExprValue *value)
 {
     if (code == nullptr) {
@@ -610,6 +642,13 @@ int KelExprEvaluate(Kel_Interp *interp, KelExprCode *code, const char *text, Kel
         if (code == nullptr) {
             return ExprEvaluateTop(interp, text, value);
         }
+    }
+    KelExprNumber number;
+    if (KelExprFastValue(interp, code, &number)) {
+        value->type = number.type;
+        value->intValue = number.intValue;
+        value->doubleValue = number.doubleValue;
+        return KEL_OK;
     }
     return EvalCode(interp, code, text, value);
 }
