@@ -74,7 +74,7 @@ struct KelWordTpl {
 
 // The built-in commands that the compiled evaluator runs through a faster
 // path of their own (kelIntrinsic.cpp), with the same outcome.
-enum class KelIntrinsic : uint8_t { None, Set, Incr, Expr, If, Append, Lappend };
+enum class KelIntrinsic : uint8_t { None, Set, Incr, Expr, If, Append, Lappend, Return };
 
 // One command: its words, where it starts and where its parse ends.
 struct KelCmdTpl {
@@ -96,6 +96,10 @@ struct KelCmdTpl {
     // scalar name, -1 anything else; and where its variable was found.
     int8_t plainName;
     KelVarCache nameVar;
+    // A literal third word read as an integer (by incr): 0 not read yet, 1
+    // read as increment, -1 not an integer.
+    int8_t incrementState;
+    int32_t increment;
 };
 
 // Runs the built-in command kind as its procedure would with argc and
@@ -111,6 +115,18 @@ inline bool KelResultMayBeOwed(const KelInterp *iPtr)
 {
     return !(iPtr->flags & (INTERP_ERROR_STARTED | INTERP_ERROR_LOGGED | INTERP_ERRORCODE_GIVEN));
 }
+// What return does with no options and value as its only word (NULL: no
+// word): KEL_RETURN, with value as the result.
+int KelReturnValue(KelInterp *iPtr, const char *value);
+// Evaluates script as KelEvalScript would when it is one command that is
+// the built-in return with at most one word, a literal or a variable read
+// plainly: the same result, completion code, nesting, command count,
+// asynchronous handlers and parse end, without gathering the words.
+// kDeclinedRun (nothing done) when it is not that command or the run would
+// meet eval flags, a limit, a deleted interpreter, command traces or the
+// no-evaluation counter.
+constexpr int kDeclinedRun = -1000;
+int KelEvalReturnScript(KelInterp *iPtr, KelScript *script, const char *base);
 // Which built-in command proc is, for KelRunIntrinsic.
 KelIntrinsic KelIntrinsicOf(Kel_CmdProc *proc);
 // The variable that the command's second word (a literal scalar name)

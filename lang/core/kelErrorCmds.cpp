@@ -120,3 +120,14 @@ int Kel_ReturnCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
 }
 
 }  // extern "C"
+
+int KelReturnValue(KelInterp *iPtr, const char *value)
+{
+    Forget(&iPtr->returnErrorInfo);
+    Forget(&iPtr->returnErrorCode);
+    if (value != nullptr) {
+        Kel_SetResult(reinterpret_cast<Kel_Interp *>(iPtr), value, KEL_VOLATILE);
+    }
+    iPtr->pendingReturnCode = KEL_OK;
+    return KEL_RETURN;
+}

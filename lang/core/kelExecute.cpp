@@ -121,7 +121,7 @@ KelCommand *LookUpCommand(KelInterp *iPtr, KelCmdTpl &cmd, const char *name, boo
 
 // What EvalNestedExpr returns when its conditions do not hold; nothing has
 // changed then.
-constexpr int kDeclined = -1000;
+constexpr int kDeclined = kDeclinedRun;
 
 // Evaluates a nested command of two literal words that is "expr" and its
 // expression, as EvalNested would evaluate it through a run of its script,
@@ -590,6 +590,58 @@ inline int CallCommand(KelInterp *iPtr, KelCmdTpl &cmd, KelCommand *command, boo
     return code;
 }
 
+// The end of a run: handlers when no command ran, the nesting left, the
+// completion code of the outermost run, the errorInfo line of an error
+// (cmdStart and src bound the command it was raised in), and where the
+// parse ended.
+inline int FinishRun(KelInterp *iPtr, const KelScript *script, const char *base, int flags,
+                     int code, int oldCount, const char *cmdStart, const char *src,
+                     const char *ellipsis)
+{
+    Kel_Interp *interp = Pub(iPtr);
+    if (oldCount == iPtr->commandCount && Kel_AsyncReady()) {
+        code = Kel_AsyncInvoke(interp, code);
+    }
+    iPtr->nestingLevel--;
+    if (iPtr->nestingLevel == 0) {
+        if (code == KEL_RETURN) {
+            code = KelUpdateReturnInfo(iPtr);
+        }
+        if (code != KEL_OK && code != KEL_ERROR && !(flags & KEL_EVAL_ALLOW_EXCEPTIONS)) {
+            code = KelExceptionToError(iPtr, code);
+        }
+    }
+    if (code == KEL_ERROR && !(iPtr->flags & INTERP_ERROR_LOGGED)) {
+        KelLogCommandError(iPtr, base + script->start, cmdStart, src, ellipsis);
+    }
+    iPtr->flags &= ~INTERP_ERROR_LOGGED;
+    iPtr->parseEnd = src;
+    return code;
+}
+
+// What a command's run leaves once it has returned and let go of its
+// words: asynchronous handlers run (they see the result the command would
+// have left), and no result owed any more.
+inline int AfterCall(KelInterp *iPtr, int code)
+{
+    if (Kel_AsyncReady()) {
+        if (iPtr->owedResult != nullptr) {
+            Kel_SetResult(Pub(iPtr), const_cast<char *>(KelVarText(iPtr->owedResult)),
+                          KEL_VOLATILE);
+        }
+        iPtr->owedResult = nullptr;
+        code = Kel_AsyncInvoke(Pub(iPtr), code);
+    }
+    iPtr->owedResult = nullptr;
+    return code;
+}
+
+inline int AfterCommand(KelInterp *iPtr, CommandWords &words, int code)
+{
+    words.Release();
+    return AfterCall(iPtr, code);
+}
+
 }  // namespace
 
 // Runs a compiled script with the given eval flags (KelEvalScript reads
@@ -752,17 +804,7 @@ int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags, 
                            resultUnused || c + 1 < script->commandCount);
         }
     called:
-        words.Release();
-        if (Kel_AsyncReady()) {
-            if (iPtr->owedResult != nullptr) {
-                // The handlers see the result the command would have left.
-                Kel_SetResult(interp, const_cast<char *>(KelVarText(iPtr->owedResult)),
-                              KEL_VOLATILE);
-            }
-            iPtr->owedResult = nullptr;
-            code = Kel_AsyncInvoke(interp, code);
-        }
-        iPtr->owedResult = nullptr;
+        code = AfterCommand(iPtr, words, code);
         if (code != KEL_OK) {
             goto done;
         }
@@ -771,27 +813,10 @@ int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags, 
     cmdStart = base + script->lastStart;
 
 done:
-    if (oldCount == iPtr->commandCount && Kel_AsyncReady()) {
-        code = Kel_AsyncInvoke(interp, code);
-    }
+    code = FinishRun(iPtr, script, base, flags, code, oldCount, cmdStart, src, ellipsis);
     if (pv.allocated) {
         Kel_Free(pv.buffer);
     }
-
-    iPtr->nestingLevel--;
-    if (iPtr->nestingLevel == 0) {
-        if (code == KEL_RETURN) {
-            code = KelUpdateReturnInfo(iPtr);
-        }
-        if (code != KEL_OK && code != KEL_ERROR && !(flags & KEL_EVAL_ALLOW_EXCEPTIONS)) {
-            code = KelExceptionToError(iPtr, code);
-        }
-    }
-    if (code == KEL_ERROR && !(iPtr->flags & INTERP_ERROR_LOGGED)) {
-        KelLogCommandError(iPtr, base + script->start, cmdStart, src, ellipsis);
-    }
-    iPtr->flags &= ~INTERP_ERROR_LOGGED;
-    iPtr->parseEnd = src;
     return code;
 }
 
@@ -852,6 +877,47 @@ int KelEvalScript(Kel_Interp *interp, KelScript *script, const char *base, bool 
     iPtr->nextEvalFlags = 0;
     script->refCount++;
     int code = KelExecute(iPtr, script, base, flags, resultUnused);
+    KelReleaseScript(script);
+    return code;
+}
+
+int KelEvalReturnScript(KelInterp *iPtr, KelScript *script, const char *base)
+{
+    if (script->commandCount != 1) {
+        return kDeclined;
+    }
+    KelCmdTpl &cmd = script->commands[0];
+    if (cmd.intrinsic != KelIntrinsic::Return || !cmd.plainWords || cmd.wordCount > 2 ||
+        cmd.commentError || cmd.lookupInterp != iPtr || cmd.lookupEpoch != kelCommandEpoch ||
+        cmd.viaUnknown || iPtr->nextEvalFlags != 0 || iPtr->noEvalDepth > 0 ||
+        iPtr->commandTraces != nullptr || iPtr->nestingLevel >= iPtr->nestingLimit ||
+        (iPtr->flags & INTERP_DELETED)) {
+        return kDeclined;
+    }
+    // The word's variable, which must read plainly.
+    KelVar *var = nullptr;
+    if (cmd.wordCount == 2 && !IsLiteral(cmd.words[1])) {
+        const KelPart &part = cmd.words[1].parts[0];
+        var = KelCachedVar(iPtr, &part.var, part.text);
+        if (var == nullptr || !KelReadsPlainly(var)) {
+            return kDeclined;
+        }
+    }
+    // The steps of KelExecute's run of the one command.
+    script->refCount++;
+    EmptyResult(iPtr);
+    int oldCount = iPtr->commandCount;
+    iPtr->nestingLevel++;
+    iPtr->flags &= ~(INTERP_ERROR_STARTED | INTERP_ERRORCODE_GIVEN);
+    const char *value = cmd.wordCount < 2 ? nullptr
+                        : var != nullptr  ? KelVarText(var)
+                                          : LiteralText(cmd.words[1]);
+    iPtr->commandCount++;
+    int code = AfterCall(iPtr, KelReturnValue(iPtr, value));
+    code = code != KEL_OK ? FinishRun(iPtr, script, base, 0, code, oldCount, base + cmd.start,
+                                      base + cmd.end, "")
+                          : FinishRun(iPtr, script, base, 0, code, oldCount,
+                                      base + script->lastStart, base + script->end, "");
     KelReleaseScript(script);
     return code;
 }

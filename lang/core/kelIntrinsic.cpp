@@ -63,6 +63,22 @@ int RunSet(KelInterp *iPtr, KelCmdTpl &cmd, int argc, char **argv)
     return Kel_SetCmd(nullptr, interp, argc, argv);
 }
 
+// Reads incr's third word as an integer, once for a literal word (the
+// same text always reads the same).
+bool ReadIncrement(KelCmdTpl &cmd, const char *word, int *increment)
+{
+    if (!cmd.words[2].isLiteral) {
+        return Kel_GetInt(nullptr, word, increment) == KEL_OK;
+    }
+    if (cmd.incrementState == 0) {
+        int value;
+        cmd.incrementState = Kel_GetInt(nullptr, word, &value) == KEL_OK ? 1 : -1;
+        cmd.increment = value;
+    }
+    *increment = cmd.increment;
+    return cmd.incrementState > 0;
+}
+
 // incr varName ?increment?
 int RunIncr(KelInterp *iPtr, KelCmdTpl &cmd, int argc, char **argv, bool resultUnused)
 {
@@ -75,7 +91,7 @@ int RunIncr(KelInterp *iPtr, KelCmdTpl &cmd, int argc, char **argv, bool resultU
             (var->numberKind == KELVAR_NUMBER_INT
                  ? (value = var->intValue, true)
                  : Kel_GetInt(nullptr, KelVarText(var), &value) == KEL_OK) &&
-            (argc == 2 || Kel_GetInt(nullptr, argv[2], &increment) == KEL_OK)) {
+            (argc == 2 || ReadIncrement(cmd, argv[2], &increment))) {
             int32_t sum = static_cast<int32_t>(static_cast<uint32_t>(value) +
                                                static_cast<uint32_t>(increment));
             if (resultUnused && KelResultMayBeOwed(iPtr)) {
@@ -135,6 +151,12 @@ int EvalWord(KelInterp *iPtr, KelCmdTpl &cmd, char **argv, int i)
     KelScript *script = cmd.words[i].isLiteral ? KelLiteralScript(cmd.words[i])
                                                : KelCachedScript(iPtr, argv[i], false);
     auto *interp = reinterpret_cast<Kel_Interp *>(iPtr);
+    if (script != nullptr) {
+        int code = KelEvalReturnScript(iPtr, script, argv[i]);
+        if (code != kDeclinedRun) {
+            return code;
+        }
+    }
     return script != nullptr ? KelEvalScript(interp, script, argv[i]) : Kel_Eval(interp, argv[i]);
 }
 
@@ -233,6 +255,9 @@ KelIntrinsic KelIntrinsicOf(Kel_CmdProc *proc)
     if (proc == Kel_LappendCmd) {
         return KelIntrinsic::Lappend;
     }
+    if (proc == Kel_ReturnCmd) {
+        return KelIntrinsic::Return;
+    }
     return KelIntrinsic::None;
 }
 
@@ -252,6 +277,9 @@ int KelRunIntrinsic(KelInterp *iPtr, KelIntrinsic kind, KelCmdTpl &cmd, int argc
         return RunAppend(iPtr, cmd, argc, argv, false);
     case KelIntrinsic::Lappend:
         return RunAppend(iPtr, cmd, argc, argv, true);
+    case KelIntrinsic::Return:
+        return argc <= 2 ? KelReturnValue(iPtr, argc == 2 ? argv[1] : nullptr)
+                         : Kel_ReturnCmd(nullptr, reinterpret_cast<Kel_Interp *>(iPtr), argc, argv);
     case KelIntrinsic::None:
         break;
     }

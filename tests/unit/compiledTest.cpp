@@ -148,6 +148,16 @@ const std::vector<std::string> kScripts = {
     "set x 5; incr x; incr x -2; incr x 0x10; set y [incr x]; set z $x",
     "set x abc; catch {incr x} r; set y $r; set x 99999999999; catch {incr x} z",
     "set x 1; catch {incr x 2x} r; catch {incr nosuch} y; set z $x",
+    "foreach n {1 2} {incr x 3; catch {incr x 3q} y; incr x { 0x10 }; catch {incr x 0x1ffffffff} z}",
+    // A branch that is only a return.
+    "proc p {n} {if {$n < 2} {return $n}; if {$n > 5} {return}; if {$n == 3} {return -code error "
+    "boom}; if 1 return; return x}; set x [p 1][p 9][p 4]; catch {p 3} y; set z $errorInfo",
+    "proc p {n} {if {$n} {return $n} else {return [info level]}}; set x [p 2]; "
+    "rename return r0; proc return {v} {r0 -code return <$v>}; set y [p 3][p 0]; "
+    "rename return {}; rename r0 return; set z [p 4]",
+    "proc p {n} {global log; trace variable n r {lappend log}; if {$n} {return $n}}; "
+    "set x [p 5]; proc q {n} {unset n; if 1 {return $n}}; catch {q 1} y; set z $errorInfo",
+    "set x 1; if {$x} {return $x}; set y 2",
     "trace variable x w {lappend log}; set x [expr {1 + 2}]; incr x; set y $x",
     "trace variable x r {lappend log}; set x 1; set y [expr {$x + 1}]; incr x; set z $x",
     "set a(1) [expr {2 * 3}]; set x [expr {$a(1) + 1}]; set a(1) [incr x]",
