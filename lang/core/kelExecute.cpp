@@ -378,7 +378,7 @@ int SetFromExpr(KelInterp *iPtr, KelCmdTpl &cmd, const char *base, int flags, Ke
                  iPtr->commandTraces == nullptr;
     if (known && resultUnused && KelResultMayBeOwed(iPtr) &&
         (value.type == KEL_EXPR_INT ||
-         (value.type == KEL_EXPR_DOUBLE && iPtr->doublePrecision == 17))) {
+         (value.type == KEL_EXPR_DOUBLE && KelDoubleTextReadsBack(iPtr, value.doubleValue)))) {
         // No one reads the text yet: it is made when first read.
         KelVar *var = KelSettableVar(iPtr, cmd, name);
         if (var != nullptr) {
@@ -402,7 +402,8 @@ int SetFromExpr(KelInterp *iPtr, KelCmdTpl &cmd, const char *base, int flags, Ke
             if (value.type == KEL_EXPR_INT) {
                 var->numberKind = KELVAR_NUMBER_INT;
                 var->intValue = value.intValue;
-            } else if (value.type == KEL_EXPR_DOUBLE && iPtr->doublePrecision == 17) {
+            } else if (value.type == KEL_EXPR_DOUBLE &&
+                       KelDoubleTextReadsBack(iPtr, value.doubleValue)) {
                 var->numberKind = KELVAR_NUMBER_DOUBLE;
                 var->doubleValue = value.doubleValue;
             }

@@ -91,8 +91,7 @@ void KelExprSetResult(Kel_Interp *interp, KelExprValue *valuePtr)
         char buffer[KEL_DOUBLE_SPACE];
         Kel_PrintDouble(interp, value.doubleValue, buffer);
         Kel_SetResult(interp, buffer, KEL_VOLATILE);
-        // Only the full precision reads back as the same double.
-        if (iPtr->doublePrecision == 17) {
+        if (KelDoubleTextReadsBack(iPtr, value.doubleValue)) {
             KelNoteResultNumber(iPtr, iPtr->result, KELVAR_NUMBER_DOUBLE, 0, value.doubleValue);
         }
     } else if (value.pv.allocated) {
@@ -116,7 +115,7 @@ const char *KelExprValueText(Kel_Interp *interp, KelExprValue *value, char *buff
     }
     if (value->type == KEL_EXPR_DOUBLE) {
         Kel_PrintDouble(interp, value->doubleValue, buffer);
-        if (iPtr->doublePrecision == 17) {
+        if (KelDoubleTextReadsBack(iPtr, value->doubleValue)) {
             KelNoteResultNumber(iPtr, buffer, KELVAR_NUMBER_DOUBLE, 0, value->doubleValue);
         }
         return buffer;

@@ -21,6 +21,8 @@
 #include "kelCompiled.h"
 #include "kelExpr.h"
 
+#include <cmath>
+
 struct KelExprNode {
     enum Kind : uint8_t { Const, Var, Command, Word, Unary, Binary, And, Or, Choice, Func };
     Kind kind;
@@ -112,6 +114,15 @@ struct KelExprNumber {
 // finite number; false, with nothing changed that a script can see, when
 // the code must be evaluated in full (KelExprEvaluate).
 bool KelExprFastValue(Kel_Interp *interp, const KelExprCode *code, KelExprNumber *number);
+
+// Whether a double's text, as the interpreter writes it now, reads back as
+// the same double without error, so that the double may be kept beside
+// the text: only at the full precision, and not for a denormal (whose text
+// reads as "too small to represent").
+inline bool KelDoubleTextReadsBack(const KelInterp *iPtr, double value)
+{
+    return iPtr->doublePrecision == 17 && std::fpclassify(value) != FP_SUBNORMAL;
+}
 
 // The public calls with compiled code (NULL: by text).
 int KelExprStringOf(Kel_Interp *interp, KelExprCode *code, const char *text);
