@@ -21,6 +21,7 @@
 #include "kelCompiled.h"
 #include "kelExpr.h"
 
+#include <cfloat>
 #include <cmath>
 
 struct KelExprNode {
@@ -121,7 +122,7 @@ bool KelExprFastValue(Kel_Interp *interp, const KelExprCode *code, KelExprNumber
 // reads as "too small to represent").
 inline bool KelDoubleTextReadsBack(const KelInterp *iPtr, double value)
 {
-    return iPtr->doublePrecision == 17 && std::fpclassify(value) != FP_SUBNORMAL;
+    return iPtr->doublePrecision == 17 && (value == 0.0 || std::fabs(value) >= DBL_MIN);
 }
 
 // The public calls with compiled code (NULL: by text).

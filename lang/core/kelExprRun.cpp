@@ -309,6 +309,53 @@ bool FastEval(KelInterp *iPtr, const KelFastOp *ops, Number *value)
     }
 }
 
+// Applies binary operator op to two number operands as ExprApplyBinary
+// does, when it can do so without failing; false, with nothing changed,
+// otherwise (strings, a zero divisor, a type the operator does not take).
+inline bool ApplyToNumbers(int op, KelExprValue *left, const KelExprValue &right)
+{
+    if (left->type == KEL_EXPR_STRING || right.type == KEL_EXPR_STRING) {
+        return false;
+    }
+    Number a{left->type, left->intValue, left->doubleValue};
+    Number b{right.type, right.intValue, right.doubleValue};
+    if (!FastBinary(op, &a, b)) {
+        return false;
+    }
+    left->type = a.type;
+    left->intValue = a.intValue;
+    left->doubleValue = a.doubleValue;
+    return true;
+}
+
+// The number a command just left as the result, when it is the text of the
+// number an expression last made (see KelNoteResultNumber): that text reads
+// as that number, so it need not be read again.
+inline bool NotedResult(KelInterp *iPtr, KelExprValue *value)
+{
+    if (iPtr->resultNumberKind == KELVAR_NUMBER_NONE) {
+        return false;
+    }
+    const char *text = reinterpret_cast<Kel_Interp *>(iPtr)->result;
+    size_t length = iPtr->resultNumberLength;
+    for (size_t i = 0; i < length; i++) {
+        if (text[i] != iPtr->resultNumberText[i]) {
+            return false;
+        }
+    }
+    if (text[length] != '\0') {
+        return false;
+    }
+    if (iPtr->resultNumberKind == KELVAR_NUMBER_INT) {
+        value->type = KEL_EXPR_INT;
+        value->intValue = iPtr->resultInt;
+    } else {
+        value->type = KEL_EXPR_DOUBLE;
+        value->doubleValue = iPtr->resultDouble;
+    }
+    return true;
+}
+
 int ReadVariable(Run &run, const KelExprNode *node, KelExprValue *value)
 {
     if (node->part != nullptr && run.iPtr->noEvalDepth == 0) {
@@ -363,7 +410,7 @@ int RunCommand(Run &run, const KelExprNode *node, KelExprValue *value)
     }
     if (run.iPtr->noEvalDepth > 0) {
         SetInt(value, 0);
-    } else {
+    } else if (!NotedResult(run.iPtr, value)) {
         code = ExprStringToValue(run.interp, run.interp->result, value);
     }
     if (code == KEL_OK) {
@@ -490,7 +537,8 @@ int Eval(Run &run, const KelExprNode *node, KelExprValue *value)
         }
         KelExprValue right;
         code = Eval(run, node->right, &right);
-        if (code == KEL_OK && run.iPtr->noEvalDepth == 0) {
+        if (code == KEL_OK && run.iPtr->noEvalDepth == 0 &&
+            !ApplyToNumbers(node->op, value, right)) {
             code = ExprApplyBinary(interp, node->op, value, &right);
         }
         return code;
