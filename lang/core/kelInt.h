@@ -549,7 +549,7 @@ char *KelPrecTraceProc(ClientData clientData, Kel_Interp *interp, const char *na
                        const char *name2, int flags);
 int KelFindElement(Kel_Interp *interp, const char *list, const char **elementOut,
                    const char **nextOut, int *sizeOut, int *braceOut);
-void KelCopyAndCollapse(int count, const char *src, char *dst);
+char *KelCopyAndCollapse(int count, const char *src, char *dst);
 /* The bytes string needs as a list element appended after used bytes of
  * text, a separating blank included, and its quoting flags: the estimate of
  * Kel_ScanElement while used plus that fits the bound, else the exact

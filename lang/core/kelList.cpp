@@ -5,7 +5,8 @@
 // same strings back.  A quoted element is sized by the quick estimate of
 // Kel_ScanElement (2 x length + 2), and measured exactly only where the
 // estimate would pass the largest length of a string.
-#include "kelInt.h"
+#include "kelExpr.h"
+#include "kelListWalk.h"
 
 #include <cstdio>
 #include <cstring>
@@ -51,7 +52,13 @@ int ScanElement(const char *string, size_t *lengthOut)
         flags |= ELEMENT_USE_BRACES;
     }
     const char *p = string;
-    for (; *p != '\0'; p++) {
+    for (;; p++) {
+        while (!KelEndsListRun(*p, kEndsScanRun)) {
+            p++;
+        }
+        if (*p == '\0') {
+            break;
+        }
         switch (*p) {
         case '{':
             nesting++;
@@ -137,16 +144,12 @@ void Trimmed(const char *text, const char **startOut, const char **endOut)
     *endOut = end;
 }
 
-}  // namespace
-
-extern "C" {
-
-// Finds the first element of list: elementOut receives its start (after an
-// opening brace or quote), sizeOut its length, nextOut the position after
-// it and the white space that follows, braceOut 1 when it was braced.
-int KelFindElement(Kel_Interp *interp, const char *list, const char **elementOut,
-                   const char **nextOut, int *sizeOut, int *braceOut)
+// Finds the first element of list, as KelFindElement; *backslashOut is set
+// when the element's text holds a backslash (so that it needs decoding).
+int FindElement(Kel_Interp *interp, const char *list, const char **elementOut,
+                const char **nextOut, int *sizeOut, int *braceOut, bool *backslashOut)
 {
+    bool backslash = false;
     const char *p = list;
     while (IsSpace(*p)) {
         p++;
@@ -166,6 +169,9 @@ int KelFindElement(Kel_Interp *interp, const char *list, const char **elementOut
     const char *start = p;
     int size;
     for (;; p++) {
+        while (!KelEndsListRun(*p, kEndsFindRun)) {
+            p++;
+        }
         switch (*p) {
         case '{':
             if (openBraces != 0) {
@@ -189,6 +195,7 @@ int KelFindElement(Kel_Interp *interp, const char *list, const char **elementOut
             int count;
             Kel_Backslash(p, &count);
             p += count - 1;
+            backslash = true;
             break;
         }
         case ' ':
@@ -241,12 +248,38 @@ done:
     if (sizeOut != nullptr) {
         *sizeOut = size;
     }
+    *backslashOut = backslash;
     return KEL_OK;
 }
 
+}  // namespace
+
+int KelGetListInt(Kel_Interp *interp, const char *word, int *valueOut)
+{
+    const char *end;
+    int32_t value;
+    if (ExprReadShortDecimal(word, &end, &value) && *end == '\0') {
+        *valueOut = value;
+        return KEL_OK;
+    }
+    return Kel_GetInt(interp, word, valueOut);
+}
+
+extern "C" {
+
+// Finds the first element of list: elementOut receives its start (after an
+// opening brace or quote), sizeOut its length, nextOut the position after
+// it and the white space that follows, braceOut 1 when it was braced.
+int KelFindElement(Kel_Interp *interp, const char *list, const char **elementOut,
+                   const char **nextOut, int *sizeOut, int *braceOut)
+{
+    bool backslash;
+    return FindElement(interp, list, elementOut, nextOut, sizeOut, braceOut, &backslash);
+}
+
 // Copies count characters of src to dst decoding backslash sequences, and
-// ends dst with a NUL.
-void KelCopyAndCollapse(int count, const char *src, char *dst)
+// ends dst with a NUL; returns where the NUL is.
+char *KelCopyAndCollapse(int count, const char *src, char *dst)
 {
     while (count > 0) {
         if (*src == '\\') {
@@ -260,6 +293,7 @@ void KelCopyAndCollapse(int count, const char *src, char *dst)
         }
     }
     *dst = '\0';
+    return dst;
 }
 
 // Splits list into its elements: one block holding the NULL-ended vector
@@ -288,7 +322,8 @@ int Kel_SplitList(Kel_Interp *interp, const char *list, int *argcOut, char ***ar
         const char *next;
         int size;
         int braced;
-        if (KelFindElement(interp, list, &element, &next, &size, &braced) != KEL_OK) {
+        bool backslash;
+        if (FindElement(interp, list, &element, &next, &size, &braced, &backslash) != KEL_OK) {
             Kel_Free(argv);
             return KEL_ERROR;
         }
@@ -303,13 +338,12 @@ int Kel_SplitList(Kel_Interp *interp, const char *list, int *argcOut, char ***ar
             return KEL_ERROR;
         }
         argv[count++] = text;
-        if (braced) {
+        if (braced || !backslash) {
             memcpy(text, element, static_cast<size_t>(size));
             text[size] = '\0';
             text += size + 1;
         } else {
-            KelCopyAndCollapse(size, element, text);
-            text += strlen(text) + 1;
+            text = KelCopyAndCollapse(size, element, text) + 1;
         }
         list = next;
     }
@@ -351,10 +385,10 @@ int Kel_ConvertElement(const char *string, char *dst, int flags)
         return 2;
     }
     if ((flags & ELEMENT_USE_BRACES) && !(flags & ELEMENT_NO_BRACES)) {
+        size_t length = strlen(string);
         *p++ = '{';
-        for (; *string != '\0'; string++) {
-            *p++ = *string;
-        }
+        memcpy(p, string, length);
+        p += length;
         *p++ = '}';
     } else {
         if (*string == '{') {
@@ -363,8 +397,15 @@ int Kel_ConvertElement(const char *string, char *dst, int flags)
             string++;
             flags |= ELEMENT_ESCAPE_BRACES;
         }
-        for (; *string != '\0'; string++) {
-            char c = *string;
+        for (;; string++) {
+            char c;
+            while (!KelEndsListRun(c = *string, kEndsConvertRun)) {
+                *p++ = c;
+                string++;
+            }
+            if (c == '\0') {
+                break;
+            }
             switch (c) {
             case ']':
             case '[':
@@ -388,9 +429,6 @@ int Kel_ConvertElement(const char *string, char *dst, int flags)
             case '\r': *p++ = '\\'; *p++ = 'r'; break;
             case '\t': *p++ = '\\'; *p++ = 't'; break;
             case '\v': *p++ = '\\'; *p++ = 'v'; break;
-            default:
-                *p++ = c;
-                break;
             }
         }
     }

@@ -2,6 +2,7 @@
 // lindex, list, llength, lsearch and split.
 #include "kelListIndex.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -31,6 +32,48 @@ struct SplitList {
         return Kel_SplitList(interp, list, &count, &elements);
     }
 };
+
+// Joins the elements of list after splitting the whole list: for a join
+// that may pass the largest length, so that a bad element anywhere in the
+// list is reported before "string too long".
+int JoinSplit(Kel_Interp *interp, const char *list, const char *separator,
+              size_t separatorLength)
+{
+    SplitList split;
+    if (split.Split(interp, list) != KEL_OK) {
+        return KEL_ERROR;
+    }
+    Kel_DString joined;
+    Kel_DStringInit(&joined);
+    for (int i = 0; i < split.count; i++) {
+        size_t length = strlen(split.elements[i]);
+        if (KelDStringRoom(interp, &joined, (i > 0 ? separatorLength : 0) + length) != KEL_OK) {
+            Kel_DStringFree(&joined);
+            return KEL_ERROR;
+        }
+        if (i > 0) {
+            Kel_DStringAppend(&joined, separator, static_cast<int>(separatorLength));
+        }
+        Kel_DStringAppend(&joined, split.elements[i], static_cast<int>(length));
+    }
+    Kel_DStringResult(interp, &joined);
+    return KEL_OK;
+}
+
+// Appends size characters at text as a list element that needs no quoting
+// (not empty, nothing Kel_ConvertElement changes), with a separating blank
+// when one is needed: what KelDStringAppendElement writes for it.
+void AppendPlainElement(Kel_DString *ds, const char *text, size_t size)
+{
+    KelDStringReserve(ds, static_cast<size_t>(ds->length) + size + 1);
+    char *dst = ds->text + ds->length;
+    if (KelNeedSpace(ds->text, dst)) {
+        *dst++ = ' ';
+    }
+    memcpy(dst, text, size);
+    dst[size] = '\0';
+    ds->length = static_cast<int>(dst + size - ds->text);
+}
 
 }  // namespace
 
@@ -62,30 +105,44 @@ int Kel_ListCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
     return KEL_OK;
 }
 
-// join list ?joinString?
+// join list ?joinString?: the elements are decoded straight into the
+// result, one walk of the list.
 int Kel_JoinCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
 {
     if (argc != 2 && argc != 3) {
         return KelWrongNumArgs(interp, argv[0], "list ?joinString?");
     }
+    const char *list = argv[1];
     const char *separator = argc == 3 ? argv[2] : " ";
-    SplitList list;
-    if (list.Split(interp, argv[1]) != KEL_OK) {
-        return KEL_ERROR;
+    if (!KelLengthFits(strlen(list))) {
+        return KelLengthError(interp);
     }
     size_t separatorLength = strlen(separator);
     Kel_DString joined;
     Kel_DStringInit(&joined);
-    for (int i = 0; i < list.count; i++) {
-        size_t length = strlen(list.elements[i]);
-        if (KelDStringRoom(interp, &joined, (i > 0 ? separatorLength : 0) + length) != KEL_OK) {
+    KelListWalker walker(list);
+    KelListElement element;
+    for (int found, i = 0; (found = walker.Next(interp, &element)) != 0; i++) {
+        if (found < 0) {
             Kel_DStringFree(&joined);
             return KEL_ERROR;
+        }
+        auto size = static_cast<size_t>(element.size);
+        size_t more = (i > 0 ? separatorLength : 0) + size;
+        if (more > kelMaxLength - static_cast<size_t>(joined.length)) {
+            Kel_DStringFree(&joined);
+            return JoinSplit(interp, list, separator, separatorLength);
         }
         if (i > 0) {
             Kel_DStringAppend(&joined, separator, static_cast<int>(separatorLength));
         }
-        Kel_DStringAppend(&joined, list.elements[i], static_cast<int>(length));
+        if (element.braced) {
+            Kel_DStringAppend(&joined, element.body, element.size);
+        } else {
+            KelDStringReserve(&joined, static_cast<size_t>(joined.length) + size);
+            char *end = KelCopyAndCollapse(element.size, element.body, joined.text + joined.length);
+            joined.length = static_cast<int>(end - joined.text);
+        }
     }
     Kel_DStringResult(interp, &joined);
     return KEL_OK;
@@ -126,7 +183,7 @@ int Kel_LindexCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
     bool toEnd = KelIsEndWord(argv[2]);
     int index = 0;
     if (!toEnd) {
-        if (Kel_GetInt(interp, argv[2], &index) != KEL_OK) {
+        if (KelGetListInt(interp, argv[2], &index) != KEL_OK) {
             return KEL_ERROR;
         }
         if (index < 0) {
@@ -234,7 +291,8 @@ int Kel_LsearchCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
 }
 
 // split string ?splitChars?: every split character ends an element; with no
-// split characters every character is an element.
+// split characters every character is an element.  Pieces that need no
+// quoting are copied straight into the list.
 int Kel_SplitCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
 {
     if (argc != 2 && argc != 3) {
@@ -245,9 +303,13 @@ int Kel_SplitCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
     if (*string == '\0') {
         return KEL_OK;
     }
-    bool isSplit[256] = {};
+    // Each character's class: whether it ends a piece (a split character or
+    // the NUL), and whether an element holding it must be quoted.
+    constexpr unsigned char kEndsPiece = 0x80;
+    std::array<unsigned char, 256> classes = kelListCharClasses;
+    classes[0] = kEndsPiece;
     for (const char *p = splitChars; *p != '\0'; p++) {
-        isSplit[static_cast<unsigned char>(*p)] = true;
+        classes[static_cast<unsigned char>(*p)] |= kEndsPiece;
     }
     size_t length = strlen(string);
     // Elements are handed to the quoting code NUL-terminated, through one
@@ -267,16 +329,27 @@ int Kel_SplitCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
     } else {
         const char *elementStart = string;
         for (const char *p = string; code == KEL_OK; p++) {
-            if (*p == '\0' || isSplit[static_cast<unsigned char>(*p)]) {
-                auto size = static_cast<size_t>(p - elementStart);
+            // The run up to the next split character, noting whether any
+            // of its characters must be quoted.
+            unsigned char seen = 0;
+            unsigned char kind;
+            while (((kind = classes[static_cast<unsigned char>(*p)]) & kEndsPiece) == 0) {
+                seen |= kind;
+                p++;
+            }
+            auto size = static_cast<size_t>(p - elementStart);
+            if (size > 0 && (seen & kEndsConvertRun) == 0 &&
+                2 * size + 3 <= kelMaxLength - static_cast<size_t>(list.length)) {
+                AppendPlainElement(&list, elementStart, size);
+            } else {
                 memcpy(scratch, elementStart, size);
                 scratch[size] = '\0';
                 code = KelDStringAppendElement(interp, &list, scratch);
-                if (*p == '\0') {
-                    break;
-                }
-                elementStart = p + 1;
             }
+            if (*p == '\0') {
+                break;
+            }
+            elementStart = p + 1;
         }
     }
     if (scratch != localScratch) {

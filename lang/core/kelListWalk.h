@@ -6,7 +6,46 @@
 
 #include "kelInt.h"
 
+#include <array>
 #include <cctype>
+
+// Classes of characters in list texts: the loops that pass over a text stop
+// only at the characters their class names and pass every other with one
+// table test.
+enum KelListCharClass : unsigned char {
+    kEndsFindRun = 1,    // KelFindElement: braces, quote, backslash, white space, NUL
+    kEndsScanRun = 2,    // ScanElement: braces, [ $ ; backslash, white space, NUL
+    kEndsConvertRun = 4, // Kel_ConvertElement: what it escapes, braces, NUL
+};
+
+constexpr std::array<unsigned char, 256> KelMakeListCharClasses()
+{
+    std::array<unsigned char, 256> classes{};
+    for (unsigned char c : {'{', '}', '\\', '"', ' ', '\t', '\n', '\v', '\f', '\r', '\0'}) {
+        classes[c] |= kEndsFindRun;
+    }
+    for (unsigned char c : {'{', '}', '[', '$', ';', '\\', ' ', '\t', '\n', '\v', '\f', '\r', '\0'}) {
+        classes[c] |= kEndsScanRun;
+    }
+    for (unsigned char c : {']', '[', '$', ';', ' ', '\\', '"', '{', '}', '\f', '\n', '\r', '\t',
+                            '\v', '\0'}) {
+        classes[c] |= kEndsConvertRun;
+    }
+    return classes;
+}
+
+inline constexpr std::array<unsigned char, 256> kelListCharClasses = KelMakeListCharClasses();
+
+// Whether c ends a run of ordinary characters for the loop named by kind.
+inline bool KelEndsListRun(char c, unsigned char kind)
+{
+    return (kelListCharClasses[static_cast<unsigned char>(c)] & kind) != 0;
+}
+
+// Reads an integer as Kel_GetInt does (same value, same message); plain
+// short decimals, the most common indexes and numbers in lists, are read
+// without the general conversion.
+int KelGetListInt(Kel_Interp *interp, const char *word, int *valueOut);
 
 // One element as it stands in the list text.
 struct KelListElement {
