@@ -3,10 +3,13 @@
 //
 // One sort runs at a time in the whole process: the state of the running
 // sort is process-wide, and a comparison command that calls lsort again
-// (in any interpreter) fails.  Numbers are read from an element the first
-// time a comparison needs them and kept with it.
+// (in any interpreter) fails.  For -integer and -real every element's
+// number is read before the sort, in the list's order, and the sort then
+// compares the numbers alone; for a list of two elements or more that is
+// the order in which the comparisons would first need them, so a bad
+// element gives the same error.
+#include "kelListWalk.h"
 #include "kelMergeSort.h"
-#include "kelInt.h"
 
 #include <cstdint>
 #include <cstring>
@@ -45,7 +48,6 @@ struct RunningSort {
 // One element being sorted, with its number once read.
 struct SortItem {
     const char *text;
-    bool converted;
     union {
         int integer;
         double real;
@@ -61,12 +63,9 @@ inline int Sign(int64_t difference)
 // an errorInfo line are left and the sort is marked failed.
 bool Convert(SortItem &item)
 {
-    if (item.converted) {
-        return true;
-    }
     Kel_Interp *interp = sorter.interp;
     bool ok = sorter.mode == SortMode::kInteger
-                  ? Kel_GetInt(interp, item.text, &item.key.integer) == KEL_OK
+                  ? KelGetListInt(interp, item.text, &item.key.integer) == KEL_OK
                   : Kel_GetDouble(interp, item.text, &item.key.real) == KEL_OK;
     if (!ok) {
         Kel_AddErrorInfo(interp, sorter.mode == SortMode::kInteger
@@ -75,7 +74,6 @@ bool Convert(SortItem &item)
         sorter.errorCode = KEL_ERROR;
         return false;
     }
-    item.converted = true;
     return true;
 }
 
@@ -104,34 +102,54 @@ int CompareByCommand(const char *a, const char *b)
     return Sign(value);
 }
 
-// The order of two items in the running sort; 0 once a comparison failed.
-int LsortCompareProc(SortItem &a, SortItem &b)
+// Sorts the items by the running sort's mode and direction; KEL_OK, or
+// the code of the first conversion or comparison that failed.
+int SortItems(SortItem *items, size_t size)
 {
-    if (sorter.errorCode != KEL_OK) {
-        return 0;
-    }
-    int order = 0;
+    SortItem *scratch = items + size;
+    int direction = sorter.decreasing ? -1 : 1;
     switch (sorter.mode) {
-    case SortMode::kAscii:
-        order = Sign(strcmp(a.text, b.text));
-        break;
-    case SortMode::kInteger:
-        if (!Convert(a) || !Convert(b)) {
-            return 0;
-        }
-        order = Sign(static_cast<int64_t>(a.key.integer) - b.key.integer);
-        break;
-    case SortMode::kReal:
-        if (!Convert(a) || !Convert(b)) {
-            return 0;
-        }
-        order = a.key.real < b.key.real ? -1 : a.key.real > b.key.real ? 1 : 0;
-        break;
-    case SortMode::kCommand:
-        order = CompareByCommand(a.text, b.text);
-        break;
+    case SortMode::kAscii: {
+        auto compare = [direction](SortItem &a, SortItem &b) {
+            return direction * Sign(strcmp(a.text, b.text));
+        };
+        kel::MergeSort(items, scratch, size, compare);
+        return KEL_OK;
     }
-    return sorter.decreasing ? -order : order;
+    case SortMode::kInteger:
+    case SortMode::kReal:
+        if (size < 2) {
+            return KEL_OK; // nothing is compared, so nothing is read
+        }
+        for (size_t i = 0; i < size; i++) {
+            if (!Convert(items[i])) {
+                return sorter.errorCode;
+            }
+        }
+        if (sorter.mode == SortMode::kInteger) {
+            auto compare = [direction](SortItem &a, SortItem &b) {
+                return direction * Sign(static_cast<int64_t>(a.key.integer) - b.key.integer);
+            };
+            kel::MergeSort(items, scratch, size, compare);
+        } else {
+            auto compare = [direction](SortItem &a, SortItem &b) {
+                double x = a.key.real;
+                double y = b.key.real;
+                return direction * (x < y ? -1 : x > y ? 1 : 0);
+            };
+            kel::MergeSort(items, scratch, size, compare);
+        }
+        return KEL_OK;
+    case SortMode::kCommand: {
+        // Once a comparison has failed the rest answer 0 without running.
+        auto compare = [direction](SortItem &a, SortItem &b) {
+            return sorter.errorCode != KEL_OK ? 0 : direction * CompareByCommand(a.text, b.text);
+        };
+        kel::MergeSort(items, scratch, size, compare);
+        return sorter.errorCode;
+    }
+    }
+    return KEL_OK;
 }
 
 // 1 when word (at least two characters, judged by the second) is a prefix of name.
@@ -198,10 +216,9 @@ int Kel_LsortCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
     auto size = static_cast<size_t>(count);
     auto *items = static_cast<SortItem *>(Kel_Alloc(sizeof(SortItem) * (size + size / 2 + 1)));
     for (size_t i = 0; i < size; i++) {
-        items[i] = SortItem{elements[i], false, {0}};
+        items[i] = SortItem{elements[i], {0}};
     }
-    kel::MergeSort(items, items + size, size, LsortCompareProc);
-    int code = sorter.errorCode;
+    int code = SortItems(items, size);
     if (code == KEL_OK) {
         for (size_t i = 0; i < size; i++) {
             elements[i] = const_cast<char *>(items[i].text);
