@@ -307,6 +307,10 @@ int Kel_InfoCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
     if (argc < 2) {
         return KelWrongNumArgs(interp, argv[0], "option ?arg arg ...?");
     }
+    // The option scripts ask most often, spelt out, without the search.
+    if (argc == 3 && strcmp(argv[1], "exists") == 0) {
+        return InfoExists(interp, argc, argv);
+    }
     for (const InfoOption &option : kOptions) {
         if (!KelMatchAbbrev(argv[1], option.name, option.minLength)) {
             continue;

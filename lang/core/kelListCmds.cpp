@@ -60,19 +60,27 @@ int JoinSplit(Kel_Interp *interp, const char *list, const char *separator,
     return KEL_OK;
 }
 
-// Appends size characters at text as a list element that needs no quoting
-// (not empty, nothing Kel_ConvertElement changes), with a separating blank
-// when one is needed: what KelDStringAppendElement writes for it.
-void AppendPlainElement(Kel_DString *ds, const char *text, size_t size)
+// Appends size characters at text as a list element written as it stands
+// or in braces, with a separating blank when one is needed: what
+// KelDStringAppendElement writes for a text that Kel_ConvertElement copies
+// unchanged, or puts in braces.
+void AppendSimpleElement(Kel_DString *ds, const char *text, size_t size, bool braced)
 {
-    KelDStringReserve(ds, static_cast<size_t>(ds->length) + size + 1);
+    KelDStringReserve(ds, static_cast<size_t>(ds->length) + size + 3);
     char *dst = ds->text + ds->length;
     if (KelNeedSpace(ds->text, dst)) {
         *dst++ = ' ';
     }
+    if (braced) {
+        *dst++ = '{';
+    }
     memcpy(dst, text, size);
-    dst[size] = '\0';
-    ds->length = static_cast<int>(dst + size - ds->text);
+    dst += size;
+    if (braced) {
+        *dst++ = '}';
+    }
+    *dst = '\0';
+    ds->length = static_cast<int>(dst - ds->text);
 }
 
 }  // namespace
@@ -292,7 +300,7 @@ int Kel_LsearchCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
 
 // split string ?splitChars?: every split character ends an element; with no
 // split characters every character is an element.  Pieces that need no
-// quoting are copied straight into the list.
+// quoting, or only braces, are copied straight into the list.
 int Kel_SplitCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
 {
     if (argc != 2 && argc != 3) {
@@ -337,10 +345,16 @@ int Kel_SplitCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
                 seen |= kind;
                 p++;
             }
+            // A piece is written as it stands when nothing in it is quoted,
+            // and in braces when it has no braces or backslashes but white
+            // space, [, $ or ; or a leading quote.
             auto size = static_cast<size_t>(p - elementStart);
-            if (size > 0 && (seen & kEndsConvertRun) == 0 &&
+            bool plain = (seen & kEndsConvertRun) == 0;
+            bool braced = (seen & kBraceOrBackslash) == 0 &&
+                          ((seen & kEndsScanRun) != 0 || *elementStart == '"');
+            if (size > 0 && (plain || braced) &&
                 2 * size + 3 <= kelMaxLength - static_cast<size_t>(list.length)) {
-                AppendPlainElement(&list, elementStart, size);
+                AppendSimpleElement(&list, elementStart, size, !plain);
             } else {
                 memcpy(scratch, elementStart, size);
                 scratch[size] = '\0';

@@ -16,6 +16,7 @@ enum KelListCharClass : unsigned char {
     kEndsFindRun = 1,    // KelFindElement: braces, quote, backslash, white space, NUL
     kEndsScanRun = 2,    // ScanElement: braces, [ $ ; backslash, white space, NUL
     kEndsConvertRun = 4, // Kel_ConvertElement: what it escapes, braces, NUL
+    kBraceOrBackslash = 8, // braces and backslash: their quoting depends on the rest
 };
 
 constexpr std::array<unsigned char, 256> KelMakeListCharClasses()
@@ -30,6 +31,9 @@ constexpr std::array<unsigned char, 256> KelMakeListCharClasses()
     for (unsigned char c : {']', '[', '$', ';', ' ', '\\', '"', '{', '}', '\f', '\n', '\r', '\t',
                             '\v', '\0'}) {
         classes[c] |= kEndsConvertRun;
+    }
+    for (unsigned char c : {'{', '}', '\\'}) {
+        classes[c] |= kBraceOrBackslash;
     }
     return classes;
 }
