@@ -423,6 +423,14 @@ int SetFromExpr(KelInterp *iPtr, KelCmdTpl &cmd, const char *base, int flags, Ke
     return kWordsReady;
 }
 
+// Lets go of the held texts of the words in mask.
+inline void ReleaseHeldWords(uint64_t mask, const KelHeldText *held)
+{
+    for (; mask != 0; mask &= mask - 1) {
+        KelReleaseHeld(held[__builtin_ctzll(mask)]);
+    }
+}
+
 // What CommandWords keeps as the offset of a word passed as it is.
 constexpr size_t kSharedWord = SIZE_MAX;
 
@@ -569,7 +577,8 @@ bool SharePlainWords(KelInterp *iPtr, const KelCmdTpl &cmd, CommandWords &words)
 
 // Calls the command found for cmd with its words, as the current command.
 inline int CallCommand(KelInterp *iPtr, KelCmdTpl &cmd, KelCommand *command, bool viaUnknown,
-                       int argc, char **argv, const CommandWords &words, bool resultUnused)
+                       int argc, char **argv, uint64_t heldMask, KelHeldText *held,
+                       bool resultUnused)
 {
     iPtr->commandCount++;
     EmptyResult(iPtr);
@@ -579,8 +588,8 @@ inline int CallCommand(KelInterp *iPtr, KelCmdTpl &cmd, KelCommand *command, boo
     KelHeldText *outerHeldTexts = iPtr->currentHeldTexts;
     iPtr->currentCmd = viaUnknown ? nullptr : &cmd;
     iPtr->currentArgv = argv;
-    iPtr->currentHeld = viaUnknown ? 0 : words.heldMask;
-    iPtr->currentHeldTexts = words.held;
+    iPtr->currentHeld = viaUnknown ? 0 : heldMask;
+    iPtr->currentHeldTexts = held;
     int code = cmd.intrinsic != KelIntrinsic::None
                    ? KelRunIntrinsic(iPtr, cmd.intrinsic, cmd, argc, argv, resultUnused)
                    : (*command->proc)(command->clientData, Pub(iPtr), argc, argv);
@@ -641,6 +650,68 @@ inline int AfterCommand(KelInterp *iPtr, CommandWords &words, int code)
 {
     words.Release();
     return AfterCall(iPtr, code);
+}
+
+// The most words RunPlainCommand gathers.
+constexpr uint32_t kPlainWords = 6;
+
+// Runs a script of one command of plain words (KelCmdTpl::plainWords: the
+// caller checks), at most kPlainWords of them, whose command was found
+// before and takes shared words, as KelExecute would run it, step for
+// step, with a small word vector of its own: for loop bodies and branches
+// that are one command.
+// kDeclined, with only the result emptied (as every run starts), when the
+// command is not known, a variable does not read plainly, or the run would
+// meet a limit, a deleted interpreter, command traces, recorded bounds or
+// the no-evaluation counter.
+[[gnu::noinline]] int RunPlainCommand(KelInterp *iPtr, KelScript *script, const char *base,
+                                      int flags, bool resultUnused)
+{
+    KelCmdTpl &cmd = script->commands[0];
+    uint32_t wordCount = cmd.wordCount;
+    if (wordCount > kPlainWords || cmd.commentError ||
+        cmd.lookupInterp != iPtr || cmd.lookupEpoch != kelCommandEpoch || cmd.viaUnknown ||
+        !cmd.sharedWords || iPtr->noEvalDepth > 0 || iPtr->commandTraces != nullptr ||
+        (flags & KEL_EVAL_RECORD_BOUNDS) || iPtr->nestingLevel >= iPtr->nestingLimit ||
+        (iPtr->flags & INTERP_DELETED)) {
+        return kDeclined;
+    }
+    EmptyResult(iPtr);
+    char *argv[kPlainWords + 1];
+    KelHeldText held[kPlainWords];
+    uint64_t heldMask = 0;
+    for (uint32_t w = 0; w < wordCount; w++) {
+        const KelWordTpl &word = cmd.words[w];
+        if (IsLiteral(word)) {
+            argv[w] = const_cast<char *>(LiteralText(word));
+            continue;
+        }
+        const KelPart &part = word.parts[0];
+        KelVar *var = KelCachedVar(iPtr, &part.var, part.text);
+        if (var == nullptr || !KelReadsPlainly(var)) {
+            ReleaseHeldWords(heldMask, held);
+            return kDeclined;
+        }
+        if (var->valueSize > 0) {
+            held[w] = KelHoldValue(var);
+            argv[w] = held[w].text;
+            heldMask |= uint64_t{1} << w;
+        } else {
+            argv[w] = emptyWord;
+        }
+    }
+    argv[wordCount] = nullptr;
+    int oldCount = iPtr->commandCount;
+    iPtr->nestingLevel++;
+    iPtr->flags &= ~(INTERP_ERROR_STARTED | INTERP_ERRORCODE_GIVEN);
+    int code = CallCommand(iPtr, cmd, cmd.command, false, static_cast<int>(wordCount), argv,
+                           heldMask, held, resultUnused);
+    ReleaseHeldWords(heldMask, held);
+    code = AfterCall(iPtr, code);
+    return code != KEL_OK ? FinishRun(iPtr, script, base, flags, code, oldCount,
+                                      base + cmd.start, base + cmd.end, "")
+                          : FinishRun(iPtr, script, base, flags, code, oldCount,
+                                      base + script->lastStart, base + script->end, "");
 }
 
 }  // namespace
@@ -704,7 +775,8 @@ int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags, 
             words.argv[cmd.wordCount] = nullptr;
             src = base + cmd.end;
             code = CallCommand(iPtr, cmd, cmd.command, false, static_cast<int>(cmd.wordCount),
-                               words.argv, words, resultUnused || c + 1 < script->commandCount);
+                               words.argv, words.heldMask, words.held,
+                               resultUnused || c + 1 < script->commandCount);
             goto called;
         }
         if (IsSetOfExpr(cmd)) {
@@ -801,7 +873,7 @@ int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags, 
             KelCallCommandTraces(iPtr, command, cmdStart, src, argc, argv);
         }
 
-        code = CallCommand(iPtr, cmd, command, viaUnknown, argc, argv, words,
+        code = CallCommand(iPtr, cmd, command, viaUnknown, argc, argv, words.heldMask, words.held,
                            resultUnused || c + 1 < script->commandCount);
         }
     called:
@@ -877,7 +949,12 @@ int KelEvalScript(Kel_Interp *interp, KelScript *script, const char *base, bool 
     int flags = iPtr->nextEvalFlags;
     iPtr->nextEvalFlags = 0;
     script->refCount++;
-    int code = KelExecute(iPtr, script, base, flags, resultUnused);
+    int code = script->commandCount == 1 && script->commands[0].plainWords
+                   ? RunPlainCommand(iPtr, script, base, flags, resultUnused)
+                   : kDeclined;
+    if (code == kDeclined) {
+        code = KelExecute(iPtr, script, base, flags, resultUnused);
+    }
     KelReleaseScript(script);
     return code;
 }

@@ -158,6 +158,17 @@ const std::vector<std::string> kScripts = {
     "proc p {n} {global log; trace variable n r {lappend log}; if {$n} {return $n}}; "
     "set x [p 5]; proc q {n} {unset n; if 1 {return $n}}; catch {q 1} y; set z $errorInfo",
     "set x 1; if {$x} {return $x}; set y 2",
+    // Loop bodies of one command.
+    "set n 0; while {$n < 3} {incr n}; foreach v {a b} {lappend log $v$n}; "
+    "for {set i 0} {$i < 2} {incr i} {check $i}; set x $n$i",
+    "set r 0; foreach v {1 2} {lappend r $v}; catch {foreach v {1 2} {lappend r $nosuch}} x; "
+    "set y $errorInfo",
+    "proc p {v} {global log; lappend log $v; if {$v == 2} {proc p {v} {global log; "
+    "lappend log <$v>}}}; foreach v {1 2 3 4} {p $v}; set x [info cmdcount]",
+    "foreach v {1 2 3} {lappend log $v}; rename lappend la; proc lappend {n v} {global log; "
+    "la log <$v>}; foreach v {4 5} {lappend log $v}; rename lappend {}; rename la lappend",
+    "set v 0; trace variable v r {lappend log}; foreach w {1 2} {lappend x $v}; "
+    "foreach v {3 4} {lappend y $v}; set z $v",
     "trace variable x w {lappend log}; set x [expr {1 + 2}]; incr x; set y $x",
     "trace variable x r {lappend log}; set x 1; set y [expr {$x + 1}]; incr x; set z $x",
     "set a(1) [expr {2 * 3}]; set x [expr {$a(1) + 1}]; set a(1) [incr x]",
