@@ -123,14 +123,13 @@ const char *KelExprValueText(Kel_Interp *interp, KelExprValue *value, char *buff
     return value->pv.buffer;
 }
 
-// Kel_ExprBoolean of compiled code (text its text), or of text when code is NULL.
-int KelExprBooleanOf(Kel_Interp *interp, KelExprCode *compiled, const char *text, int *boolOut)
+namespace {
+
+// KelExprBooleanOf through the full evaluation (kept apart so that the
+// direct one sets up no operand).
+[[gnu::noinline]] int FullBoolean(Kel_Interp *interp, KelExprCode *compiled, const char *text,
+                                  int *boolOut)
 {
-    KelExprNumber number;
-    if (compiled != nullptr && KelExprFastValue(interp, compiled, &number)) {
-        *boolOut = number.type == KEL_EXPR_INT ? number.intValue != 0 : number.doubleValue != 0.0;
-        return KEL_OK;
-    }
     KelExprValue value;
     int code = KelExprEvaluate(interp, compiled, text, &value);
     if (code != KEL_OK) {
@@ -144,4 +143,17 @@ int KelExprBooleanOf(Kel_Interp *interp, KelExprCode *compiled, const char *text
         return Kel_GetBoolean(interp, value.pv.buffer, boolOut);
     }
     return KEL_OK;
+}
+
+}  // namespace
+
+// Kel_ExprBoolean of compiled code (text its text), or of text when code is NULL.
+int KelExprBooleanOf(Kel_Interp *interp, KelExprCode *compiled, const char *text, int *boolOut)
+{
+    KelExprNumber number;
+    if (compiled != nullptr && KelExprFastValue(interp, compiled, &number)) {
+        *boolOut = number.type == KEL_EXPR_INT ? number.intValue != 0 : number.doubleValue != 0.0;
+        return KEL_OK;
+    }
+    return FullBoolean(interp, compiled, text, boolOut);
 }

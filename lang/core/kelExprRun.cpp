@@ -205,6 +205,9 @@ inline bool FastBinary(int op, Number *left, const Number &right)
     int32_t a = left->intValue;
     int32_t b = right.intValue;
     switch (op) {
+    case TOKEN_PLUS: left->intValue = ExprWrap(ExprWord(a) + ExprWord(b)); return true;
+    case TOKEN_MINUS: left->intValue = ExprWrap(ExprWord(a) - ExprWord(b)); return true;
+    case TOKEN_MULT: left->intValue = ExprWrap(ExprWord(a) * ExprWord(b)); return true;
     case TOKEN_LESS: left->intValue = a < b; return true;
     case TOKEN_GREATER: left->intValue = a > b; return true;
     case TOKEN_LEQ: left->intValue = a <= b; return true;
@@ -584,7 +587,7 @@ int Eval(Run &run, const KelExprNode *node, KelExprValue *value)
 }
 
 // Evaluates compiled code as ExprEvaluateTop evaluates its text.
-int EvalCode(Kel_Interp *interp, KelExprCode *code, const char *base, KelExprValue *value)
+[[gnu::noinline]] int EvalCode(Kel_Interp *interp, KelExprCode *code, const char *base, KelExprValue *value)
 {
     auto *iPtr = reinterpret_cast<KelInterp *>(interp);
     if (kelExprDepth + code->maxDepth > KEL_EXPR_MAX_DEPTH) {
