@@ -68,6 +68,41 @@ int TranslateOutput(int mode, const char *src, char *dst, int room, bool *pendin
     }
 }
 
+// Translates all length bytes at src into dst, which has room for them
+// (twice length in crlf mode), and returns the bytes stored.
+int TranslateWhole(int mode, const char *src, int length, char *dst)
+{
+    if (mode != KEL_EOL_CRLF) {
+        bool pendingLF = false;
+        TranslateOutput(mode, src, dst, length, &pendingLF);
+        return length;
+    }
+    char *out = dst;
+    for (const char *end = src + length; src < end;) {
+        const char *nl = static_cast<const char *>(memchr(src, '\n', static_cast<size_t>(end - src)));
+        size_t run = static_cast<size_t>((nl != nullptr ? nl : end) - src);
+        memcpy(out, src, run);
+        out += run;
+        src += run;
+        if (nl != nullptr) {
+            *out++ = '\r';
+            *out++ = '\n';
+            src++;
+        }
+    }
+    return static_cast<int>(out - dst);
+}
+
+// Whether a write may go straight into the current buffer when its
+// translation leaves room there: nothing to report, open for writing, and
+// no buffering mode or pending flush that would make the write flush.
+inline bool WritesIntoBuffer(const KelChannel *chan)
+{
+    return chan->curOut != nullptr && chan->unreportedError == 0 &&
+           (chan->flags & (KEL_WRITABLE | KEL_CHAN_DRIVER_CLOSED | KEL_CHAN_FLUSH_DUE |
+                           KEL_CHAN_UNBUFFERED | KEL_CHAN_LINE_BUFFERED)) == KEL_WRITABLE;
+}
+
 // Appends buf to the output queue.
 void QueueOutput(KelChannel *chan, KelChannelBuffer *buf)
 {
@@ -204,6 +239,22 @@ int KelFlushChannel(Kel_Interp *interp, KelChannel *chan, int calledFromAsyncFlu
 // of caller bytes taken, or -1 with the error in the error slot.
 int Kel_Write(Kel_Channel chan, const char *src, int srcLen)
 {
+    // The common case: the translated bytes fit the current buffer without
+    // filling it, so no flush is due and the general loop below would store
+    // exactly these bytes.
+    if (WritesIntoBuffer(chan)) {
+        size_t length = srcLen < 0 ? strlen(src) : static_cast<size_t>(srcLen);
+        KelChannelBuffer *buf = chan->curOut;
+        size_t most = chan->outputTranslation == KEL_EOL_CRLF ? 2 * length : length;
+        if (most < static_cast<size_t>(buf->bufSize - buf->nextAdded)) {
+            buf->nextAdded += TranslateWhole(chan->outputTranslation, src, static_cast<int>(length),
+                                             buf->buf + buf->nextAdded);
+            return static_cast<int>(length);
+        }
+        if (length <= INT_MAX) {
+            srcLen = static_cast<int>(length);
+        }
+    }
     if (KelTakeUnreportedError(chan)) {
         return -1;
     }
@@ -250,6 +301,33 @@ int Kel_Write(Kel_Channel chan, const char *src, int srcLen)
         }
     }
     return total;
+}
+
+// Writes text, and a line end after it when newline is set, as Kel_Write
+// of each would; when both fit the current buffer with room to spare they
+// are stored in one step.  Returns 0, or -1 with the error in the error slot.
+int KelWriteText(KelChannel *chan, const char *text, int newline)
+{
+    if (WritesIntoBuffer(chan)) {
+        size_t length = strlen(text);
+        KelChannelBuffer *buf = chan->curOut;
+        const int mode = chan->outputTranslation;
+        size_t most = (mode == KEL_EOL_CRLF ? 2 : 1) * (length + (newline ? 1 : 0));
+        if (most < static_cast<size_t>(buf->bufSize - buf->nextAdded)) {
+            char *dst = buf->buf + buf->nextAdded;
+            int stored = TranslateWhole(mode, text, static_cast<int>(length), dst);
+            if (newline) {
+                // "\n" in the output translation.
+                if (mode == KEL_EOL_CRLF) {
+                    dst[stored++] = '\r';
+                }
+                dst[stored++] = mode == KEL_EOL_CR ? '\r' : '\n';
+            }
+            buf->nextAdded += stored;
+            return 0;
+        }
+    }
+    return Kel_Write(chan, text, -1) < 0 || (newline && Kel_Write(chan, "\n", 1) < 0) ? -1 : 0;
 }
 
 // Writes everything buffered, or leaves it to a pending background flush.

@@ -137,6 +137,8 @@ int KelTakeUnreportedError(KelChannel *chan);
 /* ---- kelChanOutput.cpp ---- */
 int KelFlushChannel(Kel_Interp *interp, KelChannel *chan, int calledFromAsyncFlush);
 void KelStopBackgroundFlush(KelChannel *chan);
+/* Kel_Write of text and then, when newline is set, of "\n": 0 or -1. */
+int KelWriteText(KelChannel *chan, const char *text, int newline);
 
 /* ---- kelChanWait.cpp ---- */
 int KelWaitForChannel(KelChannel *chan, int mask, int timeout);

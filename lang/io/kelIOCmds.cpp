@@ -87,7 +87,7 @@ int Kel_PutsCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
 {
     int i = 1;
     bool newline = true;
-    if (argc > 1 && strcmp(argv[1], "-nonewline") == 0) {
+    if (argc > 1 && argv[1][0] == '-' && strcmp(argv[1], "-nonewline") == 0) {
         newline = false;
         i++;
     }
@@ -109,7 +109,7 @@ int Kel_PutsCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
     if (chan == nullptr) {
         return KEL_ERROR;
     }
-    if (Kel_Write(chan, text, -1) < 0 || (newline && Kel_Write(chan, "\n", 1) < 0)) {
+    if (KelWriteText(chan, text, newline) < 0) {
         return KelChannelError(interp, "error writing", name);
     }
     return KEL_OK;
