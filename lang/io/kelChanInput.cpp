@@ -14,6 +14,9 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -267,8 +270,33 @@ int CopyTranslatedInput(KelChannel *chan, char *dst, int space)
 }
 
 // The first byte in [p, end) equal to a, b or c, or end; repeat a
-// character to look for fewer.  The range is searched a window at a time,
-// so a hit near p costs little however long the range is.
+// character to look for fewer.
+#if defined(__SSE2__)
+// Sixteen bytes are compared with all three at a time, so a hit near p
+// costs little however long the range is.
+const char *FindFirstOf(const char *p, const char *end, char a, char b, char c)
+{
+    const __m128i wantA = _mm_set1_epi8(a);
+    const __m128i wantB = _mm_set1_epi8(b);
+    const __m128i wantC = _mm_set1_epi8(c);
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i hits = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, wantA), _mm_cmpeq_epi8(bytes, wantB)),
+            _mm_cmpeq_epi8(bytes, wantC));
+        const int mask = _mm_movemask_epi8(hits);
+        if (mask != 0) {
+            return p + __builtin_ctz(static_cast<unsigned>(mask));
+        }
+    }
+    while (p < end && *p != a && *p != b && *p != c) {
+        p++;
+    }
+    return p;
+}
+#else
+// The range is searched a window at a time, so a hit near p costs little
+// however long the range is.
 const char *FindFirstOf(const char *p, const char *end, char a, char b, char c)
 {
     constexpr ptrdiff_t kWindow = 256;
@@ -293,6 +321,7 @@ const char *FindFirstOf(const char *p, const char *end, char a, char b, char c)
     }
     return end;
 }
+#endif
 
 // The line scan: the number of translated bytes up to and including the
 // next line end, filling from the driver as needed; -1 at end of input
@@ -426,6 +455,53 @@ int GetEOL(KelChannel *chan)
     }
 }
 
+// The common case of Kel_Gets: a whole line and more lies in the first
+// input buffer, in lf, cr or auto mode, with no carriage return held.  Then
+// the line's bytes need no translation, and taking them (with the line end,
+// a "\r\n" in auto mode) leaves the channel's flags as the line scan and
+// the translating copy would.  Appends the line to lineRead and returns its
+// length, or returns -1 (nothing done) for every other case, which the
+// general path handles: the line end or an end-of-file character at the
+// buffer's end or right after the line, and a line too long.
+int TakeBufferedLine(KelChannel *chan, Kel_DString *lineRead)
+{
+    KelChannelBuffer *buf = chan->inQueueHead;
+    const int mode = chan->inputTranslation;
+    if (buf == nullptr || mode == KEL_EOL_CRLF || HasFlag(chan, KEL_CHAN_HELD_CR)) {
+        return -1;
+    }
+    const char *p = buf->buf + buf->nextRemoved;
+    const char *end = buf->buf + buf->nextAdded;
+    const int eofChar = chan->inEofChar;
+    const char lineEnd = mode == KEL_EOL_CR ? '\r' : '\n';
+    const char otherEnd = mode == KEL_EOL_AUTO ? '\r' : lineEnd;
+    const char *hit = FindFirstOf(p, end, lineEnd, otherEnd,
+                                  eofChar != 0 ? static_cast<char>(eofChar) : lineEnd);
+    // Whether at is past the buffer or at an end-of-file character.
+    auto stops = [&](const char *at) {
+        return at == end || (eofChar != 0 && *at == static_cast<char>(eofChar));
+    };
+    if (stops(hit)) {
+        return -1;
+    }
+    const char *next = hit + 1;
+    if (mode == KEL_EOL_AUTO && *hit == '\r') {
+        if (stops(next)) {
+            return -1;
+        }
+        if (*next == '\n') {
+            next++;
+        }
+    }
+    size_t length = static_cast<size_t>(hit - p);
+    if (stops(next) || !KelLengthFits(length + 1)) {
+        return -1;
+    }
+    Kel_DStringAppend(lineRead, p, static_cast<int>(length));
+    buf->nextRemoved = static_cast<int>(next - buf->buf);
+    return static_cast<int>(length);
+}
+
 // Clears the end-of-input state of the last call (unless an end-of-file
 // character made it sticky) and the blocked state.
 void StartInput(KelChannel *chan)
@@ -487,6 +563,10 @@ int Kel_Gets(Kel_Channel chan, Kel_DString *lineRead)
         return -1;
     }
     StartInput(chan);
+    int taken = TakeBufferedLine(chan, lineRead);
+    if (taken >= 0) {
+        return taken;
+    }
     int n = GetEOL(chan);
     if (n < 0) {
         return -1;
