@@ -301,6 +301,7 @@ void KelFreeSpareVars(KelInterp *iPtr);
 KelVar *KelPlainScalar(KelInterp *iPtr, const char *name, bool *missing = nullptr);
 const char *KelReplaceValue(KelInterp *iPtr, KelVar *var, const char *text);
 const char *KelSetPlainValue(KelInterp *iPtr, KelVar *var, const char *text);
+const char *KelSetPlainText(KelInterp *iPtr, KelVar *var, const char *text, size_t length);
 /* Appends text (as a list element when element is set) to a variable that
  * is (or may become) a scalar and has no traces, as Kel_SetVar2 would with
  * KEL_APPEND_VALUE; returns its new text.  NULL, with nothing changed, when

@@ -991,20 +991,26 @@ const char *KelReplaceValue(KelInterp *iPtr, KelVar *var, const char *text)
 // takes the general call, which reports it).
 const char *KelSetPlainValue(KelInterp *iPtr, KelVar *var, const char *text)
 {
-    size_t length = strlen(text);
+    return KelSetPlainText(iPtr, var, text, strlen(text));
+}
+
+// KelSetPlainValue of the length bytes at text, which need no NUL after them.
+const char *KelSetPlainText(KelInterp *iPtr, KelVar *var, const char *text, size_t length)
+{
     if (!KelLengthFits(length)) {
         return nullptr;
     }
     char *block = var->valueSize > 0 ? var->value.string : nullptr;
     if (block != nullptr && text >= block && text < block + var->valueSize) {
         KelTextCopy copy(text, length);
-        return KelSetPlainValue(iPtr, var, copy.get());
+        return KelSetPlainText(iPtr, var, copy.get(), length);
     }
     var->valueLength = 0;
     var->numberKind = KELVAR_NUMBER_NONE;
     var->flags &= ~KELVAR_TEXT_PENDING;
     ReserveValue(iPtr, var, length);
-    memcpy(var->value.string, text, length + 1);
+    memcpy(var->value.string, text, length);
+    var->value.string[length] = '\0';
     var->valueLength = static_cast<int>(length);
     var->flags &= ~KELVAR_UNDEFINED;
     return var->value.string;

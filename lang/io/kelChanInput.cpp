@@ -459,11 +459,12 @@ int GetEOL(KelChannel *chan)
 // input buffer, in lf, cr or auto mode, with no carriage return held.  Then
 // the line's bytes need no translation, and taking them (with the line end,
 // a "\r\n" in auto mode) leaves the channel's flags as the line scan and
-// the translating copy would.  Appends the line to lineRead and returns its
-// length, or returns -1 (nothing done) for every other case, which the
-// general path handles: the line end or an end-of-file character at the
-// buffer's end or right after the line, and a line too long.
-int TakeBufferedLine(KelChannel *chan, Kel_DString *lineRead)
+// the translating copy would.  Takes the line, points *line at its bytes in
+// the buffer and returns its length; returns -1 (nothing done) for every
+// other case, which the general path handles: the line end or an
+// end-of-file character at the buffer's end or right after the line, and a
+// line too long.
+int TakeBufferedLine(KelChannel *chan, const char **line)
 {
     KelChannelBuffer *buf = chan->inQueueHead;
     const int mode = chan->inputTranslation;
@@ -497,8 +498,8 @@ int TakeBufferedLine(KelChannel *chan, Kel_DString *lineRead)
     if (stops(next) || !KelLengthFits(length + 1)) {
         return -1;
     }
-    Kel_DStringAppend(lineRead, p, static_cast<int>(length));
     buf->nextRemoved = static_cast<int>(next - buf->buf);
+    *line = p;
     return static_cast<int>(length);
 }
 
@@ -563,8 +564,10 @@ int Kel_Gets(Kel_Channel chan, Kel_DString *lineRead)
         return -1;
     }
     StartInput(chan);
-    int taken = TakeBufferedLine(chan, lineRead);
+    const char *line;
+    int taken = TakeBufferedLine(chan, &line);
     if (taken >= 0) {
+        Kel_DStringAppend(lineRead, line, taken);
         return taken;
     }
     int n = GetEOL(chan);
@@ -590,6 +593,20 @@ int Kel_Gets(Kel_Channel chan, Kel_DString *lineRead)
     }
     Kel_DStringSetLength(lineRead, start + stored);
     return stored;
+}
+
+// Kel_Gets of a line that lies whole in the first input buffer: takes it,
+// points *line at its bytes (valid until the channel's next input call) and
+// returns its length.  -1, having done nothing Kel_Gets would not do first,
+// when Kel_Gets must read the line.
+int KelGetsBuffered(KelChannel *chan, const char **line)
+{
+    if (chan->unreportedError != 0 ||
+        (chan->flags & (KEL_READABLE | KEL_CHAN_DRIVER_CLOSED)) != KEL_READABLE) {
+        return -1;
+    }
+    StartInput(chan);
+    return TakeBufferedLine(chan, line);
 }
 
 // 1 at end of input: an end-of-file character was met, or the driver

@@ -140,6 +140,12 @@ void KelStopBackgroundFlush(KelChannel *chan);
 /* Kel_Write of text and then, when newline is set, of "\n": 0 or -1. */
 int KelWriteText(KelChannel *chan, const char *text, int newline);
 
+/* ---- kelChanInput.cpp ---- */
+/* Kel_Gets of a line lying whole in the first input buffer: its length,
+ * with *line at its bytes until the next input call; -1 when Kel_Gets must
+ * read it. */
+int KelGetsBuffered(KelChannel *chan, const char **line);
+
 /* ---- kelChanWait.cpp ---- */
 int KelWaitForChannel(KelChannel *chan, int mask, int timeout);
 

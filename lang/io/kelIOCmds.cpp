@@ -141,6 +141,19 @@ int Kel_GetsCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
     if (chan == nullptr) {
         return KEL_ERROR;
     }
+    if (argc == 3) {
+        // A buffered line goes straight into a variable without traces, as
+        // set would store it: nothing can run between the read and the store.
+        auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+        KelVar *var = KelPlainScalar(iPtr, argv[2]);
+        const char *text;
+        int length = var != nullptr ? KelGetsBuffered(chan, &text) : -1;
+        if (length >= 0) {
+            KelSetPlainText(iPtr, var, text, static_cast<size_t>(length));
+            KelSetIntResult(interp, length);
+            return KEL_OK;
+        }
+    }
     Kel_DString line;
     Kel_DStringInit(&line);
     int length = Kel_Gets(chan, &line);
