@@ -40,8 +40,10 @@ void FollowedByError(Kel_Interp *interp, const char *kind, const char *p)
 }
 
 // Decides how string must be quoted as a list element; *lengthOut receives
-// the string's length.
-int ScanElement(const char *string, size_t *lengthOut)
+// the string's length, and *verbatimOut (when given) whether the string
+// has none of the characters Kel_ConvertElement treats specially, so that
+// it is written as it stands.
+int ScanElement(const char *string, size_t *lengthOut, bool *verbatimOut = nullptr)
 {
     if (string == nullptr) {
         string = "";
@@ -51,14 +53,16 @@ int ScanElement(const char *string, size_t *lengthOut)
     if (*string == '{' || *string == '"' || *string == '\0') {
         flags |= ELEMENT_USE_BRACES;
     }
+    bool special = false;
     const char *p = string;
     for (;; p++) {
-        while (!KelEndsListRun(*p, kEndsScanRun)) {
+        while (!KelEndsListRun(*p, kEndsScanRun | kEndsConvertRun)) {
             p++;
         }
         if (*p == '\0') {
             break;
         }
+        special = true;
         switch (*p) {
         case '{':
             nesting++;
@@ -97,6 +101,9 @@ int ScanElement(const char *string, size_t *lengthOut)
         flags = ELEMENT_NO_BRACES | ELEMENT_ESCAPE_BRACES;
     }
     *lengthOut = static_cast<size_t>(p - string);
+    if (verbatimOut != nullptr) {
+        *verbatimOut = !special && p != string;
+    }
     return flags;
 }
 
@@ -321,9 +328,15 @@ int Kel_SplitList(Kel_Interp *interp, const char *list, int *argcOut, char ***ar
         const char *element;
         const char *next;
         int size;
-        int braced;
-        bool backslash;
-        if (FindElement(interp, list, &element, &next, &size, &braced, &backslash) != KEL_OK) {
+        int braced = 0;
+        bool backslash = false;
+        const char *start = KelSkipListSpace(list);
+        if (const char *end = KelPlainElementEnd(start)) {
+            element = start;
+            size = static_cast<int>(end - start);
+            next = KelSkipListSpace(end);
+        } else if (FindElement(interp, list, &element, &next, &size, &braced, &backslash) !=
+                   KEL_OK) {
             Kel_Free(argv);
             return KEL_ERROR;
         }
@@ -449,11 +462,14 @@ char *KelMerge(Kel_Interp *interp, int argc, const char *const argv[])
     int localFlags[kLocalFlags];
     int *flags = argc <= kLocalFlags ? localFlags
                                      : static_cast<int *>(Kel_Alloc(sizeof(int) * static_cast<size_t>(argc)));
+    // An element written as it stands is marked with a bit of its own.
+    constexpr int kVerbatim = 0x100;
     // Each element with its blank; the last blank becomes the NUL.
     size_t size = 1;
     for (int i = 0; i < argc; i++) {
         size_t length;
-        flags[i] = ScanElement(argv[i], &length);
+        bool verbatim;
+        flags[i] = ScanElement(argv[i], &length, &verbatim) | (verbatim ? kVerbatim : 0);
         size += 2 * length + 3;
     }
     if (size > kelMaxLength + 1) {
@@ -479,7 +495,13 @@ char *KelMerge(Kel_Interp *interp, int argc, const char *const argv[])
     char *result = static_cast<char *>(Kel_Alloc(size));
     char *dst = result;
     for (int i = 0; i < argc; i++) {
-        dst += Kel_ConvertElement(argv[i], dst, flags[i]);
+        if (flags[i] & kVerbatim) {
+            for (const char *p = argv[i]; *p != '\0'; p++) {
+                *dst++ = *p;
+            }
+        } else {
+            dst += Kel_ConvertElement(argv[i], dst, flags[i]);
+        }
         *dst++ = ' ';
     }
     if (dst == result) {

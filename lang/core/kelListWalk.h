@@ -17,6 +17,8 @@ enum KelListCharClass : unsigned char {
     kEndsScanRun = 2,    // ScanElement: braces, [ $ ; backslash, white space, NUL
     kEndsConvertRun = 4, // Kel_ConvertElement: what it escapes, braces, NUL
     kBraceOrBackslash = 8, // braces and backslash: their quoting depends on the rest
+    kListSpace = 16,       // the white space that separates elements
+    kEndsPlainRun = 32,    // an element not in braces or quotes: white space, backslash, NUL
 };
 
 constexpr std::array<unsigned char, 256> KelMakeListCharClasses()
@@ -35,6 +37,11 @@ constexpr std::array<unsigned char, 256> KelMakeListCharClasses()
     for (unsigned char c : {'{', '}', '\\'}) {
         classes[c] |= kBraceOrBackslash;
     }
+    for (unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'}) {
+        classes[c] |= kListSpace | kEndsPlainRun;
+    }
+    classes['\\'] |= kEndsPlainRun;
+    classes[0] |= kEndsPlainRun;
     return classes;
 }
 
@@ -44,6 +51,30 @@ inline constexpr std::array<unsigned char, 256> kelListCharClasses = KelMakeList
 inline bool KelEndsListRun(char c, unsigned char kind)
 {
     return (kelListCharClasses[static_cast<unsigned char>(c)] & kind) != 0;
+}
+
+// The end of the element starting at p (white space before it already
+// passed) when it is plain: not in braces or quotes and without
+// backslashes, so that it ends at the first white space or the end of the
+// text, as KelFindElement finds.  NULL for any other element.
+inline const char *KelPlainElementEnd(const char *p)
+{
+    if (*p == '{' || *p == '"') {
+        return nullptr;
+    }
+    while (!KelEndsListRun(*p, kEndsPlainRun)) {
+        p++;
+    }
+    return *p == '\\' ? nullptr : p;
+}
+
+// p after the white space that separates elements.
+inline const char *KelSkipListSpace(const char *p)
+{
+    while (KelEndsListRun(*p, kListSpace)) {
+        p++;
+    }
+    return p;
 }
 
 // Reads an integer as Kel_GetInt does (same value, same message); plain
@@ -73,6 +104,14 @@ public:
             return 0;
         }
         element->start = next_;
+        if (const char *end = KelPlainElementEnd(next_)) {
+            element->body = next_;
+            element->size = static_cast<int>(end - next_);
+            element->braced = false;
+            element->end = end;
+            next_ = KelSkipListSpace(end);
+            return 1;
+        }
         int braced;
         if (KelFindElement(interp, next_, &element->body, &next_, &element->size, &braced) !=
             KEL_OK) {
