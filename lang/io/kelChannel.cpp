@@ -150,6 +150,54 @@ void ChannelShutdownProc(ClientData)
     }
 }
 
+// Kel_GetChannel past the entry found last time: the standard names
+// mapped, the interpreter's table searched (the entry found is remembered),
+// the message left when there is none.  Kept out of line, so that the
+// common case stays small.
+[[gnu::noinline]] Kel_Channel LookUpChannel(Kel_Interp *interp, const char *chanName, int *modePtr)
+{
+    const char *lookup = chanName;
+    if (chanName[0] == 's') {
+        int type = strcmp(chanName, "stdin") == 0    ? KEL_STDIN
+                   : strcmp(chanName, "stdout") == 0 ? KEL_STDOUT
+                   : strcmp(chanName, "stderr") == 0 ? KEL_STDERR
+                                                     : 0;
+        if (type != 0) {
+            Kel_Channel std = Kel_GetStdChannel(type);
+            if (std != nullptr) {
+                lookup = std->name;
+            }
+        }
+    }
+    // The entry found last time, while no channel table has changed.
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    Kel_HashEntry *entry = iPtr->lastChannelEntry;
+    if (entry != nullptr && iPtr->lastChannelEpoch == kelChannelTablesEpoch &&
+        strcmp(Kel_GetHashKey(iPtr->lastChannelTable, entry), lookup) == 0) {
+        auto *chan = static_cast<KelChannel *>(Kel_GetHashValue(entry));
+        if (modePtr != nullptr) {
+            *modePtr = chan->flags & KEL_CHAN_DIRECTIONS;
+        }
+        return chan;
+    }
+    Kel_HashTable *table = GetChannelTable(interp); // the lookup macro names its table twice
+    entry = Kel_FindHashEntry(table, lookup);
+    if (entry != nullptr) {
+        iPtr->lastChannelTable = table;
+        iPtr->lastChannelEntry = entry;
+        iPtr->lastChannelEpoch = kelChannelTablesEpoch;
+    }
+    if (entry == nullptr) {
+        Kel_AppendResult(interp, "can not find channel named \"", chanName, "\"", nullptr);
+        return nullptr;
+    }
+    auto *chan = static_cast<KelChannel *>(Kel_GetHashValue(entry));
+    if (modePtr != nullptr) {
+        *modePtr = chan->flags & KEL_CHAN_DIRECTIONS;
+    }
+    return chan;
+}
+
 }  // namespace
 
 extern "C" {
@@ -310,46 +358,19 @@ int Kel_UnregisterChannel(Kel_Interp *interp, Kel_Channel chan)
 // and "stderr" stand for the standard channels.
 Kel_Channel Kel_GetChannel(Kel_Interp *interp, const char *chanName, int *modePtr)
 {
-    const char *lookup = chanName;
-    if (chanName[0] == 's') {
-        int type = strcmp(chanName, "stdin") == 0    ? KEL_STDIN
-                   : strcmp(chanName, "stdout") == 0 ? KEL_STDOUT
-                   : strcmp(chanName, "stderr") == 0 ? KEL_STDERR
-                                                     : 0;
-        if (type != 0) {
-            Kel_Channel std = Kel_GetStdChannel(type);
-            if (std != nullptr) {
-                lookup = std->name;
-            }
-        }
-    }
-    // The entry found last time, while no channel table has changed.
+    // The entry found last time, while no channel table has changed; a name
+    // that may be a standard one takes the full lookup, which maps it first.
     auto *iPtr = reinterpret_cast<KelInterp *>(interp);
     Kel_HashEntry *entry = iPtr->lastChannelEntry;
-    if (entry != nullptr && iPtr->lastChannelEpoch == kelChannelTablesEpoch &&
-        strcmp(Kel_GetHashKey(iPtr->lastChannelTable, entry), lookup) == 0) {
+    if (chanName[0] != 's' && entry != nullptr && iPtr->lastChannelEpoch == kelChannelTablesEpoch &&
+        strcmp(Kel_GetHashKey(iPtr->lastChannelTable, entry), chanName) == 0) {
         auto *chan = static_cast<KelChannel *>(Kel_GetHashValue(entry));
         if (modePtr != nullptr) {
             *modePtr = chan->flags & KEL_CHAN_DIRECTIONS;
         }
         return chan;
     }
-    Kel_HashTable *table = GetChannelTable(interp); // the lookup macro names its table twice
-    entry = Kel_FindHashEntry(table, lookup);
-    if (entry != nullptr) {
-        iPtr->lastChannelTable = table;
-        iPtr->lastChannelEntry = entry;
-        iPtr->lastChannelEpoch = kelChannelTablesEpoch;
-    }
-    if (entry == nullptr) {
-        Kel_AppendResult(interp, "can not find channel named \"", chanName, "\"", nullptr);
-        return nullptr;
-    }
-    auto *chan = static_cast<KelChannel *>(Kel_GetHashValue(entry));
-    if (modePtr != nullptr) {
-        *modePtr = chan->flags & KEL_CHAN_DIRECTIONS;
-    }
-    return chan;
+    return LookUpChannel(interp, chanName, modePtr);
 }
 
 // Adds a procedure to call when the channel closes (newest first).
