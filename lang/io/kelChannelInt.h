@@ -115,6 +115,11 @@ struct KelChannel {
     KelChannel *next;
     KelEventScriptRecord *scripts;
     int bufSize;
+    /* The variable gets last stored a line in: its name in lineVarInterp,
+       found again through lineVarCache (see LineVariable in kelIOCmds.cpp). */
+    KelInterp *lineVarInterp;
+    char lineVarName[32];
+    KelVarCache lineVarCache;
 };
 
 /* ---- kelChannel.cpp ---- */

@@ -71,6 +71,35 @@ int KelReadChannel(Kel_Channel chan, Kel_DString *ds, size_t toRead, int piece)
 
 namespace {
 
+// The variable name of the current frame when gets may store a line in it
+// without running anything, as KelPlainScalar tells; NULL otherwise.  Outside
+// frames with slots, a name without parentheses is found through the
+// channel's cache of the variable gets stored in last, which stays valid as
+// compiled references' caches do.  (In a frame with slots KelPlainScalar
+// is cheap, and a cached slot could outlive its frame's map.)
+KelVar *LineVariable(KelInterp *iPtr, KelChannel *chan, const char *name)
+{
+    KelCallFrame *frame = iPtr->variableFrame;
+    if (frame != nullptr && frame->slotMap != nullptr) {
+        return KelPlainScalar(iPtr, name);
+    }
+    if (chan->lineVarInterp != iPtr || strcmp(chan->lineVarName, name) != 0) {
+        size_t length = strlen(name);
+        if (length >= sizeof(chan->lineVarName) || strchr(name, '(') != nullptr) {
+            return KelPlainScalar(iPtr, name);
+        }
+        memcpy(chan->lineVarName, name, length + 1);
+        chan->lineVarInterp = iPtr;
+        chan->lineVarCache = KelVarCache{};
+    }
+    KelVar *var = KelLookUpCachedVar(iPtr, &chan->lineVarCache, name);
+    if (var == nullptr || var->traces != nullptr || var->entry == nullptr ||
+        (var->flags & (KELVAR_UNDEFINED | KELVAR_ARRAY | KELVAR_LINK))) {
+        return nullptr;
+    }
+    return var;
+}
+
 // "word" is a prefix of "nonewline" (an empty word counts).
 bool IsNonewline(const char *word)
 {
@@ -145,7 +174,7 @@ int Kel_GetsCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
         // A buffered line goes straight into a variable without traces, as
         // set would store it: nothing can run between the read and the store.
         auto *iPtr = reinterpret_cast<KelInterp *>(interp);
-        KelVar *var = KelPlainScalar(iPtr, argv[2]);
+        KelVar *var = LineVariable(iPtr, chan, argv[2]);
         const char *text;
         int length = var != nullptr ? KelGetsBuffered(chan, &text) : -1;
         if (length >= 0) {
