@@ -11,6 +11,8 @@
 #include "kelListWalk.h"
 #include "kelMergeSort.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -102,6 +104,74 @@ int CompareByCommand(const char *a, const char *b)
     return Sign(value);
 }
 
+// Puts items in the order given by their old positions in order.
+void Reorder(SortItem *items, size_t size, const uint32_t *order)
+{
+    auto *sorted = static_cast<SortItem *>(Kel_Alloc(sizeof(SortItem) * size));
+    for (size_t i = 0; i < size; i++) {
+        sorted[i] = items[order[i]];
+    }
+    std::copy(sorted, sorted + size, items);
+    Kel_Free(sorted);
+}
+
+// Sorts items by their integers, equal ones keeping their order: each
+// item's key and position packed into one 64-bit number, so that plain
+// comparisons of those numbers give the stable order.
+void SortIntegers(SortItem *items, size_t size, bool decreasing)
+{
+    auto *packed = static_cast<uint64_t *>(Kel_Alloc(sizeof(uint64_t) * size));
+    for (size_t i = 0; i < size; i++) {
+        uint32_t key = static_cast<uint32_t>(items[i].key.integer) ^ 0x80000000u;
+        if (decreasing) {
+            key = ~key;
+        }
+        packed[i] = (static_cast<uint64_t>(key) << 32) | i;
+    }
+    std::sort(packed, packed + size);
+    auto *order = static_cast<uint32_t *>(Kel_Alloc(sizeof(uint32_t) * size));
+    for (size_t i = 0; i < size; i++) {
+        order[i] = static_cast<uint32_t>(packed[i]);
+    }
+    Kel_Free(packed);
+    Reorder(items, size, order);
+    Kel_Free(order);
+}
+
+// Sorts items by their reals, equal ones keeping their order, as
+// SortIntegers does; false, with nothing done, when a real is not a number
+// (which compares equal to every number, so only the merge order is right).
+bool SortReals(SortItem *items, size_t size, bool decreasing)
+{
+    struct Keyed {
+        double key;
+        uint32_t position;
+    };
+    auto *keyed = static_cast<Keyed *>(Kel_Alloc(sizeof(Keyed) * size));
+    for (size_t i = 0; i < size; i++) {
+        if (std::isnan(items[i].key.real)) {
+            Kel_Free(keyed);
+            return false;
+        }
+        keyed[i] = Keyed{items[i].key.real, static_cast<uint32_t>(i)};
+    }
+    auto before = [decreasing](const Keyed &a, const Keyed &b) {
+        if (a.key != b.key) {
+            return decreasing ? a.key > b.key : a.key < b.key;
+        }
+        return a.position < b.position;
+    };
+    std::sort(keyed, keyed + size, before);
+    auto *order = static_cast<uint32_t *>(Kel_Alloc(sizeof(uint32_t) * size));
+    for (size_t i = 0; i < size; i++) {
+        order[i] = keyed[i].position;
+    }
+    Kel_Free(keyed);
+    Reorder(items, size, order);
+    Kel_Free(order);
+    return true;
+}
+
 // Sorts the items by the running sort's mode and direction; KEL_OK, or
 // the code of the first conversion or comparison that failed.
 int SortItems(SortItem *items, size_t size)
@@ -127,11 +197,8 @@ int SortItems(SortItem *items, size_t size)
             }
         }
         if (sorter.mode == SortMode::kInteger) {
-            auto compare = [direction](SortItem &a, SortItem &b) {
-                return direction * Sign(static_cast<int64_t>(a.key.integer) - b.key.integer);
-            };
-            kel::MergeSort(items, scratch, size, compare);
-        } else {
+            SortIntegers(items, size, sorter.decreasing);
+        } else if (!SortReals(items, size, sorter.decreasing)) {
             auto compare = [direction](SortItem &a, SortItem &b) {
                 double x = a.key.real;
                 double y = b.key.real;
