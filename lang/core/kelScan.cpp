@@ -4,9 +4,14 @@
 // every conversion that assigns writes into storage of the right kind and
 // size: numbers into 4- or 8-byte words, strings into room for the whole
 // input.  Conversions that could write elsewhere (%n, %p, sizes other than
-// the dropped l, h and L) are refused.
+// the dropped l, h and L) are refused.  The translated format is read by
+// the scan reader (kelScanReader.h), which reads what sscanf reads, and by
+// sscanf itself for what the reader declines.
 #include "kelInt.h"
+#include "kelScanReader.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -21,15 +26,27 @@ struct ScanField {
     char *storage; // inside the block shared by all fields
 };
 
-// Buffers of one scan, freed with it.
-struct ScanBuffers {
-    char *format = nullptr;
-    char *storage = nullptr;
-    ~ScanBuffers()
+// A buffer of one scan: on the stack while small, else a Kel_Alloc block
+// freed with it.  Aligned for the doubles of the fields.
+class ScanBuffer {
+public:
+    explicit ScanBuffer(size_t size)
+        : data_(size <= sizeof(local_) ? local_ : static_cast<char *>(Kel_Alloc(size)))
     {
-        Kel_Free(format);
-        Kel_Free(storage);
     }
+    ScanBuffer(const ScanBuffer &) = delete;
+    ScanBuffer &operator=(const ScanBuffer &) = delete;
+    ~ScanBuffer()
+    {
+        if (data_ != local_) {
+            Kel_Free(data_);
+        }
+    }
+    char *get() { return data_; }
+
+private:
+    alignas(8) char local_[256];
+    char *data_;
 };
 
 inline size_t RoundUp8(size_t size)
@@ -163,25 +180,70 @@ int TranslateFormat(Kel_Interp *interp, const char *format, char *out, size_t st
     return KEL_OK;
 }
 
-// The text of a converted field.
-const char *FieldText(Kel_Interp *interp, const ScanField &field, char *buffer, size_t size)
+// The integer value of a converted c or d field.
+int32_t FieldInt(const ScanField &field)
+{
+    if (field.kind == 'c') {
+        return static_cast<unsigned char>(field.storage[0]);
+    }
+    int32_t value;
+    memcpy(&value, field.storage, sizeof(value));
+    return value;
+}
+
+// The text of a converted field, written as "%d", "%u" or Kel_PrintDouble
+// would write it (buffer: KEL_DOUBLE_SPACE bytes).
+const char *FieldText(Kel_Interp *interp, const ScanField &field, char *buffer)
 {
     switch (field.kind) {
     case 'c':
-        snprintf(buffer, size, "%d", static_cast<unsigned char>(field.storage[0]));
-        return buffer;
     case 'd':
-        snprintf(buffer, size, "%d", *reinterpret_cast<int *>(field.storage));
+        KelFormatInt(FieldInt(field), buffer);
         return buffer;
-    case 'u':
-        snprintf(buffer, size, "%u", *reinterpret_cast<unsigned *>(field.storage));
+    case 'u': {
+        uint32_t value;
+        memcpy(&value, field.storage, sizeof(value));
+        *std::to_chars(buffer, buffer + KEL_DOUBLE_SPACE - 1, value).ptr = '\0';
         return buffer;
+    }
     case 'f':
         Kel_PrintDouble(interp, *reinterpret_cast<double *>(field.storage), buffer);
         return buffer;
     default:
         return field.storage;
     }
+}
+
+// Sets the variable name to a converted field as Kel_SetVar would; NULL
+// when it cannot be set.  A variable whose writing runs nothing (no
+// traces) is written directly, an integer or, at precision 17, a finite
+// double keeping its number, with its text made when first read.
+const char *SetField(Kel_Interp *interp, const char *name, const ScanField &field)
+{
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    KelVar *var = KelPlainScalar(iPtr, name);
+    if (var != nullptr) {
+        if (field.kind == 'c' || field.kind == 'd') {
+            KelSetNumberValue(iPtr, var, KELVAR_NUMBER_INT, FieldInt(field), 0.0);
+            return "";
+        }
+        if (field.kind == 'f' && iPtr->doublePrecision == 17) {
+            double value = *reinterpret_cast<double *>(field.storage);
+            if (std::isfinite(value)) {
+                KelSetNumberValue(iPtr, var, KELVAR_NUMBER_DOUBLE, 0, value);
+                return "";
+            }
+        }
+    }
+    char text[KEL_DOUBLE_SPACE];
+    const char *value = FieldText(interp, field, text);
+    if (var != nullptr) {
+        const char *stored = KelSetPlainValue(iPtr, var, value);
+        if (stored != nullptr) {
+            return stored;
+        }
+    }
+    return Kel_SetVar(interp, name, value, 0);
 }
 
 }  // namespace
@@ -196,11 +258,10 @@ int Kel_ScanCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
     }
     const char *input = argv[1];
     const char *format = argv[2];
-    ScanBuffers buffers;
-    buffers.format = static_cast<char *>(Kel_Alloc(2 * strlen(format) + 1));
+    ScanBuffer translated(2 * strlen(format) + 1);
     ScanField fields[kMaxFields];
     int fieldCount;
-    if (TranslateFormat(interp, format, buffers.format, strlen(input) + 1, fields, &fieldCount) !=
+    if (TranslateFormat(interp, format, translated.get(), strlen(input) + 1, fields, &fieldCount) !=
         KEL_OK) {
         return KEL_ERROR;
     }
@@ -213,23 +274,26 @@ int Kel_ScanCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
     for (int i = 0; i < fieldCount; i++) {
         total += fields[i].size;
     }
-    buffers.storage = static_cast<char *>(Kel_Alloc(total > 0 ? total : 1));
-    memset(buffers.storage, 0, total);
+    ScanBuffer storage(total > 0 ? total : 1);
+    memset(storage.get(), 0, total);
     void *addresses[kMaxFields] = {};
     for (size_t i = 0, offset = 0; i < static_cast<size_t>(fieldCount); i++) {
-        fields[i].storage = buffers.storage + offset;
+        fields[i].storage = storage.get() + offset;
         addresses[i] = fields[i].storage;
         offset += fields[i].size;
     }
-    int converted = sscanf(input, buffers.format, addresses[0], addresses[1], addresses[2],
+    const char *readFormat = translated.get();
+    int converted = KelScanRead(input, readFormat, addresses, fieldCount);
+    if (converted == KEL_SCAN_DECLINED) {
+        memset(storage.get(), 0, total);
+        converted = sscanf(input, readFormat, addresses[0], addresses[1], addresses[2],
                            addresses[3], addresses[4], addresses[5], addresses[6], addresses[7],
                            addresses[8], addresses[9], addresses[10], addresses[11],
                            addresses[12], addresses[13], addresses[14], addresses[15],
                            addresses[16], addresses[17], addresses[18], addresses[19]);
+    }
     for (int i = 0; i < converted && i < fieldCount; i++) {
-        char text[KEL_DOUBLE_SPACE];
-        const char *value = FieldText(interp, fields[i], text, sizeof(text));
-        if (Kel_SetVar(interp, argv[3 + i], value, 0) == nullptr) {
+        if (SetField(interp, argv[3 + i], fields[i]) == nullptr) {
             Kel_AppendResult(interp, "couldn't set variable \"", argv[3 + i], "\"", nullptr);
             return KEL_ERROR;
         }
