@@ -5,8 +5,11 @@
 // 0..kMaxWidth before any size computation depends on them, and a result
 // that would pass the largest length fails with "string too long".  The text of
 // each conversion is written here, digits of doubles coming from
-// std::to_chars; only doubles with the '#' flag go through snprintf, with
-// a rebuilt specifier, into a buffer grown to the size snprintf reports.
+// std::to_chars (or, for "%f" of moderate values, the exact integer
+// arithmetic of kelFormatFixed.h); only doubles with the '#' flag go
+// through snprintf, with a rebuilt specifier, into a buffer grown to the
+// size snprintf reports.
+#include "kelFormatFixed.h"
 #include "kelInt.h"
 
 #include <algorithm>
@@ -151,6 +154,16 @@ struct FieldSpec {
     char conversion = '\0';
 };
 
+// Writes count copies of c at p and returns their end; most paddings are
+// empty, and then no call is made.
+inline char *Fill(char *p, char c, size_t count)
+{
+    if (count != 0) {
+        memset(p, c, count);
+    }
+    return p + count;
+}
+
 // Writes an integer conversion (d i o u x X) as the C library does, 'h'
 // cutting the value to 16 bits.  Done here because it is the common case
 // and much faster than going through snprintf.  False when too long.
@@ -203,16 +216,16 @@ bool PrintInteger(FormatBuffer &out, const FieldSpec &spec, int value)
         return false;
     }
     if (!spec.left) {
-        p = static_cast<char *>(memset(p, ' ', padding)) + padding;
+        p = Fill(p, ' ', padding);
     }
     memcpy(p, prefix, prefixLength);
     p += prefixLength;
-    p = static_cast<char *>(memset(p, '0', zeros)) + zeros;
+    p = Fill(p, '0', zeros);
     while (digitCount > 0) {
         *p++ = digits[--digitCount];
     }
     if (spec.left) {
-        memset(p, ' ', padding);
+        Fill(p, ' ', padding);
     }
     return true;
 }
@@ -228,11 +241,11 @@ bool PrintText(FormatBuffer &out, const FieldSpec &spec, const char *text, size_
         return false;
     }
     if (!spec.left) {
-        p = static_cast<char *>(memset(p, ' ', padding)) + padding;
+        p = Fill(p, ' ', padding);
     }
     memcpy(p, text, length);
     if (spec.left) {
-        memset(p + length, ' ', padding);
+        Fill(p + length, ' ', padding);
     }
     return true;
 }
@@ -281,7 +294,12 @@ bool PrintDouble(FormatBuffer &out, const FieldSpec &spec, double value)
     size_t room = static_cast<size_t>(precision) + 330;
     char local[512];
     char *text = room <= sizeof(local) ? local : static_cast<char *>(Kel_Alloc(room));
-    std::to_chars_result converted = std::to_chars(text, text + room, value, form, precision);
+    size_t exact = form == std::chars_format::fixed ? KelFormatFixed(value, precision, text, room)
+                                                     : 0;
+    std::to_chars_result converted{text + exact, std::errc()};
+    if (exact == 0) {
+        converted = std::to_chars(text, text + room, value, form, precision);
+    }
     if (converted.ec != std::errc()) {
         panic("Kel_FormatCmd: no room to convert a double");
     }
@@ -315,20 +333,36 @@ bool PrintDouble(FormatBuffer &out, const FieldSpec &spec, double value)
         return false;
     }
     if (!spec.left) {
-        p = static_cast<char *>(memset(p, ' ', padding)) + padding;
+        p = Fill(p, ' ', padding);
     }
     if (sign != '\0') {
         *p++ = sign;
     }
-    p = static_cast<char *>(memset(p, '0', zeros)) + zeros;
+    p = Fill(p, '0', zeros);
     memcpy(p, digits, digitCount);
     if (spec.left) {
-        memset(p + digitCount, ' ', padding);
+        Fill(p + digitCount, ' ', padding);
     }
     if (text != local) {
         Kel_Free(text);
     }
     return true;
+}
+
+// Reads arg as Kel_GetDouble does.  The text of the number an expression
+// last made (resultNumberText of KelInterp) is not read again: it reads
+// back as that number, and a normal double or zero reads without error.
+int GetDouble(Kel_Interp *interp, const char *arg, double *valueOut)
+{
+    const auto *iPtr = reinterpret_cast<const KelInterp *>(interp);
+    if (iPtr->resultNumberKind == KELVAR_NUMBER_DOUBLE &&
+        (std::isnormal(iPtr->resultDouble) || iPtr->resultDouble == 0.0) &&
+        strncmp(arg, iPtr->resultNumberText, iPtr->resultNumberLength) == 0 &&
+        arg[iPtr->resultNumberLength] == '\0') {
+        *valueOut = iPtr->resultDouble;
+        return KEL_OK;
+    }
+    return Kel_GetDouble(interp, arg, valueOut);
 }
 
 // Walks the format; one instance per command call.
@@ -508,7 +542,7 @@ int Formatter::Specifier(const char *&p)
     }
     case 'e': case 'E': case 'f': case 'g': case 'G': {
         double value;
-        if (Kel_GetDouble(interp_, arg, &value) != KEL_OK) {
+        if (GetDouble(interp_, arg, &value) != KEL_OK) {
             return KEL_ERROR;
         }
         added = PrintDouble(out_, spec, value);
