@@ -255,6 +255,12 @@ KelScript *KelLiteralScript(KelWordTpl &word);
 // The compiled form of a literal word as an expression (made and kept with
 // the word at the first call), or NULL when it cannot be compiled.
 KelExprCode *KelLiteralExpr(KelWordTpl &word);
+// KelLiteralExpr, without a call once the word is compiled.
+inline KelExprCode *KelCompiledLiteralExpr(KelWordTpl &word)
+{
+    return word.literal != nullptr && word.literal->exprState > 0 ? word.literal->expr
+                                                                  : KelLiteralExpr(word);
+}
 
 // argv[index] of the command now being called when the compiled evaluator
 // gave it the held text of a variable (KelHoldValue), else NULL.

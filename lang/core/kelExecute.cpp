@@ -148,7 +148,7 @@ int EvalNestedExpr(KelInterp *iPtr, const KelPart &part, const char *base, int f
     if (command == nullptr || viaUnknown || ncmd.intrinsic != KelIntrinsic::Expr) {
         return kDeclined;
     }
-    KelExprCode *code = KelLiteralExpr(ncmd.words[1]);
+    KelExprCode *code = KelCompiledLiteralExpr(ncmd.words[1]);
     if (code == nullptr) {
         return kDeclined;
     }

@@ -128,6 +128,17 @@ int RunAppend(KelInterp *iPtr, KelCmdTpl &cmd, int argc, char **argv, bool eleme
                    : Kel_AppendCmd(nullptr, interp, argc, argv);
 }
 
+// Word i of the command as an expression or a script, as KelWordExpr and
+// KelWordScript find it (the command is running through its template).
+KelExprCode *WordExpr(KelInterp *iPtr, KelCmdTpl &cmd, char **argv, int i)
+{
+    KelWordTpl &word = cmd.words[i];
+    if (!word.isLiteral) {
+        return KelCachedExpr(iPtr, argv[i], false);
+    }
+    return KelCompiledLiteralExpr(word);
+}
+
 // expr arg ?arg ...?: one literal argument is compiled once.
 int RunExpr(KelInterp *iPtr, KelCmdTpl &cmd, int argc, char **argv)
 {
@@ -135,15 +146,7 @@ int RunExpr(KelInterp *iPtr, KelCmdTpl &cmd, int argc, char **argv)
     if (argc != 2 || !KelCompiling(iPtr)) {
         return Kel_ExprCmd(nullptr, interp, argc, argv);
     }
-    return KelExprStringOf(interp, KelWordExpr(interp, argv, 1, false), argv[1]);
-}
-
-// Word i of the command as an expression or a script, as KelWordExpr and
-// KelWordScript find it (the command is running through its template).
-KelExprCode *WordExpr(KelInterp *iPtr, KelCmdTpl &cmd, char **argv, int i)
-{
-    return cmd.words[i].isLiteral ? KelLiteralExpr(cmd.words[i])
-                                  : KelCachedExpr(iPtr, argv[i], false);
+    return KelExprStringOf(interp, WordExpr(iPtr, cmd, argv, 1), argv[1]);
 }
 
 int EvalWord(KelInterp *iPtr, KelCmdTpl &cmd, char **argv, int i)
@@ -158,6 +161,12 @@ int EvalWord(KelInterp *iPtr, KelCmdTpl &cmd, char **argv, int i)
         }
     }
     return script != nullptr ? KelEvalScript(interp, script, argv[i]) : Kel_Eval(interp, argv[i]);
+}
+
+// Whether word is the keyword (of if), tested on its first letter first.
+inline bool IsKeyword(const char *word, const char *keyword)
+{
+    return word[0] == keyword[0] && strcmp(word, keyword) == 0;
 }
 
 int MissingAfter(Kel_Interp *interp, const char *what, const char *word)
@@ -185,7 +194,7 @@ int RunIf(KelInterp *iPtr, KelCmdTpl &cmd, int argc, char **argv)
             return code;
         }
         i++;
-        if (i < argc && strcmp(argv[i], "then") == 0) {
+        if (i < argc && IsKeyword(argv[i], "then")) {
             i++;
         }
         if (i >= argc) {
@@ -198,12 +207,12 @@ int RunIf(KelInterp *iPtr, KelCmdTpl &cmd, int argc, char **argv)
         if (i >= argc) {
             return KEL_OK;
         }
-        if (strcmp(argv[i], "elseif") != 0) {
+        if (!IsKeyword(argv[i], "elseif")) {
             break;
         }
         i++;
     }
-    if (strcmp(argv[i], "else") == 0) {
+    if (IsKeyword(argv[i], "else")) {
         i++;
         if (i >= argc) {
             return MissingAfter(interp, "script following", "else");

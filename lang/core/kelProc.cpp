@@ -151,7 +151,19 @@ void SetFormal(Kel_Interp *interp, KelCallFrame *frame, int position, const char
     }
     int isNew;
     KelVar *var = KelCreateSlotLocal(iPtr, frame, slot, &isNew);
-    if (!isNew || KelSetPlainValue(iPtr, var, value) == nullptr) {
+    if (!isNew) {
+        Kel_SetVar(interp, name, value, 0);
+        return;
+    }
+    size_t length = iPtr->resultNumberLength;
+    if (iPtr->resultNumberKind == KELVAR_NUMBER_INT &&
+        strncmp(value, iPtr->resultNumberText, length) == 0 && value[length] == '\0') {
+        // The text of the integer an expression just made: it is made
+        // again from the number when first read.
+        KelSetNumberValue(iPtr, var, KELVAR_NUMBER_INT, iPtr->resultInt, 0.0);
+        return;
+    }
+    if (KelSetPlainValue(iPtr, var, value) == nullptr) {
         Kel_SetVar(interp, name, value, 0);
         return;
     }

@@ -158,6 +158,10 @@ const std::vector<std::string> kScripts = {
     "proc p {n} {global log; trace variable n r {lappend log}; if {$n} {return $n}}; "
     "set x [p 5]; proc q {n} {unset n; if 1 {return $n}}; catch {q 1} y; set z $errorInfo",
     "set x 1; if {$x} {return $x}; set y 2",
+    "if {$i} then {set x 1} else {set x 2}; if 0 {} elseif 1 then {set y 3} else {}; "
+    "catch {if 1 thenx {set z 4}} z; catch {if 0 {} elsex} r",
+    "proc p {a b} {upvar 0 a c; append c .; return [string length $a]:$a:$b:[info level 0]}; "
+    "set x [p [expr {3 * 5}] [expr {-7}]]; set y [p [expr {2}] 2]; set z [p [expr {0x10}] [expr {1.5}]]",
     // Loop bodies of one command.
     "set n 0; while {$n < 3} {incr n}; foreach v {a b} {lappend log $v$n}; "
     "for {set i 0} {$i < 2} {incr i} {check $i}; set x $n$i",
