@@ -64,14 +64,19 @@ int GetRangeIndex(Kel_Interp *interp, const char *word, int length, int *indexOu
 // empty needle never occurs.
 int Find(const char *needle, const char *haystack, bool last)
 {
-    size_t needleLength = strlen(needle);
-    size_t haystackLength = strlen(haystack);
-    if (needleLength == 0 || needleLength > haystackLength) {
+    if (needle[0] == '\0') {
         return -1;
     }
     if (!last) {
+        // The search stops at the first match, so the haystack's length is
+        // never needed (a needle longer than it is not found).
         const char *found = strstr(haystack, needle);
         return found == nullptr ? -1 : static_cast<int>(found - haystack);
+    }
+    size_t needleLength = strlen(needle);
+    size_t haystackLength = strlen(haystack);
+    if (needleLength > haystackLength) {
+        return -1;
     }
     for (size_t i = haystackLength - needleLength + 1; i-- > 0;) {
         if (haystack[i] == needle[0] && memcmp(haystack + i, needle, needleLength) == 0) {
@@ -79,6 +84,12 @@ int Find(const char *needle, const char *haystack, bool last)
         }
     }
     return -1;
+}
+
+// The length of a string of the language (never above the int range).
+inline int TextLength(const char *string)
+{
+    return static_cast<int>(strlen(string));
 }
 
 // The result becomes string with the ASCII letters of one case changed.
@@ -148,8 +159,9 @@ int Kel_StringCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
                          asTyped ? word : row->name, " ", row->usage, "\"", nullptr);
         return KEL_ERROR;
     }
+    // The string's length is measured only by the subcommands that need all
+    // of it: the string can be long, and a search or an index read less.
     const char *string = argv[2];
-    auto length = static_cast<int>(strlen(string));
     switch (row->option) {
     case Option::kCompare: {
         int order = strcmp(argv[2], argv[3]);
@@ -165,18 +177,20 @@ int Kel_StringCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
         if (Kel_GetInt(interp, argv[3], &index) != KEL_OK) {
             return KEL_ERROR;
         }
-        if (index >= 0 && index < length) {
+        // index < the length: the string has no NUL among its first index + 1 bytes.
+        if (index >= 0 && strnlen(string, static_cast<size_t>(index) + 1) > static_cast<size_t>(index)) {
             KelSetResultBytes(interp, string + index, 1);
         }
         return KEL_OK;
     }
     case Option::kLength:
-        KelSetIntResult(interp, length);
+        KelSetIntResult(interp, TextLength(string));
         return KEL_OK;
     case Option::kMatch:
         Kel_SetResult(interp, Kel_StringMatch(argv[3], argv[2]) ? "1" : "0", KEL_STATIC);
         return KEL_OK;
     case Option::kRange: {
+        const int length = TextLength(string);
         int first;
         int last;
         if (GetRangeIndex(interp, argv[3], length, &first) != KEL_OK ||
@@ -205,6 +219,7 @@ int Kel_StringCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
              row->option != Option::kTrimleft);
         return KEL_OK;
     case Option::kWordend: {
+        const int length = TextLength(string);
         int index;
         if (Kel_GetInt(interp, argv[3], &index) != KEL_OK) {
             return KEL_ERROR;
@@ -224,6 +239,7 @@ int Kel_StringCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
         return KEL_OK;
     }
     case Option::kWordstart: {
+        const int length = TextLength(string);
         int index;
         if (Kel_GetInt(interp, argv[3], &index) != KEL_OK) {
             return KEL_ERROR;
