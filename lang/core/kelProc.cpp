@@ -237,8 +237,15 @@ int InvokeProcedure(ClientData clientData, Kel_Interp *interp, int argc, char **
     proc->refCount++;
     int code = BindArguments(interp, &frame, proc, argc, argv);
     if (code == KEL_OK) {
-        code = proc->body != nullptr ? KelEvalScript(interp, proc->body, proc->bodyText)
-                                     : Kel_Eval(interp, proc->bodyText);
+        if (proc->body != nullptr) {
+            // As KelEvalScript, without holding the body: the call holds
+            // the procedure, which holds its body.
+            int flags = iPtr->nextEvalFlags;
+            iPtr->nextEvalFlags = 0;
+            code = KelExecute(iPtr, proc->body, proc->bodyText, flags);
+        } else {
+            code = Kel_Eval(interp, proc->bodyText);
+        }
         if (code == KEL_RETURN) {
             code = KelUpdateReturnInfo(iPtr);
         } else if (code == KEL_ERROR) {

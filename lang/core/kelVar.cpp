@@ -434,6 +434,11 @@ void ReserveValue(KelInterp *iPtr, KelVar *var, size_t needed)
             header->list = nullptr;
             return;
         }
+    } else if (var->valueSize == 0 && needed < kMinValueSize) {
+        // A new text in the smallest block.
+        var->value.string = NewValueBlock(iPtr, kMinValueSize);
+        var->valueSize = kMinValueSize;
+        return;
     }
     // Held by others too: the text moves to a block of its own size, or
     // grows as usual.
