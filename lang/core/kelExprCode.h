@@ -86,6 +86,8 @@ struct KelExprCode {
     // The direct evaluation of a numeric root (NULL when there is none),
     // its steps and the deepest stack it needs.
     KelFastOp *fast;
+    // The steps are PushVar, a binary step with its own operand, End.
+    bool pair;
     int maxDepth; // the deepest evaluator call the text needs
     int refCount;
     KelArena *arena;

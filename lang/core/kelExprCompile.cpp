@@ -515,11 +515,15 @@ KelExprCode *KelCompileExpr(const char *text, size_t length)
     auto *code = static_cast<KelExprCode *>(arena->Allocate(sizeof(KelExprCode)));
     code->root = root;
     code->fast = nullptr;
+    code->pair = false;
     FastBuilder fast;
     if (root->numeric && fast.Add(root)) {
         fast.Finish();
         code->fast = arena->Array<KelFastOp>(fast.ops().size());
         std::copy(fast.ops().begin(), fast.ops().end(), code->fast);
+        const KelFastOp *ops = code->fast;
+        code->pair = fast.ops().size() == 3 && ops[0].code == KelFastOp::PushVar &&
+                     ops[1].code >= KelFastOp::BinaryInt && ops[1].code <= KelFastOp::BinaryVar;
     }
     code->maxDepth = compiler.maxDepth();
     code->refCount = 1;

@@ -359,6 +359,28 @@ inline bool NotedResult(KelInterp *iPtr, KelExprValue *value)
     return true;
 }
 
+// The direct evaluation of the commonest shape (see KelExprCode::pair): a
+// variable with an operator and a literal or a variable ($i < $n, $n - 1),
+// as FastEval evaluates its steps, without the loop and the stack.
+[[gnu::noinline]] bool FastPair(KelInterp *iPtr, const KelFastOp *ops, Number *value)
+{
+    const KelFastOp &op = ops[1];
+    Number operand;
+    if (!FastVariable(iPtr, *ops[0].part, value)) {
+        return false;
+    }
+    if (op.code == KelFastOp::BinaryInt) {
+        operand.type = KEL_EXPR_INT;
+        operand.intValue = op.value;
+    } else if (op.code == KelFastOp::BinaryDouble) {
+        operand.type = KEL_EXPR_DOUBLE;
+        operand.doubleValue = op.number;
+    } else if (!FastVariable(iPtr, *op.part, &operand)) {
+        return false;
+    }
+    return FastBinary(op.op, value, operand);
+}
+
 int ReadVariable(Run &run, const KelExprNode *node, KelExprValue *value)
 {
     if (node->part != nullptr && run.iPtr->noEvalDepth == 0) {
@@ -675,7 +697,8 @@ bool KelExprFastValue(Kel_Interp *interp, const KelExprCode *code, KelExprNumber
     auto *iPtr = reinterpret_cast<KelInterp *>(interp);
     if (code->fast == nullptr || iPtr->noEvalDepth != 0 ||
         kelExprDepth + code->maxDepth > KEL_EXPR_MAX_DEPTH ||
-        !(iPtr->flags & INTERP_MATH_READY) || !FastEval(iPtr, code->fast, number) ||
+        !(iPtr->flags & INTERP_MATH_READY) ||
+        !(code->pair ? FastPair(iPtr, code->fast, number) : FastEval(iPtr, code->fast, number)) ||
         (number->type == KEL_EXPR_DOUBLE && !std::isfinite(number->doubleValue))) {
         return false;
     }
