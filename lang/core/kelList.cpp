@@ -13,6 +13,11 @@
 
 namespace {
 
+// A quoting flag of KelElementSpace and KelMerge beside those of
+// Kel_ScanElement: the string has none of the characters the quoting treats
+// specially, so Kel_ConvertElement writes it as it stands.
+constexpr int kElementVerbatim = 0x100;
+
 // The white space that separates list elements: the C locale's, the same
 // six characters that end an unquoted element below.  (Two comparisons, not a
 // call into the C library for every character of every list read.)
@@ -379,7 +384,8 @@ int Kel_ScanElement(const char *string, int *flagsOut)
 size_t KelElementSpace(const char *string, size_t used, int *flagsOut)
 {
     size_t length;
-    int flags = ScanElement(string, &length);
+    bool verbatim;
+    int flags = ScanElement(string, &length, &verbatim) | (verbatim ? kElementVerbatim : 0);
     *flagsOut = flags;
     size_t space = 2 * length + 3;
     if (used + space > kelMaxLength) {
@@ -389,13 +395,21 @@ size_t KelElementSpace(const char *string, size_t used, int *flagsOut)
 }
 
 // Writes string as a list element at dst (NUL-terminated) by the flags of
-// Kel_ScanElement; returns the number of characters written.
+// Kel_ScanElement (or of KelElementSpace); returns the number of characters
+// written.
 int Kel_ConvertElement(const char *string, char *dst, int flags)
 {
     char *p = dst;
     if (string == nullptr || *string == '\0') {
         memcpy(dst, "{}", 3);
         return 2;
+    }
+    if (flags & kElementVerbatim) {
+        for (; *string != '\0'; string++) {
+            *p++ = *string;
+        }
+        *p = '\0';
+        return static_cast<int>(p - dst);
     }
     if ((flags & ELEMENT_USE_BRACES) && !(flags & ELEMENT_NO_BRACES)) {
         size_t length = strlen(string);
@@ -462,14 +476,12 @@ char *KelMerge(Kel_Interp *interp, int argc, const char *const argv[])
     int localFlags[kLocalFlags];
     int *flags = argc <= kLocalFlags ? localFlags
                                      : static_cast<int *>(Kel_Alloc(sizeof(int) * static_cast<size_t>(argc)));
-    // An element written as it stands is marked with a bit of its own.
-    constexpr int kVerbatim = 0x100;
     // Each element with its blank; the last blank becomes the NUL.
     size_t size = 1;
     for (int i = 0; i < argc; i++) {
         size_t length;
         bool verbatim;
-        flags[i] = ScanElement(argv[i], &length, &verbatim) | (verbatim ? kVerbatim : 0);
+        flags[i] = ScanElement(argv[i], &length, &verbatim) | (verbatim ? kElementVerbatim : 0);
         size += 2 * length + 3;
     }
     if (size > kelMaxLength + 1) {
@@ -495,7 +507,7 @@ char *KelMerge(Kel_Interp *interp, int argc, const char *const argv[])
     char *result = static_cast<char *>(Kel_Alloc(size));
     char *dst = result;
     for (int i = 0; i < argc; i++) {
-        if (flags[i] & kVerbatim) {
+        if (flags[i] & kElementVerbatim) {
             for (const char *p = argv[i]; *p != '\0'; p++) {
                 *dst++ = *p;
             }

@@ -141,16 +141,20 @@ int Kel_JoinCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
             Kel_DStringFree(&joined);
             return JoinSplit(interp, list, separator, separatorLength);
         }
+        KelDStringReserve(&joined, static_cast<size_t>(joined.length) + more);
+        char *dst = joined.text + joined.length;
         if (i > 0) {
-            Kel_DStringAppend(&joined, separator, static_cast<int>(separatorLength));
+            memcpy(dst, separator, separatorLength);
+            dst += separatorLength;
         }
         if (element.braced) {
-            Kel_DStringAppend(&joined, element.body, element.size);
+            memcpy(dst, element.body, size);
+            dst += size;
+            *dst = '\0';
         } else {
-            KelDStringReserve(&joined, static_cast<size_t>(joined.length) + size);
-            char *end = KelCopyAndCollapse(element.size, element.body, joined.text + joined.length);
-            joined.length = static_cast<int>(end - joined.text);
+            dst = KelCopyAndCollapse(element.size, element.body, dst);
         }
+        joined.length = static_cast<int>(dst - joined.text);
     }
     Kel_DStringResult(interp, &joined);
     return KEL_OK;
