@@ -3,6 +3,7 @@
 #include "kelInt.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -20,6 +21,7 @@ struct OptionRow {
     int minArgs;       // arguments after the subcommand
     int maxArgs;
     const char *usage; // after "string <name> "; the word ends are named as typed
+    size_t nameLength = std::char_traits<char>::length(name);
 };
 
 constexpr OptionRow kOptions[] = {
@@ -128,6 +130,21 @@ void Trim(Kel_Interp *interp, const char *string, const char *chars, bool left, 
     KelSetResultBytes(interp, start, static_cast<size_t>(end - start));
 }
 
+// The first row whose name word abbreviates to at least its shortest
+// form, as KelMatchAbbrev tells, or NULL.  The word is measured once and
+// compared with a row's name only when the lengths allow a match.
+const OptionRow *FindOption(const char *word)
+{
+    const size_t length = strlen(word);
+    for (const OptionRow &candidate : kOptions) {
+        if (word[0] == candidate.name[0] && length >= static_cast<size_t>(candidate.minLength) &&
+            length <= candidate.nameLength && memcmp(word, candidate.name, length) == 0) {
+            return &candidate;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 extern "C" {
@@ -139,13 +156,7 @@ int Kel_StringCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
         return KelWrongNumArgs(interp, argv[0], "option arg ?arg ...?");
     }
     const char *word = argv[1];
-    const OptionRow *row = nullptr;
-    for (const OptionRow &candidate : kOptions) {
-        if (KelMatchAbbrev(word, candidate.name, candidate.minLength)) {
-            row = &candidate;
-            break;
-        }
-    }
+    const OptionRow *row = FindOption(word);
     if (row == nullptr) {
         return KelBadOption(interp, "option", word,
                             "should be compare, first, index, last, length, match, "
