@@ -118,6 +118,20 @@ TEST(NumberText, FormatDoubleWritesWhatPrintfWrites)
         values.push_back(value);
         values.push_back(static_cast<double>(static_cast<int64_t>(random() % 2000000) - 1000000) /
                          static_cast<double>(1 + random() % 1000));
+        // Moderate magnitudes, written by integer arithmetic: any value
+        // from 1e-6 to 1e18, quotients, and halves, quarters and eighths
+        // of large integers (ties at the last digit).
+        values.push_back(std::pow(10.0, -6.0 + 24.0 * static_cast<double>(random() % 1000000) / 1e6));
+        values.push_back(static_cast<double>(random() % 100000) / 7.0);
+        values.push_back(static_cast<double>(random() >> 11) / static_cast<double>(1 << (random() % 4)));
+    }
+    for (int k = -6; k <= 18; k++) {
+        double power = std::pow(10.0, k);
+        for (double near : {power, std::nextafter(power, 0.0), std::nextafter(power, 1e300),
+                            power * 0.999999995, power * 9.9999999999999995}) {
+            values.push_back(near);
+            values.push_back(-near);
+        }
     }
     for (double value : values) {
         for (int precision = 1; precision <= 17; precision++) {
