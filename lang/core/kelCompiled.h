@@ -127,6 +127,9 @@ int KelReturnValue(KelInterp *iPtr, const char *value);
 // no-evaluation counter.
 constexpr int kDeclinedRun = -1000;
 int KelEvalReturnScript(KelInterp *iPtr, KelScript *script, const char *base);
+// KelNoteResultNumber of a text of length characters.
+void KelNoteResultNumberText(KelInterp *iPtr, const char *text, size_t length, int kind,
+                             int32_t intValue, double doubleValue);
 // Which built-in command proc is, for KelRunIntrinsic.
 KelIntrinsic KelIntrinsicOf(Kel_CmdProc *proc);
 // The variable that the command's second word (a literal scalar name)

@@ -187,8 +187,18 @@ int EvalNestedExpr(KelInterp *iPtr, const KelPart &part, const char *base, int f
     // What EvalNested does with the result.
     if (pv != nullptr) {
         char buffer[KEL_DOUBLE_SPACE];
-        const char *valueText = inResult ? iPtr->result : KelExprValueText(interp, value, buffer);
-        if (!Append(iPtr, pv, valueText, strlen(valueText))) {
+        const char *valueText = buffer;
+        size_t length;
+        if (!inResult && value->type == KEL_EXPR_INT) {
+            // What KelExprValueText makes of an integer, with its length.
+            length = static_cast<size_t>(KelFormatInt(value->intValue, buffer));
+            KelNoteResultNumberText(iPtr, buffer, length, KELVAR_NUMBER_INT, value->intValue,
+                                    0.0);
+        } else {
+            valueText = inResult ? iPtr->result : KelExprValueText(interp, value, buffer);
+            length = strlen(valueText);
+        }
+        if (!Append(iPtr, pv, valueText, length)) {
             *stop = base + part.end;
             return KEL_ERROR;
         }
@@ -987,11 +997,19 @@ int KelEvalReturnScript(KelInterp *iPtr, KelScript *script, const char *base)
     int oldCount = iPtr->commandCount;
     iPtr->nestingLevel++;
     iPtr->flags &= ~(INTERP_ERROR_STARTED | INTERP_ERRORCODE_GIVEN);
-    const char *value = cmd.wordCount < 2 ? nullptr
-                        : var != nullptr  ? KelVarText(var)
-                                          : LiteralText(cmd.words[1]);
     iPtr->commandCount++;
-    int code = AfterCall(iPtr, KelReturnValue(iPtr, value));
+    int code;
+    if (var != nullptr && (var->flags & KELVAR_TEXT_PENDING) &&
+        var->numberKind == KELVAR_NUMBER_INT) {
+        // The integer's text is made in the result, not in the variable.
+        code = KelReturnValue(iPtr, nullptr);
+        KelSetIntResult(Pub(iPtr), var->intValue);
+    } else {
+        code = KelReturnValue(iPtr, cmd.wordCount < 2 ? nullptr
+                                    : var != nullptr  ? KelVarText(var)
+                                                      : LiteralText(cmd.words[1]));
+    }
+    code = AfterCall(iPtr, code);
     code = code != KEL_OK ? FinishRun(iPtr, script, base, 0, code, oldCount, base + cmd.start,
                                       base + cmd.end, "")
                           : FinishRun(iPtr, script, base, 0, code, oldCount,

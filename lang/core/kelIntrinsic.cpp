@@ -312,7 +312,12 @@ void KelKeepResultNumber(const KelInterp *iPtr, KelVar *var)
 void KelNoteResultNumber(KelInterp *iPtr, const char *text, int kind, int32_t intValue,
                          double doubleValue)
 {
-    size_t length = strlen(text);
+    KelNoteResultNumberText(iPtr, text, strlen(text), kind, intValue, doubleValue);
+}
+
+void KelNoteResultNumberText(KelInterp *iPtr, const char *text, size_t length, int kind,
+                             int32_t intValue, double doubleValue)
+{
     if (length >= sizeof(iPtr->resultNumberText)) {
         iPtr->resultNumberKind = KELVAR_NUMBER_NONE;
         return;

@@ -162,6 +162,8 @@ const std::vector<std::string> kScripts = {
     "catch {if 1 thenx {set z 4}} z; catch {if 0 {} elsex} r",
     "proc p {a b} {upvar 0 a c; append c .; return [string length $a]:$a:$b:[info level 0]}; "
     "set x [p [expr {3 * 5}] [expr {-7}]]; set y [p [expr {2}] 2]; set z [p [expr {0x10}] [expr {1.5}]]",
+    "set x [list [expr {7 * 6}] [expr {-0x10}] [expr {2147483647 + 1}] [expr {1.5 * 2}]]; "
+    "set y [string length [expr {12}]]; proc p {v} {return $v}; set z [p [expr {5 - 9}]]",
     // Loop bodies of one command.
     "set n 0; while {$n < 3} {incr n}; foreach v {a b} {lappend log $v$n}; "
     "for {set i 0} {$i < 2} {incr i} {check $i}; set x $n$i",
