@@ -180,10 +180,11 @@ int SortItems(SortItem *items, size_t size)
     int direction = sorter.decreasing ? -1 : 1;
     switch (sorter.mode) {
     case SortMode::kAscii: {
-        auto compare = [direction](SortItem &a, SortItem &b) {
-            return direction * Sign(strcmp(a.text, b.text));
+        // Texts are totally ordered, so any stable sort gives the one order.
+        auto before = [direction](const SortItem &a, const SortItem &b) {
+            return direction * Sign(strcmp(a.text, b.text)) < 0;
         };
-        kel::MergeSort(items, scratch, size, compare);
+        std::stable_sort(items, items + size, before);
         return KEL_OK;
     }
     case SortMode::kInteger:
