@@ -69,9 +69,14 @@ ShellResult ShellRun::Run() const
     close(out[1]);
     close(err[1]);
     signal(SIGPIPE, SIG_IGN);
-    // The input is small enough for the pipe, so it goes in one write.
+    // The input is small enough for the pipe, so it goes in one write.  A
+    // shell that never reads its input (it runs a script file) may have
+    // ended and closed the pipe already: then the write finds no reader.
     if (inputFd < 0 && !input.empty()) {
-        EXPECT_EQ(write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+        ssize_t written = write(in[1], input.data(), input.size());
+        if (written >= 0 || errno != EPIPE) {
+            EXPECT_EQ(written, static_cast<ssize_t>(input.size()));
+        }
     }
     close(in[1]);
     ShellResult result;
