@@ -312,14 +312,16 @@ char *KelCopyAndCollapse(int count, const char *src, char *dst)
 // and the element texts, freed by the caller with one Kel_Free.
 int Kel_SplitList(Kel_Interp *interp, const char *list, int *argcOut, char ***argvOut)
 {
-    size_t slots = 1;
-    size_t length = 0;
-    for (const char *p = list; *p != '\0'; p++, length++) {
-        if (IsSpace(*p)) {
-            slots++;
-        }
+    // White space separates the elements, so there is at most one element
+    // more than white-space characters; one slot more holds the NULL.  The
+    // count runs over a known length without branches, so that the compiler
+    // can take many characters at a time.
+    size_t length = strlen(list);
+    size_t slots = 2;
+    for (size_t i = 0; i < length; i++) {
+        auto c = static_cast<unsigned char>(list[i]);
+        slots += static_cast<size_t>((c == ' ') | (static_cast<unsigned char>(c - '\t') < 5));
     }
-    slots++;
     if (!KelLengthFits(length)) {
         if (interp != nullptr) {
             KelLengthError(interp);
