@@ -11,6 +11,8 @@
 #include "kelInt.h"
 
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <langinfo.h>
@@ -21,6 +23,13 @@ namespace {
 inline bool IsSpace(unsigned char c)
 {
     return c < 0x80 ? c == ' ' || (c >= '\t' && c <= '\r') : isspace(c) != 0;
+}
+
+// Whether c ends a string field: the input's end or a blank.
+inline bool EndsString(unsigned char c)
+{
+    constexpr uint64_t kEnds = UINT64_C(1) | UINT64_C(1) << ' ' | UINT64_C(0x3e00); // NUL, \t to \r
+    return c <= ' ' ? ((kEnds >> c) & 1) != 0 : c >= 0x80 && isspace(c) != 0;
 }
 
 inline bool IsDigit(unsigned char c)
@@ -259,7 +268,7 @@ Step Reader::String(int width, bool suppress)
         return Step::InputEnded;
     }
     const unsigned char *start = p_;
-    while (*p_ != '\0' && !IsSpace(*p_) && (width < 0 || p_ - start < width)) {
+    for (int left = width; left != 0 && !EndsString(*p_); left -= left > 0 ? 1 : 0) {
         p_++;
     }
     return StoreText(start, suppress);
@@ -342,20 +351,24 @@ Step Reader::Integer(int width, int base, bool isSigned, bool suppress)
     }
     uint64_t magnitude = 0;
     bool overflow = false;
+    const unsigned char *digits = p_;
     for (int digit; width != 0 && (digit = DigitValue(*p_, base)) >= 0; p_++) {
         uint64_t next;
-        if (overflow || __builtin_mul_overflow(magnitude, static_cast<uint64_t>(base), &next) ||
-            __builtin_add_overflow(next, static_cast<uint64_t>(digit), &next)) {
+        if (magnitude >> 59 == 0) {
+            // Below 2^59, a digit of base 16 at most cannot pass 64 bits.
+            magnitude = magnitude * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
+        } else if (overflow ||
+                   __builtin_mul_overflow(magnitude, static_cast<uint64_t>(base), &next) ||
+                   __builtin_add_overflow(next, static_cast<uint64_t>(digit), &next)) {
             overflow = true; // the value saturates
         } else {
             magnitude = next;
         }
-        anyDigit = true;
         if (width > 0) {
             width--;
         }
     }
-    if (!anyDigit) {
+    if (!anyDigit && p_ == digits) {
         return Step::NoMatch;
     }
     uint64_t bits;
@@ -433,8 +446,19 @@ Step Reader::Float(bool suppress)
             break;
         }
     }
-    char *end;
-    double value = KelStrtod(reinterpret_cast<const char *>(p_), &end);
+    // The characters taken hold a decimal number, and strtod reads no
+    // further than them: std::from_chars reads it as strtod does when the
+    // value is normal, strtod itself reads the rest.
+    const auto *text = reinterpret_cast<const char *>(p_);
+    double value;
+    std::from_chars_result read = std::from_chars(text + (*text == '+' ? 1 : 0),
+                                                  reinterpret_cast<const char *>(q), value);
+    const char *end = read.ptr;
+    if (read.ec != std::errc() || !std::isnormal(value)) {
+        char *stopped;
+        value = KelStrtod(text, &stopped);
+        end = stopped;
+    }
     const auto *converted = reinterpret_cast<const unsigned char *>(end);
     if (converted == p_) {
         return Step::NoMatch;
