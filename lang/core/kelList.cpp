@@ -112,6 +112,23 @@ int ScanElement(const char *string, size_t *lengthOut, bool *verbatimOut = nullp
     return flags;
 }
 
+// Whether string (not NULL) is a non-empty text with none of the characters
+// the quoting looks at, found by one table test per character; then
+// ScanElement would give no flags and call it verbatim, and *lengthOut
+// receives its length.
+inline bool IsVerbatim(const char *string, size_t *lengthOut)
+{
+    const char *p = string;
+    while (!KelEndsListRun(*p, kEndsScanRun | kEndsConvertRun)) {
+        p++;
+    }
+    if (*p != '\0' || p == string) {
+        return false;
+    }
+    *lengthOut = static_cast<size_t>(p - string);
+    return true;
+}
+
 // The length of what Kel_ConvertElement writes for string (of length
 // bytes) with flags: for texts too large for the quick estimate.
 size_t QuotedLength(const char *string, size_t length, int flags)
@@ -387,7 +404,9 @@ size_t KelElementSpace(const char *string, size_t used, int *flagsOut)
 {
     size_t length;
     bool verbatim;
-    int flags = ScanElement(string, &length, &verbatim) | (verbatim ? kElementVerbatim : 0);
+    int flags = string != nullptr && IsVerbatim(string, &length)
+                    ? kElementVerbatim
+                    : ScanElement(string, &length, &verbatim) | (verbatim ? kElementVerbatim : 0);
     *flagsOut = flags;
     size_t space = 2 * length + 3;
     if (used + space > kelMaxLength) {
@@ -483,7 +502,9 @@ char *KelMerge(Kel_Interp *interp, int argc, const char *const argv[])
     for (int i = 0; i < argc; i++) {
         size_t length;
         bool verbatim;
-        flags[i] = ScanElement(argv[i], &length, &verbatim) | (verbatim ? kElementVerbatim : 0);
+        flags[i] = argv[i] != nullptr && IsVerbatim(argv[i], &length)
+                       ? kElementVerbatim
+                       : ScanElement(argv[i], &length, &verbatim) | (verbatim ? kElementVerbatim : 0);
         size += 2 * length + 3;
     }
     if (size > kelMaxLength + 1) {
