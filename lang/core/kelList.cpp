@@ -5,7 +5,6 @@
 // same strings back.  A quoted element is sized by the quick estimate of
 // Kel_ScanElement (2 x length + 2), and measured exactly only where the
 // estimate would pass the largest length of a string.
-#include "kelExpr.h"
 #include "kelListWalk.h"
 
 #include <cstdio>
@@ -282,17 +281,6 @@ done:
 }
 
 }  // namespace
-
-int KelGetListInt(Kel_Interp *interp, const char *word, int *valueOut)
-{
-    const char *end;
-    int32_t value;
-    if (ExprReadShortDecimal(word, &end, &value) && *end == '\0') {
-        *valueOut = value;
-        return KEL_OK;
-    }
-    return Kel_GetInt(interp, word, valueOut);
-}
 
 extern "C" {
 

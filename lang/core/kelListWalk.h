@@ -77,10 +77,25 @@ inline const char *KelSkipListSpace(const char *p)
     return p;
 }
 
-// Reads an integer as Kel_GetInt does (same value, same message); plain
-// short decimals, the most common indexes and numbers in lists, are read
-// without the general conversion.
-int KelGetListInt(Kel_Interp *interp, const char *word, int *valueOut);
+// Reads an integer as Kel_GetInt does (same value, same message).  A word
+// of one to nine decimal digits without a leading zero, the most common
+// index and number in lists, is read here: Kel_GetInt reads it as the same
+// decimal number.
+inline int KelGetListInt(Kel_Interp *interp, const char *word, int *valueOut)
+{
+    if (*word >= '1' && *word <= '9') {
+        int value = *word - '0';
+        const char *p = word + 1;
+        for (; *p >= '0' && *p <= '9' && p - word < 9; p++) {
+            value = value * 10 + (*p - '0');
+        }
+        if (*p == '\0') {
+            *valueOut = value;
+            return KEL_OK;
+        }
+    }
+    return Kel_GetInt(interp, word, valueOut);
+}
 
 // One element as it stands in the list text.
 struct KelListElement {
