@@ -147,7 +147,7 @@ int Kel_JoinCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
             memcpy(dst, separator, separatorLength);
             dst += separatorLength;
         }
-        if (element.braced) {
+        if (element.literal) {
             memcpy(dst, element.body, size);
             dst += size;
             *dst = '\0';
@@ -185,7 +185,7 @@ int Kel_LlengthCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
     return KEL_OK;
 }
 
-// lindex list index: a braced element verbatim, any other decoded; an index
+// lindex list index: a literal element as it stands, any other decoded; an index
 // outside the list gives an empty result.
 int Kel_LindexCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
 {
@@ -213,9 +213,9 @@ int Kel_LindexCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
         }
         const char *body;
         int size;
-        bool braced;
-        KelIndexedElement(list, argv[1], toEnd ? list->count - 1 : wanted, &body, &size, &braced);
-        if (braced) {
+        bool literal;
+        KelIndexedElement(list, argv[1], toEnd ? list->count - 1 : wanted, &body, &size, &literal);
+        if (literal) {
             KelSetResultBytes(interp, body, static_cast<size_t>(size));
         } else {
             SetCollapsedResult(interp, body, size);
@@ -240,7 +240,7 @@ int Kel_LindexCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
     if (!found) {
         return KEL_OK;
     }
-    if (element.braced) {
+    if (element.literal) {
         KelSetResultBytes(interp, element.body, static_cast<size_t>(element.size));
     } else {
         SetCollapsedResult(interp, element.body, element.size);

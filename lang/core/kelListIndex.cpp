@@ -38,7 +38,7 @@ KelListIndex *MakeIndex(const char *text)
             break;
         }
         uint32_t size = static_cast<uint32_t>(element.size);
-        if (element.braced) {
+        if (element.literal) {
             size |= 0x80000000u;
         }
         elements.push_back({static_cast<uint32_t>(element.body - text), size});

@@ -23,7 +23,7 @@
 struct KelListIndex {
     struct Element {
         uint32_t body;  // offset of the element's own text
-        uint32_t size;  // its length; the top bit: written in braces
+        uint32_t size;  // its length; the top bit: taken as it stands (see KelListElement)
     };
     size_t count;       // elements before the end, or before the bad one
     size_t badAt;       // offset where the walk meets a bad element; SIZE_MAX when none
@@ -36,12 +36,12 @@ KelListIndex *KelArgListIndex(Kel_Interp *interp, char **argv, int index);
 
 // Element i (below count) of the indexed list text as the walker gives it.
 inline void KelIndexedElement(const KelListIndex *list, const char *text, size_t i,
-                              const char **bodyOut, int *sizeOut, bool *bracedOut)
+                              const char **bodyOut, int *sizeOut, bool *literalOut)
 {
     const KelListIndex::Element &e = list->elements[i];
     *bodyOut = text + e.body;
     *sizeOut = static_cast<int>(e.size & 0x7FFFFFFFu);
-    *bracedOut = (e.size & 0x80000000u) != 0;
+    *literalOut = (e.size & 0x80000000u) != 0;
 }
 
 // Bytes held by the indexes of every interpreter now (for tests of their bound).

@@ -102,7 +102,7 @@ struct KelListElement {
     const char *start; // first character, an opening brace or quote included
     const char *body;  // first character of the element's own text
     int size;          // length of that text, a closing brace or quote excluded
-    bool braced;       // written in braces: the text is taken literally
+    bool literal;      // taken as it stands: written in braces, or without backslashes
     const char *end;   // just past the element, its closing brace or quote included
 };
 
@@ -122,7 +122,7 @@ public:
         if (const char *end = KelPlainElementEnd(next_)) {
             element->body = next_;
             element->size = static_cast<int>(end - next_);
-            element->braced = false;
+            element->literal = true;
             element->end = end;
             next_ = KelSkipListSpace(end);
             return 1;
@@ -132,7 +132,7 @@ public:
             KEL_OK) {
             return -1;
         }
-        element->braced = braced != 0;
+        element->literal = braced != 0;
         const char *end = element->body + element->size;
         if (*end != '\0' && !IsSpace(*end)) {
             end++; // the closing brace or quote
