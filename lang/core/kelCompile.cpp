@@ -159,6 +159,15 @@ KelScript *KelCompiler::Script(const char *start, bool bracketEnd, bool *fails)
                              (word.partCount == 1 && word.parts[0].kind == KelPartKind::Var &&
                               word.parts[0].index == nullptr);
         }
+        cmd.simpleWords = cmd.wordCount > 0 && cmd.words[0].isLiteral;
+        for (uint32_t w = 1; w < cmd.wordCount && cmd.simpleWords; w++) {
+            const KelWordTpl &word = cmd.words[w];
+            for (uint32_t p = 0; p < word.partCount && cmd.simpleWords; p++) {
+                const KelPart &part = word.parts[p];
+                cmd.simpleWords = part.kind == KelPartKind::Text ||
+                                  (part.kind == KelPartKind::Var && part.index == nullptr);
+            }
+        }
     }
     Leave();
     return script;

@@ -92,6 +92,7 @@ struct KelCmdTpl {
     uint8_t sharedWords;    // the command found takes shared words (KelTakesSharedWords)
     uint8_t setOfExpr;      // the words are those of set name [expr {...}]
     uint8_t plainWords;     // a literal name, and literal words or scalar references
+    uint8_t simpleWords;    // a literal name, and words of texts and scalar references
     // The second word as a variable name: 0 not known yet, 1 a literal
     // scalar name, -1 anything else; and where its variable was found.
     int8_t plainName;

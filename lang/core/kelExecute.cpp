@@ -56,7 +56,8 @@ int EvalNested(KelInterp *iPtr, const KelPart &part, const char *base, int flags
                KelParseValue *pv, const char **stop)
 {
     iPtr->nextEvalFlags = 0;
-    int code = KelExecute(iPtr, part.script, base, (part.plainFlags ? 0 : flags) | KEL_EVAL_BRACKET_END);
+    int code = KelExecuteNested(iPtr, part.script, base,
+                                (part.plainFlags ? 0 : flags) | KEL_EVAL_BRACKET_END);
     if (code != KEL_OK) {
         const char *end = iPtr->parseEnd;
         *stop = *end == ']' ? end + 1 : end;
@@ -665,15 +666,48 @@ inline int AfterCommand(KelInterp *iPtr, CommandWords &words, int code)
 // The most words RunPlainCommand gathers.
 constexpr uint32_t kPlainWords = 6;
 
-// Runs a script of one command of plain words (KelCmdTpl::plainWords: the
-// caller checks), at most kPlainWords of them, whose command was found
-// before and takes shared words, as KelExecute would run it, step for
-// step, with a small word vector of its own: for loop bodies and branches
-// that are one command.
+// Appends the parts of a word of texts and scalar references
+// (KelCmdTpl::simpleWords) at *used in space (KEL_PARSE_SPACE bytes), and a
+// NUL; false, with nothing read that a script can see, when a variable
+// does not read plainly or the word would not fit.
+bool AppendPlainParts(KelInterp *iPtr, const KelWordTpl &word, char *space, size_t *used)
+{
+    size_t at = *used;
+    for (uint32_t i = 0; i < word.partCount; i++) {
+        const KelPart &part = word.parts[i];
+        const char *text = part.text;
+        size_t length = part.length;
+        if (part.kind == KelPartKind::Var) {
+            KelVar *var = KelCachedVar(iPtr, &part.var, part.text);
+            if (var == nullptr || !KelReadsPlainly(var)) {
+                return false;
+            }
+            text = KelVarText(var);
+            length = strlen(text);
+        }
+        if (length >= KEL_PARSE_SPACE - at) {
+            return false;
+        }
+        memcpy(space + at, text, length);
+        at += length;
+    }
+    space[at] = '\0';
+    *used = at + 1;
+    return true;
+}
+
+// Runs a script of one command of simple words (KelCmdTpl::simpleWords:
+// the caller checks), at most kPlainWords of them, each literal, a scalar
+// reference, or texts and scalar references (no nested command, no
+// element), whose command was found before and takes shared words, as
+// KelExecute would run it, step for step, with a small word vector of its
+// own: for loop bodies, branches and nested commands that are one command.
+// Every variable must read plainly, so gathering the words runs nothing.
 // kDeclined, with only the result emptied (as every run starts), when the
-// command is not known, a variable does not read plainly, or the run would
-// meet a limit, a deleted interpreter, command traces, recorded bounds or
-// the no-evaluation counter.
+// command is not known, a variable does not read plainly, a composed word
+// passes the small buffer, or the run would meet a limit, a deleted
+// interpreter, command traces, recorded bounds or the no-evaluation
+// counter.
 [[gnu::noinline]] int RunPlainCommand(KelInterp *iPtr, KelScript *script, const char *base,
                                       int flags, bool resultUnused)
 {
@@ -690,6 +724,8 @@ constexpr uint32_t kPlainWords = 6;
     char *argv[kPlainWords + 1];
     KelHeldText held[kPlainWords];
     uint64_t heldMask = 0;
+    char space[KEL_PARSE_SPACE];
+    size_t used = 0;
     for (uint32_t w = 0; w < wordCount; w++) {
         const KelWordTpl &word = cmd.words[w];
         if (IsLiteral(word)) {
@@ -697,6 +733,14 @@ constexpr uint32_t kPlainWords = 6;
             continue;
         }
         const KelPart &part = word.parts[0];
+        if (word.partCount != 1 || part.kind != KelPartKind::Var || part.index != nullptr) {
+            argv[w] = space + used;
+            if (!AppendPlainParts(iPtr, word, space, &used)) {
+                ReleaseHeldWords(heldMask, held);
+                return kDeclined;
+            }
+            continue;
+        }
         KelVar *var = KelCachedVar(iPtr, &part.var, part.text);
         if (var == nullptr || !KelReadsPlainly(var)) {
             ReleaseHeldWords(heldMask, held);
@@ -959,7 +1003,7 @@ int KelEvalScript(Kel_Interp *interp, KelScript *script, const char *base, bool 
     int flags = iPtr->nextEvalFlags;
     iPtr->nextEvalFlags = 0;
     script->refCount++;
-    int code = script->commandCount == 1 && script->commands[0].plainWords
+    int code = script->commandCount == 1 && script->commands[0].simpleWords
                    ? RunPlainCommand(iPtr, script, base, flags, resultUnused)
                    : kDeclined;
     if (code == kDeclined) {
@@ -967,6 +1011,17 @@ int KelEvalScript(Kel_Interp *interp, KelScript *script, const char *base, bool 
     }
     KelReleaseScript(script);
     return code;
+}
+
+int KelExecuteNested(KelInterp *iPtr, KelScript *script, const char *base, int flags)
+{
+    if (script->commandCount == 1 && script->commands[0].simpleWords) {
+        int code = RunPlainCommand(iPtr, script, base, flags, false);
+        if (code != kDeclined) {
+            return code;
+        }
+    }
+    return KelExecute(iPtr, script, base, flags);
 }
 
 int KelEvalReturnScript(KelInterp *iPtr, KelScript *script, const char *base)

@@ -105,6 +105,10 @@ void KelReleaseExpr(KelExprCode *code);
 // interpreter's cache when it has been seen before, else by parsing it.
 int KelExprEvaluate(Kel_Interp *interp, KelExprCode *code, const char *text, KelExprValue *value);
 
+// Runs a nested command's script as KelExecute does, a script of one
+// command of simple words through the executor's cheap path for it.
+int KelExecuteNested(KelInterp *iPtr, KelScript *script, const char *base, int flags);
+
 // A number as the direct evaluation keeps it.
 struct KelExprNumber {
     int type; // KEL_EXPR_INT or KEL_EXPR_DOUBLE

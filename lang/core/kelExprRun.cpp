@@ -428,7 +428,7 @@ int RunCommand(Run &run, const KelExprNode *node, KelExprValue *value)
     {
         AtDepth at(run, node);
         run.iPtr->nextEvalFlags = 0;
-        code = KelExecute(run.iPtr, node->script, run.base, KEL_EVAL_BRACKET_END);
+        code = KelExecuteNested(run.iPtr, node->script, run.base, KEL_EVAL_BRACKET_END);
     }
     if (code != KEL_OK) {
         return code;

@@ -243,6 +243,22 @@ const std::vector<std::string> kScripts = {
     "set x 1; catch {foreach a {q} {}} x; set y $errorInfo; catch {foreach x(1) {q} {}} z",
     "catch {gets nosuch} x; set y [fconfigure stdout -buffering]; catch {eof file99} z; "
     "set r [fconfigure stdout -buffering]",
+    // Nested commands and bodies of one command whose words are texts and
+    // variables, run again from the command found before.
+    "foreach w {p q p} {if {[info exists a($w)]} {incr a($w)} else {set a($w) 1}}; "
+    "set x [lsort [array names a]]; set y $a(p)",
+    "set y {}; foreach n {1 2 3 4} {if {[check $n$y] > 2} {lappend log $n}}; set r $n",
+    "foreach n {1 2 3} {lappend log [expr {[twice a$n] eq {}}]; "
+    "if {$n == 2} {proc twice {x} {return {}}}}",
+    "foreach n {1 2 3} {lappend x [string length a$n]; if {$n == 1} {rename string s; "
+    "proc string {args} {lappend ::log $args; return 0}}}; rename string {}; rename s string",
+    "proc unknown {args} {lappend ::log $args; return u}; foreach n {1 2} {lappend x "
+    "[nosuch a$n]; if {$n == 1} {proc nosuch {v} {return k$v}}}",
+    "set w q; foreach n {1 2 3} {set x [string length a$w$n]; if {$n == 1} "
+    "{trace variable w r {lappend log}}}",
+    "set y [string repeat ab 150]; foreach n {1 2} {lappend x [string length $n$y]}",
+    "foreach n {1 2} {lappend x [string length a$n$nosuch]}",
+    "foreach n {1 2 3} {set x [expr {[check x$n] + 1}]}",
 };
 
 TEST(CompiledScript, SameAsParsedForEveryPrefix)
