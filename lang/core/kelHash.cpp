@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -33,6 +34,38 @@ inline uint32_t HashString(const char *key, size_t *lengthOut = nullptr)
         *lengthOut = static_cast<size_t>(p - key);
     }
     return h;
+}
+
+// HashString of the length characters at key (which need no NUL after them).
+inline uint32_t HashChars(const char *key, size_t length)
+{
+    uint32_t h = 0;
+    for (size_t i = 0; i < length; i++) {
+        h = h * 9u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<signed char>(key[i])));
+    }
+    return h;
+}
+
+// Whether the string key stored is the length characters at key.  Compared
+// inline, as SameKey, since keys are mostly short.
+inline bool SameChars(const char *stored, const char *key, size_t length)
+{
+    for (size_t i = 0; i < length; i++) {
+        if (stored[i] != key[i]) {
+            return false;
+        }
+    }
+    return stored[length] == '\0';
+}
+
+// The entry of a table whose procedures are not the string ones (a deleted
+// table): found, or made, through them with a NUL-terminated copy of the key.
+[[gnu::noinline]] Kel_HashEntry *EntryOfCopy(Kel_HashTable *t, const char *key, size_t length,
+                                             int *newOut)
+{
+    std::string copy(key, length);
+    return newOut != nullptr ? Kel_CreateHashEntry(t, copy.c_str(), newOut)
+                             : Kel_FindHashEntry(t, copy.c_str());
 }
 
 // Whether two string keys are equal.  Keys are mostly short names, so they
@@ -96,6 +129,17 @@ Kel_HashEntry *StringKeyFind(Kel_HashTable *t, const char *key)
     return nullptr;
 }
 
+// A new entry of the string key of length characters at key, in bucket index.
+Kel_HashEntry *NewStringEntry(Kel_HashTable *t, const char *key, size_t length, int index)
+{
+    auto *e = static_cast<Kel_HashEntry *>(Kel_Alloc(EntrySize(length + 1)));
+    char *stored = reinterpret_cast<char *>(e) + offsetof(Kel_HashEntry, key);
+    memcpy(stored, key, length);
+    stored[length] = '\0';
+    LinkNewEntry(t, e, index);
+    return e;
+}
+
 Kel_HashEntry *StringKeyCreate(Kel_HashTable *t, const char *key, int *newOut)
 {
     size_t length;
@@ -106,12 +150,8 @@ Kel_HashEntry *StringKeyCreate(Kel_HashTable *t, const char *key, int *newOut)
             return e;
         }
     }
-    length++;
-    auto *e = static_cast<Kel_HashEntry *>(Kel_Alloc(EntrySize(length)));
-    memcpy(reinterpret_cast<char *>(e) + offsetof(Kel_HashEntry, key), key, length);
     *newOut = 1;
-    LinkNewEntry(t, e, index);
-    return e;
+    return NewStringEntry(t, key, length, index);
 }
 
 Kel_HashEntry *OneWordKeyFind(Kel_HashTable *t, const char *key)
@@ -360,3 +400,38 @@ char *Kel_HashStats(Kel_HashTable *t)
 }
 
 }  // extern "C"
+
+// The entry of a table of string keys whose key is the length characters at
+// key (which need no NUL after them), or NULL: what Kel_FindHashEntry gives
+// for those characters as a string.
+Kel_HashEntry *KelFindStringKey(Kel_HashTable *t, const char *key, size_t length)
+{
+    if (t->findProc != StringKeyFind) {
+        return EntryOfCopy(t, key, length, nullptr);
+    }
+    int index = static_cast<int>(HashChars(key, length) & static_cast<uint32_t>(t->mask));
+    for (Kel_HashEntry *e = t->bucketArray[index]; e != nullptr; e = e->next) {
+        if (SameChars(e->key.string, key, length)) {
+            return e;
+        }
+    }
+    return nullptr;
+}
+
+// Kel_CreateHashEntry of the length characters at key in a table of string
+// keys: the same entry, in the same place, as for those characters as a string.
+Kel_HashEntry *KelCreateStringKey(Kel_HashTable *t, const char *key, size_t length, int *newOut)
+{
+    if (t->createProc != StringKeyCreate) {
+        return EntryOfCopy(t, key, length, newOut);
+    }
+    int index = static_cast<int>(HashChars(key, length) & static_cast<uint32_t>(t->mask));
+    for (Kel_HashEntry *e = t->bucketArray[index]; e != nullptr; e = e->next) {
+        if (SameChars(e->key.string, key, length)) {
+            *newOut = 0;
+            return e;
+        }
+    }
+    *newOut = 1;
+    return NewStringEntry(t, key, length, index);
+}

@@ -299,6 +299,15 @@ static inline const char *KelVarText(KelVar *var)
 void KelDeleteVars(KelInterp *iPtr, Kel_HashTable *table);
 void KelFreeSpareVars(KelInterp *iPtr);
 KelVar *KelPlainScalar(KelInterp *iPtr, const char *name, bool *missing = nullptr);
+/* The element name names, made when missing, when setting it to a value of
+ * valueLength characters runs nothing (see kelVar.cpp); else NULL. */
+KelVar *KelPlainElementToSet(KelInterp *iPtr, const char *name, size_t valueLength);
+/* Unsets the element name names when that runs nothing; whether it did. */
+bool KelUnsetPlainElement(KelInterp *iPtr, const char *name);
+/* Kel_FindHashEntry and Kel_CreateHashEntry of a string key given as the
+ * length characters at key. */
+Kel_HashEntry *KelFindStringKey(Kel_HashTable *t, const char *key, size_t length);
+Kel_HashEntry *KelCreateStringKey(Kel_HashTable *t, const char *key, size_t length, int *newOut);
 const char *KelReplaceValue(KelInterp *iPtr, KelVar *var, const char *text);
 const char *KelSetPlainValue(KelInterp *iPtr, KelVar *var, const char *text);
 const char *KelSetPlainText(KelInterp *iPtr, KelVar *var, const char *text, size_t length);

@@ -937,6 +937,64 @@ KelVar *KelLookUpCachedVar(KelInterp *iPtr, KelVarCache *cache, const char *name
     return var;
 }
 
+namespace {
+
+// A variable name split as VarName splits it, without copying the index:
+// kind Element when it names an element, with the array name copied into
+// array and the index the indexLength characters at index; Long for an
+// element whose array name does not fit (the general calls then take it).
+struct SplitName {
+    enum Kind { Scalar, Element, Long } kind;
+    const char *index;
+    size_t indexLength;
+    char array[64];
+};
+
+void Split(const char *name, SplitName *out)
+{
+    out->kind = SplitName::Scalar;
+    const char *open = strchr(name, '(');
+    if (open == nullptr) {
+        return;
+    }
+    size_t length = strlen(name);
+    if (name[length - 1] != ')' || open == name + length - 1) {
+        return;
+    }
+    size_t arrayLength = static_cast<size_t>(open - name);
+    if (arrayLength >= sizeof(out->array)) {
+        out->kind = SplitName::Long;
+        return;
+    }
+    memcpy(out->array, name, arrayLength);
+    out->array[arrayLength] = '\0';
+    out->index = open + 1;
+    out->indexLength = length - arrayLength - 2;
+    out->kind = SplitName::Element;
+}
+
+// The array of the current frame named array (links followed) when it is
+// a defined array without traces; else NULL.
+KelVar *PlainArray(KelInterp *iPtr, const char *array)
+{
+    KelVar *var = KelLookupVar(iPtr, array);
+    if (var == nullptr || var->traces != nullptr ||
+        (var->flags & (KELVAR_UNDEFINED | KELVAR_ARRAY)) != KELVAR_ARRAY) {
+        return nullptr;
+    }
+    return var;
+}
+
+// Whether a variable reads and writes without running anything: a defined
+// scalar in a table, without traces.
+inline bool IsPlain(const KelVar *var)
+{
+    return var->traces == nullptr && var->entry != nullptr &&
+           !(var->flags & (KELVAR_UNDEFINED | KELVAR_ARRAY | KELVAR_LINK));
+}
+
+}  // namespace
+
 // The variable name (a scalar, or an element "array(index)" of an array
 // without traces) of the current frame, links followed, when it has a
 // value and no traces: then reading and writing it runs nothing else, and
@@ -946,15 +1004,17 @@ KelVar *KelLookUpCachedVar(KelInterp *iPtr, KelVarCache *cache, const char *name
 // nothing and fail.
 KelVar *KelPlainScalar(KelInterp *iPtr, const char *name, bool *missing)
 {
-    VarName parts(name, nullptr, KEL_PARSE_PART1);
-    if (parts.name2 != nullptr) {
-        // An element: of an array without traces, itself without traces.
-        KelVar *array = KelLookupVar(iPtr, parts.name1);
-        if (array == nullptr || array->traces != nullptr ||
-            (array->flags & (KELVAR_UNDEFINED | KELVAR_ARRAY)) != KELVAR_ARRAY) {
+    SplitName parts;
+    Split(name, &parts);
+    if (parts.kind == SplitName::Long) {
+        return nullptr;
+    }
+    if (parts.kind == SplitName::Element) {
+        KelVar *array = PlainArray(iPtr, parts.array);
+        if (array == nullptr) {
             return nullptr;
         }
-        Kel_HashEntry *e = Kel_FindHashEntry(array->value.table, parts.name2);
+        Kel_HashEntry *e = KelFindStringKey(array->value.table, parts.index, parts.indexLength);
         if (e == nullptr) {
             if (missing != nullptr) {
                 *missing = array->searches == nullptr;
@@ -962,18 +1022,74 @@ KelVar *KelPlainScalar(KelInterp *iPtr, const char *name, bool *missing)
             return nullptr;
         }
         auto *element = static_cast<KelVar *>(Kel_GetHashValue(e));
-        if (element->traces != nullptr || element->entry == nullptr ||
-            (element->flags & (KELVAR_UNDEFINED | KELVAR_ARRAY | KELVAR_LINK))) {
-            return nullptr;
-        }
-        return element;
+        return IsPlain(element) ? element : nullptr;
     }
     KelVar *var = KelLookupVar(iPtr, name);
-    if (var == nullptr || var->traces != nullptr || var->entry == nullptr ||
-        (var->flags & (KELVAR_UNDEFINED | KELVAR_ARRAY | KELVAR_LINK))) {
+    return var != nullptr && IsPlain(var) ? var : nullptr;
+}
+
+// The element that name names when setting it runs nothing: an element of
+// a defined array without traces or searches, which is either plain
+// (KelPlainScalar) or missing, in which case it is made (undefined), when a
+// value of valueLength characters fits.  NULL otherwise,
+// with nothing changed; the general calls then take the name.
+KelVar *KelPlainElementToSet(KelInterp *iPtr, const char *name, size_t valueLength)
+{
+    SplitName parts;
+    Split(name, &parts);
+    if (parts.kind != SplitName::Element || !KelLengthFits(valueLength)) {
         return nullptr;
     }
-    return var;
+    KelVar *array = PlainArray(iPtr, parts.array);
+    if (array == nullptr || array->searches != nullptr) {
+        return nullptr;
+    }
+    int isNew;
+    Kel_HashEntry *e =
+        KelCreateStringKey(array->value.table, parts.index, parts.indexLength, &isNew);
+    if (!isNew) {
+        auto *element = static_cast<KelVar *>(Kel_GetHashValue(e));
+        return IsPlain(element) ? element : nullptr;
+    }
+    KelVar *element = NewVariable(iPtr, e);
+    Kel_SetHashValue(e, element);
+    return element;
+}
+
+// Unsets the element that name names when that runs nothing: a plain
+// element (KelPlainScalar) of an array without searches.  Returns whether
+// it did; when not, nothing has changed.
+bool KelUnsetPlainElement(KelInterp *iPtr, const char *name)
+{
+    SplitName parts;
+    Split(name, &parts);
+    if (parts.kind != SplitName::Element) {
+        return false;
+    }
+    KelVar *array = PlainArray(iPtr, parts.array);
+    if (array == nullptr || array->searches != nullptr) {
+        return false;
+    }
+    Kel_HashEntry *e = KelFindStringKey(array->value.table, parts.index, parts.indexLength);
+    if (e == nullptr) {
+        return false;
+    }
+    auto *var = static_cast<KelVar *>(Kel_GetHashValue(e));
+    if (!IsPlain(var)) {
+        return false;
+    }
+    char *block = var->valueSize > 0 ? var->value.string : nullptr;
+    int size = var->valueSize;
+    var->valueSize = 0;
+    var->valueLength = 0;
+    var->value.string = nullptr;
+    var->flags = KELVAR_UNDEFINED;
+    var->searches = nullptr;
+    if (block != nullptr) {
+        ReleaseValueBlock(iPtr, block, size);
+    }
+    DiscardOne(iPtr, var);
+    return true;
 }
 
 // Replaces the value of a variable from KelPlainScalar with text, which

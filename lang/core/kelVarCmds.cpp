@@ -3,6 +3,8 @@
 // at the variable's text (no copy).
 #include "kelInt.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr int kVarFlags = KEL_LEAVE_ERR_MSG | KEL_PARSE_PART1;
@@ -48,6 +50,12 @@ int Kel_SetCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
         return PointResultAt(interp, Kel_GetVar2(interp, argv[1], nullptr, kVarFlags));
     }
     if (argc == 3) {
+        // An element whose setting runs nothing is found (or made) once.
+        auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+        size_t length = strlen(argv[2]);
+        if (KelVar *var = KelPlainElementToSet(iPtr, argv[1], length)) {
+            return PointResultAt(interp, KelSetPlainText(iPtr, var, argv[2], length));
+        }
         return PointResultAt(interp, Kel_SetVar2(interp, argv[1], nullptr, argv[2], kVarFlags));
     }
     return KelWrongNumArgs(interp, argv[0], "varName ?newValue?");
@@ -59,7 +67,11 @@ int Kel_UnsetCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
     if (argc < 2) {
         return KelWrongNumArgs(interp, argv[0], "varName ?varName ...?");
     }
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
     for (int i = 1; i < argc; i++) {
+        if (KelUnsetPlainElement(iPtr, argv[i])) {
+            continue;
+        }
         if (Kel_UnsetVar2(interp, argv[i], nullptr, kVarFlags) != KEL_OK) {
             return KEL_ERROR;
         }
