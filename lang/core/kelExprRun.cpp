@@ -436,7 +436,13 @@ int RunCommand(Run &run, const KelExprNode *node, KelExprValue *value)
     if (run.iPtr->noEvalDepth > 0) {
         SetInt(value, 0);
     } else if (!NotedResult(run.iPtr, value)) {
-        code = ExprStringToValue(run.interp, run.interp->result, value);
+        const char *result = run.interp->result;
+        if (result[0] >= '0' && result[0] <= '9' && result[1] == '\0') {
+            // One digit (a truth value, a count) reads as itself.
+            SetInt(value, result[0] - '0');
+        } else {
+            code = ExprStringToValue(run.interp, result, value);
+        }
     }
     if (code == KEL_OK) {
         Kel_ResetResult(run.interp);
