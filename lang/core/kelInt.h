@@ -155,6 +155,13 @@ typedef struct KelInterp {
        result, when no one reads that result (see KelRunIntrinsic); the
        result is empty then. */
     KelVar *owedResult;
+    /* The array name of the element name last looked up by the plain
+       element paths of kelVar.cpp, and the variable it was found as, valid
+       for the frame serial and variable epoch noted (serial 0: none). */
+    char elementArrayName[32];
+    uint64_t elementArraySerial;
+    uint64_t elementArrayEpoch;
+    KelVar *elementArray;
     /* The channel table entry the last channel name was found at, valid
        while kelChannelTablesEpoch is lastChannelEpoch. */
     Kel_HashTable *lastChannelTable;

@@ -939,15 +939,17 @@ KelVar *KelLookUpCachedVar(KelInterp *iPtr, KelVarCache *cache, const char *name
 
 namespace {
 
-// A variable name split as VarName splits it, without copying the index:
-// kind Element when it names an element, with the array name copied into
-// array and the index the indexLength characters at index; Long for an
-// element whose array name does not fit (the general calls then take it).
+// A variable name split as VarName splits it, without copying: kind
+// Element when it names an element, whose array name is the arrayLength
+// characters at name and whose index the indexLength characters at index;
+// Long for an element whose array name is too long for the interpreter's
+// remembered one (the general calls then take it).
 struct SplitName {
     enum Kind { Scalar, Element, Long } kind;
+    const char *name;
+    size_t arrayLength;
     const char *index;
     size_t indexLength;
-    char array[64];
 };
 
 void Split(const char *name, SplitName *out)
@@ -961,28 +963,59 @@ void Split(const char *name, SplitName *out)
     if (name[length - 1] != ')' || open == name + length - 1) {
         return;
     }
-    size_t arrayLength = static_cast<size_t>(open - name);
-    if (arrayLength >= sizeof(out->array)) {
+    out->name = name;
+    out->arrayLength = static_cast<size_t>(open - name);
+    if (out->arrayLength >= sizeof(KelInterp::elementArrayName)) {
         out->kind = SplitName::Long;
         return;
     }
-    memcpy(out->array, name, arrayLength);
-    out->array[arrayLength] = '\0';
     out->index = open + 1;
-    out->indexLength = length - arrayLength - 2;
+    out->indexLength = length - out->arrayLength - 2;
     out->kind = SplitName::Element;
 }
 
-// The array of the current frame named array (links followed) when it is
-// a defined array without traces; else NULL.
-KelVar *PlainArray(KelInterp *iPtr, const char *array)
+// var when it is a defined array without traces; else NULL.
+inline KelVar *PlainArrayOf(KelVar *var)
 {
-    KelVar *var = KelLookupVar(iPtr, array);
     if (var == nullptr || var->traces != nullptr ||
         (var->flags & (KELVAR_UNDEFINED | KELVAR_ARRAY)) != KELVAR_ARRAY) {
         return nullptr;
     }
     return var;
+}
+
+// The array of the current frame that the element name parts names (links
+// followed) when it is a defined array without traces; else NULL.  Outside
+// frames with slots the array is found through a cache kept with the
+// interpreter for the array name used last.  A frame with slots is looked
+// up directly (cheap there): a slot remembered by the interpreter could
+// outlive its slot map and meet another map at the same address.
+KelVar *PlainArray(KelInterp *iPtr, const SplitName &parts)
+{
+    KelCallFrame *frame = iPtr->variableFrame;
+    if (frame != nullptr && frame->slotMap != nullptr) {
+        KelTextCopy name(parts.name, parts.arrayLength);
+        return PlainArrayOf(KelLookupVar(iPtr, name.get()));
+    }
+    char *known = iPtr->elementArrayName;
+    size_t length = parts.arrayLength;
+    if (known[length] != '\0' || memcmp(known, parts.name, length) != 0) {
+        memcpy(known, parts.name, length);
+        known[length] = '\0';
+        iPtr->elementArraySerial = 0;
+    }
+    uint64_t serial = frame != nullptr ? frame->serial : iPtr->serial;
+    uint64_t epoch = frame != nullptr ? iPtr->localsEpoch : iPtr->globalsEpoch;
+    if (iPtr->elementArraySerial == serial && iPtr->elementArrayEpoch == epoch) {
+        return PlainArrayOf(iPtr->elementArray);
+    }
+    KelVar *var = KelLookupVar(iPtr, known);
+    if (var != nullptr) {
+        iPtr->elementArraySerial = serial;
+        iPtr->elementArrayEpoch = epoch;
+        iPtr->elementArray = var;
+    }
+    return PlainArrayOf(var);
 }
 
 // Whether a variable reads and writes without running anything: a defined
@@ -1010,7 +1043,7 @@ KelVar *KelPlainScalar(KelInterp *iPtr, const char *name, bool *missing)
         return nullptr;
     }
     if (parts.kind == SplitName::Element) {
-        KelVar *array = PlainArray(iPtr, parts.array);
+        KelVar *array = PlainArray(iPtr, parts);
         if (array == nullptr) {
             return nullptr;
         }
@@ -1040,7 +1073,7 @@ KelVar *KelPlainElementToSet(KelInterp *iPtr, const char *name, size_t valueLeng
     if (parts.kind != SplitName::Element || !KelLengthFits(valueLength)) {
         return nullptr;
     }
-    KelVar *array = PlainArray(iPtr, parts.array);
+    KelVar *array = PlainArray(iPtr, parts);
     if (array == nullptr || array->searches != nullptr) {
         return nullptr;
     }
@@ -1066,7 +1099,7 @@ bool KelUnsetPlainElement(KelInterp *iPtr, const char *name)
     if (parts.kind != SplitName::Element) {
         return false;
     }
-    KelVar *array = PlainArray(iPtr, parts.array);
+    KelVar *array = PlainArray(iPtr, parts);
     if (array == nullptr || array->searches != nullptr) {
         return false;
     }
