@@ -974,6 +974,18 @@ void Split(const char *name, SplitName *out)
     out->kind = SplitName::Element;
 }
 
+// Whether the first length characters of a and b are the same: compared
+// inline, since array names are mostly short.
+inline bool SameStart(const char *a, const char *b, size_t length)
+{
+    for (size_t i = 0; i < length; i++) {
+        if (a[i] != b[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // var when it is a defined array without traces; else NULL.
 inline KelVar *PlainArrayOf(KelVar *var)
 {
@@ -999,7 +1011,7 @@ KelVar *PlainArray(KelInterp *iPtr, const SplitName &parts)
     }
     char *known = iPtr->elementArrayName;
     size_t length = parts.arrayLength;
-    if (known[length] != '\0' || memcmp(known, parts.name, length) != 0) {
+    if (known[length] != '\0' || !SameStart(known, parts.name, length)) {
         memcpy(known, parts.name, length);
         known[length] = '\0';
         iPtr->elementArraySerial = 0;
