@@ -120,7 +120,7 @@ const std::vector<std::string> kScripts = {
     "foreach n {1 2 3} {set x [check $n]; lappend log $x}",
     "for {set n 0} {$n < 3} {incr n} {lappend log [check $n]}; set r done",
     "set n 0; while {$n < 4} {incr n; if {$n == 2} continue; lappend log $n}",
-    "proc p {v} {lappend ::log $v; return [check $v]}; p 1; p 2; set r [p 3]",
+    "proc p {v} {global log; lappend log $v; return [check $v]}; p 1; p 2; set r [p 3]",
     "catch {thrower} r; set x $errorInfo",
     "thrower",
     "set x [thrower] ; set y 2",
@@ -135,7 +135,8 @@ const std::vector<std::string> kScripts = {
     "set x [set y 1; # comment ]\n]",
     "set \"x\" [list a \\\n b] ;set y \\{",
     "trace variable x w {lappend log}; set x 1; set x 2; trace vdelete x w {lappend log}",
-    "proc unknown {args} {lappend ::log $args; return u}; set x [nosuch 1 2]; set y [nosuch]",
+    "proc unknown {args} {global log; lappend log $args; return u}; "
+    "set x [nosuch 1 2]; set y [nosuch]",
     "set n 0; foreach v {a b c} {incr n; rename twice old$n; proc twice {x} \"return $n\\$x\"}; "
     "set x [twice q]",
     "for {set n 0} {$n < 3} {incr n} {proc p {} \"return $n\"; lappend log [p]}",
@@ -336,7 +337,7 @@ Outcome EvalExprOnce(const std::string &text, bool compiled, bool *wasCompiled =
         KelSetScriptCacheLimits(interp, 0, 0);
     }
     EXPECT_EQ(Kel_Eval(interp, kSetup), KEL_OK) << interp->result;
-    EXPECT_EQ(Kel_Eval(interp, "proc log {v} {lappend ::log $v; return $v}; set s str; "
+    EXPECT_EQ(Kel_Eval(interp, "proc log {v} {global log; lappend log $v; return $v}; set s str; "
                                "set big 99999999999; set f 2.5; set e {}; set x 3"),
               KEL_OK);
     static const int kInts[] = {KEL_MATH_INT, KEL_MATH_INT};
