@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kOperations = KEL_TRACE_READS | KEL_TRACE_WRITES | KEL_TRACE_UNSETS;
-
 struct TraceVarRecord {
     int flags;        // the requested operations
     char *errMsg;     // message of the last failed run, or NULL
