@@ -463,6 +463,28 @@ void ReserveValue(KelInterp *iPtr, KelVar *var, size_t needed)
     var->valueSize = static_cast<int>(newSize);
 }
 
+// Writes text after the valueLength characters var keeps (as a list
+// element of elementFlags, after a separating blank where one is needed,
+// when element is set); added is what it takes (strlen(text), or
+// KelElementSpace's bytes).  The variable is defined afterwards.
+inline void WriteAfterText(KelInterp *iPtr, KelVar *var, const char *text, size_t added,
+                           bool element, int elementFlags)
+{
+    ReserveValue(iPtr, var, static_cast<size_t>(var->valueLength) + added);
+    char *dst = var->value.string + var->valueLength;
+    if (element) {
+        if (KelNeedSpace(var->value.string, dst)) {
+            *dst++ = ' ';
+            var->valueLength++;
+        }
+        var->valueLength += Kel_ConvertElement(text, dst, elementFlags);
+    } else {
+        memcpy(dst, text, added + 1);
+        var->valueLength += static_cast<int>(added);
+    }
+    var->flags &= ~KELVAR_UNDEFINED;
+}
+
 // Notes that a variable of table may have left it or become a link, so
 // that compiled references look it up again.
 inline void VariablesChanged(KelInterp *iPtr, const Kel_HashTable *table)
@@ -666,19 +688,7 @@ const char *SetVar(KelInterp *iPtr, const char *name1, const char *name2, const 
         newValue = copy->get();
     }
 
-    ReserveValue(iPtr, var, used + added);
-    char *dst = var->value.string + var->valueLength;
-    if (flags & KEL_LIST_ELEMENT) {
-        if (KelNeedSpace(var->value.string, dst)) {
-            *dst++ = ' ';
-            var->valueLength++;
-        }
-        var->valueLength += Kel_ConvertElement(newValue, dst, elementFlags);
-    } else {
-        memcpy(dst, newValue, added + 1);
-        var->valueLength += static_cast<int>(added);
-    }
-    var->flags &= ~KELVAR_UNDEFINED;
+    WriteAfterText(iPtr, var, newValue, added, (flags & KEL_LIST_ELEMENT) != 0, elementFlags);
     if (copy != nullptr) {
         copy->~KelTextCopy();
     }
@@ -1200,19 +1210,7 @@ const char *KelAppendPlainValue(KelInterp *iPtr, KelVar *var, const char *text, 
     }
     var->valueLength = static_cast<int>(used);
     var->numberKind = KELVAR_NUMBER_NONE;
-    ReserveValue(iPtr, var, used + added);
-    char *dst = var->value.string + var->valueLength;
-    if (element) {
-        if (KelNeedSpace(var->value.string, dst)) {
-            *dst++ = ' ';
-            var->valueLength++;
-        }
-        var->valueLength += Kel_ConvertElement(text, dst, elementFlags);
-    } else {
-        memcpy(dst, text, added + 1);
-        var->valueLength += static_cast<int>(added);
-    }
-    var->flags &= ~KELVAR_UNDEFINED;
+    WriteAfterText(iPtr, var, text, added, element, elementFlags);
     return var->value.string;
 }
 
