@@ -640,6 +640,18 @@ inline int FinishRun(KelInterp *iPtr, const KelScript *script, const char *base,
     return code;
 }
 
+// FinishRun of a script of one command that has run: an error is logged
+// against that command; a run that went through ends where the script does.
+inline int FinishOneCommandRun(KelInterp *iPtr, const KelScript *script, const char *base,
+                               int flags, int code, int oldCount)
+{
+    const KelCmdTpl &cmd = script->commands[0];
+    return code != KEL_OK ? FinishRun(iPtr, script, base, flags, code, oldCount,
+                                      base + cmd.start, base + cmd.end, "")
+                          : FinishRun(iPtr, script, base, flags, code, oldCount,
+                                      base + script->lastStart, base + script->end, "");
+}
+
 // What a command's run leaves once it has returned and let go of its
 // words: asynchronous handlers run (they see the result the command would
 // have left), and no result owed any more.
@@ -761,11 +773,7 @@ bool AppendPlainParts(KelInterp *iPtr, const KelWordTpl &word, char *space, size
     int code = CallCommand(iPtr, cmd, cmd.command, false, static_cast<int>(wordCount), argv,
                            heldMask, held, resultUnused);
     ReleaseHeldWords(heldMask, held);
-    code = AfterCall(iPtr, code);
-    return code != KEL_OK ? FinishRun(iPtr, script, base, flags, code, oldCount,
-                                      base + cmd.start, base + cmd.end, "")
-                          : FinishRun(iPtr, script, base, flags, code, oldCount,
-                                      base + script->lastStart, base + script->end, "");
+    return FinishOneCommandRun(iPtr, script, base, flags, AfterCall(iPtr, code), oldCount);
 }
 
 }  // namespace
@@ -1064,11 +1072,7 @@ int KelEvalReturnScript(KelInterp *iPtr, KelScript *script, const char *base)
                                     : var != nullptr  ? KelVarText(var)
                                                       : LiteralText(cmd.words[1]));
     }
-    code = AfterCall(iPtr, code);
-    code = code != KEL_OK ? FinishRun(iPtr, script, base, 0, code, oldCount, base + cmd.start,
-                                      base + cmd.end, "")
-                          : FinishRun(iPtr, script, base, 0, code, oldCount,
-                                      base + script->lastStart, base + script->end, "");
+    code = FinishOneCommandRun(iPtr, script, base, 0, AfterCall(iPtr, code), oldCount);
     KelReleaseScript(script);
     return code;
 }
