@@ -1044,8 +1044,7 @@ KelVar *PlainArray(KelInterp *iPtr, const SplitName &parts)
 // scalar in a table, without traces.
 inline bool IsPlain(const KelVar *var)
 {
-    return var->traces == nullptr && var->entry != nullptr &&
-           !(var->flags & (KELVAR_UNDEFINED | KELVAR_ARRAY | KELVAR_LINK));
+    return KelReadsPlainly(var) && var->entry != nullptr;
 }
 
 }  // namespace
