@@ -33,7 +33,7 @@ void collect(Window *w, POINTL origin, gpi::Region avail, bool whole, const Expo
         for (Window *c : w->children) {
             if (!c->visible() || c->destroying)
                 continue;
-            gpi::Rect rect{origin.x + c->x, origin.y + c->y, origin.x + c->x + c->cx, origin.y + c->y + c->cy};
+            gpi::Rect rect = childRect(origin, c);
             bool childWhole = whole || c->hwnd == scope.changing;
             if (!childWhole && gpi::intersect(rect, scope.area).empty())
                 continue;

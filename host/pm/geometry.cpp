@@ -45,12 +45,6 @@ void takeAway(gpi::Region &r, const gpi::Rect &rect)
 
 namespace {
 
-/* The rectangle of a child of a window whose lower-left corner is at origin. */
-gpi::Rect childRect(POINTL origin, const Window *c)
-{
-    return {origin.x + c->x, origin.y + c->y, origin.x + c->x + c->cx, origin.y + c->y + c->cy};
-}
-
 /* Takes out of r, whose pels lie in box, the rectangles of the visible
  * children of p (lower-left corner at origin) down to but not including
  * `stop`; only rectangles that meet the box cost region arithmetic. */

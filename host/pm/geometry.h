@@ -21,6 +21,13 @@ POINTL originOf(const Window *w);
 /* The window's rectangle in desktop coordinates. */
 gpi::Rect rectOf(const Window *w);
 
+/* The rectangle of a child of a window whose lower-left corner is at origin
+ * (desktop coordinates), without walking up to the desktop again. */
+inline gpi::Rect childRect(POINTL origin, const Window *c)
+{
+    return {origin.x + c->x, origin.y + c->y, origin.x + c->x + c->cx, origin.y + c->y + c->cy};
+}
+
 bool isShowing(const Window *w);
 
 /* The window's rectangle clipped to its ancestors and less the visible
