@@ -3,46 +3,11 @@
 // values the widget shares) return to the counts they had once it is
 // destroyed, also after configurations of the widget and of "sel" that
 // failed part way, and after tags were deleted.
-#include "vekTest.h"
-#include "vekTestCmds.h"
-
-#include "vekResource.h"
-
-#include <string>
+#include "resourceCountsTest.h"
 
 namespace {
 
-class TextResourcesTest : public VekTest {
-protected:
-    void SetUp() override
-    {
-        VekTest::SetUp();
-        VekTestCmdsInit(interp);
-        colors = VekLiveColors();
-        borders = VekLiveBorders();
-        fonts = VekLiveFonts();
-        gcs = VekLiveGCs();
-        bitmaps = VekLiveBitmaps();
-        cursors = VekLiveCursors();
-    }
-
-    void Eval(const std::string &script)
-    {
-        EXPECT_EQ(Kel_Eval(interp, script.c_str()), KEL_OK) << script << ": " << interp->result;
-    }
-
-    void ExpectCountsBack()
-    {
-        EXPECT_EQ(VekLiveColors(), colors);
-        EXPECT_EQ(VekLiveBorders(), borders);
-        EXPECT_EQ(VekLiveFonts(), fonts);
-        EXPECT_EQ(VekLiveGCs(), gcs);
-        EXPECT_EQ(VekLiveBitmaps(), bitmaps);
-        EXPECT_EQ(VekLiveCursors(), cursors);
-    }
-
-    int colors = 0, borders = 0, fonts = 0, gcs = 0, bitmaps = 0, cursors = 0;
-};
+using TextResourcesTest = ResourceCountsTest;
 
 TEST_F(TextResourcesTest, WidgetTagsAndSelection)
 {

@@ -3,44 +3,9 @@
 // are destroyed, also after configurations that failed part way and after
 // the widgets were drawn in every state.  (The images used are bitmaps: a
 // photo's display instance keeps two colours of its own.)
-#include "vekTest.h"
-#include "vekTestCmds.h"
+#include "resourceCountsTest.h"
 
-#include "vekResource.h"
-
-#include <string>
-
-class WidgetResourcesTest : public VekTest {
-protected:
-    void SetUp() override
-    {
-        VekTest::SetUp();
-        VekTestCmdsInit(interp);
-        colors = VekLiveColors();
-        borders = VekLiveBorders();
-        fonts = VekLiveFonts();
-        gcs = VekLiveGCs();
-        bitmaps = VekLiveBitmaps();
-        cursors = VekLiveCursors();
-    }
-
-    void Eval(const std::string &script)
-    {
-        EXPECT_EQ(Kel_Eval(interp, script.c_str()), KEL_OK) << script << ": " << interp->result;
-    }
-
-    void ExpectCountsBack()
-    {
-        EXPECT_EQ(VekLiveColors(), colors);
-        EXPECT_EQ(VekLiveBorders(), borders);
-        EXPECT_EQ(VekLiveFonts(), fonts);
-        EXPECT_EQ(VekLiveGCs(), gcs);
-        EXPECT_EQ(VekLiveBitmaps(), bitmaps);
-        EXPECT_EQ(VekLiveCursors(), cursors);
-    }
-
-    int colors = 0, borders = 0, fonts = 0, gcs = 0, bitmaps = 0, cursors = 0;
-};
+using WidgetResourcesTest = ResourceCountsTest;
 
 TEST_F(WidgetResourcesTest, ButtonFamily)
 {
