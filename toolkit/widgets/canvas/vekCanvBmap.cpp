@@ -2,6 +2,7 @@
 // placed by an anchor, its set bits in the foreground colour and its clear
 // bits in the background colour or, without one, transparent.
 #include "vekCanvItemBox.h"
+#include "vekWidgetUtil.h"
 
 #include <cstddef>
 #include <cstdio>
@@ -18,23 +19,18 @@ struct BitmapItem {
     GC gc;              // None until both a bitmap and colours exist
 };
 
-char *Text(const char *text)
-{
-    return const_cast<char *>(text);
-}
-
 Vek_CustomOption tagsOption = {Vek_CanvasTagsParseProc, Vek_CanvasTagsPrintProc, nullptr};
 
 Vek_ConfigSpec configSpecs[] = {
-    {VEK_CONFIG_ANCHOR, Text("-anchor"), nullptr, nullptr, Text("center"),
+    {VEK_CONFIG_ANCHOR, VekConfigText("-anchor"), nullptr, nullptr, VekConfigText("center"),
      int(offsetof(BitmapItem, anchor)), VEK_CONFIG_DONT_SET_DEFAULT, nullptr},
-    {VEK_CONFIG_COLOR, Text("-background"), nullptr, nullptr, nullptr,
+    {VEK_CONFIG_COLOR, VekConfigText("-background"), nullptr, nullptr, nullptr,
      int(offsetof(BitmapItem, background)), VEK_CONFIG_NULL_OK, nullptr},
-    {VEK_CONFIG_BITMAP, Text("-bitmap"), nullptr, nullptr, nullptr,
+    {VEK_CONFIG_BITMAP, VekConfigText("-bitmap"), nullptr, nullptr, nullptr,
      int(offsetof(BitmapItem, bitmap)), VEK_CONFIG_NULL_OK, nullptr},
-    {VEK_CONFIG_COLOR, Text("-foreground"), nullptr, nullptr, Text("black"),
+    {VEK_CONFIG_COLOR, VekConfigText("-foreground"), nullptr, nullptr, VekConfigText("black"),
      int(offsetof(BitmapItem, foreground)), 0, nullptr},
-    {VEK_CONFIG_CUSTOM, Text("-tags"), nullptr, nullptr, nullptr, 0, VEK_CONFIG_NULL_OK,
+    {VEK_CONFIG_CUSTOM, VekConfigText("-tags"), nullptr, nullptr, nullptr, 0, VEK_CONFIG_NULL_OK,
      &tagsOption},
     {VEK_CONFIG_END, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr},
 };

@@ -3,6 +3,7 @@
 // one page with the transformation and clip, the items, trailer), as the
 // result or written to a file.
 #include "vekCanvPs.h"
+#include "vekWidgetUtil.h"
 
 #include <climits>
 #include <cstdarg>
@@ -15,13 +16,8 @@
 
 namespace {
 
-char *Text(const char *text)
-{
-    return const_cast<char *>(text);
-}
-
 #define PS_ROW(type, argv, field)                                                          \
-    {type, Text(argv), nullptr, nullptr, Text(""),                                         \
+    {type, VekConfigText(argv), nullptr, nullptr, VekConfigText(""),                      \
      static_cast<int>(offsetof(VekPostscriptInfo, field)), 0, nullptr}
 
 Vek_ConfigSpec configSpecs[] = {

@@ -5,6 +5,7 @@
 // selection highlight and insertion cursor.
 #include "vekCanvItemBox.h"
 #include "vekCanvas.h"
+#include "vekWidgetUtil.h"
 
 #include <cctype>
 #include <climits>
@@ -47,27 +48,25 @@ struct TextItem {
     GC selTextGC;   // text in the selection's foreground
 };
 
-char *Text(const char *text)
-{
-    return const_cast<char *>(text);
-}
-
 Vek_CustomOption tagsOption = {Vek_CanvasTagsParseProc, Vek_CanvasTagsPrintProc, nullptr};
 
 #define TEXT_ROW(type, argv, def, field, flags)                                            \
-    {type, Text(argv), nullptr, nullptr, def, int(offsetof(TextItem, field)), flags, nullptr}
+    {type, VekConfigText(argv), nullptr, nullptr, def, int(offsetof(TextItem, field)), flags, \
+     nullptr}
 
 Vek_ConfigSpec configSpecs[] = {
-    TEXT_ROW(VEK_CONFIG_ANCHOR, "-anchor", Text("center"), anchor, VEK_CONFIG_DONT_SET_DEFAULT),
-    TEXT_ROW(VEK_CONFIG_COLOR, "-fill", Text("black"), color, 0),
-    TEXT_ROW(VEK_CONFIG_FONT, "-font", Text("-Adobe-Helvetica-Bold-R-Normal--*-120-*-*-*-*-*-*"),
-             fontPtr, 0),
-    TEXT_ROW(VEK_CONFIG_JUSTIFY, "-justify", Text("left"), justify, VEK_CONFIG_DONT_SET_DEFAULT),
+    TEXT_ROW(VEK_CONFIG_ANCHOR, "-anchor", VekConfigText("center"), anchor,
+             VEK_CONFIG_DONT_SET_DEFAULT),
+    TEXT_ROW(VEK_CONFIG_COLOR, "-fill", VekConfigText("black"), color, 0),
+    TEXT_ROW(VEK_CONFIG_FONT, "-font",
+             VekConfigText("-Adobe-Helvetica-Bold-R-Normal--*-120-*-*-*-*-*-*"), fontPtr, 0),
+    TEXT_ROW(VEK_CONFIG_JUSTIFY, "-justify", VekConfigText("left"), justify,
+             VEK_CONFIG_DONT_SET_DEFAULT),
     TEXT_ROW(VEK_CONFIG_BITMAP, "-stipple", nullptr, stipple, VEK_CONFIG_NULL_OK),
-    {VEK_CONFIG_CUSTOM, Text("-tags"), nullptr, nullptr, nullptr, 0, VEK_CONFIG_NULL_OK,
+    {VEK_CONFIG_CUSTOM, VekConfigText("-tags"), nullptr, nullptr, nullptr, 0, VEK_CONFIG_NULL_OK,
      &tagsOption},
-    TEXT_ROW(VEK_CONFIG_STRING, "-text", Text(""), text, 0),
-    TEXT_ROW(VEK_CONFIG_PIXELS, "-width", Text("0"), width, VEK_CONFIG_DONT_SET_DEFAULT),
+    TEXT_ROW(VEK_CONFIG_STRING, "-text", VekConfigText(""), text, 0),
+    TEXT_ROW(VEK_CONFIG_PIXELS, "-width", VekConfigText("0"), width, VEK_CONFIG_DONT_SET_DEFAULT),
     {VEK_CONFIG_END, nullptr, nullptr, nullptr, nullptr, 0, 0, nullptr},
 };
 
