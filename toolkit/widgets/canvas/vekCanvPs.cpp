@@ -3,10 +3,10 @@
 // one page with the transformation and clip, the items, trailer), as the
 // result or written to a file.
 #include "vekCanvPs.h"
+#include "vekCanvShape.h"
 #include "vekWidgetUtil.h"
 
 #include <climits>
-#include <cstdarg>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -42,19 +42,6 @@ Vek_ConfigSpec configSpecs[] = {
 int ClampInt(long long value)
 {
     return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : int(value);
-}
-
-// Appends printf-style text to the result.
-void AppendFormat(Kel_Interp *interp, const char *format, ...)
-    __attribute__((format(printf, 2, 3)));
-void AppendFormat(Kel_Interp *interp, const char *format, ...)
-{
-    char buffer[400];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    Kel_AppendResult(interp, buffer, nullptr);
 }
 
 // With a file, writes the result so far to it and resets the result.  A
@@ -131,17 +118,17 @@ void AppendHeader(Kel_Interp *interp, VekCanvas *canvas, VekPostscriptInfo *ps, 
     Kel_AppendResult(interp, "%%CreationDate: ", date, nullptr);
     const double s = ps->scale;
     if (ps->rotate) {
-        AppendFormat(interp, "%%%%BoundingBox: %d %d %d %d\n",
-                     ClampInt((long long)(ps->pageX - s * (deltaY + ps->height))),
-                     ClampInt((long long)(ps->pageY + s * deltaX)),
-                     ClampInt((long long)(ps->pageX - s * deltaY + 1)),
-                     ClampInt((long long)(ps->pageY + s * (deltaX + ps->width) + 1)));
+        VekCanvasPsAppend(interp, "%%%%BoundingBox: %d %d %d %d\n",
+                          ClampInt((long long)(ps->pageX - s * (deltaY + ps->height))),
+                          ClampInt((long long)(ps->pageY + s * deltaX)),
+                          ClampInt((long long)(ps->pageX - s * deltaY + 1)),
+                          ClampInt((long long)(ps->pageY + s * (deltaX + ps->width) + 1)));
     } else {
-        AppendFormat(interp, "%%%%BoundingBox: %d %d %d %d\n",
-                     ClampInt((long long)(ps->pageX + s * deltaX)),
-                     ClampInt((long long)(ps->pageY + s * deltaY)),
-                     ClampInt((long long)(ps->pageX + s * (deltaX + ps->width) + 1)),
-                     ClampInt((long long)(ps->pageY + s * (deltaY + ps->height) + 1)));
+        VekCanvasPsAppend(interp, "%%%%BoundingBox: %d %d %d %d\n",
+                          ClampInt((long long)(ps->pageX + s * deltaX)),
+                          ClampInt((long long)(ps->pageY + s * deltaY)),
+                          ClampInt((long long)(ps->pageX + s * (deltaX + ps->width) + 1)),
+                          ClampInt((long long)(ps->pageY + s * (deltaY + ps->height) + 1)));
     }
     Kel_AppendResult(interp, "%%Pages: 1\n", "%%DocumentData: Clean7Bit\n", "%%Orientation: ",
                      ps->rotate ? "Landscape\n" : "Portrait\n", nullptr);
@@ -161,7 +148,7 @@ void AppendHeader(Kel_Interp *interp, VekCanvas *canvas, VekPostscriptInfo *ps, 
 void AppendPageStart(Kel_Interp *interp, VekCanvas *canvas, VekPostscriptInfo *ps, int deltaX,
                      int deltaY)
 {
-    AppendFormat(interp, "%%%%BeginSetup\n/CL %d def\n", ps->colorLevel);
+    VekCanvasPsAppend(interp, "%%%%BeginSetup\n/CL %d def\n", ps->colorLevel);
     Kel_HashSearch search;
     for (Kel_HashEntry *entry = Kel_FirstHashEntry(&ps->fontTable, &search); entry != nullptr;
          entry = Kel_NextHashEntry(&search)) {
@@ -170,15 +157,15 @@ void AppendPageStart(Kel_Interp *interp, VekCanvas *canvas, VekPostscriptInfo *p
                          nullptr);
     }
     Kel_AppendResult(interp, "%%EndSetup\n\n", "%%Page: 1 1\n", "save\n", nullptr);
-    AppendFormat(interp, "%.1f %.1f translate\n", ps->pageX, ps->pageY);
+    VekCanvasPsAppend(interp, "%.1f %.1f translate\n", ps->pageX, ps->pageY);
     if (ps->rotate) {
         Kel_AppendResult(interp, "90 rotate\n", nullptr);
     }
-    AppendFormat(interp, "%.4g %.4g scale\n", ps->scale, ps->scale);
-    AppendFormat(interp, "%d %d translate\n", ClampInt((long long)deltaX - ps->x), deltaY);
-    AppendFormat(interp, "%d %.15g moveto %d %.15g lineto %d %.15g lineto %d %.15g", ps->x,
-                 Vek_CanvasPsY(canvas, ps->y), ps->x2, Vek_CanvasPsY(canvas, ps->y), ps->x2,
-                 Vek_CanvasPsY(canvas, ps->y2), ps->x, Vek_CanvasPsY(canvas, ps->y2));
+    VekCanvasPsAppend(interp, "%.4g %.4g scale\n", ps->scale, ps->scale);
+    VekCanvasPsAppend(interp, "%d %d translate\n", ClampInt((long long)deltaX - ps->x), deltaY);
+    VekCanvasPsAppend(interp, "%d %.15g moveto %d %.15g lineto %d %.15g lineto %d %.15g", ps->x,
+                      Vek_CanvasPsY(canvas, ps->y), ps->x2, Vek_CanvasPsY(canvas, ps->y), ps->x2,
+                      Vek_CanvasPsY(canvas, ps->y2), ps->x, Vek_CanvasPsY(canvas, ps->y2));
     Kel_AppendResult(interp, " lineto closepath clip newpath\n", nullptr);
 }
 
