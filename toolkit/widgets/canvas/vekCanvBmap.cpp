@@ -2,6 +2,7 @@
 // placed by an anchor, its set bits in the foreground colour and its clear
 // bits in the background colour or, without one, transparent.
 #include "vekCanvItemBox.h"
+#include "vekCanvShape.h"
 #include "vekWidgetUtil.h"
 
 #include <cstddef>
@@ -87,22 +88,10 @@ void BitmapItemDelete(Vek_Canvas canvas, Vek_Item *itemPtr, Display *display)
     if (display == nullptr) {
         display = canvas->display;
     }
-    if (item->bitmap != None) {
-        Vek_FreeBitmap(display, item->bitmap);
-        item->bitmap = None;
-    }
-    if (item->foreground != nullptr) {
-        Vek_FreeColor(item->foreground);
-        item->foreground = nullptr;
-    }
-    if (item->background != nullptr) {
-        Vek_FreeColor(item->background);
-        item->background = nullptr;
-    }
-    if (item->gc != None) {
-        Vek_FreeGC(display, item->gc);
-        item->gc = None;
-    }
+    VekCanvasFreeBitmap(display, &item->bitmap);
+    VekCanvasFreeColor(&item->foreground);
+    VekCanvasFreeColor(&item->background);
+    VekCanvasFreeGC(display, &item->gc);
 }
 
 int BitmapItemCreate(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr, int argc,
