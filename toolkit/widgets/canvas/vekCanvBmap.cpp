@@ -6,7 +6,6 @@
 #include "vekWidgetUtil.h"
 
 #include <cstddef>
-#include <cstdio>
 
 namespace {
 
@@ -190,14 +189,6 @@ void BitmapItemMove(Vek_Canvas canvas, Vek_Item *itemPtr, double dx, double dy)
     ComputeBbox(canvas, item);
 }
 
-// Appends "%.15g"-style numbers with text around them.
-void AppendFormat(Kel_Interp *interp, const char *format, double a, double b)
-{
-    char buffer[200];
-    snprintf(buffer, sizeof buffer, format, a, b);
-    Kel_AppendResult(interp, buffer, nullptr);
-}
-
 // The bitmap in PostScript: its background as a filled rectangle, then
 // its set bits through imagemask, in pieces of at most 60000 pixels so
 // that no string grows past what every interpreter takes.
@@ -223,10 +214,8 @@ int BitmapItemToPostscript(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *item
     default: x -= w / 2; y -= h / 2; break;
     }
     if (item->background != nullptr) {
-        char buffer[200];
-        snprintf(buffer, sizeof buffer, "%.15g %.15g moveto %d 0 rlineto 0 %d rlineto %d %s\n",
-                 x, y, width, height, -width, "0 rlineto closepath");
-        Kel_AppendResult(interp, buffer, nullptr);
+        VekCanvasPsAppend(interp, "%.15g %.15g moveto %d 0 rlineto 0 %d rlineto %d %s\n", x, y,
+                          width, height, -width, "0 rlineto closepath");
         if (Vek_CanvasPsColor(interp, canvas, item->background) != KEL_OK) {
             return KEL_ERROR;
         }
@@ -246,13 +235,11 @@ int BitmapItemToPostscript(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *item
         if (rowsPerPiece < 1) {
             rowsPerPiece = 1;
         }
-        AppendFormat(interp, "%.15g %.15g translate\n", x, y + h);
+        VekCanvasPsAppend(interp, "%.15g %.15g translate\n", x, y + h);
         for (int first = 0; first < height; first += rowsPerPiece) {
             const int rows = height - first < rowsPerPiece ? height - first : rowsPerPiece;
-            char buffer[200];
-            snprintf(buffer, sizeof buffer, "0 -%.15g translate\n%d %d true matrix {\n",
-                     double(rows), width, rows);
-            Kel_AppendResult(interp, buffer, nullptr);
+            VekCanvasPsAppend(interp, "0 -%.15g translate\n%d %d true matrix {\n", double(rows),
+                              width, rows);
             if (Vek_CanvasPsBitmap(interp, canvas, item->bitmap, 0, first, width, rows) !=
                 KEL_OK) {
                 return KEL_ERROR;
