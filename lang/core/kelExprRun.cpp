@@ -218,6 +218,23 @@ inline bool FastBinary(int op, Number *left, const Number &right)
     }
 }
 
+// The right operand a binary step carries itself (BinaryInt, BinaryDouble,
+// BinaryVar); false when its variable does not hold a number.
+inline bool StepOperand(KelInterp *iPtr, const KelFastOp &op, Number *operand)
+{
+    if (op.code == KelFastOp::BinaryInt) {
+        operand->type = KEL_EXPR_INT;
+        operand->intValue = op.value;
+        return true;
+    }
+    if (op.code == KelFastOp::BinaryDouble) {
+        operand->type = KEL_EXPR_DOUBLE;
+        operand->doubleValue = op.number;
+        return true;
+    }
+    return FastVariable(iPtr, *op.part, operand);
+}
+
 // The direct evaluation of a numeric expression (see KelFastOp) while
 // every variable it reads holds a number and no operator fails: the value
 // Eval gives, with no side effect but the result resets of the variable
@@ -259,21 +276,9 @@ bool FastEval(KelInterp *iPtr, const KelFastOp *ops, Number *value)
             }
             break;
         case KelFastOp::BinaryInt:
-            operand.type = KEL_EXPR_INT;
-            operand.intValue = op->value;
-            if (!FastBinary(op->op, top, operand)) {
-                return false;
-            }
-            break;
         case KelFastOp::BinaryDouble:
-            operand.type = KEL_EXPR_DOUBLE;
-            operand.doubleValue = op->number;
-            if (!FastBinary(op->op, top, operand)) {
-                return false;
-            }
-            break;
         case KelFastOp::BinaryVar:
-            if (!FastVariable(iPtr, *op->part, &operand) || !FastBinary(op->op, top, operand)) {
+            if (!StepOperand(iPtr, *op, &operand) || !FastBinary(op->op, top, operand)) {
                 return false;
             }
             break;
@@ -366,16 +371,7 @@ inline bool NotedResult(KelInterp *iPtr, KelExprValue *value)
 {
     const KelFastOp &op = ops[1];
     Number operand;
-    if (!FastVariable(iPtr, *ops[0].part, value)) {
-        return false;
-    }
-    if (op.code == KelFastOp::BinaryInt) {
-        operand.type = KEL_EXPR_INT;
-        operand.intValue = op.value;
-    } else if (op.code == KelFastOp::BinaryDouble) {
-        operand.type = KEL_EXPR_DOUBLE;
-        operand.doubleValue = op.number;
-    } else if (!FastVariable(iPtr, *op.part, &operand)) {
+    if (!FastVariable(iPtr, *ops[0].part, value) || !StepOperand(iPtr, op, &operand)) {
         return false;
     }
     return FastBinary(op.op, value, operand);
