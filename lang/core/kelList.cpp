@@ -44,10 +44,8 @@ void FollowedByError(Kel_Interp *interp, const char *kind, const char *p)
 }
 
 // Decides how string must be quoted as a list element; *lengthOut receives
-// the string's length, and *verbatimOut (when given) whether the string
-// has none of the characters Kel_ConvertElement treats specially, so that
-// it is written as it stands.
-int ScanElement(const char *string, size_t *lengthOut, bool *verbatimOut = nullptr)
+// the string's length.
+int ScanElement(const char *string, size_t *lengthOut)
 {
     if (string == nullptr) {
         string = "";
@@ -57,7 +55,6 @@ int ScanElement(const char *string, size_t *lengthOut, bool *verbatimOut = nullp
     if (*string == '{' || *string == '"' || *string == '\0') {
         flags |= ELEMENT_USE_BRACES;
     }
-    bool special = false;
     const char *p = string;
     for (;; p++) {
         while (!KelEndsListRun(*p, kEndsScanRun | kEndsConvertRun)) {
@@ -66,7 +63,6 @@ int ScanElement(const char *string, size_t *lengthOut, bool *verbatimOut = nullp
         if (*p == '\0') {
             break;
         }
-        special = true;
         switch (*p) {
         case '{':
             nesting++;
@@ -105,16 +101,12 @@ int ScanElement(const char *string, size_t *lengthOut, bool *verbatimOut = nullp
         flags = ELEMENT_NO_BRACES | ELEMENT_ESCAPE_BRACES;
     }
     *lengthOut = static_cast<size_t>(p - string);
-    if (verbatimOut != nullptr) {
-        *verbatimOut = !special && p != string;
-    }
     return flags;
 }
 
 // Whether string (not NULL) is a non-empty text with none of the characters
-// the quoting looks at, found by one table test per character; then
-// ScanElement would give no flags and call it verbatim, and *lengthOut
-// receives its length.
+// the quoting looks at, found by one table test per character (then
+// ScanElement would give no flags); *lengthOut receives its length.
 inline bool IsVerbatim(const char *string, size_t *lengthOut)
 {
     const char *p = string;
@@ -126,6 +118,15 @@ inline bool IsVerbatim(const char *string, size_t *lengthOut)
     }
     *lengthOut = static_cast<size_t>(p - string);
     return true;
+}
+
+// The quoting flags of string (NULL reads as empty) for KelElementSpace and
+// KelMerge: kElementVerbatim when it is written as it stands, else those of
+// ScanElement; *lengthOut receives its length.
+inline int ElementFlags(const char *string, size_t *lengthOut)
+{
+    return string != nullptr && IsVerbatim(string, lengthOut) ? kElementVerbatim
+                                                              : ScanElement(string, lengthOut);
 }
 
 // The length of what Kel_ConvertElement writes for string (of length
@@ -391,10 +392,7 @@ int Kel_ScanElement(const char *string, int *flagsOut)
 size_t KelElementSpace(const char *string, size_t used, int *flagsOut)
 {
     size_t length;
-    bool verbatim;
-    int flags = string != nullptr && IsVerbatim(string, &length)
-                    ? kElementVerbatim
-                    : ScanElement(string, &length, &verbatim) | (verbatim ? kElementVerbatim : 0);
+    int flags = ElementFlags(string, &length);
     *flagsOut = flags;
     size_t space = 2 * length + 3;
     if (used + space > kelMaxLength) {
@@ -489,10 +487,7 @@ char *KelMerge(Kel_Interp *interp, int argc, const char *const argv[])
     size_t size = 1;
     for (int i = 0; i < argc; i++) {
         size_t length;
-        bool verbatim;
-        flags[i] = argv[i] != nullptr && IsVerbatim(argv[i], &length)
-                       ? kElementVerbatim
-                       : ScanElement(argv[i], &length, &verbatim) | (verbatim ? kElementVerbatim : 0);
+        flags[i] = ElementFlags(argv[i], &length);
         size += 2 * length + 3;
     }
     if (size > kelMaxLength + 1) {
