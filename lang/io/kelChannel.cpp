@@ -150,6 +150,29 @@ void ChannelShutdownProc(ClientData)
     }
 }
 
+// The channel of an entry of a channel table, its directions left in
+// *modePtr when that is given.
+inline KelChannel *EntryChannel(Kel_HashEntry *entry, int *modePtr)
+{
+    auto *chan = static_cast<KelChannel *>(Kel_GetHashValue(entry));
+    if (modePtr != nullptr) {
+        *modePtr = chan->flags & KEL_CHAN_DIRECTIONS;
+    }
+    return chan;
+}
+
+// The entry a lookup found last time when it is the one of name and no
+// channel table has changed since; NULL otherwise.
+inline Kel_HashEntry *RememberedEntry(KelInterp *iPtr, const char *name)
+{
+    Kel_HashEntry *entry = iPtr->lastChannelEntry;
+    if (entry != nullptr && iPtr->lastChannelEpoch == kelChannelTablesEpoch &&
+        strcmp(Kel_GetHashKey(iPtr->lastChannelTable, entry), name) == 0) {
+        return entry;
+    }
+    return nullptr;
+}
+
 // Kel_GetChannel past the entry found last time: the standard names
 // mapped, the interpreter's table searched (the entry found is remembered),
 // the message left when there is none.  Kept out of line, so that the
@@ -169,33 +192,20 @@ void ChannelShutdownProc(ClientData)
             }
         }
     }
-    // The entry found last time, while no channel table has changed.
     auto *iPtr = reinterpret_cast<KelInterp *>(interp);
-    Kel_HashEntry *entry = iPtr->lastChannelEntry;
-    if (entry != nullptr && iPtr->lastChannelEpoch == kelChannelTablesEpoch &&
-        strcmp(Kel_GetHashKey(iPtr->lastChannelTable, entry), lookup) == 0) {
-        auto *chan = static_cast<KelChannel *>(Kel_GetHashValue(entry));
-        if (modePtr != nullptr) {
-            *modePtr = chan->flags & KEL_CHAN_DIRECTIONS;
-        }
-        return chan;
+    if (Kel_HashEntry *remembered = RememberedEntry(iPtr, lookup)) {
+        return EntryChannel(remembered, modePtr);
     }
     Kel_HashTable *table = GetChannelTable(interp); // the lookup macro names its table twice
-    entry = Kel_FindHashEntry(table, lookup);
-    if (entry != nullptr) {
-        iPtr->lastChannelTable = table;
-        iPtr->lastChannelEntry = entry;
-        iPtr->lastChannelEpoch = kelChannelTablesEpoch;
-    }
+    Kel_HashEntry *entry = Kel_FindHashEntry(table, lookup);
     if (entry == nullptr) {
         Kel_AppendResult(interp, "can not find channel named \"", chanName, "\"", nullptr);
         return nullptr;
     }
-    auto *chan = static_cast<KelChannel *>(Kel_GetHashValue(entry));
-    if (modePtr != nullptr) {
-        *modePtr = chan->flags & KEL_CHAN_DIRECTIONS;
-    }
-    return chan;
+    iPtr->lastChannelTable = table;
+    iPtr->lastChannelEntry = entry;
+    iPtr->lastChannelEpoch = kelChannelTablesEpoch;
+    return EntryChannel(entry, modePtr);
 }
 
 }  // namespace
@@ -361,14 +371,10 @@ Kel_Channel Kel_GetChannel(Kel_Interp *interp, const char *chanName, int *modePt
     // The entry found last time, while no channel table has changed; a name
     // that may be a standard one takes the full lookup, which maps it first.
     auto *iPtr = reinterpret_cast<KelInterp *>(interp);
-    Kel_HashEntry *entry = iPtr->lastChannelEntry;
-    if (chanName[0] != 's' && entry != nullptr && iPtr->lastChannelEpoch == kelChannelTablesEpoch &&
-        strcmp(Kel_GetHashKey(iPtr->lastChannelTable, entry), chanName) == 0) {
-        auto *chan = static_cast<KelChannel *>(Kel_GetHashValue(entry));
-        if (modePtr != nullptr) {
-            *modePtr = chan->flags & KEL_CHAN_DIRECTIONS;
+    if (chanName[0] != 's') {
+        if (Kel_HashEntry *entry = RememberedEntry(iPtr, chanName)) {
+            return EntryChannel(entry, modePtr);
         }
-        return chan;
     }
     return LookUpChannel(interp, chanName, modePtr);
 }
