@@ -27,7 +27,8 @@ bool HasNumberFrom(const std::string &format, size_t limit)
 }
 
 // Whether format ends inside a conversion or a set, which the sanitizer's
-// sscanf does not take (the scan command refuses such formats).
+// sscanf does not take (the scan command refuses such formats, or leaves
+// out an unassigned conversion that the format ends inside).
 bool EndsInsideConversion(const std::string &format)
 {
     for (size_t i = 0; i < format.size(); i++) {

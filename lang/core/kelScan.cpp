@@ -98,14 +98,25 @@ int TranslateFormat(Kel_Interp *interp, const char *format, char *out, size_t st
             continue;
         }
         if (*p == '*') {
-            // Not assigned: passed on as written.
+            // Not assigned: passed on as written, unchecked.  One that the
+            // format ends inside (before any conversion character) is left
+            // out: the C library stops there as at the end of the format,
+            // and checked builds of it read on past the end otherwise.
+            char *start = out - 1;
             *out++ = *p++;
             while (IsDigit(*p)) {
                 *out++ = *p++;
             }
-            if (*p != '\0') {
-                *out++ = *p++;
+            const char *size = p;
+            while (*size != '\0' && strchr("hlLqjztm", *size) != nullptr) {
+                size++;
             }
+            if (*size == '\0') {
+                out = start;
+                p = size;
+                continue;
+            }
+            *out++ = *p++;
             continue;
         }
         bool hasWidth = IsDigit(*p);
