@@ -6,6 +6,7 @@
 // The class, and for toplevels the screen, visual and colormap, are chosen
 // at creation only.  One option table serves both kinds: its rows carry the
 // kind bits, and every configuration call passes the widget's kind.
+#include "vekGeomManagers.h"
 #include "vekInt.h"
 
 #include <cstddef>
@@ -126,6 +127,7 @@ int ConfigureFrame(Kel_Interp *interp, VekFrame *frame, int argc, char **argv, i
     if (frame->highlightWidth < 0) {
         frame->highlightWidth = 0;
     }
+    VekGeomClampSizes({&frame->borderWidth, &frame->highlightWidth});
     Vek_SetInternalBorder(frame->window, frame->borderWidth + frame->highlightWidth);
     if (frame->width > 0 || frame->height > 0) {
         Vek_GeometryRequest(frame->window, frame->width, frame->height);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <initializer_list>
 
 // Positions and sizes given to windows lie within +-VEK_GEOM_LIMIT pels.
 constexpr int64_t VEK_GEOM_LIMIT = int64_t{1} << 24;
@@ -21,6 +22,16 @@ constexpr int64_t VEK_GEOM_LIMIT = int64_t{1} << 24;
 inline int VekGeomClamp(int64_t value)
 {
     return static_cast<int>(std::clamp(value, -VEK_GEOM_LIMIT, VEK_GEOM_LIMIT));
+}
+
+// Holds each of a widget's pixel sizes (borders, highlight rings, padding)
+// within the limit, so that the sums and multiples its layout and drawing
+// work out cannot overflow.
+inline void VekGeomClampSizes(std::initializer_list<int *> sizes)
+{
+    for (int *size : sizes) {
+        *size = VekGeomClamp(*size);
+    }
 }
 
 // A requested size as Vek_GeometryRequest will store it (1 to INT_MAX), so

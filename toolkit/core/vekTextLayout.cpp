@@ -86,14 +86,16 @@ void VekDisplayText(Display *display, Drawable drawable, XFontStruct *fontStruct
                               underline, underline);
         }
         p += count;
-        underline -= count;
+        // Counted down to the following lines; one that is negative stays
+        // so (an index of INT_MIN must not wrap).
+        underline = underline < 0 ? -1 : underline - count;
         baseline += lineHeight;
         if (p >= end) {
             break;
         }
         if (SpaceFollows(p, end)) {
             p++;
-            underline--;
+            underline = underline < 0 ? -1 : underline - 1;
         }
     }
 }

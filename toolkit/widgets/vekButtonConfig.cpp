@@ -10,6 +10,7 @@
 // names, and the geometry is computed afresh, so the widget goes on
 // following its variables and never draws with a released resource.
 #include "vekButton.h"
+#include "vekGeomManagers.h"
 #include "vekWidgetUtil.h"
 
 #include <cstddef>
@@ -374,7 +375,7 @@ int LinkTextVariable(Kel_Interp *interp, VekButton *butPtr)
 }
 
 // -width and -height: pixels (screen distances) for a bitmap or image,
-// characters and lines for text.
+// characters and lines for text; held within the geometry limit.
 int ConvertSize(Kel_Interp *interp, VekButton *butPtr)
 {
     const char *strings[2] = {Str(butPtr->widthString), Str(butPtr->heightString)};
@@ -389,7 +390,7 @@ int ConvertSize(Kel_Interp *interp, VekButton *butPtr)
             Kel_AddErrorInfo(interp, contexts[i]);
             return KEL_ERROR;
         }
-        *fields[i] = value;
+        *fields[i] = VekGeomClamp(value);
     }
     return KEL_OK;
 }
@@ -448,6 +449,8 @@ int VekButtonConfigure(Kel_Interp *interp, VekButton *butPtr, int argc, char **a
     if (butPtr->padY < 0) {
         butPtr->padY = 0;
     }
+    VekGeomClampSizes({&butPtr->borderWidth, &butPtr->highlightWidth, &butPtr->padX,
+                       &butPtr->padY, &butPtr->wrapLength});
     if (HasSelection(butPtr)) {
         if (code == KEL_OK) {
             code = LinkSelectionVariable(interp, butPtr);

@@ -7,6 +7,7 @@
 // (sunken).  Everything is drawn into a pixmap and copied to the window in
 // one piece, so a redraw never flickers.
 #include "vekButton.h"
+#include "vekGeomManagers.h"
 #include "vekWidgetUtil.h"
 
 #include <cstring>
@@ -124,10 +125,15 @@ void VekButtonComputeGeometry(VekButton *butPtr)
     }
     butPtr->inset = butPtr->highlightWidth + butPtr->borderWidth;
     butPtr->indicatorSpace = 0;
-    int width, height;
+    // Sizes are summed in 64 bits: a wide font times a large -width, or a
+    // text as wide as an int, cannot overflow the request.
+    int64_t width, height;
     bool indicator = IsSelectType(butPtr) && butPtr->indicatorOn;
     if (butPtr->image != nullptr || butPtr->bitmap != None) {
-        ContentSize(butPtr, &width, &height);
+        int contentWidth, contentHeight;
+        ContentSize(butPtr, &contentWidth, &contentHeight);
+        width = contentWidth;
+        height = contentHeight;
         if (butPtr->width > 0) {
             width = butPtr->width;
         }
@@ -135,9 +141,9 @@ void VekButtonComputeGeometry(VekButton *butPtr)
             height = butPtr->height;
         }
         if (indicator) {
-            butPtr->indicatorSpace = height;
+            butPtr->indicatorSpace = VekGeomClamp(height);
             butPtr->indicatorDiameter =
-                (butPtr->type == VEK_BUTTON_CHECK ? 65 : 75) * height / 100;
+                (butPtr->type == VEK_BUTTON_CHECK ? 65 : 75) * butPtr->indicatorSpace / 100;
         }
     } else {
         butPtr->numChars = static_cast<int>(strlen(butPtr->text != nullptr ? butPtr->text : ""));
@@ -148,10 +154,10 @@ void VekButtonComputeGeometry(VekButton *butPtr)
         height = butPtr->textHeight;
         int zero = XTextWidth(butPtr->fontPtr, "0", 1);
         if (butPtr->width > 0) {
-            width = butPtr->width * zero;
+            width = int64_t{butPtr->width} * zero;
         }
         if (butPtr->height > 0) {
-            height = butPtr->height * LineHeight(butPtr);
+            height = int64_t{butPtr->height} * LineHeight(butPtr);
         }
         if (indicator) {
             butPtr->indicatorDiameter = LineHeight(butPtr);
@@ -167,8 +173,9 @@ void VekButtonComputeGeometry(VekButton *butPtr)
         width += 2;
         height += 2;
     }
-    Vek_GeometryRequest(butPtr->window, width + butPtr->indicatorSpace + 2 * butPtr->inset,
-                        height + 2 * butPtr->inset);
+    Vek_GeometryRequest(butPtr->window,
+                        VekGeomRequestSize(width + butPtr->indicatorSpace + 2 * butPtr->inset),
+                        VekGeomRequestSize(height + 2 * butPtr->inset));
     Vek_SetInternalBorder(butPtr->window, butPtr->inset);
 }
 

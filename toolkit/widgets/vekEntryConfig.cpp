@@ -126,12 +126,9 @@ void MakeGCs(VekEntry *entryPtr)
 // that sums of them never overflow.
 void ClampSizes(VekEntry *entryPtr)
 {
-    int *sizes[] = {&entryPtr->borderWidth, &entryPtr->highlightWidth,
-                    &entryPtr->selBorderWidth, &entryPtr->insertWidth,
-                    &entryPtr->insertBorderWidth};
-    for (int *size : sizes) {
-        *size = VekGeomClamp(*size);
-    }
+    VekGeomClampSizes({&entryPtr->borderWidth, &entryPtr->highlightWidth,
+                       &entryPtr->selBorderWidth, &entryPtr->insertWidth,
+                       &entryPtr->insertBorderWidth});
 }
 
 }  // namespace

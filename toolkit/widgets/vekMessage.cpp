@@ -3,6 +3,7 @@
 // still leaves the widget whole: the text GC, the character count, the
 // pads and the geometry are made afresh from the options as they are, and
 // the text-variable trace goes back on the current name.
+#include "vekGeomManagers.h"
 #include "vekMessage.h"
 #include "vekWidgetUtil.h"
 
@@ -143,6 +144,8 @@ int MessageConfigure(Kel_Interp *interp, VekMessage *msgPtr, int argc, char **ar
     if (msgPtr->highlightWidth < 0) {
         msgPtr->highlightWidth = 0;
     }
+    VekGeomClampSizes({&msgPtr->borderWidth, &msgPtr->highlightWidth, &msgPtr->padX,
+                       &msgPtr->padY, &msgPtr->width});
     XGCValues values{};
     values.foreground = msgPtr->fgColorPtr->pixel;
     values.font = msgPtr->fontPtr->fid;

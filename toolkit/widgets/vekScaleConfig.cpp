@@ -7,6 +7,7 @@
 // leaves the scale whole: the format, the GCs and the layout are made from
 // the options as they are, and the variable trace goes back on the
 // current name, so the scale goes on following its variable.
+#include "vekGeomManagers.h"
 #include "vekScale.h"
 #include "vekWidgetUtil.h"
 
@@ -199,6 +200,8 @@ int VekScaleConfigure(Kel_Interp *interp, VekScale *scalePtr, int argc, char **a
         scalePtr->orientUid = Vek_GetUid(scalePtr->vertical ? "vertical" : "horizontal");
     }
 
+    VekGeomClampSizes({&scalePtr->borderWidth, &scalePtr->highlightWidth, &scalePtr->length,
+                       &scalePtr->sliderLength, &scalePtr->width});
     scalePtr->fromValue = VekScaleRoundToResolution(scalePtr, scalePtr->fromValue);
     scalePtr->toValue = VekScaleRoundToResolution(scalePtr, scalePtr->toValue);
     scalePtr->tickInterval = VekScaleRoundToResolution(scalePtr, scalePtr->tickInterval);

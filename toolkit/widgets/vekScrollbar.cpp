@@ -3,6 +3,7 @@
 // The view is set by the client in one of two forms: two fractions of the
 // document, or four counts of units (total, window, first, last); get
 // answers in the form of the last set.
+#include "vekGeomManagers.h"
 #include "vekScrollbar.h"
 #include "vekWidgetUtil.h"
 
@@ -101,6 +102,8 @@ int ScrollbarConfigure(Kel_Interp *interp, VekScrollbar *scrollPtr, int argc, ch
         }
         scrollPtr->orientUid = Vek_GetUid(scrollPtr->vertical ? "vertical" : "horizontal");
     }
+    VekGeomClampSizes({&scrollPtr->borderWidth, &scrollPtr->elementBorderWidth,
+                       &scrollPtr->highlightWidth, &scrollPtr->width});
     Vek_SetBackgroundFromBorder(scrollPtr->window, scrollPtr->bgBorder);
 
     XGCValues values{};
