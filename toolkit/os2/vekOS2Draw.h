@@ -36,6 +36,11 @@ typedef struct VekOS2Target {
  * above and below are split as in X (the upper half pel row is inside). */
 LONG VekOS2LineFlip(const VekOS2Target *target, GC gc);
 
+/* The GC's line width as the room a stroke takes around a shape: a width
+ * past 65535 already covers every pel a drawable has, so it is held
+ * there, keeping sums with coordinates in range. */
+LONG VekOS2StrokeRoom(GC gc);
+
 /* Gets the presentation space of a drawable: FALSE, with nothing held, for
  * None and for a window whose PM window is gone. */
 BOOL VekOS2BeginTarget(Display *display, Drawable drawable, VekOS2Target *target);

@@ -95,7 +95,7 @@ void DrawArc(Display *display, Drawable drawable, GC gc, int x, int y, unsigned 
     arc.start = static_cast<FIXED>(start * 1024);
     arc.sweep = static_cast<FIXED>(std::labs(long(angle2)) * 1024);
     arc.startRadians = start / 64.0 * 3.14159265358979 / 180.0;
-    const LONG grow = gc->line_width + 2;
+    const LONG grow = VekOS2StrokeRoom(gc) + 2;
     RECTL box = {x - grow, flip - y - arc.height - grow, x + arc.width + grow,
                  flip - y + grow};
     VekOS2DrawShape(&target, gc, &box, ArcShape, &arc);

@@ -55,7 +55,7 @@ void DrawPoly(Display *display, Drawable drawable, GC gc, XPoint *points, int co
                                             points, count, mode, &box);
     if (!fill) {
         // Room for the line's width, square ends and mitre joins.
-        const LONG grow = 5 * (gc->line_width + 1);
+        const LONG grow = 5 * (VekOS2StrokeRoom(gc) + 1);
         box = {box.xLeft - grow, box.yBottom - grow, box.xRight + grow, box.yTop + grow};
     }
     Poly poly = {gc, converted, count, fill};

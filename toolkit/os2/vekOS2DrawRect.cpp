@@ -105,7 +105,7 @@ void XDrawRectangle(Display *display, Drawable drawable, GC gc, int x, int y, un
     const LONG right = x + static_cast<LONG>(width);
     const LONG bottom = top - static_cast<LONG>(height);
     Outline outline = {gc, {{x, top}, {right, top}, {right, bottom}, {x, bottom}}};
-    const LONG grow = gc->line_width + 1;
+    const LONG grow = VekOS2StrokeRoom(gc) + 1;
     RECTL box = {x - grow, bottom - grow, right + 1 + grow, top + 1 + grow};
     VekOS2DrawShape(&target, gc, &box, OutlineShape, &outline);
     VekOS2EndTarget(&target);

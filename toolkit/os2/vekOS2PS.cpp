@@ -85,6 +85,11 @@ void VekOS2EndTarget(VekOS2Target *target)
     VekOS2ReleaseDrawablePS(target->id, target->hps, target->oldPalette);
 }
 
+LONG VekOS2StrokeRoom(GC gc)
+{
+    return gc->line_width < 0xFFFF ? gc->line_width : 0xFFFF;
+}
+
 LONG VekOS2LineFlip(const VekOS2Target *target, GC gc)
 {
     return gc->line_width >= 2 && gc->line_width % 2 == 0 ? target->height : target->height - 1;

@@ -216,11 +216,7 @@ void ComputeBbox(ArcItem *arc)
             VekIncludePoint(box, p);
         }
     }
-    int grow = arc->outlineColor != nullptr ? (arc->width + 1) / 2 + 1 : 1;
-    box->x1 -= grow;
-    box->y1 -= grow;
-    box->x2 += grow;
-    box->y2 += grow;
+    VekGrowBox(box, arc->outlineColor != nullptr ? VekHalfWidth(arc->width) + 1 : 1);
 }
 
 // Start in [0, 360); extent without whole turns, except that a whole
@@ -269,6 +265,10 @@ int ArcItemConfigure(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr, i
     int code = Vek_ConfigureWidget(interp, Vek_CanvasVekwin(canvas), configSpecs, argc, argv,
                                    reinterpret_cast<char *>(arc), flags);
     NormaliseAngles(arc);
+    // The width grows the box: held at 0 or more even after a failure.
+    if (arc->width < 0) {
+        arc->width = 1;
+    }
     if (code != KEL_OK) {
         return KEL_ERROR;
     }
@@ -277,9 +277,6 @@ int ArcItemConfigure(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr, i
                          "\": must be arc, chord, or pieslice", nullptr);
         arc->style = pieSliceUid;
         code = KEL_ERROR;
-    }
-    if (arc->width < 0) {
-        arc->width = 1;
     }
     XGCValues values;
     unsigned long mask = GCForeground | GCLineWidth | GCCapStyle;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
@@ -103,6 +104,19 @@ int VekCanvasTruncate(double value)
 int VekCanvasRound(double value)
 {
     return VekCanvasTruncate(value >= 0 ? value + 0.5 : value - 0.5);
+}
+
+void VekGrowBox(Vek_Item *box, double amount)
+{
+    box->x1 = VekCanvasTruncate(box->x1 - amount);
+    box->y1 = VekCanvasTruncate(box->y1 - amount);
+    box->x2 = VekCanvasTruncate(box->x2 + amount);
+    box->y2 = VekCanvasTruncate(box->y2 + amount);
+}
+
+int VekHalfWidth(int width)
+{
+    return int((int64_t(width) + 1) / 2);
 }
 
 extern "C" {

@@ -54,6 +54,12 @@ void VekFillPolygon(Vek_Canvas canvas, double *coordPtr, int numPoints, Display 
 int VekCanvasTruncate(double value);
 int VekCanvasRound(double value);
 
+/* Each side of an item's box moved outward by amount, held within the
+ * same range; and half a line width rounded up, (width + 1) / 2, for any
+ * int width (a width may be as large as an int). */
+void VekGrowBox(Vek_Item *box, double amount);
+int VekHalfWidth(int width);
+
 /* Room for the points of a curve or path: a fixed buffer for up to 200
  * points, an allocation for more, freed with the record. */
 template <typename Point, int Fixed = 200> class VekPointBuffer {

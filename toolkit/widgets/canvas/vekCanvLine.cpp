@@ -190,10 +190,7 @@ void ComputeBbox(LineItem *line)
         VekIncludePoint(box, coords + 2 * i);
     }
     int w = std::max(line->width, 1);
-    box->x1 -= w;
-    box->y1 -= w;
-    box->x2 += w;
-    box->y2 += w;
+    VekGrowBox(box, w);
     if (line->joinStyle == JoinMiter) {
         for (int i = 0; i + 2 < line->numPoints; i++) {
             double m1[2], m2[2];
@@ -209,10 +206,7 @@ void ComputeBbox(LineItem *line)
             VekIncludePoint(box, poly + 2 * i);
         }
     });
-    box->x1 -= 1;
-    box->y1 -= 1;
-    box->x2 += 1;
-    box->y2 += 1;
+    VekGrowBox(box, 1);
 }
 
 // Whether the line is drawn as a curve.

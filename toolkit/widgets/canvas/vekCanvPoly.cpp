@@ -57,11 +57,7 @@ void ComputeBbox(PolygonItem *item)
     for (int i = 1; i < item->numPoints; i++) {
         VekIncludePoint(box, item->coordPtr + 2 * i);
     }
-    int grow = (item->width + 1) / 2 + 1;
-    box->x1 -= grow;
-    box->y1 -= grow;
-    box->x2 += grow;
-    box->y2 += grow;
+    VekGrowBox(box, VekHalfWidth(item->width) + 1);
 }
 
 // The outline the hit tests use: the stored points, or the smooth curve
@@ -102,13 +98,14 @@ int PolygonItemConfigure(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPt
     PolygonItem *item = AsPolygon(itemPtr);
     int code = Vek_ConfigureWidget(interp, Vek_CanvasVekwin(canvas), configSpecs, argc, argv,
                                    reinterpret_cast<char *>(item), flags);
-    // The steps size the curve's buffers: held in range even after a failure.
+    // The steps size the curve's buffers and the width grows the box: held
+    // in range even after a failure.
     item->splineSteps = std::clamp(item->splineSteps, 1, 100);
-    if (code != KEL_OK) {
-        return KEL_ERROR;
-    }
     if (item->width <= 0) {
         item->width = 1;
+    }
+    if (code != KEL_OK) {
+        return KEL_ERROR;
     }
     XGCValues values;
     if (item->outlineColor != nullptr) {

@@ -59,11 +59,11 @@ void ComputeBbox(RectOvalItem *item)
     if (b[0] > b[2]) {
         std::swap(b[0], b[2]);
     }
-    int bloat = item->outlineColor != nullptr ? (item->width + 1) / 2 : 0;
-    item->header.x1 = VekCanvasRound(b[0]) - bloat;
-    item->header.y1 = VekCanvasRound(b[1]) - bloat;
-    item->header.x2 = VekCanvasRound(std::max(b[2], b[0] + 1)) + bloat;
-    item->header.y2 = VekCanvasRound(std::max(b[3], b[1] + 1)) + bloat;
+    item->header.x1 = VekCanvasRound(b[0]);
+    item->header.y1 = VekCanvasRound(b[1]);
+    item->header.x2 = VekCanvasRound(std::max(b[2], b[0] + 1));
+    item->header.y2 = VekCanvasRound(std::max(b[3], b[1] + 1));
+    VekGrowBox(&item->header, item->outlineColor != nullptr ? VekHalfWidth(item->width) : 0);
 }
 
 void RectOvalItemDelete(Vek_Canvas canvas, Vek_Item *itemPtr, Display *)
@@ -81,12 +81,14 @@ int RectOvalItemConfigure(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemP
                           char **argv, int flags)
 {
     RectOvalItem *item = AsRectOval(itemPtr);
-    if (Vek_ConfigureWidget(interp, Vek_CanvasVekwin(canvas), configSpecs, argc, argv,
-                            reinterpret_cast<char *>(item), flags) != KEL_OK) {
-        return KEL_ERROR;
-    }
+    int code = Vek_ConfigureWidget(interp, Vek_CanvasVekwin(canvas), configSpecs, argc, argv,
+                                   reinterpret_cast<char *>(item), flags);
+    // The width grows the box: held at 1 or more even after a failure.
     if (item->width <= 0) {
         item->width = 1;
+    }
+    if (code != KEL_OK) {
+        return KEL_ERROR;
     }
     XGCValues values;
     if (item->outlineColor != nullptr) {

@@ -3,6 +3,7 @@
 // justified within the block.  It is the canvas's editable item: it
 // parses indices, takes insertions and deletions, and draws the canvas's
 // selection highlight and insertion cursor.
+#include "vekCanvGeom.h"
 #include "vekCanvItemBox.h"
 #include "vekCanvas.h"
 #include "vekWidgetUtil.h"
@@ -98,8 +99,8 @@ void TextItemLayout(Vek_Canvas, TextItem *item)
     item->numLines = 0;
     Vek_Item &box = item->header;
     if (item->fontPtr == nullptr) {
-        box.x1 = box.x2 = int(item->x);
-        box.y1 = box.y2 = int(item->y);
+        box.x1 = box.x2 = VekCanvasTruncate(item->x);
+        box.y1 = box.y2 = VekCanvasTruncate(item->y);
         return;
     }
     const char *text = item->text != nullptr ? item->text : "";
@@ -143,7 +144,7 @@ void TextItemLayout(Vek_Canvas, TextItem *item)
     // Then their places.
     const int lineHeight = LineHeight(item);
     const long long blockHeight = (long long)lineHeight * count;
-    int leftX = int(item->x + 0.5), topY = int(item->y + 0.5);
+    int leftX = VekCanvasTruncate(item->x + 0.5), topY = VekCanvasTruncate(item->y + 0.5);
     switch (item->anchor) {
     case VEK_ANCHOR_E: case VEK_ANCHOR_W: case VEK_ANCHOR_CENTER:
         topY = int(topY - blockHeight / 2);

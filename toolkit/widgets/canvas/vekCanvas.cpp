@@ -1,6 +1,7 @@
 // The canvas widget: its record and options, the "canvas" command that
 // makes one, configuration, the window's events, and destruction.
 #include "vekCanvas.h"
+#include "vekGeomManagers.h"
 
 #include <cstddef>
 #include <cstring>
@@ -233,6 +234,10 @@ int VekCanvasConfigure(Kel_Interp *interp, VekCanvas *canvas, int argc, char **a
     if (canvas->highlightWidth < 0) {
         canvas->highlightWidth = 0;
     }
+    VekGeomClampSizes({&canvas->borderWidth, &canvas->highlightWidth,
+                       &canvas->xScrollIncrement, &canvas->yScrollIncrement,
+                       &canvas->textInfo.insertBorderWidth, &canvas->textInfo.insertWidth,
+                       &canvas->textInfo.selBorderWidth});
     canvas->inset = canvas->borderWidth + canvas->highlightWidth;
 
     XGCValues values;
@@ -245,8 +250,9 @@ int VekCanvasConfigure(Kel_Interp *interp, VekCanvas *canvas, int argc, char **a
     }
     canvas->pixmapGC = gc;
 
-    Vek_GeometryRequest(canvas->window, canvas->width + 2 * canvas->inset,
-                        canvas->height + 2 * canvas->inset);
+    Vek_GeometryRequest(canvas->window,
+                        VekGeomRequestSize(int64_t{canvas->width} + 2 * canvas->inset),
+                        VekGeomRequestSize(int64_t{canvas->height} + 2 * canvas->inset));
     if (canvas->textInfo.gotFocus) {
         VekCanvasFocusProc(canvas, 1);
     }
