@@ -3,6 +3,7 @@
 #include "vekCanvas.h"
 #include "vekGeomManagers.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -88,7 +89,10 @@ Vek_ConfigSpec configSpecs[] = {
 #undef CANVAS_SYNONYM
 
 // Reads "-scrollregion" into the four scroll-region fields (all 0 when it
-// is empty).  A bad value empties the option and leaves a message.
+// is empty), each held within +-2^29 pels: with origins held within +-10^9
+// (VekCanvasSetOrigin), the view's sums of origin, region, window size and
+// inset then stay within an int.  A bad value empties the option and leaves
+// a message.
 int ParseScrollRegion(Kel_Interp *interp, VekCanvas *canvas)
 {
     canvas->scrollX1 = canvas->scrollY1 = canvas->scrollX2 = canvas->scrollY2 = 0;
@@ -114,6 +118,10 @@ int ParseScrollRegion(Kel_Interp *interp, VekCanvas *canvas)
         Kel_Free(canvas->regionString);
         canvas->regionString = nullptr;
         return KEL_ERROR;
+    }
+    constexpr int kRegionLimit = 1 << 29;
+    for (int &value : values) {
+        value = std::clamp(value, -kRegionLimit, kRegionLimit);
     }
     canvas->scrollX1 = values[0];
     canvas->scrollY1 = values[1];

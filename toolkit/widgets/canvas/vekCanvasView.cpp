@@ -10,6 +10,9 @@
 
 namespace {
 
+// Origins lie within +-10^9 pels.
+constexpr int kOriginLimit = 1000000000;
+
 // Moves x so that x + inset is a multiple of the increment (the nearest
 // one, halves towards the larger distance from zero).
 int AlignToIncrement(int x, int inset, int increment)
@@ -62,6 +65,9 @@ void VekCanvasSetOrigin(VekCanvas *canvas, int xOrigin, int yOrigin)
         yOrigin = Confine(yOrigin, yOrigin + inset - canvas->scrollY1,
                           canvas->scrollY2 - (yOrigin + height - inset), canvas->yScrollIncrement);
     }
+    // Within the range the view commands already pin origins to.
+    xOrigin = std::clamp(xOrigin, -kOriginLimit, kOriginLimit);
+    yOrigin = std::clamp(yOrigin, -kOriginLimit, kOriginLimit);
     if (xOrigin == canvas->xOrigin && yOrigin == canvas->yOrigin) {
         return;
     }
@@ -148,7 +154,7 @@ int VekCanvasViewCmd(VekCanvas *canvas, Kel_Interp *interp, int argc, char **arg
     if (std::isnan(newOrigin)) {
         return KEL_OK;
     }
-    newOrigin = std::clamp(newOrigin, -1.0e9, 1.0e9);
+    newOrigin = std::clamp(newOrigin, -double(kOriginLimit), double(kOriginLimit));
     if (vertical) {
         VekCanvasSetOrigin(canvas, canvas->xOrigin, int(newOrigin));
     } else {
@@ -179,8 +185,8 @@ int VekCanvasScanCmd(VekCanvas *canvas, Kel_Interp *interp, int argc, char **arg
         // In 64 bits, pinned to a range any view fits in.
         long long newX = canvas->scanXOrigin - 10LL * (x - (long long)canvas->scanX);
         long long newY = canvas->scanYOrigin - 10LL * (y - (long long)canvas->scanY);
-        VekCanvasSetOrigin(canvas, int(std::clamp(newX, -1000000000LL, 1000000000LL)),
-                           int(std::clamp(newY, -1000000000LL, 1000000000LL)));
+        VekCanvasSetOrigin(canvas, int(std::clamp<long long>(newX, -kOriginLimit, kOriginLimit)),
+                           int(std::clamp<long long>(newY, -kOriginLimit, kOriginLimit)));
         return KEL_OK;
     }
     Kel_AppendResult(interp, "bad scan option \"", argv[2], "\": must be mark or dragto",
