@@ -2,7 +2,10 @@
 // an event from a pattern and field options, delivered at once or queued.
 #include "vekBindInt.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -299,12 +302,17 @@ int ApplyOption(Kel_Interp *interp, VekWindow *mainWindow, VekWindow *window,
         if (kind & pointerKinds) {
             int rootX, rootY;
             Vek_GetRootCoords(window, &rootX, &rootY);
+            // Screen positions of far distances are held within an int.
+            auto onScreen = [number](int root) {
+                return static_cast<int>(std::clamp<int64_t>(int64_t{root} + number, INT_MIN,
+                                                            INT_MAX));
+            };
             if (isX) {
                 eventPtr->xkey.x = number;
-                eventPtr->xkey.x_root = rootX + number;
+                eventPtr->xkey.x_root = onScreen(rootX);
             } else {
                 eventPtr->xkey.y = number;
-                eventPtr->xkey.y_root = rootY + number;
+                eventPtr->xkey.y_root = onScreen(rootY);
             }
         } else if (kind & VEK_KIND_EXPOSE) {
             (isX ? eventPtr->xexpose.x : eventPtr->xexpose.y) = number;

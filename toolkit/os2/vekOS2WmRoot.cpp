@@ -4,6 +4,10 @@
 // events the port makes.
 #include "vekOS2Wm.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 extern "C" {
 
 // The screen position of window's top-left corner: positions and borders
@@ -35,7 +39,9 @@ void Vek_GetRootCoords(VekWindow *window, int *xPtr, int *yPtr)
 // The window of window's application at a screen point, or NULL.
 VekWindow *Vek_CoordsToWindow(int rootX, int rootY, VekWindow *window)
 {
-    POINTL point = {rootX, VekOS2FlipRow(vekOS2PM.cyScreen, rootY)};
+    // A row far off the screen is held within the range of a LONG.
+    const int64_t row = VekOS2FlipRow(int64_t{vekOS2PM.cyScreen}, rootY);
+    POINTL point = {rootX, static_cast<LONG>(std::clamp<int64_t>(row, INT_MIN, INT_MAX))};
     HWND hwnd = WinWindowFromPoint(HWND_DESKTOP, &point, TRUE);
     if (hwnd == NULLHANDLE || hwnd == HWND_DESKTOP) {
         return nullptr;

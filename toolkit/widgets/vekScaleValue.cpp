@@ -183,9 +183,9 @@ double VekScalePixelToValue(VekScale *scalePtr, int x, int y)
         return scalePtr->value;
     }
     int along = scalePtr->vertical ? y : x;
-    double fraction =
-        double(along - scalePtr->sliderLength / 2 - scalePtr->inset - scalePtr->borderWidth) /
-        range;
+    double fraction = (double(along) - scalePtr->sliderLength / 2 - scalePtr->inset -
+                       scalePtr->borderWidth) /
+                      range;
     if (fraction < 0.0) {
         fraction = 0.0;
     } else if (fraction > 1.0) {

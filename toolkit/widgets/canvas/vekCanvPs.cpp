@@ -44,6 +44,16 @@ int ClampInt(long long value)
     return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : int(value);
 }
 
+// A page coordinate as an int, truncated, held within the int range (a
+// huge -pagewidth or -pagex scales far beyond it); NaN gives 0.
+int ClampInt(double value)
+{
+    if (std::isnan(value)) {
+        return 0;
+    }
+    return value >= INT_MAX ? INT_MAX : value <= INT_MIN ? INT_MIN : int(value);
+}
+
 // With a file, writes the result so far to it and resets the result.  A
 // failed write is an error, with the file's name and the system's reason.
 int Flush(Kel_Interp *interp, VekPostscriptInfo *ps)
@@ -119,16 +129,16 @@ void AppendHeader(Kel_Interp *interp, VekCanvas *canvas, VekPostscriptInfo *ps, 
     const double s = ps->scale;
     if (ps->rotate) {
         VekCanvasPsAppend(interp, "%%%%BoundingBox: %d %d %d %d\n",
-                          ClampInt((long long)(ps->pageX - s * (deltaY + ps->height))),
-                          ClampInt((long long)(ps->pageY + s * deltaX)),
-                          ClampInt((long long)(ps->pageX - s * deltaY + 1)),
-                          ClampInt((long long)(ps->pageY + s * (deltaX + ps->width) + 1)));
+                          ClampInt(ps->pageX - s * (deltaY + ps->height)),
+                          ClampInt(ps->pageY + s * deltaX),
+                          ClampInt(ps->pageX - s * deltaY + 1),
+                          ClampInt(ps->pageY + s * (deltaX + ps->width) + 1));
     } else {
         VekCanvasPsAppend(interp, "%%%%BoundingBox: %d %d %d %d\n",
-                          ClampInt((long long)(ps->pageX + s * deltaX)),
-                          ClampInt((long long)(ps->pageY + s * deltaY)),
-                          ClampInt((long long)(ps->pageX + s * (deltaX + ps->width) + 1)),
-                          ClampInt((long long)(ps->pageY + s * (deltaY + ps->height) + 1)));
+                          ClampInt(ps->pageX + s * deltaX),
+                          ClampInt(ps->pageY + s * deltaY),
+                          ClampInt(ps->pageX + s * (deltaX + ps->width) + 1),
+                          ClampInt(ps->pageY + s * (deltaY + ps->height) + 1));
     }
     Kel_AppendResult(interp, "%%Pages: 1\n", "%%DocumentData: Clean7Bit\n", "%%Orientation: ",
                      ps->rotate ? "Landscape\n" : "Portrait\n", nullptr);
