@@ -108,11 +108,11 @@ void PlaceAfterTab(VekText *widget, VekTextTabArray *tabArray, int tabNumber,
     if (align == VEK_TEXT_TAB_LEFT) {
         start = stop;
     } else if (align == VEK_TEXT_TAB_CENTER) {
-        start = stop - w / 2;
+        start = static_cast<long long>(stop) - w / 2;
     } else if (align == VEK_TEXT_TAB_NUMERIC && DecimalPointX(tabChunk) != INT_MIN) {
         start = stop - static_cast<long long>(DecimalPointX(tabChunk) - x0);
     } else {
-        start = stop - w;
+        start = static_cast<long long>(stop) - w;
     }
     const int shift = static_cast<int>(
         std::clamp<long long>(start - x0, SpaceWidth(widget), INT_MAX / 4));

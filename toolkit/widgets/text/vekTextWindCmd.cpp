@@ -1,5 +1,6 @@
 // The "window" subcommand of a text (cget, configure, create, names) and
 // the options of an embedded window.
+#include "vekGeomManagers.h"
 #include "vekTextDisp.h"
 #include "vekTextWind.h"
 
@@ -71,6 +72,7 @@ int EmbWinConfigure(VekText *widget, VekTextSegment *seg, int argc, char **argv)
     VekWindow *old = ew->window;
     int code = Vek_ConfigureWidget(interp, widget->window, configSpecs, argc, argv, BodyRecord(seg),
                                    VEK_CONFIG_ARGV_ONLY);
+    VekGeomClampSizes({&ew->padX, &ew->padY});
     if (ew->window == old) {
         return code;
     }
