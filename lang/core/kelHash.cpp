@@ -401,6 +401,20 @@ char *Kel_HashStats(Kel_HashTable *t)
 
 }  // extern "C"
 
+// The entry of the length characters at key in a table of string keys, or
+// NULL; the index of their bucket in *indexOut.
+static Kel_HashEntry *FindChars(Kel_HashTable *t, const char *key, size_t length, int *indexOut)
+{
+    int index = static_cast<int>(HashChars(key, length) & static_cast<uint32_t>(t->mask));
+    *indexOut = index;
+    for (Kel_HashEntry *e = t->bucketArray[index]; e != nullptr; e = e->next) {
+        if (SameChars(e->key.string, key, length)) {
+            return e;
+        }
+    }
+    return nullptr;
+}
+
 // The entry of a table of string keys whose key is the length characters at
 // key (which need no NUL after them), or NULL: what Kel_FindHashEntry gives
 // for those characters as a string.
@@ -409,13 +423,8 @@ Kel_HashEntry *KelFindStringKey(Kel_HashTable *t, const char *key, size_t length
     if (t->findProc != StringKeyFind) {
         return EntryOfCopy(t, key, length, nullptr);
     }
-    int index = static_cast<int>(HashChars(key, length) & static_cast<uint32_t>(t->mask));
-    for (Kel_HashEntry *e = t->bucketArray[index]; e != nullptr; e = e->next) {
-        if (SameChars(e->key.string, key, length)) {
-            return e;
-        }
-    }
-    return nullptr;
+    int index;
+    return FindChars(t, key, length, &index);
 }
 
 // Kel_CreateHashEntry of the length characters at key in a table of string
@@ -425,13 +434,8 @@ Kel_HashEntry *KelCreateStringKey(Kel_HashTable *t, const char *key, size_t leng
     if (t->createProc != StringKeyCreate) {
         return EntryOfCopy(t, key, length, newOut);
     }
-    int index = static_cast<int>(HashChars(key, length) & static_cast<uint32_t>(t->mask));
-    for (Kel_HashEntry *e = t->bucketArray[index]; e != nullptr; e = e->next) {
-        if (SameChars(e->key.string, key, length)) {
-            *newOut = 0;
-            return e;
-        }
-    }
-    *newOut = 1;
-    return NewStringEntry(t, key, length, index);
+    int index;
+    Kel_HashEntry *e = FindChars(t, key, length, &index);
+    *newOut = e == nullptr;
+    return e != nullptr ? e : NewStringEntry(t, key, length, index);
 }

@@ -39,6 +39,22 @@ inline Kel_Interp *Pub(KelInterp *iPtr)
     return reinterpret_cast<Kel_Interp *>(iPtr);
 }
 
+// The "(" of a name of the form a(b) (ending in ")", the "(" not last), or
+// NULL; the name's length in *lengthOut when found.
+const char *ElementOpen(const char *name, size_t *lengthOut)
+{
+    const char *open = strchr(name, '(');
+    if (open == nullptr) {
+        return nullptr;
+    }
+    size_t length = strlen(name);
+    if (name[length - 1] != ')' || open == name + length - 1) {
+        return nullptr;
+    }
+    *lengthOut = length;
+    return open;
+}
+
 // The array name and element of a variable name.  With KEL_PARSE_PART1 a
 // name1 of the form a(b) is split in a private copy.
 class VarName {
@@ -48,12 +64,9 @@ public:
         if (!(flags & KEL_PARSE_PART1) || name2 != nullptr) {
             return;
         }
-        const char *open = strchr(name1, '(');
+        size_t length;
+        const char *open = ElementOpen(name1, &length);
         if (open == nullptr) {
-            return;
-        }
-        size_t length = strlen(name1);
-        if (name1[length - 1] != ')' || open == name1 + length - 1) {
             return;
         }
         copy_ = new (space_) KelTextCopy(name1, length);
@@ -965,12 +978,9 @@ struct SplitName {
 void Split(const char *name, SplitName *out)
 {
     out->kind = SplitName::Scalar;
-    const char *open = strchr(name, '(');
+    size_t length;
+    const char *open = ElementOpen(name, &length);
     if (open == nullptr) {
-        return;
-    }
-    size_t length = strlen(name);
-    if (name[length - 1] != ')' || open == name + length - 1) {
         return;
     }
     out->name = name;
