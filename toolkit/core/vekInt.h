@@ -364,7 +364,7 @@ typedef struct FileFilterSet {
 /* One row of the built-in command table: every application gets these
  * commands, with its main window as client data, in the order of the rows.
  * The table ends with a row whose name is NULL.  A module that implements a
- * command adds its row (toolkit/core/vekBuiltins.cpp). */
+ * command adds its row (toolkit/core/app/vekBuiltins.cpp). */
 typedef struct VekCmd {
     const char *name;
     Kel_CmdProc *cmdProc;
