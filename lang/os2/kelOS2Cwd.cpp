@@ -25,7 +25,7 @@ int InvalidDrive(Kel_Interp *interp, char letter)
 {
     if (interp != nullptr) {
         char text[2] = {letter, '\0'};
-        Kel_AppendResult(interp, "invalid drive '", text, "': ",
+        Kel_AppendResult(interp, "invalid drive specification '", text, "': ",
                          Kel_PosixError(interp), nullptr);
     }
     return KEL_ERROR;

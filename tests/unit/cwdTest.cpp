@@ -43,9 +43,9 @@ TEST_F(CwdTest, FailuresChangeNothing)
         const char *dir;
         std::string message;
     } cases[] = {
-        {"1:x", "invalid drive '1': invalid argument"},
-        {"q:", "invalid drive 'q': no such file or directory"},
-        {"q:/x", "invalid drive 'q': no such file or directory"},
+        {"1:x", "invalid drive specification '1': invalid argument"},
+        {"q:", "invalid drive specification 'q': no such file or directory"},
+        {"q:/x", "invalid drive specification 'q': no such file or directory"},
         {"nosuch", "couldn't change working directory to \"nosuch\": no such file or directory"},
         {"c:nosuch", "couldn't change working directory to \"nosuch\": no such file or directory"},
     };

@@ -348,7 +348,7 @@ int GenerateEvent(Kel_Interp *interp, VekWindow *mainWindow, int argc, char **ar
         return KEL_ERROR;
     }
     if (*p != '\0') {
-        Kel_SetResult(interp, "only one event pattern allowed", KEL_STATIC);
+        Kel_SetResult(interp, "only one event specification allowed", KEL_STATIC);
         return KEL_ERROR;
     }
     if (argc % 2 != 0) {
