@@ -185,8 +185,9 @@ void VekListboxSelect(VekListbox *listPtr, int first, int last, int select)
 }
 
 // The PRIMARY/STRING handler: the selected texts, a newline between each
-// two, from offset on (at most maxBytes); -1 when they are empty.  The text
-// is made at the start of a transfer and kept for its later pieces while
+// two, from offset on (at most maxBytes); -1 when there is no selected text
+// (nothing selected, or only empty elements, however many).  The text is
+// made at the start of a transfer and kept for its later pieces while
 // nothing changes.
 int VekListboxFetchSelection(ClientData clientData, int offset, char *buffer, int maxBytes)
 {
@@ -197,7 +198,7 @@ int VekListboxFetchSelection(ClientData clientData, int offset, char *buffer, in
     std::string &text = listPtr->selectionText;
     if (offset == 0 || text.empty() || listPtr->selectionStamp != listPtr->changeCount) {
         text.clear();
-        bool first = true;
+        bool first = true, anyText = false;
         const int size = listPtr->elements.Count();
         for (int i = 0, found = 0; i < size && found < listPtr->numSelected; i++) {
             const ListboxElement *elPtr = listPtr->elements.At(i);
@@ -206,9 +207,13 @@ int VekListboxFetchSelection(ClientData clientData, int offset, char *buffer, in
                     text += '\n';
                 }
                 text.append(elPtr->text, static_cast<size_t>(elPtr->textLength));
+                anyText = anyText || elPtr->textLength > 0;
                 first = false;
                 found++;
             }
+        }
+        if (!anyText) {
+            text.clear();  // newlines alone are no selection
         }
         listPtr->selectionStamp = listPtr->changeCount;
     }
