@@ -3,6 +3,7 @@
 // scanning, the xview and yview subcommands, and the scroll commands that
 // are told the visible fractions.
 #include "vekListbox.h"
+#include "vekWidgetUtil.h"
 
 #include <climits>
 #include <cmath>
@@ -49,9 +50,7 @@ void XFractions(VekListbox *listPtr, double *firstPtr, double *lastPtr)
     double max = listPtr->maxWidth;
     *firstPtr = listPtr->xOffset / max;
     *lastPtr = (listPtr->xOffset + ViewWidth(listPtr)) / max;
-    if (*lastPtr > 1.0) {
-        *lastPtr = 1.0;
-    }
+    VekHoldViewFractions(firstPtr, lastPtr);
 }
 
 void YFractions(VekListbox *listPtr, double *firstPtr, double *lastPtr)
@@ -64,9 +63,7 @@ void YFractions(VekListbox *listPtr, double *firstPtr, double *lastPtr)
     }
     *firstPtr = listPtr->topIndex / static_cast<double>(size);
     *lastPtr = (listPtr->topIndex + listPtr->fullLines) / static_cast<double>(size);
-    if (*lastPtr > 1.0) {
-        *lastPtr = 1.0;
-    }
+    VekHoldViewFractions(firstPtr, lastPtr);
 }
 
 // Runs a scroll command with the fractions appended; its errors go to the

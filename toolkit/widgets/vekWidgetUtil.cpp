@@ -1,6 +1,8 @@
 // Small helpers the widgets share (vekWidgetUtil.h).
 #include "vekWidgetUtil.h"
 
+#include <algorithm>
+
 extern "C" {
 
 int VekWrongArgs(Kel_Interp *interp, const char *command, const char *usage)
@@ -55,6 +57,14 @@ void VekDrawFocusRing(VekWindow *window, Drawable drawable, int width, int focus
         XColor *color = focused ? focusColor : otherColor;
         Vek_DrawFocusHighlight(window, Vek_GCForColor(color, drawable), width, drawable);
     }
+}
+
+void VekHoldViewFractions(double *firstPtr, double *lastPtr)
+{
+    double first = *firstPtr >= 0.0 ? std::min(*firstPtr, 1.0) : 0.0;
+    double last = *lastPtr >= first ? std::min(*lastPtr, 1.0) : first;
+    *firstPtr = first;
+    *lastPtr = last;
 }
 
 }  // extern "C"

@@ -1,7 +1,7 @@
 /*
  * vekWidgetUtil.h -- small helpers the widgets share: option-table
  * literals, the wrong-arguments message, the sides of an anchor, GCs
- * replaced without a gap, and the focus ring.
+ * replaced without a gap, the focus ring, and views' fractions.
  */
 #ifndef VEKWIDGETUTIL_H
 #define VEKWIDGETUTIL_H
@@ -30,6 +30,12 @@ void VekReplaceGC(VekWindow *window, GC *gcPtr, unsigned long mask, XGCValues *v
  * focus, else in otherColor. */
 void VekDrawFocusRing(VekWindow *window, Drawable drawable, int width, int focused,
                       XColor *focusColor, XColor *otherColor);
+
+/* Holds a view's pair of fractions within 0 to 1 with first <= last (a
+ * first that is not a number becomes 0), whatever the window's size made
+ * of them: an unmapped or tiny window, or borders wider than the window,
+ * leave a view of no width that can lie past the content's end. */
+void VekHoldViewFractions(double *firstPtr, double *lastPtr);
 
 #ifdef __cplusplus
 }

@@ -2,6 +2,7 @@
 // scroll region, the fractions told to scrollbars, and the subcommands
 // xview, yview, scan, canvasx and canvasy.
 #include "vekCanvas.h"
+#include "vekWidgetUtil.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,7 +79,8 @@ void VekCanvasSetOrigin(VekCanvas *canvas, int xOrigin, int yOrigin)
     VekCanvasRedrawView(canvas);
 }
 
-// "%g %g" of the visible part screen1..screen2 of object1..object2.
+// "%g %g" of the visible part screen1..screen2 of object1..object2, held
+// within 0 to 1 (a view scrolled past the region shows its end).
 void VekCanvasPrintScrollFractions(int screen1, int screen2, int object1, int object2,
                                    char *buffer)
 {
@@ -86,16 +88,8 @@ void VekCanvasPrintScrollFractions(int screen1, int screen2, int object1, int ob
     double f1 = 0.0, f2 = 1.0;
     if (range > 0) {
         f1 = (screen1 - object1) / range;
-        if (f1 < 0) {
-            f1 = 0.0;
-        }
         f2 = (screen2 - object1) / range;
-        if (f2 > 1.0) {
-            f2 = 1.0;
-        }
-        if (f2 < f1) {
-            f2 = f1;
-        }
+        VekHoldViewFractions(&f1, &f2);
     }
     snprintf(buffer, 200, "%g %g", f1, f2);
 }

@@ -2,6 +2,7 @@
 // pixels, vertically of the text in lines and characters, so that no
 // report needs the pixel height of the whole text.
 #include "vekTextDisp.h"
+#include "vekWidgetUtil.h"
 
 #include <cstdio>
 
@@ -19,13 +20,14 @@ double LineFraction(VekText *widget, const VekTextIndex &index, int numLines)
     return numLines > 0 ? f / numLines : 0.0;
 }
 
-// Leaves the pair in the result (report 0), or runs the command with it
-// when it differs from the last one reported; errors go to the background
+// Leaves the pair, held within 0 to 1, in the result (report 0), or runs
+// the command with it when it differs from the last one reported; errors go to the background
 // error handler with the line naming the command.
 void Report(Kel_Interp *interp, const char *command, double first, double last, double *firstPtr,
             double *lastPtr, int report, const char *what)
 {
     char buffer[2 * KEL_DOUBLE_SPACE + 4];
+    VekHoldViewFractions(&first, &last);
     if (!report) {
         snprintf(buffer, sizeof buffer, "%g %g", first, last);
         Kel_SetResult(interp, buffer, KEL_VOLATILE);
@@ -54,9 +56,6 @@ void ReportXView(Kel_Interp *interp, VekText *widget, int report)
     if (dInfo->maxLength > 0) {
         first = static_cast<double>(dInfo->curPixelOffset) / dInfo->maxLength;
         last = first + static_cast<double>(VekTextAreaWidth(widget)) / dInfo->maxLength;
-        if (last > 1.0) {
-            last = 1.0;
-        }
     }
     Report(interp, widget->xScrollCmd, first, last, &dInfo->xScrollFirst, &dInfo->xScrollLast,
            report, "\n    (horizontal scrolling command executed by text)");
