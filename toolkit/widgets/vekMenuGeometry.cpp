@@ -2,7 +2,8 @@
 // as its content plus room for the active relief (separators 8 pels, the
 // tear-off line 12), in three columns across: the indicators of
 // checkbutton and radiobutton entries, the labels (text, bitmap or image)
-// and the accelerators or cascade arrows.  The requested size follows.
+// and the accelerators or cascade arrows, two blanks apart from the labels.
+// The requested size follows.
 //
 // Border widths are whatever scripts set: sums are made in 64 bits and
 // every place and size is kept within +-2^24 pels, so that no sum the
@@ -79,6 +80,7 @@ void VekMenuComputeGeometry(ClientData clientData)
     const long long bw = menuPtr->borderWidth;
     long long y = bw;
     int maxLabel = 0, maxAccel = 0, maxIndicator = 0;
+    bool accelText = false;  // some entry shows an accelerator's text
     for (int i = 0; i < menuPtr->numEntries; i++) {
         VekMenuEntry *entry = menuPtr->entries[i];
         XFontStruct *font = entry->fontPtr != nullptr ? entry->fontPtr : menuPtr->fontPtr;
@@ -102,6 +104,7 @@ void VekMenuComputeGeometry(ClientData clientData)
         int accelWidth = entry->type == VEK_MENU_CASCADE
                              ? 16
                              : TextWidth(font, entry->accel, entry->accelLength);
+        accelText = accelText || (entry->type != VEK_MENU_CASCADE && accelWidth > 0);
         if (entry->type == VEK_MENU_SEPARATOR) {
             entry->height = 8;
         } else if (entry->type == VEK_MENU_TEAROFF) {
@@ -115,7 +118,10 @@ void VekMenuComputeGeometry(ClientData clientData)
     }
 
     menuPtr->indicatorSpace = maxIndicator + 2 + (maxIndicator != 0 ? 2 : 0);
-    menuPtr->labelWidth = maxLabel + 2;
+    // Two blanks of the menu's font keep the accelerators clear of the
+    // longest label; a cascade's arrow has room of its own.
+    const int gap = accelText && maxLabel > 0 ? TextWidth(menuPtr->fontPtr, "  ", 2) : 0;
+    menuPtr->labelWidth = maxLabel + 2 + gap;
     const long long columns =
         static_cast<long long>(menuPtr->indicatorSpace) + menuPtr->labelWidth + maxAccel;
     const int width =
