@@ -64,6 +64,10 @@ TEST_F(ConsoleTest, TypedCommandsShowTheirResultsAndOutput)
                                  "type nosuch\\n\n" +
                                  SaveShown("shown") + "snapshot " + snapshot + "\n");
     EXPECT_EQ(result.status, 0) << result.err;
+    // Output and errors show in the console window, not on the process's
+    // own standard output and error.
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
     // The main program's first prompt, then each command, its output and
     // its result; Up brought back the definition, whose last character
     // BackSpace took away.

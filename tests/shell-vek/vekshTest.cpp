@@ -1,9 +1,11 @@
 // veksh42 run as a user runs it, headless.  Its standard channels are the
-// console channels, so a script's output is dropped unless the console
-// exists: the scripts here report through files and exit statuses.  The
+// console channels, which without a console window (a script file runs)
+// write to the process's own standard output and error: a script's output,
+// the error that ends it and background errors reach the terminal.  The
 // panic box, which nobody can answer headless, shows up on standard error.
 #include "shellRun.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -52,24 +54,61 @@ std::string Report(const std::string &file)
 
 TEST_F(VekshTest, ScriptFileRunsHeadlessAndEndsWithItsStatus)
 {
+    const std::string script = home.Path() + "/s.kel";
     struct Case {
         std::string body;
         int status;
+        std::string out, err;
     };
     const Case cases[] = {
-        {"exit 7\n", 7},
-        {"set x 1\n", 0},  // the event loop ends when nothing can happen
-        {"error boom\n", 1},
-        {"puts hello; puts stderr there; exit 4\n", 4},
+        {"exit 7\n", 7, "", ""},
+        {"set x 1\n", 0, "", ""},  // the event loop ends when nothing can happen
+        // The error that ends the script: its errorInfo on standard error.
+        {"proc p {} {error boom}\np\n", 1, "",
+         "boom\n    while executing\n\"error boom\"\n    (procedure \"p\" line 1)\n"
+         "    invoked from within\n\"p\"\n    (file \"" + script + "\" line 2)\n"},
+        // Output in the order written, line ends as they are.
+        {"puts -nonewline a; puts stderr b; puts c; exit 4\n", 4, "ac\n", "b\n"},
+        {"puts hello; after 10 {puts later; destroy .}\n", 0, "hello\nlater\n", ""},
+        // A background error with no bgerror of the script's own.
+        // (The window goes at idle after the report, which is made at idle.)
+        {"after 10 {error late}; after 10 {after idle {destroy .}}\n", 0, "",
+         "background error: late\n    while executing\n\"error late\"\n"
+         "    (\"after\" script)\n"},
     };
     for (const Case &c : cases) {
-        std::string script = home.Write("s.kel", c.body);
+        home.Write("s.kel", c.body);
         ShellResult result = Veksh({script}).Run();
         EXPECT_EQ(result.status, c.status) << c.body << result.err;
-        // Without a console the standard channels go nowhere.
-        EXPECT_EQ(result.out, "") << c.body;
-        EXPECT_EQ(result.err, "") << c.body;
+        EXPECT_EQ(result.out, c.out) << c.body;
+        EXPECT_EQ(result.err, c.err) << c.body;
     }
+}
+
+// A button whose command fails, clicked as a person would: the error shows
+// on standard error as a background error, and the program goes on.
+TEST_F(VekshTest, FailingButtonCommandReachesStandardError)
+{
+    std::string script = home.Write(
+        "b.kel", "wm geometry . 200x100+0+0\n"
+                 "button .b -text go -command {puts clicked; error {button failed}}\n"
+                 "pack .b -fill both -expand 1\n"
+                 "bind .b <ButtonRelease-1> {+after idle {after idle {destroy .}}}\n");
+    ShellRun run = Veksh({script});
+    // Desktop coordinates count from the bottom of the 768-pel screen.
+    run.env.push_back("OS2HOST_INPUT=" + home.Write("input", "wait 300\nclick 100 700\nwait 100\n"));
+    ShellResult result = run.Run();
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "clicked\n");
+    // The error, then where it happened, down to the binding that ran it.
+    const std::string head = "background error: button failed\n    while executing\n"
+                             "\"error {button failed}\"\n    invoked from within\n"
+                             "\".b invoke\"\n";
+    const std::string tail = "\n    (command bound to event)\n";
+    EXPECT_EQ(result.err.substr(0, head.size()), head) << result.err;
+    EXPECT_GT(result.err.size(), head.size() + tail.size());
+    EXPECT_EQ(result.err.substr(result.err.size() - std::min(result.err.size(), tail.size())), tail)
+        << result.err;
 }
 
 TEST_F(VekshTest, ScriptFileWithArgumentsAndNoRcFile)

@@ -96,7 +96,9 @@ protected:
     fs::path library;
 };
 
-TEST_F(ConsoleTest, BeforeTheConsoleOutputIsDroppedAndInputIsAtItsEnd)
+// Without a console, output goes to the process's own standard output and
+// error, byte for byte and at once; input is at its end.
+TEST_F(ConsoleTest, BeforeTheConsoleOutputGoesToTheProcessAndInputIsAtItsEnd)
 {
     Kel_Channel in = Kel_GetStdChannel(KEL_STDIN);
     Kel_Channel out = Kel_GetStdChannel(KEL_STDOUT);
@@ -112,10 +114,16 @@ TEST_F(ConsoleTest, BeforeTheConsoleOutputIsDroppedAndInputIsAtItsEnd)
 
     EXPECT_EQ(Eval("list [fconfigure stdout -translation] [fconfigure stderr -buffering]"),
               "lf none");
-    EXPECT_EQ(Eval("puts hello; puts stderr oops; flush stdout"), "");
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Eval("puts hello; puts stderr oops; puts -nonewline {a\tb\nc}"), "");
     EXPECT_EQ(Kel_Write(out, "abc", 3), 3);
+    EXPECT_EQ(Kel_Write(err, "\n", 1), 1);
+    const std::string shownOut = testing::internal::GetCapturedStdout();
+    const std::string shownErr = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(shownOut, "hello\na\tb\ncabc");
+    EXPECT_EQ(shownErr, "oops\n\n");
     EXPECT_EQ(Eval("list [gets stdin line] [eof stdin] [read stdin]"), "-1 1 {}");
-    EXPECT_EQ(Var("output"), "<unset>");
 }
 
 TEST_F(ConsoleTest, OutputOfEachWriteGoesToTheConsoleScript)
@@ -203,7 +211,9 @@ TEST_F(ConsoleTest, WithoutConsoleScriptTheApplicationGoesOn)
     EXPECT_EQ(Eval("console title x; puts hello"), "");
 }
 
-TEST_F(ConsoleTest, OutputAfterTheApplicationIsGoneGoesNowhere)
+// Once the application and its console are gone, output goes to the
+// process's own standard output again.
+TEST_F(ConsoleTest, OutputAfterTheApplicationIsGoneGoesToTheProcess)
 {
     Init();
     // A "console" of the script's own is not the console.
@@ -217,7 +227,9 @@ TEST_F(ConsoleTest, OutputAfterTheApplicationIsGoneGoesNowhere)
     Kel_DeleteInterp(interp);
     interp = nullptr;
     Kel_Channel out = Kel_GetStdChannel(KEL_STDOUT);
+    testing::internal::CaptureStdout();
     EXPECT_EQ(Kel_Write(out, "late\n", 5), 5);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "late\n");
 }
 
 TEST_F(ConsoleTest, AnInterpreterWithoutApplicationHasNoConsole)

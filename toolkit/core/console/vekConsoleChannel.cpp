@@ -2,9 +2,13 @@
 // standard input, output and error in the windowing shells, which have no
 // terminal.  Each channel's instance data is the number of the standard
 // channel it serves (KEL_STDIN, KEL_STDOUT, KEL_STDERR).  Output goes to the
-// console interpreter once the console exists (VekConsoleInit) and is
-// dropped before; input is always at its end.
+// console interpreter once the console exists (VekConsoleInit); without a
+// console (a script file runs, or the console is not made yet) it goes to
+// the process's own standard output or error, so that a script's output
+// and its errors reach whoever started it.  Input is always at its end.
 #include "vekInt.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -15,14 +19,21 @@ int ConsoleInput(ClientData instanceData, char *buf, int toRead, int *errorCodeP
     return 0;
 }
 
-// Hands the bytes to the console, when there is one; all are written.
+// Hands the bytes to the console, or without one to the process's own
+// standard output or error through the runtime library, flushed at once
+// so the two keep their order.  All bytes count as written: a standard
+// handle that is closed or broken loses them, as a missing console would.
 int ConsoleOutput(ClientData instanceData, const char *buf, int toWrite, int *errorCodePtr)
 {
     *errorCodePtr = 0;
     Kel_SetErrno(0);
+    const int number = static_cast<int>(reinterpret_cast<intptr_t>(instanceData));
     if (vekConsoleMainInterp != nullptr) {
-        VekConsolePrint(vekConsoleMainInterp,
-                        static_cast<int>(reinterpret_cast<intptr_t>(instanceData)), buf, toWrite);
+        VekConsolePrint(vekConsoleMainInterp, number, buf, toWrite);
+    } else {
+        FILE *stream = number == KEL_STDERR ? stderr : stdout;
+        fwrite(buf, 1, static_cast<size_t>(toWrite), stream);
+        fflush(stream);
     }
     return toWrite;
 }
