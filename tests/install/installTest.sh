@@ -41,7 +41,9 @@ build_and_run() {
 }
 flags=("$@")
 build_and_run kel76 embedKel.c "abab 42 kel7.6 1"
-build_and_run vek42 embedVek.c "4.2 vek4.2 vekFocusNext Toplevel embedded Embedded" \
+# The toolkit finds the installed script library (the package's
+# vek_library) by itself, for a program that lives outside the tree.
+build_and_run vek42 embedVek.c "4.2 0 vek4.2 vekFocusNext Toplevel embedded Embedded" \
   -DVEK_LIBRARY_DIR="\"$(pkg-config --variable=vek_library vek42)\""
 
 # The installed shell finds its own script library.

@@ -47,6 +47,22 @@ protected:
                               : "code " + std::to_string(code) + ": " + interp->result;
     }
 
+
+    // Lets source read only files below root, so the toolkit's own script
+    // library (found beside its library file) counts as unusable too.
+    void SourceOnlyUnder(const fs::path &root)
+    {
+        Kel_SetVar(interp, "sourceRoot", (root.string() + "/").c_str(), KEL_GLOBAL_ONLY);
+        ASSERT_EQ(Kel_Eval(interp, "rename source kelSource\n"
+                                   "proc source file {\n"
+                                   "    global sourceRoot\n"
+                                   "    if {[string first $sourceRoot $file] != 0} {error {not here}}\n"
+                                   "    uplevel #0 [list kelSource $file]\n"
+                                   "}"),
+                  KEL_OK)
+            << interp->result;
+    }
+
     Kel_Interp *interp = nullptr;
     fs::path dir;
     fs::path home;
@@ -97,6 +113,7 @@ TEST_F(InitTest, PackagesAndTheScriptLibrary)
 TEST_F(InitTest, WithoutUsableScriptLibraryInitFails)
 {
     std::ofstream(dir / "vek.kel") << "error broken\n";
+    SourceOnlyUnder(dir);
     EXPECT_EQ(Vek_Init(interp), KEL_ERROR);
     EXPECT_EQ(std::string(interp->result).rfind("Can't find a usable vek.kel", 0), 0u)
         << interp->result;

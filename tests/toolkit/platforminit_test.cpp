@@ -76,6 +76,22 @@ protected:
         return value != nullptr ? value : "<unset>";
     }
 
+
+    // Lets source read only files below root, so the toolkit's own script
+    // library (found beside its library file) counts as unusable too.
+    void SourceOnlyUnder(const fs::path &root)
+    {
+        Kel_SetVar(interp, "sourceRoot", (root.string() + "/").c_str(), KEL_GLOBAL_ONLY);
+        ASSERT_EQ(Kel_Eval(interp, "rename source kelSource\n"
+                                   "proc source file {\n"
+                                   "    global sourceRoot\n"
+                                   "    if {[string first $sourceRoot $file] != 0} {error {not here}}\n"
+                                   "    uplevel #0 [list kelSource $file]\n"
+                                   "}"),
+                  KEL_OK)
+            << interp->result;
+    }
+
     fs::path dir;
     fs::path home;
 };
@@ -99,18 +115,31 @@ TEST_F(PlatformInitTest, AnApplicationsOwnLibraryVariableComesNext)
     EXPECT_EQ(Var("sourcedFrom"), dir.string());
 }
 
+TEST_F(PlatformInitTest, WithoutSettingsTheLibraryBesideTheToolkitIsFound)
+{
+    // Neither the language's library, the program's place nor the current
+    // directory lead to it.
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    ASSERT_EQ(VekPlatformInit(interp), KEL_OK) << interp->result;
+    EXPECT_EQ(Var("vek_library"), VEK_BUILD_LIBRARY);
+    EXPECT_EQ(Eval("info procs vekFocusNext"), "vekFocusNext");
+}
+
 TEST_F(PlatformInitTest, NoUsableLibraryListsEveryDirectoryTried)
 {
     // A vek.kel that fails is not usable either.
     fs::create_directories(dir / "broken");
     std::ofstream(dir / "broken" / "vek.kel") << "error oops\n";
     ASSERT_EQ(chdir(dir.c_str()), 0);
+    SourceOnlyUnder(dir);
     EXPECT_EQ(VekPlatformInit(interp), KEL_ERROR);
     std::vector<std::string> dirs = ListedDirectories();
     std::string parent = Eval("file dirname [pwd]");
     ASSERT_EQ(dirs.size(), 5u);
     EXPECT_EQ(dirs[0], ".");
-    EXPECT_EQ(dirs[1], "/nonexistent/lib/lib/vek4.2");
+    // Beside the toolkit library's own file, whatever the language's
+    // library or the program's place.
+    EXPECT_EQ(dirs[1], VEK_BUILD_LIBRARY);
     EXPECT_EQ(dirs[3], Eval("file dirname [file dirname [pwd]]") + "/vek4.2/library");
     EXPECT_EQ(dirs[4], parent + "/library");
     EXPECT_EQ(Var("vek_library"), parent + "/library");

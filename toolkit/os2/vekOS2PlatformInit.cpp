@@ -1,15 +1,40 @@
 // The toolkit's start-up script: finds the script library directory that
 // holds vek.kel and sources that file at global level.  Candidates, in
 // order: $env(VEK_LIBRARY), $vek_library (".", unless the application set
-// it), lib/vek<version> beside the language's library and beside the
+// it), vek<version> beside this library's own file (an installation and
+// the build tree keep both in lib/), lib/vek<version> beside the
 // executable's directory, and the library folders of a source tree next to
-// the current directory.  Directory names only ever reach the evaluator as
-// list elements.
+// the current directory.  So a program that embeds the toolkit finds the
+// script library wherever the program lives.  Directory names only ever
+// reach the evaluator as list elements.
 #include "vekOS2Int.h"
+
+#include "os2dos.h"
+
+#include <string>
 
 namespace {
 
-const char startupScript[] = R"(proc init {} {
+// The directory of the file this library was loaded from; empty when the
+// loader cannot say.
+std::string LoadedDirectory()
+{
+    char file[CCHMAXPATH];
+    if (DosQueryModuleName(VekOS2GetVekModule(), sizeof(file), file) != NO_ERROR) {
+        return std::string();
+    }
+    std::string dir(file);
+    size_t slash = dir.find_last_of("/\\");
+    if (slash == std::string::npos) {
+        return std::string();
+    }
+    dir.erase(slash == 0 ? 1 : slash);
+    return dir;
+}
+
+// Defines init, which takes the directory of this library's file (empty
+// when unknown: the language library's directory stands in for it).
+const char startupScript[] = R"(proc init {loadedDir} {
     global vek_library vek_version vek_patchLevel env
     rename init {}
     set dirs {}
@@ -17,7 +42,10 @@ const char startupScript[] = R"(proc init {} {
         lappend dirs $env(VEK_LIBRARY)
     }
     lappend dirs $vek_library
-    lappend dirs [file dirname [info library]]/lib/vek$vek_version
+    if {$loadedDir == ""} {
+        set loadedDir [file dirname [info library]]
+    }
+    lappend dirs $loadedDir/vek$vek_version
     lappend dirs [file dirname [file dirname [info nameofexecutable]]]/lib/vek$vek_version
     set parentDir [file dirname [pwd]]
     if {[string match {*[ab]*} $vek_patchLevel]} {
@@ -37,8 +65,7 @@ const char startupScript[] = R"(proc init {} {
     append msg "    $dirs\n"
     append msg "This probably means that Vek wasn't installed properly.\n"
     error $msg
-}
-init)";
+})";
 
 }  // namespace
 
@@ -51,7 +78,15 @@ int VekPlatformInit(Kel_Interp *interp)
     if (Kel_GetVar(interp, "vek_library", KEL_GLOBAL_ONLY) == nullptr) {
         Kel_SetVar(interp, "vek_library", ".", KEL_GLOBAL_ONLY);
     }
-    return Kel_Eval(interp, startupScript);
+    if (Kel_Eval(interp, startupScript) != KEL_OK) {
+        return KEL_ERROR;
+    }
+    const std::string dir = LoadedDirectory();
+    const char *words[] = {"init", dir.c_str()};
+    char *call = Kel_Merge(2, words);
+    int code = Kel_Eval(interp, call);
+    Kel_Free(call);
+    return code;
 }
 
 }  // extern "C"
