@@ -4,6 +4,14 @@
 // carries and by id, searching overlapping areas, and redrawing.  Items lie
 // on a 100 x 100 grid 8 pixels apart (800 x 800 canvas units), 6 x 6
 // pixels each.  The redraw benchmarks report the time per item drawn.
+//
+// The benchmarks named "Scale" run the same kind of canvas at 4k, 16k, 64k
+// and 256k items (in a square, 8 units apart), so the time per item or per
+// query at the four sizes shows how each operation grows with the number
+// of items: restacking every item one at a time (to the bottom, between two
+// items, to the top), the area searches of "find" near a point, "find
+// closest", "bbox all", picking the item under the pointer and redrawing a
+// small area.
 #include "vekHeadless.h"
 
 #include <benchmark/benchmark.h>
@@ -125,6 +133,155 @@ void CanvasRedraw(benchmark::State &state)
                                                         benchmark::Counter::kInvert);
     state.SetLabel(whole ? "whole view" : "small areas");
 }
+
+// ---- At scale ------------------------------------------------------------
+
+int scaleItems = 0; // the items of the scale canvas .s.c, 0: none made
+
+// The side of the square of items of the scale canvas.
+int ScaleSide(int n)
+{
+    int side = 1;
+    while (side * side < n) {
+        side++;
+    }
+    return side;
+}
+
+// The canvas .s.c in a top-level shown at 800 x 600 with n items in a
+// square, 8 units apart, each tagged "node" and "n<i>"; kept while n
+// stays.
+bool MakeScaleCanvas(benchmark::State &state, int n)
+{
+    if (scaleItems == n) {
+        return true;
+    }
+    scaleItems = 0;
+    const std::string side = std::to_string(ScaleSide(n));
+    std::string script =
+        "catch {destroy .s}\n"
+        "toplevel .s\n"
+        "canvas .s.c -width 800 -height 600 -highlightthickness 0 -bd 0\n"
+        "place .s.c -x 0 -y 0\n"
+        "wm geometry .s 800x600+0+0\n"
+        "for {set i 0} {$i < " + std::to_string(n) + "} {incr i} {\n"
+        "    set x [expr {($i % " + side + ") * 8}]; set y [expr {($i / " + side + ") * 8}]\n"
+        "    .s.c create testbox $x $y [expr {$x + 6}] [expr {$y + 6}] -fill red "
+        "-tags [list node n$i]\n"
+        "}\n"
+        "update\n";
+    if (!Eval(state, script)) {
+        return false;
+    }
+    scaleItems = n;
+    return true;
+}
+
+void PerItem(benchmark::State &state, long perIteration)
+{
+    state.SetItemsProcessed(state.iterations() * perIteration);
+    state.counters["per_item"] = benchmark::Counter(double(state.iterations()) * perIteration,
+                                                    benchmark::Counter::kIsRate |
+                                                        benchmark::Counter::kInvert);
+}
+
+// Restacks every item once, one command each: Arg 1 0 lowers each to the
+// bottom, 1 lowers each just below the middle item (between two items), 2
+// raises each to the top.
+void CanvasScaleRestack(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    if (!MakeScaleCanvas(state, n)) {
+        return;
+    }
+    const int kind = int(state.range(1));
+    const std::string mid = std::to_string(n / 2);
+    const std::string body = kind == 0   ? ".s.c lower $id"
+                             : kind == 1 ? ".s.c lower $id " + mid
+                                         : ".s.c raise $id";
+    const std::string loop = "for {set id 1} {$id <= " + std::to_string(n) + "} {incr id} {" +
+                             body + "}";
+    for (auto _ : state) {
+        if (!Eval(state, loop)) {
+            return;
+        }
+    }
+    PerItem(state, n);
+    state.SetLabel(kind == 0 ? "lower to the bottom" : kind == 1 ? "lower between" : "raise");
+    Serve();
+}
+
+// One query near a point that moves over the items: Arg 1 0 find
+// overlapping and 1 find enclosed of a 100 x 100 area, 2 find closest, 3
+// find closest from a start item, 4 bbox all after one item moved, 5
+// the current item picked under the moving pointer, 6 the redraw of a
+// small area (5 x 5 items moved in place).
+void CanvasScaleQuery(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    if (!MakeScaleCanvas(state, n)) {
+        return;
+    }
+    const int kind = int(state.range(1));
+    Eval(state, "catch {.s.c dtag block}; .s.c addtag block enclosed 0 0 39 39; update");
+    const int extent = ScaleSide(n) * 8 - 100; // where an area search still meets items
+    int step = 0;
+    static const char *const labels[] = {"find overlapping", "find enclosed", "find closest",
+                                         "find closest from a start", "bbox all after a move",
+                                         "pick under the pointer", "redraw a small area"};
+    for (auto _ : state) {
+        step++;
+        const int x = (step * 137) % extent;
+        const int y = (step * 71) % extent;
+        const std::string xs = std::to_string(x), ys = std::to_string(y);
+        std::string script;
+        switch (kind) {
+        case 0:
+        case 1:
+            script = std::string(".s.c find ") + (kind == 0 ? "overlapping " : "enclosed ") + xs +
+                     " " + ys + " " + std::to_string(x + 100) + " " + std::to_string(y + 100);
+            break;
+        case 2:
+            script = ".s.c find closest " + xs + " " + ys;
+            break;
+        case 3:
+            script = ".s.c find closest " + xs + " " + ys + " 0 " + std::to_string(n / 3);
+            break;
+        case 4:
+            script = ".s.c move " + std::to_string(1 + step % n) + " 0 0; .s.c bbox all";
+            break;
+        case 5:
+            script = "event generate .s.c <Motion> -x " + std::to_string(x % 800) + " -y " +
+                     std::to_string(y % 600) + "; update";
+            break;
+        default:
+            script = ".s.c move block 0 0; update";
+            break;
+        }
+        if (!Eval(state, script)) {
+            return;
+        }
+    }
+    state.SetLabel(labels[kind]);
+    Serve();
+}
+
+void ScaleSizes(benchmark::internal::Benchmark *b, int kinds)
+{
+    for (int n : {4096, 16384, 65536, 262144}) {
+        for (int kind = 0; kind < kinds; kind++) {
+            b->Args({n, kind});
+        }
+    }
+}
+
+BENCHMARK(CanvasScaleRestack)
+    ->Apply([](benchmark::internal::Benchmark *b) { ScaleSizes(b, 3); })
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(CanvasScaleQuery)
+    ->Apply([](benchmark::internal::Benchmark *b) { ScaleSizes(b, 7); })
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK(CanvasCreate)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(CanvasMove)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);

@@ -204,6 +204,101 @@ TEST_F(CanvasInterface, TagSearchesThroughTheIndexKeepTheListOrder)
     EXPECT_EQ(VekCanvasTaggedCount(canvas, Vek_GetUid("rare")), 0u);
 }
 
+// The display list against a model after each phase of restacking: the
+// same items in the same order, each linked to the one below, and stacking
+// keys rising strictly from the lowest item to the topmost.
+class CanvasStacking : public CanvasInterface {
+protected:
+    std::vector<Vek_Item *> model;
+
+    void MakeItems(int count)
+    {
+        for (int i = 0; i < count; i++) {
+            Eval(".c create testbox 0 0 1 1");
+        }
+        for (Vek_Item *item = canvas->firstItem; item != nullptr; item = item->nextItem) {
+            model.push_back(item);
+        }
+    }
+
+    // Moves the count items from model place from to just above the item
+    // at place to in the list without them (-1: the bottom).
+    void Move(size_t from, size_t count, long to, bool lowered = true)
+    {
+        std::vector<Vek_Item *> chain(model.begin() + long(from),
+                                      model.begin() + long(from + count));
+        for (Vek_Item *item : chain) {
+            VekCanvasUnlinkItem(canvas, item);
+        }
+        model.erase(model.begin() + long(from), model.begin() + long(from + count));
+        for (size_t i = 0; i + 1 < chain.size(); i++) {
+            chain[i]->nextItem = chain[i + 1];
+        }
+        Vek_Item *after = to < 0 ? nullptr : model[size_t(to)];
+        VekCanvasInsertChain(canvas, after, chain.front(), chain.back(), lowered);
+        model.insert(model.begin() + (to + 1), chain.begin(), chain.end());
+    }
+
+    void ExpectListAsModel(const char *phase)
+    {
+        SCOPED_TRACE(phase);
+        size_t i = 0;
+        Vek_Item *below = nullptr;
+        for (Vek_Item *item = canvas->firstItem; item != nullptr; item = item->nextItem, i++) {
+            ASSERT_LT(i, model.size());
+            ASSERT_EQ(item, model[i]) << "at place " << i;
+            ASSERT_EQ(VekCanvasLinks(item)->prevItem, below) << "at place " << i;
+            if (below != nullptr) {
+                ASSERT_LT(VekCanvasLinks(below)->order, VekCanvasLinks(item)->order)
+                    << "at place " << i;
+            }
+            below = item;
+        }
+        EXPECT_EQ(i, model.size());
+        EXPECT_EQ(canvas->lastItem, model.back());
+    }
+
+    // Gives the items keys packed tightly from first on, step apart.
+    void PackKeys(uint64_t first, uint64_t step)
+    {
+        for (Vek_Item *item : model) {
+            VekCanvasLinks(item)->order = first;
+            first += step;
+        }
+    }
+};
+
+TEST_F(CanvasStacking, KeysStayOrderedThroughRenumbering)
+{
+    MakeItems(2000);
+    ExpectListAsModel("made");
+    // More lowers to the bottom than the room below the first key holds
+    // (keys packed low, as after a million lowers).
+    PackKeys(uint64_t(1) << 24, uint64_t(1) << 20);
+    for (int i = 0; i < 50000; i++) {
+        Move(model.size() - 1, 1, -1);
+    }
+    ExpectListAsModel("lowered to the bottom");
+    // Again and again between the same two items, one and five at a time.
+    for (int i = 0; i < 20000; i++) {
+        Move(i % 2 == 0 ? 1500 : 1700, i % 3 == 0 ? 5 : 1, 999, i % 4 < 2);
+    }
+    ExpectListAsModel("between two items");
+    // Keys packed against the top and against the bottom of their range.
+    PackKeys(UINT64_MAX - 3 * model.size(), 3);
+    for (int i = 0; i < 5000; i++) {
+        Move(size_t(i * 7) % (model.size() - 3), 3, long(model.size()) - 4, false);
+    }
+    ExpectListAsModel("raised against the top");
+    PackKeys(1, 1);
+    for (int i = 0; i < 5000; i++) {
+        Move(model.size() - 2, 2, -1);
+        Move(size_t(i * 13) % (model.size() - 1), 1, long(i * 5) % 40);
+    }
+    ExpectListAsModel("lowered against the bottom");
+    EXPECT_EQ(Eval(".c find all").size(), Eval(".c find withtag all").size());
+}
+
 TEST_F(CanvasInterface, DestroyedWhileABindingRunsKeepsTheRecord)
 {
     Eval(".c create testbox 0 0 10 10");

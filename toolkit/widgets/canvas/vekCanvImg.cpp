@@ -62,6 +62,7 @@ void ImageItemChangedProc(ClientData clientData, int x, int y, int width, int he
         height = imageHeight;
     }
     ComputeBbox(item);
+    VekCanvasRefileItem(item->canvas, &box);
     Vek_CanvasEventuallyRedraw(item->canvas, box.x1 + x, box.y1 + y, box.x1 + x + width,
                                box.y1 + y + height);
 }

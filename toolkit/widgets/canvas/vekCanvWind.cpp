@@ -112,6 +112,7 @@ void WindowItemRequestProc(ClientData clientData, VekWindow *)
 {
     auto *item = static_cast<WindowItem *>(clientData);
     ComputeBbox(item);
+    VekCanvasRefileItem(item->canvas, &item->header);
     WindowItemDisplay(item->canvas, &item->header, nullptr, None, 0, 0, 0, 0);
 }
 

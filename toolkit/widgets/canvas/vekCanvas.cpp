@@ -136,6 +136,7 @@ void CanvasFree(char *block)
     auto *canvas = reinterpret_cast<VekCanvas *>(block);
     while (canvas->firstItem != nullptr) {
         Vek_Item *item = canvas->firstItem;
+        VekCanvasUnindexItem(canvas, item);
         VekCanvasUnlinkItem(canvas, item);
         if (item->itemType->deleteProc != nullptr) {
             item->itemType->deleteProc(canvas, item, canvas->display);

@@ -11,11 +11,15 @@
  *   lastItem (topmost).  Every item record is preceded by its links
  *   (VekItemLinks): the item below it and its stacking key, keys rising
  *   strictly from the lowest item to the topmost.
- * - The index holds every item of the list by id, and, for every tag that
- *   at least one item carries, the items that carry it.  Whoever changes an
- *   item's tags outside the canvas's own tag calls brackets the change with
- *   VekCanvasUnindexTags and VekCanvasIndexTags (the canvas does so around
- *   the type procedures that may set "-tags").
+ * - The index (vekCanvasIndex.h) holds every item of the list by id, by
+ *   place, and, for every tag that at least one item carries, the items
+ *   that carry it.  Whoever changes an item's tags outside the canvas's own
+ *   tag calls brackets the change with VekCanvasUnindexTags and
+ *   VekCanvasIndexTags (the canvas does so around the type procedures that
+ *   may set "-tags").  Whoever may have changed an item's box (after any
+ *   type procedure that changes geometry, or an image or slave window that
+ *   changed size) files it again with VekCanvasRefileItem, which
+ *   VekCanvasRedrawItem does.
  * - While a redraw is pending (VEK_CANVAS_REDRAW_PENDING) the redraw box
  *   holds the union of the areas asked for, and CanvasDisplay is scheduled
  *   once; otherwise the box is 0, 0, 0, 0.
@@ -100,10 +104,16 @@ struct VekCanvas {
 /* The margin of the off-screen pixmap around the redrawn area. */
 #define VEK_CANVAS_PIXMAP_MARGIN 30
 
-/* What the canvas keeps before every item record. */
-struct VekItemLinks {
+/* What the canvas keeps before every item record (a multiple of 16 bytes,
+ * so the record stays aligned). */
+struct alignas(16) VekItemLinks {
     Vek_Item *prevItem; /* the item below, NULL for the lowest */
     uint64_t order;     /* stacking key, rising towards the top */
+    int boxX1, boxY1, boxX2, boxY2; /* the box the index files the item under */
+    uint64_t cellKey;   /* the grid cell holding the item ... */
+    int level;          /* ... at this level of the grid */
+    uint32_t cellSlot;  /* its place in the cell */
+    uint32_t unionSlot; /* its place in the union of boxes */
 };
 
 /* The state of one tag search (kept by the caller).  The first five fields
@@ -135,7 +145,8 @@ void VekCanvasFreeItem(Vek_Item *itemPtr);
 VekItemLinks *VekCanvasLinks(Vek_Item *itemPtr);
 void VekCanvasAppendItem(VekCanvas *canvas, Vek_Item *itemPtr);
 void VekCanvasUnlinkItem(VekCanvas *canvas, Vek_Item *itemPtr);
-void VekCanvasInsertChain(VekCanvas *canvas, Vek_Item *after, Vek_Item *first, Vek_Item *last);
+void VekCanvasInsertChain(VekCanvas *canvas, Vek_Item *after, Vek_Item *first, Vek_Item *last,
+                          bool lowered);
 void VekCanvasNewIndex(VekCanvas *canvas);
 void VekCanvasFreeIndex(VekCanvas *canvas);
 void VekCanvasIndexItem(VekCanvas *canvas, Vek_Item *itemPtr);
@@ -143,6 +154,13 @@ void VekCanvasUnindexItem(VekCanvas *canvas, Vek_Item *itemPtr);
 void VekCanvasIndexTags(VekCanvas *canvas, Vek_Item *itemPtr);
 void VekCanvasUnindexTags(VekCanvas *canvas, Vek_Item *itemPtr);
 Vek_Item *VekCanvasFindId(VekCanvas *canvas, int id);
+void VekCanvasRefileItem(VekCanvas *canvas, Vek_Item *itemPtr);
+void VekCanvasItemsNear(VekCanvas *canvas, int x1, int y1, int x2, int y2,
+                        std::vector<Vek_Item *> *items);
+void VekCanvasAlwaysRedrawItems(VekCanvas *canvas, std::vector<Vek_Item *> *items);
+void VekCanvasSortByOrder(std::vector<Vek_Item *> *items);
+uint64_t VekCanvasGeneration(VekCanvas *canvas);
+bool VekCanvasBoxOfAll(VekCanvas *canvas, int box[4]);
 void VekCanvasIndexTag(VekCanvas *canvas, Vek_Item *itemPtr, Vek_Uid tag);
 void VekCanvasUnindexTag(VekCanvas *canvas, Vek_Item *itemPtr, Vek_Uid tag);
 void VekCanvasTaggedItems(VekCanvas *canvas, Vek_Uid tag, std::vector<Vek_Item *> *items);

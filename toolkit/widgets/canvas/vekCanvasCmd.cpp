@@ -45,6 +45,18 @@ int BboxCmd(VekCanvas *canvas, Kel_Interp *interp, int argc, char **argv)
     if (argc < 3) {
         return VekCanvasWrongArgs(interp, argv[0], " bbox tagOrId ?tagOrId ...?\"");
     }
+    for (int i = 2; i < argc; i++) {
+        if (strcmp(argv[i], "all") == 0) {
+            // Every item: the union the index keeps.
+            int box[4];
+            if (VekCanvasBoxOfAll(canvas, box)) {
+                char buffer[64];
+                snprintf(buffer, sizeof buffer, "%d %d %d %d", box[0], box[1], box[2], box[3]);
+                Kel_SetResult(interp, buffer, KEL_VOLATILE);
+            }
+            return KEL_OK;
+        }
+    }
     bool any = false;
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     for (int i = 2; i < argc; i++) {
@@ -282,7 +294,7 @@ int RestackCmd(VekCanvas *canvas, Kel_Interp *interp, int argc, char **argv)
         canvas->flags |= VEK_CANVAS_REPICK_NEEDED;
     }
     if (first != nullptr) {
-        VekCanvasInsertChain(canvas, dest, first, last);
+        VekCanvasInsertChain(canvas, dest, first, last, !raise);
     }
     return KEL_OK;
 }

@@ -2,9 +2,11 @@
 // closest, enclosed, overlapping, withtag), and the item under a point.
 #include "vekCanvas.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -39,6 +41,140 @@ const SearchWord searchWords[] = {
     {"withtag", 1, 2, 2, " withtag tagOrId"},
 };
 
+// Canvases with at most this many items are searched by walking the
+// display list; larger ones through the index of items by place.
+constexpr int kFewItems = 32;
+
+// The first radius the index is asked about around a "closest" point.
+constexpr double kFirstRadius = 2.0;
+
+// How far beyond radius plus halo the index is asked: the walk's box
+// reaches one unit farther, and its truncation moves each edge by less
+// than one more (which also covers an item's box rounded inside what it
+// measures its distance to by less than a unit).
+constexpr double kReach = 2.0;
+
+// Coordinates beyond this are left to the walk.
+constexpr double kFarAway = 1e9;
+
+// An item's distance to the point less the halo, at least 0.
+double HaloDistance(VekCanvas *canvas, Vek_Item *item, double point[2], double halo)
+{
+    double distance = item->itemType->pointProc(canvas, item, point) - halo;
+    return distance < 0.0 ? 0.0 : distance;
+}
+
+// The box the walk of "closest" tests items against while the best
+// distance is closest: an item outside it is passed over.
+struct WalkBox {
+    int x1, y1, x2, y2;
+    WalkBox(const double point[2], double closest, double halo)
+        : x1(TruncToInt(point[0] - closest - halo - 1)),
+          y1(TruncToInt(point[1] - closest - halo - 1)),
+          x2(TruncToInt(point[0] + closest + halo + 1)),
+          y2(TruncToInt(point[1] + closest + halo + 1))
+    {
+    }
+    bool Passes(const Vek_Item *item) const
+    {
+        return !(item->x1 >= x2 || item->x2 <= x1 || item->y1 >= y2 || item->y2 <= y1);
+    }
+};
+
+// The walk of "closest": upwards from the start item, wrapping, taking an
+// item whose box meets the box of the best distance so far and whose
+// distance is no larger (so ties go to the later item of the walk).
+Vek_Item *WalkClosest(VekCanvas *canvas, double point[2], double halo, Vek_Item *start)
+{
+    Vek_Item *best = start;
+    double closest = start->itemType->pointProc(canvas, start, point) - halo;
+    if (closest < 0.0) {
+        closest = 0.0;
+    }
+    WalkBox box(point, closest, halo);
+    for (Vek_Item *item = start;;) {
+        item = item->nextItem != nullptr ? item->nextItem : canvas->firstItem;
+        if (item == start) {
+            break;
+        }
+        if (!box.Passes(item)) {
+            continue;
+        }
+        double distance = HaloDistance(canvas, item, point, halo);
+        if (distance <= closest) {
+            closest = distance;
+            best = item;
+            box = WalkBox(point, closest, halo);
+        }
+    }
+    return best;
+}
+
+// What the walk of "closest" chooses, found through the index: the walk
+// ends on the item of least distance, the latest of the walk among equals,
+// provided each of those passes the walk's box at that distance (an item
+// draws within its box, and its distance is measured to what it draws).
+// Items are asked within a radius of the point that grows until it holds
+// the least distance found; every item at or within the radius is among
+// them.
+// Returns NULL when the walk must decide (values out of range, or an item
+// of least distance whose box the walk would pass over).
+Vek_Item *IndexedClosest(VekCanvas *canvas, double point[2], double halo, Vek_Item *start)
+{
+    double startDistance = HaloDistance(canvas, start, point, halo);
+    if (!std::isfinite(point[0]) || !std::isfinite(point[1]) || !std::isfinite(halo) ||
+        !std::isfinite(startDistance) || std::fabs(point[0]) > kFarAway ||
+        std::fabs(point[1]) > kFarAway || halo > kFarAway) {
+        return nullptr;
+    }
+    double radius = std::min(startDistance, kFirstRadius);
+    std::vector<Vek_Item *> near;
+    std::vector<double> distances;
+    double least;
+    for (;;) {
+        const double reach = std::min(radius + halo + kReach, 2 * kFarAway);
+        near.clear();
+        VekCanvasItemsNear(canvas, TruncToInt(std::floor(point[0] - reach)),
+                           TruncToInt(std::floor(point[1] - reach)),
+                           TruncToInt(std::ceil(point[0] + reach)),
+                           TruncToInt(std::ceil(point[1] + reach)), &near);
+        distances.clear();
+        least = startDistance;
+        for (Vek_Item *item : near) {
+            double distance = item == start ? startDistance : HaloDistance(canvas, item, point, halo);
+            distances.push_back(distance);
+            if (distance < least) {
+                least = distance;
+            }
+        }
+        if (least <= radius || radius >= startDistance) {
+            break;
+        }
+        // An item beyond the radius: every one as near is within that
+        // distance.  None: look farther.
+        radius = least < startDistance ? least : std::min(startDistance, 4 * radius);
+    }
+    const WalkBox box(point, least, halo);
+    const uint64_t startOrder = VekCanvasLinks(start)->order;
+    Vek_Item *best = startDistance == least ? start : nullptr;
+    uint64_t bestPlace = 0; // the place in the walk, counted from the start
+    for (size_t i = 0; i < near.size(); i++) {
+        Vek_Item *item = near[i];
+        if (item == start || !(distances[i] == least)) {
+            continue;
+        }
+        if (!box.Passes(item)) {
+            return nullptr;
+        }
+        const uint64_t place = VekCanvasLinks(item)->order - startOrder;
+        if (best == nullptr || best == start || place > bestPlace) {
+            best = item;
+            bestPlace = place;
+        }
+    }
+    return best;
+}
+
 // closest x y ?halo? ?start?: the item nearest the point, walking upwards
 // from the start item and wrapping; ties go to the later item of the walk.
 int FindClosest(Kel_Interp *interp, VekCanvas *canvas, int argc, char **argv, Vek_Uid tag)
@@ -69,39 +205,32 @@ int FindClosest(Kel_Interp *interp, VekCanvas *canvas, int argc, char **argv, Ve
     if (start == nullptr) {
         return KEL_OK;
     }
-    Vek_Item *best = start;
-    double closest = start->itemType->pointProc(canvas, start, point) - halo;
-    if (closest < 0.0) {
-        closest = 0.0;
+    Vek_Item *best = nullptr;
+    if (VekCanvasNumItems(canvas) > kFewItems) {
+        best = IndexedClosest(canvas, point, halo, start);
     }
-    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    auto computeBox = [&] {
-        x1 = TruncToInt(point[0] - closest - halo - 1);
-        y1 = TruncToInt(point[1] - closest - halo - 1);
-        x2 = TruncToInt(point[0] + closest + halo + 1);
-        y2 = TruncToInt(point[1] + closest + halo + 1);
-    };
-    computeBox();
-    for (Vek_Item *item = start;;) {
-        item = item->nextItem != nullptr ? item->nextItem : canvas->firstItem;
-        if (item == start) {
-            break;
-        }
-        if (item->x1 >= x2 || item->x2 <= x1 || item->y1 >= y2 || item->y2 <= y1) {
-            continue;
-        }
-        double distance = item->itemType->pointProc(canvas, item, point) - halo;
-        if (distance < 0.0) {
-            distance = 0.0;
-        }
-        if (distance <= closest) {
-            closest = distance;
-            best = item;
-            computeBox();
-        }
+    if (best == nullptr) {
+        best = WalkClosest(canvas, point, halo, start);
     }
     VekCanvasAddTagOrId(interp, canvas, best, tag);
     return KEL_OK;
+}
+
+// The items whose boxes may meet the area x1..x2, y1..y2 (closed), lowest
+// first, from the index; false when a walk of the list is cheaper (few
+// items, or a large part of them near the area).
+bool ListNear(VekCanvas *canvas, int x1, int y1, int x2, int y2, std::vector<Vek_Item *> *items)
+{
+    const int count = VekCanvasNumItems(canvas);
+    if (count <= kFewItems) {
+        return false;
+    }
+    VekCanvasItemsNear(canvas, x1, y1, x2, y2, items);
+    if (items->size() > size_t(count) / 4) {
+        return false;
+    }
+    VekCanvasSortByOrder(items);
+    return true;
 }
 
 // enclosed and overlapping: items whose areaProc answers at least
@@ -122,13 +251,23 @@ int FindArea(Kel_Interp *interp, VekCanvas *canvas, char **argv, Vek_Uid tag, in
     }
     int x1 = TruncToInt(rect[0] - 1), y1 = TruncToInt(rect[1] - 1);
     int x2 = TruncToInt(rect[2] + 1), y2 = TruncToInt(rect[3] + 1);
-    for (Vek_Item *item = canvas->firstItem; item != nullptr; item = item->nextItem) {
+    auto consider = [&](Vek_Item *item) {
         if (item->x1 >= x2 || item->x2 <= x1 || item->y1 >= y2 || item->y2 <= y1) {
-            continue;
+            return;
         }
         if (item->itemType->areaProc(canvas, item, rect) >= minResult) {
             VekCanvasAddTagOrId(interp, canvas, item, tag);
         }
+    };
+    std::vector<Vek_Item *> near;
+    if (ListNear(canvas, x1, y1, x2, y2, &near)) {
+        for (Vek_Item *item : near) {
+            consider(item);
+        }
+        return KEL_OK;
+    }
+    for (Vek_Item *item = canvas->firstItem; item != nullptr; item = item->nextItem) {
+        consider(item);
     }
     return KEL_OK;
 }
@@ -209,12 +348,24 @@ Vek_Item *VekCanvasFindClosest(VekCanvas *canvas, double coords[2])
     int y1 = TruncToInt(coords[1] - canvas->closeEnough);
     int x2 = TruncToInt(coords[0] + canvas->closeEnough);
     int y2 = TruncToInt(coords[1] + canvas->closeEnough);
+    auto chosen = [&](Vek_Item *item) {
+        if (item->x1 > x2 || item->x2 < x1 || item->y1 > y2 || item->y2 < y1) {
+            return false;
+        }
+        return item->itemType->pointProc(canvas, item, coords) <= canvas->closeEnough;
+    };
+    std::vector<Vek_Item *> near;
+    if (ListNear(canvas, x1, y1, x2, y2, &near)) {
+        for (auto item = near.rbegin(); item != near.rend(); ++item) {
+            if (chosen(*item)) {
+                return *item;
+            }
+        }
+        return nullptr;
+    }
     Vek_Item *best = nullptr;
     for (Vek_Item *item = canvas->firstItem; item != nullptr; item = item->nextItem) {
-        if (item->x1 > x2 || item->x2 < x1 || item->y1 > y2 || item->y2 < y1) {
-            continue;
-        }
-        if (item->itemType->pointProc(canvas, item, coords) <= canvas->closeEnough) {
+        if (chosen(item)) {
             best = item;
         }
     }

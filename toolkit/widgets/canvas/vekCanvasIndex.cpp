@@ -1,15 +1,10 @@
-// The canvas's index: every item by its id, and for every tag the items
-// that carry it, so that a lookup by id, or by a tag few items carry, never
-// walks the whole display list.
-#include "vekCanvas.h"
+// The canvas's index: every item by its id, by its place and in the union
+// of boxes, and for every tag the items that carry it, so that a lookup by
+// id, by a tag few items carry, or by an area never walks the whole
+// display list.
+#include "vekCanvasIndex.h"
 
-#include <unordered_map>
-#include <unordered_set>
-
-struct VekCanvasIndex {
-    std::unordered_map<int, Vek_Item *> byId;
-    std::unordered_map<Vek_Uid, std::unordered_set<Vek_Item *>> byTag;
-};
+#include <algorithm>
 
 void VekCanvasNewIndex(VekCanvas *canvas)
 {
@@ -22,18 +17,93 @@ void VekCanvasFreeIndex(VekCanvas *canvas)
     canvas->index = nullptr;
 }
 
-// Enters a new item (not yet in the index) by its id and its tags.
+// Enters a new item (not yet in the index) by its id, its box and its tags.
 void VekCanvasIndexItem(VekCanvas *canvas, Vek_Item *itemPtr)
 {
-    canvas->index->byId[itemPtr->id] = itemPtr;
+    VekCanvasIndex *index = canvas->index;
+    index->byId[itemPtr->id] = itemPtr;
+    VekItemLinks *links = VekCanvasLinks(itemPtr);
+    links->boxX1 = itemPtr->x1;
+    links->boxY1 = itemPtr->y1;
+    links->boxX2 = itemPtr->x2;
+    links->boxY2 = itemPtr->y2;
+    index->grid.Insert(itemPtr);
+    index->boxes.Insert(itemPtr);
+    if (itemPtr->itemType->alwaysRedraw) {
+        index->alwaysRedraw.insert(itemPtr);
+    }
+    index->generation++;
     VekCanvasIndexTags(canvas, itemPtr);
 }
 
 // Takes an item out of the index altogether.
 void VekCanvasUnindexItem(VekCanvas *canvas, Vek_Item *itemPtr)
 {
+    VekCanvasIndex *index = canvas->index;
     VekCanvasUnindexTags(canvas, itemPtr);
-    canvas->index->byId.erase(itemPtr->id);
+    index->byId.erase(itemPtr->id);
+    index->grid.Remove(itemPtr);
+    index->boxes.Remove(itemPtr);
+    index->alwaysRedraw.erase(itemPtr);
+    index->generation++;
+}
+
+// Files the item under its box again when the box changed since it was
+// last filed.
+void VekCanvasRefileItem(VekCanvas *canvas, Vek_Item *itemPtr)
+{
+    VekItemLinks *links = VekCanvasLinks(itemPtr);
+    if (links->level < 0) {
+        return; // still being made: filed when it joins the list
+    }
+    if (links->boxX1 == itemPtr->x1 && links->boxY1 == itemPtr->y1 &&
+        links->boxX2 == itemPtr->x2 && links->boxY2 == itemPtr->y2) {
+        return;
+    }
+    links->boxX1 = itemPtr->x1;
+    links->boxY1 = itemPtr->y1;
+    links->boxX2 = itemPtr->x2;
+    links->boxY2 = itemPtr->y2;
+    VekCanvasIndex *index = canvas->index;
+    index->grid.Move(itemPtr);
+    index->boxes.Changed(itemPtr);
+    index->generation++;
+}
+
+// Appends, in no particular order, every item whose box meets the closed
+// rectangle x1..x2 by y1..y2, and maybe some near it: callers test each.
+void VekCanvasItemsNear(VekCanvas *canvas, int x1, int y1, int x2, int y2,
+                        std::vector<Vek_Item *> *items)
+{
+    canvas->index->grid.Near(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2),
+                             std::max(y1, y2), items);
+}
+
+// Appends, in no particular order, the items whose types always redraw.
+void VekCanvasAlwaysRedrawItems(VekCanvas *canvas, std::vector<Vek_Item *> *items)
+{
+    items->insert(items->end(), canvas->index->alwaysRedraw.begin(),
+                  canvas->index->alwaysRedraw.end());
+}
+
+// Sorts items from the lowest to the topmost.
+void VekCanvasSortByOrder(std::vector<Vek_Item *> *items)
+{
+    std::sort(items->begin(), items->end(), [](Vek_Item *a, Vek_Item *b) {
+        return VekCanvasLinks(a)->order < VekCanvasLinks(b)->order;
+    });
+}
+
+// Changes whenever an item is made, deleted, restacked or moved.
+uint64_t VekCanvasGeneration(VekCanvas *canvas)
+{
+    return canvas->index->generation;
+}
+
+// The union of every box that is not empty; false when there is none.
+bool VekCanvasBoxOfAll(VekCanvas *canvas, int box[4])
+{
+    return canvas->index->boxes.Get(box);
 }
 
 // Enters the item under each of its tags.

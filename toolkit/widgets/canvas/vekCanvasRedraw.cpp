@@ -7,14 +7,82 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
+
+// Canvases with more items than this find what to draw through the index.
+constexpr int kFewItems = 32;
+
+// Whether the item is drawn in a redraw of the visible area x1..x2, y1..y2
+// of the pending box: its box meets the area, or, for types that always
+// redraw, the pending box itself.
+bool DrawnIn(const VekCanvas *canvas, const Vek_Item *item, int x1, int y1, int x2, int y2)
+{
+    if (item->x1 < x2 && item->y1 < y2 && item->x2 >= x1 && item->y2 >= y1) {
+        return true;
+    }
+    return item->itemType->alwaysRedraw && item->x1 < canvas->redrawX2 &&
+           item->y1 < canvas->redrawY2 && item->x2 >= canvas->redrawX1 &&
+           item->y2 >= canvas->redrawY1;
+}
+
+// Draws one item; returns the item to go on with along the display list
+// (the next one, also when scripts the drawing ran deleted this one and
+// not its successor), NULL at the end.
+Vek_Item *DrawItem(VekCanvas *canvas, Vek_Item *item, Pixmap pixmap, int x1, int y1, int x2,
+                   int y2)
+{
+    Vek_Item *next = item->nextItem;
+    int id = item->id;
+    int nextId = next != nullptr ? next->id : 0;
+    item->itemType->displayProc(canvas, item, canvas->display, pixmap, x1, y1, x2 - x1, y2 - y1);
+    if (VekCanvasItemAlive(canvas, item, id)) {
+        return item->nextItem;
+    }
+    if (next != nullptr && VekCanvasItemAlive(canvas, next, nextId)) {
+        return next;
+    }
+    return nullptr;
+}
+
+// Draws the items from item on along the display list.
+void DrawFrom(VekCanvas *canvas, Vek_Item *item, Pixmap pixmap, int x1, int y1, int x2, int y2)
+{
+    while (item != nullptr && canvas->window != nullptr) {
+        if (DrawnIn(canvas, item, x1, y1, x2, y2)) {
+            item = DrawItem(canvas, item, pixmap, x1, y1, x2, y2);
+        } else {
+            item = item->nextItem;
+        }
+    }
+}
+
+// The items that may be drawn, lowest first, from the index: those near
+// the area and those of types that always redraw; false when walking the
+// list is cheaper.
+bool ListDrawn(VekCanvas *canvas, int x1, int y1, int x2, int y2, std::vector<Vek_Item *> *items)
+{
+    const int count = VekCanvasNumItems(canvas);
+    if (count <= kFewItems) {
+        return false;
+    }
+    VekCanvasItemsNear(canvas, x1, y1, x2, y2, items);
+    VekCanvasAlwaysRedrawItems(canvas, items);
+    if (items->size() > size_t(count) / 4) {
+        return false;
+    }
+    VekCanvasSortByOrder(items);
+    items->erase(std::unique(items->begin(), items->end()), items->end());
+    return true;
+}
 
 // Draws the items that meet the visible part of the pending box (x1, y1 to
 // x2, y2) through a pixmap into the window.  Items of types that always
 // redraw are also called when only the pending box meets them.  Scripts
 // may run meanwhile (a window item maps its slave); an item deleted by one
-// is never touched again.
+// is never touched again, and once the items changed the drawing goes on
+// along the display list as it now stands.
 void DrawArea(VekCanvas *canvas, int x1, int y1, int x2, int y2)
 {
     VekWindow *window = canvas->window;
@@ -25,26 +93,23 @@ void DrawArea(VekCanvas *canvas, int x1, int y1, int x2, int y2)
                                   y2 - y1 + 2 * margin, Vek_Depth(window));
     XFillRectangle(canvas->display, pixmap, canvas->pixmapGC, margin, margin,
                    unsigned(x2 - x1), unsigned(y2 - y1));
-    Vek_Item *item = canvas->firstItem;
-    while (item != nullptr && canvas->window != nullptr) {
-        bool meets = item->x1 < x2 && item->y1 < y2 && item->x2 >= x1 && item->y2 >= y1;
-        if (!meets && item->itemType->alwaysRedraw) {
-            meets = item->x1 < canvas->redrawX2 && item->y1 < canvas->redrawY2 &&
-                    item->x2 >= canvas->redrawX1 && item->y2 >= canvas->redrawY1;
-        }
-        Vek_Item *next = item->nextItem;
-        int id = item->id;
-        int nextId = next != nullptr ? next->id : 0;
-        if (meets) {
-            item->itemType->displayProc(canvas, item, canvas->display, pixmap, x1, y1, x2 - x1,
-                                        y2 - y1);
-        }
-        if (VekCanvasItemAlive(canvas, item, id)) {
-            item = item->nextItem;
-        } else if (next != nullptr && VekCanvasItemAlive(canvas, next, nextId)) {
-            item = next;
-        } else {
-            item = nullptr;
+    std::vector<Vek_Item *> items;
+    if (!ListDrawn(canvas, x1, y1, x2, y2, &items)) {
+        DrawFrom(canvas, canvas->firstItem, pixmap, x1, y1, x2, y2);
+    } else {
+        const uint64_t generation = VekCanvasGeneration(canvas);
+        for (Vek_Item *item : items) {
+            if (canvas->window == nullptr) {
+                break;
+            }
+            if (!DrawnIn(canvas, item, x1, y1, x2, y2)) {
+                continue;
+            }
+            Vek_Item *next = DrawItem(canvas, item, pixmap, x1, y1, x2, y2);
+            if (VekCanvasGeneration(canvas) != generation) {
+                DrawFrom(canvas, next, pixmap, x1, y1, x2, y2);
+                break;
+            }
         }
     }
     if (canvas->window != nullptr) {
@@ -113,9 +178,11 @@ void Vek_CanvasEventuallyRedraw(Vek_Canvas canvas, int x1, int y1, int x2, int y
 
 }  // extern "C"
 
-// Asks for an item's box to be redrawn.
+// Files the item under its box again (its type may just have changed it)
+// and asks for the box to be redrawn.
 void VekCanvasRedrawItem(VekCanvas *canvas, Vek_Item *itemPtr)
 {
+    VekCanvasRefileItem(canvas, itemPtr);
     Vek_CanvasEventuallyRedraw(canvas, itemPtr->x1, itemPtr->y1, itemPtr->x2, itemPtr->y2);
 }
 

@@ -1,0 +1,94 @@
+/*
+ * vekCanvasIndex.h -- the canvas's index of its items: by id, by tag, by
+ * place (a grid of cells in levels by size) and the union of their boxes.
+ *
+ * Invariants:
+ * - Every item of the display list is in the index; an item leaves it
+ *   before it leaves the list.
+ * - The grid files every item once, under the box its links hold
+ *   (VekItemLinks.box*): at the level whose cells are at least as large as
+ *   the box's larger side, in the cell holding the box's lower corner.  An
+ *   item whose box changed is filed again (VekCanvasRefileItem) before any
+ *   search reads the grid.
+ * - The union keeps every item in one slot; its tree of boxes is brought
+ *   up to date when it is read.
+ * - generation changes whenever an item is made, deleted, restacked or
+ *   filed under a new box, so that a walk that ran scripts can tell.
+ */
+#ifndef VEKCANVASINDEX_H
+#define VEKCANVASINDEX_H
+
+#include "vekCanvas.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+/* Items by place: one hash of cells per level; level L has cells of
+ * 2^(kCanvasGridShift + L) units a side. */
+constexpr int kCanvasGridShift = 5;
+constexpr int kCanvasGridLevels = 33 - kCanvasGridShift;
+
+class VekCanvasGrid {
+public:
+    void Insert(Vek_Item *item);
+    void Remove(Vek_Item *item);
+    /* Files the item again after its links' box changed. */
+    void Move(Vek_Item *item);
+    /* Appends every item whose box meets the closed rectangle x1..x2 by
+     * y1..y2 (x1 <= x2, y1 <= y2), and maybe some near it. */
+    void Near(int x1, int y1, int x2, int y2, std::vector<Vek_Item *> *items) const;
+
+private:
+    /* An item of a cell with the box it is filed under, so a search tests
+     * boxes without touching the item records. */
+    struct Entry {
+        int x1, y1, x2, y2; /* x1 <= x2, y1 <= y2 */
+        Vek_Item *item;
+    };
+    struct Level {
+        std::unordered_map<uint64_t, std::vector<Entry>> cells;
+        size_t count = 0;
+    };
+    static void TakeCell(const std::vector<Entry> &cell, int x1, int y1, int x2, int y2,
+                         std::vector<Vek_Item *> *items);
+    Level levels_[kCanvasGridLevels];
+};
+
+/* The union of the items' boxes that are not empty ("bbox all"). */
+class VekCanvasUnion {
+public:
+    void Insert(Vek_Item *item);
+    void Remove(Vek_Item *item);
+    /* The item's box changed. */
+    void Changed(Vek_Item *item);
+    /* False when no item has a box that is not empty. */
+    bool Get(int box[4]);
+
+private:
+    struct Box {
+        int x1, y1, x2, y2;
+    };
+    static Box Leaf(const Vek_Item *item);
+    static Box Join(const Box &a, const Box &b);
+    void Dirty(uint32_t slot);
+    void Rebuild();
+
+    std::vector<Vek_Item *> items_; /* by slot */
+    std::vector<Box> tree_;         /* leaves at capacity_ + slot */
+    uint32_t capacity_ = 0;
+    std::vector<uint32_t> dirty_;
+    bool rebuild_ = true;
+};
+
+struct VekCanvasIndex {
+    std::unordered_map<int, Vek_Item *> byId;
+    std::unordered_map<Vek_Uid, std::unordered_set<Vek_Item *>> byTag;
+    VekCanvasGrid grid;
+    VekCanvasUnion boxes;
+    std::unordered_set<Vek_Item *> alwaysRedraw; /* items of such types */
+    uint64_t generation = 0;
+};
+
+#endif
