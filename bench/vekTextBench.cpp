@@ -3,7 +3,10 @@
 // characters and of whole lines, line lookup by number, tagging a range,
 // the tags of a character and parsing an index.  Each operation should take
 // about the same time at every size (growth only with the tree's height),
-// so the ratio between the sizes shows how an operation scales.
+// so the ratio between the sizes shows how an operation scales.  A line of
+// 10k to 640k characters typed one at a time at the "insert" mark, and a
+// keystroke in lines of 40k to 2.5M characters, show how edits scale with
+// the length of a line.
 #include "vekText.h"
 
 #include <benchmark/benchmark.h>
@@ -210,8 +213,75 @@ void BuildText(benchmark::State &state)
     }
 }
 
+// A text of one line, empty at first, with the marks a widget has.
+class LineText : public BenchText {
+public:
+    LineText() : BenchText(1) {}
+
+    // The index of the "insert" mark.
+    VekTextIndex Insert()
+    {
+        VekTextIndex index;
+        VekTextMarkSegToIndex(Widget(), Widget()->insertMarkPtr, &index);
+        return index;
+    }
+};
+
+// Typing a line of n characters one at a time at the "insert" mark (which
+// moves on with each), from an empty text; the time per character.
+void TypeLongLine(benchmark::State &state)
+{
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto text = std::make_unique<LineText>();
+        state.ResumeTiming();
+        for (int i = 0; i < n; i++) {
+            VekTextIndex at = text->Insert();
+            VekBTreeInsertChars(&at, i % 8 == 7 ? " " : "x");
+        }
+        state.PauseTiming();
+        text.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    state.counters["per_char"] = benchmark::Counter(double(state.iterations()) * n,
+                                                    benchmark::Counter::kIsRate |
+                                                        benchmark::Counter::kInvert);
+}
+
+// One keystroke in the middle of a line of n characters: a character
+// inserted at a random place and deleted again.
+void KeystrokeInLongLine(benchmark::State &state)
+{
+    const int n = static_cast<int>(state.range(0));
+    LineText text;
+    std::string line;
+    for (int i = 0; i < n; i++) {
+        line += i % 8 == 7 ? ' ' : 'x';
+    }
+    VekTextIndex start = text.At(0, 0);
+    VekBTreeInsertChars(&start, line.c_str());
+    for (auto _ : state) {
+        int offset = std::uniform_int_distribution<int>(0, n - 1)(Rng());
+        VekTextIndex at = text.At(0, offset);
+        VekBTreeInsertChars(&at, "y");
+        VekTextIndex end;
+        VekTextIndexForwChars(&at, 1, &end);
+        VekBTreeDeleteChars(&at, &end);
+    }
+}
+
 }  // namespace
 
+BENCHMARK(TypeLongLine)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Arg(160000)
+    ->Arg(640000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(KeystrokeInLongLine)->Arg(40000)->Arg(160000)->Arg(640000)->Arg(2560000);
 BENCHMARK(InsertDeleteChars)->Arg(10000)->Arg(100000)->Arg(1000000);
 BENCHMARK(InsertDeleteLines)->Arg(10000)->Arg(100000)->Arg(1000000);
 BENCHMARK(FindLine)->Arg(10000)->Arg(100000)->Arg(1000000);

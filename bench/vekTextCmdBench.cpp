@@ -147,6 +147,119 @@ void BM_TextSeeAndRedisplay(benchmark::State &state)
     }
 }
 
+// ---- One long line ----------------------------------------------------------
+
+// The text widget .l.t, 60 characters by 20 lines, shown in its own
+// top-level and emptied.
+bool EmptyLineWidget(benchmark::State &state)
+{
+    return Eval(state, "if {![winfo exists .l]} {toplevel .l; wm geometry .l 500x400+0+0;"
+                       " text .l.t -width 60 -height 20; pack .l.t}\n"
+                       ".l.t delete 1.0 end; .l.t mark set insert 1.0; update");
+}
+
+// Typing a line of n characters into a shown text widget, one insert of a
+// character at "insert" each (every eighth a blank), then the redisplay;
+// the time per character.
+void BM_TextTypeLine(benchmark::State &state)
+{
+    const long n = state.range(0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!EmptyLineWidget(state)) {
+            return;
+        }
+        state.ResumeTiming();
+        if (!Eval(state, "for {set i 0} {$i < " + std::to_string(n) +
+                             "} {incr i} {if {$i % 8 == 7} {.l.t insert insert { }} else "
+                             "{.l.t insert insert x}}; update")) {
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    state.counters["per_char"] = benchmark::Counter(double(state.iterations()) * n,
+                                                    benchmark::Counter::kIsRate |
+                                                        benchmark::Counter::kInvert);
+}
+
+// One keystroke in a line of n characters shown from its start: a character
+// typed at a random place and deleted, each served to its redisplay.
+void BM_TextKeystrokeLongLine(benchmark::State &state)
+{
+    const long n = state.range(0);
+    if (!EmptyLineWidget(state)) {
+        return;
+    }
+    std::string line;
+    for (long i = 0; i < n; i++) {
+        line += i % 8 == 7 ? ' ' : 'x';
+    }
+    Kel_SetVar(interp, "line", line.c_str(), KEL_GLOBAL_ONLY);
+    if (!Eval(state, ".l.t insert 1.0 $line; unset line; .l.t see 1.0; update")) {
+        return;
+    }
+    long step = 0;
+    for (auto _ : state) {
+        step++;
+        const std::string at = "1." + std::to_string((step * 7919) % n);
+        if (!Eval(state, ".l.t insert " + at + " y")) {
+            return;
+        }
+        Serve();
+        if (!Eval(state, ".l.t delete " + at)) {
+            return;
+        }
+        Serve();
+    }
+}
+
+// The display of one long line: its end shown, then its start; the time
+// per character of the line.
+void BM_TextShowLongLine(benchmark::State &state)
+{
+    const long n = state.range(0);
+    if (!EmptyLineWidget(state)) {
+        return;
+    }
+    std::string line;
+    for (long i = 0; i < n; i++) {
+        line += i % 8 == 7 ? ' ' : 'x';
+    }
+    Kel_SetVar(interp, "line", line.c_str(), KEL_GLOBAL_ONLY);
+    if (!Eval(state, ".l.t insert 1.0 $line; unset line; update")) {
+        return;
+    }
+    for (auto _ : state) {
+        if (!Eval(state, ".l.t see {1.0 lineend}; update; .l.t see 1.0; update")) {
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+    state.counters["per_char"] = benchmark::Counter(double(state.iterations()) * n,
+                                                    benchmark::Counter::kIsRate |
+                                                        benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_TextTypeLine)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Arg(160000)
+    ->Arg(640000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextKeystrokeLongLine)
+    ->Arg(40000)
+    ->Arg(160000)
+    ->Arg(640000)
+    ->Arg(2560000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TextShowLongLine)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Arg(160000)
+    ->Arg(640000)
+    ->Unit(benchmark::kMillisecond);
+
 constexpr long kSizes[] = {10000, 100000, 1000000};
 
 void Sizes(benchmark::internal::Benchmark *b)

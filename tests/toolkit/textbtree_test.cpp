@@ -4,6 +4,7 @@
 #include "vekTextTest.h"
 
 #include <string>
+#include <vector>
 
 using TextBTreeTest = TextTest;
 
@@ -154,6 +155,86 @@ TEST_F(TextBTreeTest, LinkedSegmentsTakeNoPosition)
     EXPECT_EQ(Segments(0), "abcd\n");
     EXPECT_EQ(VekBTreeFindLine(tree, 0)->segments->next, nullptr); // merged again
     VekBTreeLinkSegment(mark, &at);
+}
+
+// The sizes of the character segments of line lineIndex, in order.
+std::vector<int> CharSegmentSizes(VekBTree *tree, int lineIndex)
+{
+    std::vector<int> sizes;
+    for (VekTextSegment *seg = VekBTreeFindLine(tree, lineIndex)->segments; seg != nullptr;
+         seg = seg->next) {
+        if (seg->type == &vekTextCharType) {
+            sizes.push_back(seg->size);
+        }
+    }
+    return sizes;
+}
+
+// A long line is a chain of character segments of at most
+// VEK_TEXT_MAX_CHAR_SEG characters: inserted whole, typed a character at a
+// time, and edited at every place near the boundaries of its segments
+// (where a full segment splits in two and a short one takes in the next),
+// it keeps its text, and no two neighbours hold half a segment's worth or
+// less together (the consistency check runs after every edit).
+TEST_F(TextBTreeTest, LongLinesAreChainsOfBoundedSegments)
+{
+    const int max = VEK_TEXT_MAX_CHAR_SEG;
+    std::string line;
+    for (int i = 0; i < 3 * max + 123; i++) {
+        line += static_cast<char>('a' + i % 26);
+    }
+    Insert("1.0", line);
+    // The marks at 1.0 went on with the text, before its newline.
+    EXPECT_EQ(CharSegmentSizes(tree, 0), (std::vector<int>{max, max, max, 123, 1}));
+    std::string model = line + "\n";
+
+    // Typed at "insert": the segment before the mark takes each character.
+    Delete("1.0", "1.end");
+    VekTextIndex at = Index("1.0");
+    VekTextSetMark(widget, "insert", &at);
+    for (char c : line) {
+        VekTextIndex insert = Index("insert");
+        std::string text(1, c);
+        VekBTreeInsertChars(&insert, text.c_str());
+    }
+    ASSERT_EQ(Text(), model);
+    for (int size : CharSegmentSizes(tree, 0)) {
+        EXPECT_LE(size, max);
+    }
+
+    // Near every boundary, and at half of a full segment: insert three
+    // characters and delete them again, delete one character and insert it
+    // again.
+    std::vector<int> places;
+    for (int boundary = 0; boundary <= 3 * max; boundary += max / 2) {
+        for (int delta = -3; delta <= 3; delta++) {
+            if (boundary + delta > 0 && boundary + delta < static_cast<int>(line.size())) {
+                places.push_back(boundary + delta);
+            }
+        }
+    }
+    for (int place : places) {
+        SCOPED_TRACE("at " + std::to_string(place));
+        const std::string where = "1." + std::to_string(place);
+        const std::string after = "1." + std::to_string(place + 3);
+        Insert(where, "XYZ");
+        model.insert(static_cast<size_t>(place), "XYZ");
+        ASSERT_EQ(Text(), model);
+        Delete(where, after);
+        model.erase(static_cast<size_t>(place), 3);
+        ASSERT_EQ(Text(), model);
+        const std::string removed = model.substr(static_cast<size_t>(place), 1);
+        Delete(where, "1." + std::to_string(place + 1));
+        model.erase(static_cast<size_t>(place), 1);
+        ASSERT_EQ(Text(), model);
+        Insert(where, removed);
+        model.insert(static_cast<size_t>(place), removed);
+        ASSERT_EQ(Text(), model);
+        for (int size : CharSegmentSizes(tree, 0)) {
+            ASSERT_LE(size, max);
+        }
+    }
+    EXPECT_EQ(VekBTreeCharsInLine(VekBTreeFindLine(tree, 0)), static_cast<int>(model.size()));
 }
 
 // A text holding tags and marks is freed whole (the sanitizer build reports

@@ -2,7 +2,9 @@
 // deletions (small and large), taggings, untaggings and mark moves, with the
 // tree's consistency check after every edit, and after each step the text,
 // the lines, every tag's ranges (searched forward and backward), the tags of
-// characters, the marks and moving by characters compared with the model.
+// characters, the marks and moving by characters compared with the model;
+// also in lines long enough to span many character segments, whose caches
+// are checked too.
 #include "vekTextTest.h"
 
 #include <algorithm>
@@ -310,6 +312,75 @@ protected:
         }
     }
 
+    // Text of length characters, every newlineEvery-th a newline (0: none).
+    std::string LongText(int length, int newlineEvery)
+    {
+        std::string text;
+        for (int i = 0; i < length; i++) {
+            text += newlineEvery > 0 && Random(0, newlineEvery - 1) == 0 ? '\n'
+                                                                        : "ab _xy"[Random(0, 5)];
+        }
+        return text;
+    }
+
+    // One random edit of a text of long lines: mostly a few characters
+    // typed or deleted, sometimes long runs inserted or deleted across
+    // segment boundaries, tags over long ranges, marks moved.
+    void StepLong()
+    {
+        long end = model.End();
+        int what = Random(0, 99);
+        long pos = Random(0, static_cast<int>(end - 1));
+        if (what < 30) {
+            DoInsert(pos, LongText(Random(1, 3), 0));
+        } else if (what < 36) {
+            DoInsert(pos, LongText(Random(1, 9000), end > 40000 ? 3000 : 0));
+        } else if (what < 60) {
+            if (end > 1) {
+                long first = Random(0, static_cast<int>(end - 2));
+                long span = Random(0, 9) == 0 ? 9000 : 3;
+                DoDelete(first, std::min(end - 1, first + 1 + Random(0, static_cast<int>(span))));
+            }
+        } else if (what < 80) {
+            long first = Random(0, static_cast<int>(end - 1));
+            long last = std::min(end, first + 1 + Random(0, 12000));
+            DoTag(Random(0, kTags - 1), first, last, Random(0, 2) != 0);
+        } else {
+            const char *name = kMarkNames[Random(0, 4)];
+            if (what < 95 || model.marks.count(name) == 0) {
+                DoSetMark(name, Random(0, static_cast<int>(end)));
+            } else {
+                DoGravity(name);
+            }
+        }
+    }
+
+    // Each line's caches tell the truth: its size is the sum of its
+    // segments' sizes, its finger is one of its segments with a size,
+    // starting where the finger says; and no character segment holds more
+    // than a segment's worth.
+    void CheckLineCaches()
+    {
+        for (VekTextLine *line = VekBTreeFindLine(tree, 0); line != nullptr;
+             line = VekBTreeNextLine(line)) {
+            int offset = 0;
+            bool fingerFound = line->finger == nullptr;
+            for (VekTextSegment *seg = line->segments; seg != nullptr; seg = seg->next) {
+                if (seg == line->finger) {
+                    ASSERT_EQ(line->fingerOffset, offset);
+                    ASSERT_GT(seg->size, 0);
+                    fingerFound = true;
+                }
+                ASSERT_LE(seg->size, VEK_TEXT_MAX_CHAR_SEG);
+                offset += seg->size;
+            }
+            ASSERT_TRUE(fingerFound);
+            if (line->size >= 0) {
+                ASSERT_EQ(line->size, offset);
+            }
+        }
+    }
+
     Model model;
     std::vector<VekTextTag *> tags;
     std::mt19937 rng;
@@ -338,3 +409,31 @@ TEST_F(TextModelTest, RandomEditsMatchThePlainModel)
 }
 
 }  // namespace
+
+// Lines of tens of thousands of characters span many character segments:
+// typing, deleting and tagging at and across their boundaries, marks at
+// them, and every query of the model test, with the lines' caches checked
+// after each step.
+TEST_F(TextModelTest, LongLinesAcrossSegmentsMatchThePlainModel)
+{
+    model.marks["current"] = {0, false};
+    for (unsigned seed : {11u, 12u}) {
+        rng.seed(seed);
+        DoInsert(0, LongText(20000, seed == 11u ? 0 : 7000));
+        for (int i = 0; i < 250; i++) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(i));
+            StepLong();
+            if (HasFatalFailure()) {
+                return;
+            }
+            CheckLineCaches();
+            Compare();
+            Probe();
+            Probe();
+            if (HasFatalFailure()) {
+                return;
+            }
+        }
+        DoDelete(0, model.End() - 1);
+    }
+}

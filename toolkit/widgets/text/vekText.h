@@ -50,11 +50,18 @@ struct VekBTree {
     VekText *widget; /* the owner; the consistency check reads its tag table */
 };
 
-/* A line: a chain of segments held by a level-0 node. */
+/* A line: a chain of segments held by a level-0 node.  The fields after
+ * segments are the tree's caches of the chain, so that long lines cost no
+ * walk from their start: any change of the chain clears them
+ * (VekTextLineChanged) unless it keeps them true itself. */
 struct VekTextLine {
     BTreeNode *parent;        /* the level-0 node that holds the line */
     VekTextLine *next;        /* next line of the same node, NULL for its last */
     VekTextSegment *segments; /* first segment; never NULL */
+    VekTextSegment *finger;   /* a segment of the chain of size > 0, or NULL ... */
+    int fingerOffset;         /* ... and the offset where it starts */
+    int size;                 /* the line's character positions; -1 not known */
+    int hasToggles;           /* 0: no toggle segment in the chain */
 };
 
 /* A position: a line and a 0-based character offset counting every
@@ -102,12 +109,16 @@ typedef struct VekTextEmbWindow {
 #define VEK_TEXT_ALIGN_BASELINE 3
 
 /* A segment.  A character segment's text is stored inline behind the header
- * and NUL-terminated: its block is VEK_TEXT_CHAR_SEG_SIZE(size) bytes; read
- * the text through VekTextSegChars. */
+ * and NUL-terminated, in a block with room for room bytes, at least size + 1
+ * (more, so that text can grow in place); read the text through
+ * VekTextSegChars.  A character segment holds at most
+ * VEK_TEXT_MAX_CHAR_SEG characters, so an edit copies at most that many:
+ * a run of characters may span several segments. */
 struct VekTextSegment {
     VekTextSegType *type;
     VekTextSegment *next; /* next segment of the line, NULL for the last */
     int size;             /* character positions: characters, 0 toggle or mark, 1 window */
+    int room;             /* character segments: the bytes the block has for text and NUL */
     union {
         char chars[sizeof(void *)];
         VekTextToggle toggle;
@@ -117,7 +128,7 @@ struct VekTextSegment {
 };
 
 #define VEK_TEXT_SEG_SIZE(bodyType) (offsetof(VekTextSegment, body) + sizeof(bodyType))
-#define VEK_TEXT_CHAR_SEG_SIZE(count) (offsetof(VekTextSegment, body) + (size_t)(count) + 1)
+#define VEK_TEXT_MAX_CHAR_SEG 4000
 
 /* The characters of a character segment. */
 static inline char *VekTextSegChars(VekTextSegment *seg)
@@ -340,6 +351,14 @@ void VekBTreeLinkSegment(VekTextSegment *seg, VekTextIndex *index);
 void VekBTreeUnlinkSegment(VekBTree *tree, VekTextSegment *seg, VekTextLine *line);
 int VekBTreeNumLines(VekBTree *tree);
 int VekBTreeCharsInLine(VekTextLine *line);
+/* The chain of line changed: its finger and size are forgotten. */
+void VekTextLineChanged(VekTextLine *line);
+/* Where a walk of line's chain for offset may start: its finger when that
+ * starts before offset (or at it, with atOrBefore), else its first segment;
+ * *startPtr gets the offset of the segment returned. */
+VekTextSegment *VekTextWalkStart(VekTextLine *line, int offset, int atOrBefore, int *startPtr);
+/* Remembers seg, starting at offset, as line's finger (when it has a size). */
+void VekTextSetFinger(VekTextLine *line, VekTextSegment *seg, int offset);
 void VekBTreeCheck(VekBTree *tree);
 
 /* ---- Tag toggles (vekTextToggle.cpp, vekTextTagSearch.cpp, vekTextTagQuery.cpp) --------- */

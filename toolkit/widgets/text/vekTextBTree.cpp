@@ -6,6 +6,12 @@
 // lines go into the node of the line they are split from and deleted lines
 // leave their node; only RebalanceNode spreads and gathers them, so an edit
 // costs the size of the text it touches plus the height of the tree.
+//
+// In a long line the characters are a chain of segments, and each line
+// remembers one segment with its offset (its finger) and its size: a walk
+// for an offset starts at the finger when it can, and text typed into or
+// deleted from one character segment is edited where it lies, so typing
+// costs the same in a line of any length.
 #include "vekTextBTreeInt.h"
 
 #include <cstring>
@@ -14,19 +20,24 @@ int vekBTreeDebug = 0;
 
 namespace {
 
-// A new line of parent holding segments.
+// A new line of parent holding segments (without toggles).
 VekTextLine *NewLine(BTreeNode *parent, VekTextSegment *segments)
 {
     auto *line = static_cast<VekTextLine *>(Kel_Alloc(sizeof(VekTextLine)));
     line->parent = parent;
     line->next = nullptr;
     line->segments = segments;
+    line->finger = nullptr;
+    line->fingerOffset = 0;
+    line->size = -1;
+    line->hasToggles = 0;
     return line;
 }
 
 // Links seg after prev in line, or at the line's head when prev is NULL.
 void LinkAfter(VekTextLine *line, VekTextSegment *prev, VekTextSegment *seg)
 {
+    VekTextLineChanged(line);
     if (prev == nullptr) {
         seg->next = line->segments;
         line->segments = seg;
@@ -101,7 +112,145 @@ void DestroyBTreeNode(BTreeNode *node)
     Kel_Free(node);
 }
 
+// Inserts string (without "\n", at most half a segment's worth) at index
+// into the character segment that holds the position or ends at it; a
+// segment that would grow beyond VEK_TEXT_MAX_CHAR_SEG is first split in
+// two halves in place.  False
+// when there is no such segment or it still has no room (the caller then
+// splits and links).  New text goes where SplitSeg would put it: inside a
+// character segment, or at the end of one with no left-gravity segment
+// after it at the position.
+bool InsertInPlace(VekTextIndex *index, const char *string, int length)
+{
+    VekTextLine *line = index->line;
+    int start;
+    VekTextSegment *seg = VekTextWalkStart(line, index->offset, false, &start);
+    int count = index->offset - start;
+    VekTextSegment *prev = nullptr;
+    VekTextSegment *target = nullptr;
+    for (; seg != nullptr; prev = seg, seg = seg->next) {
+        if (count < seg->size) {
+            if (count > 0) {
+                target = seg;
+            }
+            break;
+        }
+        if (seg->size == 0 && count == 0 && !seg->type->leftGravity) {
+            break;
+        }
+        count -= seg->size;
+    }
+    int at;
+    if (target != nullptr) {
+        at = count;
+    } else if (prev != nullptr) {
+        target = prev;
+        at = prev->size;
+    } else {
+        return false;
+    }
+    if (target->type != &vekTextCharType) {
+        return false;
+    }
+    if (target->size + length > VEK_TEXT_MAX_CHAR_SEG) {
+        const int half = target->size / 2;
+        VekTextSegment *second = target->type->splitProc(target, half)->next;
+        if (at > half) {
+            target = second;
+            at -= half;
+        }
+    }
+    if (!CharSegmentHasRoom(target, target->size + length)) {
+        return false;
+    }
+    char *text = VekTextSegChars(target);
+    memmove(text + at + length, text + at, static_cast<size_t>(target->size - at) + 1);
+    memcpy(text + at, string, static_cast<size_t>(length));
+    target->size += length;
+    if (line->size >= 0) {
+        line->size += length;
+    }
+    VekTextSetFinger(line, target, index->offset - at);
+    return true;
+}
+
+// Deletes the characters from index1 up to index2 where they all lie
+// inside one character segment, after its first character, when what stays
+// of it is half a segment's worth or more, or the character segment after
+// it (at least as long as the range) then joins it, or it is the line's
+// only character segment; false otherwise (the caller then deletes by
+// splitting and unlinking).  Nothing else of the line changes.
+bool DeleteInPlace(VekTextIndex *index1, VekTextIndex *index2)
+{
+    VekTextLine *line = index1->line;
+    if (index2->line != line) {
+        return false;
+    }
+    int start;
+    VekTextSegment *seg = VekTextWalkStart(line, index1->offset, true, &start);
+    while (index1->offset - start >= seg->size) {
+        start += seg->size;
+        seg = seg->next;
+    }
+    const int count = index2->offset - index1->offset;
+    if (seg->type != &vekTextCharType || start == index1->offset ||
+        index2->offset > start + seg->size) {
+        return false;
+    }
+    VekTextSegment *next = seg->next;
+    const bool alone = line->segments == seg && (next == nullptr || next->type != &vekTextCharType);
+    const int left = seg->size - count;
+    const bool join = next != nullptr && next->type == &vekTextCharType && next->size >= count &&
+                      CharSegmentHasRoom(seg, left + next->size);
+    if (left < VEK_TEXT_MAX_CHAR_SEG / 2 && !alone && !join) {
+        return false;
+    }
+    char *text = VekTextSegChars(seg);
+    const int at = index1->offset - start;
+    memmove(text + at, text + at + count, static_cast<size_t>(seg->size - at - count) + 1);
+    seg->size = left;
+    if (left < VEK_TEXT_MAX_CHAR_SEG / 2 && !alone) {
+        // What stayed might make too short a pair with the segment before:
+        // the one after joins it, which keeps every pair as long as before.
+        memcpy(text + left, VekTextSegChars(next), static_cast<size_t>(next->size) + 1);
+        seg->size += next->size;
+        seg->next = next->next;
+        Kel_Free(next);
+    }
+    if (line->size >= 0) {
+        line->size -= count;
+    }
+    VekTextSetFinger(line, seg, start);
+    return true;
+}
+
 }  // namespace
+
+// The chain of line changed: its finger and size are forgotten.
+void VekTextLineChanged(VekTextLine *line)
+{
+    line->finger = nullptr;
+    line->size = -1;
+}
+
+void VekTextSetFinger(VekTextLine *line, VekTextSegment *seg, int offset)
+{
+    if (seg != nullptr && seg->size > 0) {
+        line->finger = seg;
+        line->fingerOffset = offset;
+    }
+}
+
+VekTextSegment *VekTextWalkStart(VekTextLine *line, int offset, int atOrBefore, int *startPtr)
+{
+    if (line->finger != nullptr &&
+        (line->fingerOffset < offset || (atOrBefore && line->fingerOffset == offset))) {
+        *startPtr = line->fingerOffset;
+        return line->finger;
+    }
+    *startPtr = 0;
+    return line->segments;
+}
 
 // A new text of widget: a level-0 root holding two lines, each "\n".
 VekBTree *VekBTreeCreate(VekText *widget)
@@ -145,23 +294,23 @@ void FreeTagSummaries(TagSummary *summary)
 // returns the segment to link new material after (NULL: the line's head).
 // New material at a position goes after every left-gravity zero-size segment
 // there and before every right-gravity one.
+// The walk starts at the line's finger when that lies before the position
+// (so at least one step is taken before prev is needed); a split keeps the
+// split segment in place as its first half, so nothing before it changes.
 VekTextSegment *SplitSeg(VekTextIndex *index)
 {
+    VekTextLine *line = index->line;
     VekTextSegment *prev = nullptr;
-    int count = index->offset;
-    for (VekTextSegment *seg = index->line->segments; seg != nullptr;
-         prev = seg, seg = seg->next) {
+    int start;
+    VekTextSegment *seg = VekTextWalkStart(line, index->offset, false, &start);
+    int count = index->offset - start;
+    for (; seg != nullptr; prev = seg, seg = seg->next) {
         if (count < seg->size) {
             if (count == 0) {
                 return prev;
             }
-            seg = (*seg->type->splitProc)(seg, count);
-            if (prev == nullptr) {
-                index->line->segments = seg;
-            } else {
-                prev->next = seg;
-            }
-            return seg;
+            VekTextSetFinger(line, seg, index->offset - count);
+            return (*seg->type->splitProc)(seg, count);
         }
         if (seg->size == 0 && count == 0 && !seg->type->leftGravity) {
             return prev;
@@ -174,17 +323,25 @@ VekTextSegment *SplitSeg(VekTextIndex *index)
 // Lets every segment of line clean up after a structural change, in passes
 // until a pass changes nothing: character runs merge, toggle pairs cancel,
 // marks and windows note their line.
+// Afterwards the line knows whether it holds toggles.
 void CleanupTextLine(VekTextLine *line)
 {
+    line->finger = nullptr;
     bool changed = true;
     while (changed) {
         changed = false;
+        line->hasToggles = 0;
         VekTextSegment **link = &line->segments;
         while (*link != nullptr) {
             VekTextSegment *seg = *link;
+            if (IsToggle(seg)) {
+                line->hasToggles = 1;
+            }
             if (seg->type->cleanupProc != nullptr) {
+                VekTextSegment *next = seg->next;
                 *link = (*seg->type->cleanupProc)(seg, line);
-                if (*link != seg) {
+                // A segment merged in place stays, with a new successor.
+                if (*link != seg || seg->next != next) {
                     changed = true;
                 }
                 if (*link == nullptr) {
@@ -197,24 +354,46 @@ void CleanupTextLine(VekTextLine *line)
 }
 
 // Inserts string before the character at index; each "\n" starts a new
-// line.  Afterwards index names the first inserted character.
+// line.  Afterwards index names the first inserted character.  Text without
+// a newline that fits the character segment at the position goes into it;
+// otherwise each line's piece goes in as segments of at most
+// VEK_TEXT_MAX_CHAR_SEG characters.
 void VekBTreeInsertChars(VekTextIndex *index, const char *string)
 {
+    const size_t total = strlen(string);
+    if (total > 0 && total <= VEK_TEXT_MAX_CHAR_SEG / 2 && memchr(string, '\n', total) == nullptr &&
+        InsertInPlace(index, string, static_cast<int>(total))) {
+        if (vekBTreeDebug) {
+            VekBTreeCheck(index->tree);
+        }
+        return;
+    }
     VekTextSegment *prev = SplitSeg(index);
     VekTextLine *line = index->line;
     VekTextLine *current = line;
+    VekTextLineChanged(line);
     int newLines = 0;
     while (*string != '\0') {
         const char *eol = strchr(string, '\n');
         size_t length = eol != nullptr ? static_cast<size_t>(eol - string) + 1 : strlen(string);
-        VekTextSegment *seg = NewCharSegment(string, static_cast<int>(length));
-        LinkAfter(current, prev, seg);
+        VekTextSegment *seg = nullptr;
+        for (size_t done = 0; done < length;) {
+            size_t piece = length - done;
+            if (piece > VEK_TEXT_MAX_CHAR_SEG) {
+                piece = VEK_TEXT_MAX_CHAR_SEG;
+            }
+            seg = NewCharSegment(string + done, static_cast<int>(piece));
+            LinkAfter(current, prev, seg);
+            prev = seg;
+            done += piece;
+        }
         string += length;
         if (eol == nullptr) {
             break;
         }
         // The rest of the line moves to a new line after this one.
         VekTextLine *newLine = NewLine(current->parent, seg->next);
+        newLine->hasToggles = current->hasToggles;
         seg->next = nullptr;
         newLine->next = current->next;
         current->next = newLine;
@@ -247,6 +426,13 @@ void VekBTreeDeleteChars(VekTextIndex *index1, VekTextIndex *index2)
     VekBTree *tree = index1->tree;
     VekTextLine *firstLine = index1->line;
     VekTextLine *lastLine = index2->line;
+    if (DeleteInPlace(index1, index2)) {
+        if (vekBTreeDebug) {
+            VekBTreeCheck(tree);
+        }
+        return;
+    }
+    VekTextLineChanged(firstLine);
 
     VekTextSegment *prev = SplitSeg(index2);
     VekTextSegment *last = prev != nullptr ? prev->next : lastLine->segments;
@@ -426,6 +612,7 @@ void VekBTreeLinkSegment(VekTextSegment *seg, VekTextIndex *index)
 // Takes seg out of line without freeing it.
 void VekBTreeUnlinkSegment(VekBTree *, VekTextSegment *seg, VekTextLine *line)
 {
+    VekTextLineChanged(line);
     VekTextSegment **link = &line->segments;
     while (*link != seg) {
         link = &(*link)->next;
@@ -440,12 +627,16 @@ int VekBTreeNumLines(VekBTree *tree)
     return tree->root->numLines - 1;
 }
 
-// Character positions of line: the sum of its segments' sizes.
+// Character positions of line: the sum of its segments' sizes (counted
+// once, then kept by the line).
 int VekBTreeCharsInLine(VekTextLine *line)
 {
-    int count = 0;
-    for (VekTextSegment *seg = line->segments; seg != nullptr; seg = seg->next) {
-        count += seg->size;
+    if (line->size < 0) {
+        int count = 0;
+        for (VekTextSegment *seg = line->segments; seg != nullptr; seg = seg->next) {
+            count += seg->size;
+        }
+        line->size = count;
     }
-    return count;
+    return line->size;
 }

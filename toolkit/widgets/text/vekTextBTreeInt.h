@@ -46,6 +46,7 @@ struct BTreeNode {
 
 /* Tree structure (vekTextBTree.cpp, vekTextBTreeRebalance.cpp). */
 VekTextSegment *SplitSeg(VekTextIndex *index);
+
 void CleanupTextLine(VekTextLine *line);
 void RebalanceNode(VekBTree *tree, BTreeNode *node);
 void RecountNode(BTreeNode *node);
@@ -54,6 +55,7 @@ TagSummary *FindSummary(BTreeNode *node, const VekTextTag *tag);
 
 /* Segments (vekTextCharSeg.cpp, vekTextToggle.cpp). */
 VekTextSegment *NewCharSegment(const char *chars, int size);
+bool CharSegmentHasRoom(const VekTextSegment *seg, int size);
 VekTextSegment *NewToggle(VekTextTag *tag, int on);
 bool IsToggle(const VekTextSegment *seg);
 void ChangeNodeToggleCount(BTreeNode *node, VekTextTag *tag, int delta);

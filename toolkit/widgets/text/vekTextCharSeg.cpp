@@ -1,8 +1,14 @@
-// The character segment type: a run of characters stored inline behind the
-// segment header, NUL-terminated.  After a line's cleanup no two character
-// segments are adjacent and none is empty.
+// The character segment type: a run of at most VEK_TEXT_MAX_CHAR_SEG
+// characters stored inline behind the segment header, NUL-terminated, in a
+// block with room to spare (its room field), so that text typed into a
+// segment usually fits where it is.  A longer run of characters is a chain
+// of such segments.  After a line's cleanup no character segment is empty,
+// and two adjacent character segments are merged when the result fits;
+// edits in place may leave two that would fit, but never two that hold
+// half a segment's worth or less between them.
 #include "vekTextBTreeInt.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -12,6 +18,24 @@ int CharDeleteProc(VekTextSegment *seg, VekTextLine *line, int wholeTreeDeleted)
 VekTextSegment *CharCleanupProc(VekTextSegment *seg, VekTextLine *line);
 void CharCheckProc(VekTextSegment *seg, VekTextLine *line);
 
+// The block of a character segment whose text takes room bytes.
+size_t BlockSize(int room)
+{
+    return offsetof(VekTextSegment, body) + static_cast<size_t>(room);
+}
+
+// The bytes a new block gives a character segment of size characters for
+// its text and its NUL: a multiple of 16 for short texts, a power of two
+// for longer ones, never more than a full segment needs.
+int CharRoom(int size)
+{
+    if (size < 240) {
+        return (size + 16) & ~15;
+    }
+    int room = static_cast<int>(std::bit_ceil(static_cast<unsigned>(size) + 1));
+    return room < VEK_TEXT_MAX_CHAR_SEG + 1 ? room : VEK_TEXT_MAX_CHAR_SEG + 1;
+}
+
 }  // namespace
 
 // Characters are laid out by the display engine (VekTextCharLayoutProc).
@@ -20,32 +44,41 @@ VekTextSegType vekTextCharType = {
     CharCleanupProc, nullptr, VekTextCharLayoutProc, CharCheckProc,
 };
 
-// A new character segment holding size characters of chars; next is NULL.
+// A new character segment holding size characters of chars (at most
+// VEK_TEXT_MAX_CHAR_SEG); next is NULL.
 VekTextSegment *NewCharSegment(const char *chars, int size)
 {
-    auto *seg = static_cast<VekTextSegment *>(Kel_Alloc(VEK_TEXT_CHAR_SEG_SIZE(size)));
+    const int room = CharRoom(size);
+    auto *seg = static_cast<VekTextSegment *>(Kel_Alloc(BlockSize(room)));
     seg->type = &vekTextCharType;
     seg->next = nullptr;
     seg->size = size;
+    seg->room = room;
     char *text = VekTextSegChars(seg);
     memcpy(text, chars, static_cast<size_t>(size));
     text[size] = '\0';
     return seg;
 }
 
+// True when seg can hold size characters without a new block.
+bool CharSegmentHasRoom(const VekTextSegment *seg, int size)
+{
+    return size <= VEK_TEXT_MAX_CHAR_SEG && seg->room >= size + 1;
+}
+
 namespace {
 
-// Replaces seg by two segments holding the first offset characters and the
-// rest; returns the first.
+// Cuts seg to its first offset characters and puts a new segment with the
+// rest after it; returns seg, which stays where it was.
 VekTextSegment *CharSplitProc(VekTextSegment *seg, int offset)
 {
-    const char *text = VekTextSegChars(seg);
-    VekTextSegment *first = NewCharSegment(text, offset);
+    char *text = VekTextSegChars(seg);
     VekTextSegment *second = NewCharSegment(text + offset, seg->size - offset);
-    first->next = second;
     second->next = seg->next;
-    Kel_Free(seg);
-    return first;
+    seg->next = second;
+    seg->size = offset;
+    text[offset] = '\0';
+    return seg;
 }
 
 // Characters always go when deleted.
@@ -55,28 +88,35 @@ int CharDeleteProc(VekTextSegment *seg, VekTextLine *, int)
     return 0;
 }
 
-// Merges seg with a following character segment into one new segment; one
-// call merges one pair (the line cleanup repeats until nothing changes).
+// Appends a following character segment to seg when both fit in one (seg
+// takes a larger block when it must); one call merges one pair (the line
+// cleanup repeats until nothing changes).  Returns seg, or its new block.
 VekTextSegment *CharCleanupProc(VekTextSegment *seg, VekTextLine *)
 {
     VekTextSegment *next = seg->next;
     if (next == nullptr || next->type != &vekTextCharType) {
         return seg;
     }
-    auto *merged = static_cast<VekTextSegment *>(Kel_Alloc(VEK_TEXT_CHAR_SEG_SIZE(seg->size + next->size)));
-    merged->type = &vekTextCharType;
-    merged->next = next->next;
-    merged->size = seg->size + next->size;
-    char *text = VekTextSegChars(merged);
-    memcpy(text, VekTextSegChars(seg), static_cast<size_t>(seg->size));
-    memcpy(text + seg->size, VekTextSegChars(next), static_cast<size_t>(next->size) + 1);
-    Kel_Free(seg);
+    int size = seg->size + next->size;
+    if (size > VEK_TEXT_MAX_CHAR_SEG) {
+        return seg;
+    }
+    if (!CharSegmentHasRoom(seg, size)) {
+        const int room = CharRoom(size);
+        seg = static_cast<VekTextSegment *>(Kel_Realloc(seg, BlockSize(room)));
+        seg->room = room;
+    }
+    memcpy(VekTextSegChars(seg) + seg->size, VekTextSegChars(next),
+           static_cast<size_t>(next->size) + 1);
+    seg->size = size;
+    seg->next = next->next;
     Kel_Free(next);
-    return merged;
+    return seg;
 }
 
-// A character segment is not empty, its size is its text's length, it has
-// no character segment after it, and a line's last segment ends in "\n".
+// A character segment is not empty, its size is its text's length, it and
+// a character segment after it hold more than half a segment's worth, and
+// a line's last segment ends in "\n".
 void CharCheckProc(VekTextSegment *seg, VekTextLine *)
 {
     if (seg->size <= 0) {
@@ -87,7 +127,8 @@ void CharCheckProc(VekTextSegment *seg, VekTextLine *)
         panic("CharCheckProc: segment has wrong size");
     }
     if (seg->next != nullptr) {
-        if (seg->next->type == &vekTextCharType) {
+        if (seg->next->type == &vekTextCharType &&
+            seg->size + seg->next->size <= VEK_TEXT_MAX_CHAR_SEG / 2) {
             panic("CharCheckProc: adjacent character segments weren't merged");
         }
     } else if (text[seg->size - 1] != '\n') {

@@ -33,16 +33,20 @@ struct Layout {
 };
 
 // The segment holding the index, with zero-size segments at the index
-// first, and the offset in it.
+// first, and the offset in it.  The walk starts at the line's finger when
+// that lies before the index, and leaves it at the segment found, so the
+// display lines of a long line are found one after the other without a
+// walk from its start.
 VekTextSegment *SegmentAt(const VekTextIndex &index, int *offsetPtr)
 {
-    int offset = index.offset;
-    VekTextSegment *seg = index.line->segments;
-    while (offset > 0 && offset >= seg->size) {
-        offset -= seg->size;
+    int start;
+    VekTextSegment *seg = VekTextWalkStart(index.line, index.offset, 0, &start);
+    while (index.offset > start && index.offset - start >= seg->size) {
+        start += seg->size;
         seg = seg->next;
     }
-    *offsetPtr = offset;
+    VekTextSetFinger(index.line, seg, start);
+    *offsetPtr = index.offset - start;
     return seg;
 }
 

@@ -3,6 +3,7 @@
 // list or through a script called for each item.
 #include "vekTextWidget.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -66,12 +67,25 @@ void DumpLine(Kel_Interp *interp, VekText *widget, int kinds, int lineIndex, int
         std::string value;
         int at = offset;
         if (seg->type == &vekTextCharType) {
-            if ((kinds & kText) && offset + seg->size > start) {
+            // A run of characters may span several segments: it is one item.
+            int runEnd = offset + seg->size;
+            while (seg->next != nullptr && seg->next->type == &vekTextCharType && runEnd < end) {
+                if ((kinds & kText) && runEnd > start) {
+                    int first = offset < start ? start - offset : 0;
+                    value.append(VekTextSegChars(seg) + first,
+                                 static_cast<size_t>(seg->size - first));
+                }
+                offset = runEnd;
+                seg = seg->next;
+                segNumber++;
+                runEnd = offset + seg->size;
+            }
+            if ((kinds & kText) && runEnd > start) {
                 int first = offset < start ? start - offset : 0;
-                int last = offset + seg->size > end ? end - offset : seg->size;
+                int last = runEnd > end ? end - offset : seg->size;
                 key = "text";
-                value.assign(VekTextSegChars(seg) + first, static_cast<size_t>(last - first));
-                at = offset + first;
+                value.append(VekTextSegChars(seg) + first, static_cast<size_t>(last - first));
+                at = std::max(at, start);
             }
         } else if (offset >= start) {
             if ((kinds & kMark) &&

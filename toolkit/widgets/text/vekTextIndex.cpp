@@ -33,28 +33,60 @@ VekTextIndex *VekTextMakeIndex(VekBTree *tree, int lineIndex, int offset, VekTex
 
 // The segment holding index's character (zero-size segments at the position
 // are passed over) and, through offsetPtr, the character's offset in it.
+// The walk starts at the line's finger when it can, and leaves the finger
+// at the segment found.
 VekTextSegment *VekTextIndexToSeg(const VekTextIndex *index, int *offsetPtr)
 {
-    int offset = index->offset;
-    VekTextSegment *seg = index->line->segments;
-    while (offset >= seg->size) {
-        offset -= seg->size;
+    int start;
+    VekTextSegment *seg = VekTextWalkStart(index->line, index->offset, true, &start);
+    while (index->offset - start >= seg->size) {
+        start += seg->size;
         seg = seg->next;
     }
+    VekTextSetFinger(index->line, seg, start);
     if (offsetPtr != nullptr) {
-        *offsetPtr = offset;
+        *offsetPtr = index->offset - start;
     }
     return seg;
 }
 
-// The offset in line at which seg starts.
-int VekTextSegToOffset(const VekTextSegment *seg, const VekTextLine *line)
+namespace {
+
+// Walks from first (starting at offset) to seg; the offset of seg, or -1
+// when the line ends first.  The last segment with a size passed becomes
+// the line's finger.
+int WalkTo(VekTextLine *line, VekTextSegment *first, int offset, const VekTextSegment *seg)
 {
-    int offset = 0;
-    for (const VekTextSegment *s = line->segments; s != seg; s = s->next) {
+    VekTextSegment *sized = nullptr;
+    int sizedOffset = 0;
+    for (VekTextSegment *s = first; s != seg; s = s->next) {
+        if (s == nullptr) {
+            return -1;
+        }
+        if (s->size > 0) {
+            sized = s;
+            sizedOffset = offset;
+        }
         offset += s->size;
     }
+    VekTextSetFinger(line, sized, sizedOffset);
     return offset;
+}
+
+}  // namespace
+
+// The offset in line at which seg starts: looked for from the line's
+// finger on, then from the line's start.
+int VekTextSegToOffset(const VekTextSegment *seg, const VekTextLine *line)
+{
+    auto *chain = const_cast<VekTextLine *>(line);
+    if (line->finger != nullptr) {
+        int offset = WalkTo(chain, line->finger, line->fingerOffset, seg);
+        if (offset >= 0) {
+            return offset;
+        }
+    }
+    return WalkTo(chain, line->segments, 0, seg);
 }
 
 // Writes index as "line.offset", lines counted from 1, into string, which

@@ -10,29 +10,39 @@
 
 namespace {
 
-// Calls visit(seg) for every segment before the character at index in its
-// line: those ending at or before its offset, zero-size ones at the offset
-// included.
+// Calls visit(seg) for every toggle before the character at index in its
+// line: among the segments ending at or before its offset, zero-size ones at
+// the offset included.  A line without toggles is not walked.
 template <typename Visit>
 void VisitLineBefore(const VekTextIndex *index, Visit visit)
 {
+    if (!index->line->hasToggles) {
+        return;
+    }
     int offset = 0;
     for (VekTextSegment *seg = index->line->segments;
          seg != nullptr && offset + seg->size <= index->offset; seg = seg->next) {
-        visit(seg);
+        if (IsToggle(seg)) {
+            visit(seg);
+        }
         offset += seg->size;
     }
 }
 
-// Calls visit(seg) for every segment of the lines before index's line in
+// Calls visit(seg) for every toggle of the lines before index's line in
 // its node.
 template <typename Visit>
 void VisitNodeBefore(const VekTextIndex *index, Visit visit)
 {
     for (VekTextLine *line = index->line->parent->children.lines; line != index->line;
          line = line->next) {
+        if (!line->hasToggles) {
+            continue;
+        }
         for (VekTextSegment *seg = line->segments; seg != nullptr; seg = seg->next) {
-            visit(seg);
+            if (IsToggle(seg)) {
+                visit(seg);
+            }
         }
     }
 }
@@ -65,7 +75,7 @@ int VekBTreeCharTagged(VekTextIndex *index, VekTextTag *tag)
     // The nearest toggle of the tag before the character in its node decides.
     VekTextSegment *last = nullptr;
     auto remember = [&](VekTextSegment *seg) {
-        if (IsToggle(seg) && seg->body.toggle.tag == tag) {
+        if (seg->body.toggle.tag == tag) {
             last = seg;
         }
     };
@@ -101,11 +111,7 @@ int VekBTreeCharTagged(VekTextIndex *index, VekTextTag *tag)
 VekTextTag **VekBTreeGetTags(VekTextIndex *index, int *countPtr)
 {
     TagCounts counts;
-    auto count = [&](VekTextSegment *seg) {
-        if (IsToggle(seg)) {
-            counts.Add(seg->body.toggle.tag, 1);
-        }
-    };
+    auto count = [&](VekTextSegment *seg) { counts.Add(seg->body.toggle.tag, 1); };
     VisitLineBefore(index, count);
     VisitNodeBefore(index, count);
     for (BTreeNode *node = index->line->parent; node->parent != nullptr; node = node->parent) {

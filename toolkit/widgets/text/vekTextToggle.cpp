@@ -208,6 +208,7 @@ void ToggleCheckProc(VekTextSegment *seg, VekTextLine *line)
 // Takes seg out of line's chain without a cleanup.
 void UnlinkToggle(VekTextSegment *seg, VekTextLine *line)
 {
+    VekTextLineChanged(line);
     VekTextSegment **link = &line->segments;
     while (*link != seg) {
         link = &(*link)->next;
@@ -220,6 +221,8 @@ void LinkToggle(VekTextIndex *index, VekTextTag *tag, int on)
 {
     VekTextSegment *seg = NewToggle(tag, on);
     VekTextSegment *prev = SplitSeg(index);
+    VekTextLineChanged(index->line);
+    index->line->hasToggles = 1;
     if (prev == nullptr) {
         seg->next = index->line->segments;
         index->line->segments = seg;
