@@ -137,9 +137,10 @@ KelSlotMap *MakeSlotMap(KelProc *proc)
 }
 
 // Sets formal number position (named name) of a new frame as
-// Kel_SetVar(interp, name, value, 0) would.
+// Kel_SetVar(interp, name, value, 0) would.  held: value is a text held for
+// the call's word (KelHeldWord), which the formal then shares, or NULL.
 void SetFormal(Kel_Interp *interp, KelCallFrame *frame, int position, const char *name,
-               const char *value)
+               const char *value, const KelHeldText *held)
 {
     auto *iPtr = reinterpret_cast<KelInterp *>(interp);
     int slot = frame->slotMap != nullptr && position < KEL_MAX_SLOTS
@@ -153,6 +154,10 @@ void SetFormal(Kel_Interp *interp, KelCallFrame *frame, int position, const char
     KelVar *var = KelCreateSlotLocal(iPtr, frame, slot, &isNew);
     if (!isNew) {
         Kel_SetVar(interp, name, value, 0);
+        return;
+    }
+    if (held != nullptr) {
+        KelAdoptHeld(var, held);
         return;
     }
     size_t length = iPtr->resultNumberLength;
@@ -183,12 +188,14 @@ int BindArguments(Kel_Interp *interp, KelCallFrame *frame, KelProc *proc, int ar
             if (list == nullptr) {
                 return KEL_ERROR;
             }
-            SetFormal(interp, frame, position, "args", list);
+            SetFormal(interp, frame, position, "args", list, nullptr);
             Kel_Free(list);
             return KEL_OK;
         }
         const char *value;
+        const KelHeldText *held = nullptr;
         if (remaining > 0) {
+            held = KelHeldWord(interp, argv, static_cast<int>(args - argv));
             value = *args++;
             remaining--;
         } else if (formal->defaultValue != nullptr) {
@@ -198,7 +205,7 @@ int BindArguments(Kel_Interp *interp, KelCallFrame *frame, KelProc *proc, int ar
                              argv[0], "\"", nullptr);
             return KEL_ERROR;
         }
-        SetFormal(interp, frame, position, formal->name, value);
+        SetFormal(interp, frame, position, formal->name, value, held);
     }
     if (remaining > 0) {
         Kel_AppendResult(interp, "called \"", argv[0], "\" with too many arguments", nullptr);

@@ -1255,7 +1255,23 @@ KelHeldText KelHoldValue(KelVar *var)
     }
     ValueHeader *header = HeaderOf(var->value.string, var->valueSize);
     header->refs++;
-    return KelHeldText{var->value.string, header};
+    return KelHeldText{var->value.string, header, var->numberKind, var->intValue,
+                       var->doubleValue};
+}
+
+// The block's size is taken as the offset of its header: the room its
+// allocation has for text, whatever size it was asked for with.
+void KelAdoptHeld(KelVar *var, const KelHeldText *held)
+{
+    auto *header = static_cast<ValueHeader *>(held->header);
+    header->refs++;
+    var->value.string = held->text;
+    var->valueSize = static_cast<int>(reinterpret_cast<char *>(header) - held->text);
+    var->valueLength = static_cast<int>(strlen(held->text));
+    var->numberKind = held->numberKind;
+    var->intValue = held->intValue;
+    var->doubleValue = held->doubleValue;
+    var->flags &= ~(KELVAR_UNDEFINED | KELVAR_TEXT_PENDING);
 }
 
 // Lets go of a text from KelHoldValue.
