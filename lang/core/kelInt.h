@@ -343,16 +343,11 @@ typedef struct KelListIndex KelListIndex;
 typedef struct KelHeldText {
     char *text;
     void *header; /* the value block's bookkeeping */
-    /* What the text reads as in an expression, as far as the variable knew
-       when the text was held (see numberKind of KelVar). */
-    int numberKind;
-    int32_t intValue;
-    double doubleValue;
 } KelHeldText;
 KelHeldText KelHoldValue(KelVar *var);
 void KelReleaseHeld(KelHeldText held);
 /* Gives a new local var (undefined, without a block) the held text as its
- * value: it shares the text's block, as another holder, and its number. */
+ * value: it shares the text's block, as another holder. */
 void KelAdoptHeld(KelVar *var, const KelHeldText *held);
 KelListIndex **KelHeldListSlot(KelHeldText held);
 void KelFreeListIndex(KelListIndex *list);

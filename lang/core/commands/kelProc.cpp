@@ -182,6 +182,9 @@ int BindArguments(Kel_Interp *interp, KelCallFrame *frame, KelProc *proc, int ar
     char **args = argv + 1;
     int remaining = argc - 1;
     int position = 0;
+    // Whether some word of this call is a held text (see KelHeldWord).
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    bool anyHeld = iPtr->currentHeld != 0 && iPtr->currentArgv == argv;
     for (KelProcArg *formal = proc->formals; formal != nullptr; formal = formal->next, position++) {
         if (formal->next == nullptr && formal->name[0] == 'a' && strcmp(formal->name, "args") == 0) {
             char *list = KelMerge(interp, remaining, args);
@@ -195,7 +198,7 @@ int BindArguments(Kel_Interp *interp, KelCallFrame *frame, KelProc *proc, int ar
         const char *value;
         const KelHeldText *held = nullptr;
         if (remaining > 0) {
-            held = KelHeldWord(interp, argv, static_cast<int>(args - argv));
+            held = anyHeld ? KelHeldWord(interp, argv, static_cast<int>(args - argv)) : nullptr;
             value = *args++;
             remaining--;
         } else if (formal->defaultValue != nullptr) {

@@ -268,7 +268,15 @@ inline KelExprCode *KelCompiledLiteralExpr(KelWordTpl &word)
 
 // argv[index] of the command now being called when the compiled evaluator
 // gave it the held text of a variable (KelHoldValue), else NULL.
-const KelHeldText *KelHeldWord(Kel_Interp *interp, char **argv, int index);
+inline const KelHeldText *KelHeldWord(Kel_Interp *interp, char **argv, int index)
+{
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    if (iPtr->currentArgv != argv || index < 0 || index >= 64 ||
+        !((iPtr->currentHeld >> index) & 1)) {
+        return nullptr;
+    }
+    return &iPtr->currentHeldTexts[index];
+}
 // Whether a command's procedure takes words that are not its own copies
 // (the library's built-in commands and procedures, which never write into
 // their words): literal words and variables' texts are then passed as they are.

@@ -1077,16 +1077,6 @@ int KelEvalReturnScript(KelInterp *iPtr, KelScript *script, const char *base)
     return code;
 }
 
-const KelHeldText *KelHeldWord(Kel_Interp *interp, char **argv, int index)
-{
-    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
-    if (iPtr->currentArgv != argv || index < 0 || index >= 64 ||
-        !((iPtr->currentHeld >> index) & 1)) {
-        return nullptr;
-    }
-    return &iPtr->currentHeldTexts[index];
-}
-
 KelWordTpl *KelLiteralWord(Kel_Interp *interp, char **argv, int index)
 {
     auto *iPtr = reinterpret_cast<KelInterp *>(interp);

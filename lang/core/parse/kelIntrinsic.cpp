@@ -110,38 +110,50 @@ int RunIncr(KelInterp *iPtr, KelCmdTpl &cmd, int argc, char **argv, bool resultU
     return Kel_IncrCmd(nullptr, interp, argc, argv);
 }
 
-// append and lappend (element set for lappend) with one value or more:
-// each is appended in turn straight to the variable while it writes
-// plainly (appending runs nothing, so it stays so); a value that would pass
-// the largest length leaves it and the values after it to the command's
-// own procedure, which fails as it would have.
-int RunAppend(KelInterp *iPtr, KelCmdTpl &cmd, int argc, char **argv, bool element)
+// The values of append or lappend after the first, which went straight to
+// var (its text is now text): each is appended in turn while the variable
+// writes plainly (appending runs nothing, so it stays so); a value that
+// would pass the largest length leaves it and the values after it to the
+// command's own procedure, which fails as it would have.
+[[gnu::noinline]] int AppendRest(KelInterp *iPtr, KelVar *var, int argc, char **argv,
+                                 bool element, const char *text)
 {
     auto *interp = reinterpret_cast<Kel_Interp *>(iPtr);
-    Kel_CmdProc *general = element ? Kel_LappendCmd : Kel_AppendCmd;
-    KelVar *var = argc >= 3 ? NamedVariable(iPtr, cmd, argv[1]) : nullptr;
-    if (var == nullptr || !KelWritesPlainly(var)) {
-        return (*general)(nullptr, interp, argc, argv);
-    }
-    const char *text = nullptr;
-    int i = 2;
-    for (; i < argc; i++) {
+    for (int i = 3; i < argc; i++) {
         text = KelAppendPlainValue(iPtr, var, argv[i], element);
         if (text == nullptr) {
-            break;
+            // The command's words less the values already appended.
+            std::vector<char *> rest{argv[0], argv[1]};
+            rest.insert(rest.end(), argv + i, argv + argc + 1);
+            int count = static_cast<int>(rest.size()) - 1;
+            return element ? Kel_LappendCmd(nullptr, interp, count, rest.data())
+                           : Kel_AppendCmd(nullptr, interp, count, rest.data());
         }
-    }
-    if (i == 2) {
-        return (*general)(nullptr, interp, argc, argv);
-    }
-    if (i < argc) {
-        // The command's words less the values already appended.
-        std::vector<char *> rest{argv[0], argv[1]};
-        rest.insert(rest.end(), argv + i, argv + argc + 1);
-        return (*general)(nullptr, interp, static_cast<int>(rest.size()) - 1, rest.data());
     }
     interp->result = const_cast<char *>(text);
     return KEL_OK;
+}
+
+// append and lappend (element set for lappend) with one value or more,
+// straight to a variable that writes plainly.
+int RunAppend(KelInterp *iPtr, KelCmdTpl &cmd, int argc, char **argv, bool element)
+{
+    auto *interp = reinterpret_cast<Kel_Interp *>(iPtr);
+    if (argc >= 3) {
+        KelVar *var = NamedVariable(iPtr, cmd, argv[1]);
+        if (var != nullptr && KelWritesPlainly(var)) {
+            const char *text = KelAppendPlainValue(iPtr, var, argv[2], element);
+            if (text != nullptr) {
+                if (argc > 3) {
+                    return AppendRest(iPtr, var, argc, argv, element, text);
+                }
+                interp->result = const_cast<char *>(text);
+                return KEL_OK;
+            }
+        }
+    }
+    return element ? Kel_LappendCmd(nullptr, interp, argc, argv)
+                   : Kel_AppendCmd(nullptr, interp, argc, argv);
 }
 
 // Word i of the command as an expression or a script, as KelWordExpr and

@@ -1255,8 +1255,7 @@ KelHeldText KelHoldValue(KelVar *var)
     }
     ValueHeader *header = HeaderOf(var->value.string, var->valueSize);
     header->refs++;
-    return KelHeldText{var->value.string, header, var->numberKind, var->intValue,
-                       var->doubleValue};
+    return KelHeldText{var->value.string, header};
 }
 
 // The block's size is taken as the offset of its header: the room its
@@ -1268,9 +1267,7 @@ void KelAdoptHeld(KelVar *var, const KelHeldText *held)
     var->value.string = held->text;
     var->valueSize = static_cast<int>(reinterpret_cast<char *>(header) - held->text);
     var->valueLength = static_cast<int>(strlen(held->text));
-    var->numberKind = held->numberKind;
-    var->intValue = held->intValue;
-    var->doubleValue = held->doubleValue;
+    var->numberKind = KELVAR_NUMBER_NONE;
     var->flags &= ~(KELVAR_UNDEFINED | KELVAR_TEXT_PENDING);
 }
 
