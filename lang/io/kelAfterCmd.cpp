@@ -3,11 +3,16 @@
 //
 // Each interpreter that uses after has one KelAfterInfo (associated data
 // "kelAfter", also the command's client data) listing its pending events,
-// newest first.  An event is unlinked before its script runs, so the script
-// may cancel events or delete the interpreter.
+// newest first, in a doubly linked list, with two hash tables beside it:
+// by id (ids of one interpreter's live events are distinct) and by script
+// text, whose value is the newest event with that script, chained to the
+// older ones newest first.  So making, running, cancelling and finding an
+// event cost O(1) apart from the timer's own heap.  An event is unlinked
+// before its script runs, so the script may cancel events or delete the
+// interpreter.
 #include "kelInt.h"
 
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 
 namespace {
@@ -19,12 +24,19 @@ struct KelAfterEvent {
     char *script;
     int id;
     Kel_TimerToken token; // 0 for an idle event
-    KelAfterEvent *next;
+    KelAfterEvent *next;  // older
+    KelAfterEvent *prev;  // newer
+    KelAfterEvent *olderSame; // older event with the same script
+    KelAfterEvent *newerSame;
+    Kel_HashEntry *idEntry;
+    Kel_HashEntry *scriptEntry; // its value is the newest event with the script
 };
 
 struct KelAfterInfo {
     Kel_Interp *interp;
     KelAfterEvent *firstEvent;
+    Kel_HashTable byId;     // id -> event
+    Kel_HashTable byScript; // script -> newest event with it
 };
 
 constexpr char kIdPrefix[] = "after#";
@@ -35,7 +47,12 @@ int nextId = 1; // process-wide; the first event of the process is after#1
 // The text of an id, "after#%d".
 struct IdText {
     char text[32];
-    explicit IdText(int id) { snprintf(text, sizeof(text), "%s%d", kIdPrefix, id); }
+    explicit IdText(int id)
+    {
+        memcpy(text, kIdPrefix, kIdPrefixLength);
+        char *end = std::to_chars(text + kIdPrefixLength, text + sizeof(text) - 1, id).ptr;
+        *end = '\0';
+    }
 };
 
 // 1 when word is a prefix of name over its own length (the empty word too).
@@ -44,14 +61,34 @@ bool IsPrefix(const char *word, const char *name)
     return strncmp(word, name, strlen(word)) == 0 && strlen(word) <= strlen(name);
 }
 
+// The id table's key for an id.
+const char *IdKey(int64_t id)
+{
+    return reinterpret_cast<const char *>(static_cast<intptr_t>(id));
+}
+
+// Takes an event out of its list and both tables; it stays allocated.
 void Unlink(KelAfterEvent *event)
 {
-    for (KelAfterEvent **link = &event->info->firstEvent; *link != nullptr;
-         link = &(*link)->next) {
-        if (*link == event) {
-            *link = event->next;
-            return;
-        }
+    KelAfterInfo *info = event->info;
+    if (event->prev == nullptr) {
+        info->firstEvent = event->next;
+    } else {
+        event->prev->next = event->next;
+    }
+    if (event->next != nullptr) {
+        event->next->prev = event->prev;
+    }
+    Kel_DeleteHashEntry(event->idEntry);
+    if (event->olderSame != nullptr) {
+        event->olderSame->newerSame = event->newerSame;
+    }
+    if (event->newerSame != nullptr) {
+        event->newerSame->olderSame = event->olderSame;
+    } else if (event->olderSame != nullptr) {
+        Kel_SetHashValue(event->scriptEntry, event->olderSame);
+    } else {
+        Kel_DeleteHashEntry(event->scriptEntry);
     }
 }
 
@@ -93,10 +130,12 @@ void AfterAssocDeleteProc(ClientData clientData, Kel_Interp *)
     auto *info = static_cast<KelAfterInfo *>(clientData);
     while (info->firstEvent != nullptr) {
         KelAfterEvent *event = info->firstEvent;
-        info->firstEvent = event->next;
+        Unlink(event);
         Unschedule(event);
         FreeEvent(event);
     }
+    Kel_DeleteHashTable(&info->byId);
+    Kel_DeleteHashTable(&info->byScript);
     Kel_Free(info);
 }
 
@@ -112,6 +151,8 @@ KelAfterInfo *GetInfo(ClientData clientData, Kel_Interp *interp, const char *nam
         info = static_cast<KelAfterInfo *>(Kel_Alloc(sizeof(KelAfterInfo)));
         info->interp = interp;
         info->firstEvent = nullptr;
+        Kel_InitHashTable(&info->byId, KEL_ONE_WORD_KEYS);
+        Kel_InitHashTable(&info->byScript, KEL_STRING_KEYS);
         Kel_SetAssocData(interp, "kelAfter", AfterAssocDeleteProc, info);
     }
     Kel_CommandInfo cmdInfo = {Kel_AfterCmd, info, nullptr, info};
@@ -136,12 +177,11 @@ KelAfterEvent *FindById(KelAfterInfo *info, const char *text)
         }
         id = id * 10 + static_cast<uint64_t>(*p - '0');
     }
-    for (KelAfterEvent *event = info->firstEvent; event != nullptr; event = event->next) {
-        if (static_cast<uint64_t>(event->id) == id) {
-            return event;
-        }
+    if (id > INT32_MAX) {
+        return nullptr; // no event has such a number
     }
-    return nullptr;
+    Kel_HashEntry *entry = Kel_FindHashEntry(&info->byId, IdKey(static_cast<int64_t>(id)));
+    return entry != nullptr ? static_cast<KelAfterEvent *>(Kel_GetHashValue(entry)) : nullptr;
 }
 
 // The script of the words from first on: the word itself, or the words
@@ -154,17 +194,37 @@ char *ScriptOf(Kel_Interp *interp, int argc, char **argv, int first)
     return KelConcat(interp, argc - first, argv + first);
 }
 
-// Makes a new event for script (taken over), linked at the front.
+// Makes a new event for script (taken over), linked at the front.  Its id
+// is the next of the counter, skipping, once the counter has wrapped, ids
+// the interpreter's live events still hold.
 KelAfterEvent *NewEvent(KelAfterInfo *info, char *script)
 {
     auto *event = static_cast<KelAfterEvent *>(Kel_Alloc(sizeof(KelAfterEvent)));
     event->info = info;
     event->script = script;
-    event->id = nextId;
-    nextId = nextId == INT32_MAX ? 1 : nextId + 1;
     event->token = 0;
+    int isNew;
+    do {
+        event->id = nextId;
+        nextId = nextId == INT32_MAX ? 1 : nextId + 1;
+        event->idEntry = Kel_CreateHashEntry(&info->byId, IdKey(event->id), &isNew);
+    } while (!isNew);
+    Kel_SetHashValue(event->idEntry, event);
+
+    event->prev = nullptr;
     event->next = info->firstEvent;
+    if (event->next != nullptr) {
+        event->next->prev = event;
+    }
     info->firstEvent = event;
+
+    event->scriptEntry = Kel_CreateHashEntry(&info->byScript, script, &isNew);
+    event->newerSame = nullptr;
+    event->olderSame = isNew ? nullptr : static_cast<KelAfterEvent *>(Kel_GetHashValue(event->scriptEntry));
+    if (event->olderSame != nullptr) {
+        event->olderSame->newerSame = event;
+    }
+    Kel_SetHashValue(event->scriptEntry, event);
     return event;
 }
 
@@ -177,13 +237,9 @@ int CancelEvent(KelAfterInfo *info, Kel_Interp *interp, int argc, char **argv)
     if (key == nullptr) {
         return KEL_ERROR;
     }
-    KelAfterEvent *event = info->firstEvent;
-    while (event != nullptr && strcmp(event->script, key) != 0) {
-        event = event->next;
-    }
-    if (event == nullptr) {
-        event = FindById(info, key);
-    }
+    Kel_HashEntry *entry = Kel_FindHashEntry(&info->byScript, key);
+    KelAfterEvent *event =
+        entry != nullptr ? static_cast<KelAfterEvent *>(Kel_GetHashValue(entry)) : FindById(info, key);
     Kel_Free(key);
     if (event != nullptr) {
         Unschedule(event);

@@ -2,6 +2,10 @@
 // runs when it has nothing else to do.  Each entry carries the generation in
 // which it was queued; one service runs only the entries queued before it
 // began, so a callback that queues itself again runs once per service.
+//
+// The queue is doubly linked, and a hash table keyed by {procedure, client
+// data} chains the entries of each pair (in no particular order), so that
+// cancelling costs in proportion to the entries cancelled, not to the queue.
 #include "kelInt.h"
 
 namespace {
@@ -11,11 +15,51 @@ struct KelIdleHandler {
     ClientData clientData;
     uint32_t generation; // the generation counter when the entry was queued
     KelIdleHandler *next;
+    KelIdleHandler *prev;
+    KelIdleHandler *nextSame; // other entries of the same pair
+    KelIdleHandler *prevSame;
+    Kel_HashEntry *pairEntry; // the pair's entry; its value is the chain's head
 };
+
+// The key of the pair table: two words.
+struct IdlePair {
+    Kel_IdleProc *proc;
+    ClientData clientData;
+};
+constexpr int kPairWords = 2;
+static_assert(sizeof(IdlePair) == kPairWords * sizeof(void *), "the pair key is two words");
 
 KelIdleHandler *idleHead = nullptr;
 KelIdleHandler *idleTail = nullptr;
 uint32_t idleGeneration = 0;
+Kel_HashTable pairTable; // IdlePair -> one entry of the pair, made on first use
+bool pairTableMade = false;
+
+// Takes an entry out of the queue and out of its pair's chain; it stays
+// allocated.
+void Unlink(KelIdleHandler *idle)
+{
+    if (idle->prev == nullptr) {
+        idleHead = idle->next;
+    } else {
+        idle->prev->next = idle->next;
+    }
+    if (idle->next == nullptr) {
+        idleTail = idle->prev;
+    } else {
+        idle->next->prev = idle->prev;
+    }
+    if (idle->nextSame != nullptr) {
+        idle->nextSame->prevSame = idle->prevSame;
+    }
+    if (idle->prevSame != nullptr) {
+        idle->prevSame->nextSame = idle->nextSame;
+    } else if (idle->nextSame != nullptr) {
+        Kel_SetHashValue(idle->pairEntry, idle->nextSame);
+    } else {
+        Kel_DeleteHashEntry(idle->pairEntry);
+    }
+}
 
 }  // namespace
 
@@ -24,39 +68,47 @@ extern "C" {
 // Queues proc to run once, with clientData, at the next idle time.
 void Kel_DoWhenIdle(Kel_IdleProc *proc, ClientData clientData)
 {
+    if (!pairTableMade) {
+        pairTableMade = true;
+        Kel_InitHashTable(&pairTable, kPairWords);
+    }
     auto *idle = static_cast<KelIdleHandler *>(Kel_Alloc(sizeof(KelIdleHandler)));
     idle->proc = proc;
     idle->clientData = clientData;
     idle->generation = idleGeneration;
     idle->next = nullptr;
+    idle->prev = idleTail;
     if (idleHead == nullptr) {
         idleHead = idle;
     } else {
         idleTail->next = idle;
     }
     idleTail = idle;
+
+    IdlePair key = {proc, clientData};
+    int isNew;
+    idle->pairEntry = Kel_CreateHashEntry(&pairTable, &key, &isNew);
+    idle->prevSame = nullptr;
+    idle->nextSame = isNew ? nullptr : static_cast<KelIdleHandler *>(Kel_GetHashValue(idle->pairEntry));
+    if (idle->nextSame != nullptr) {
+        idle->nextSame->prevSame = idle;
+    }
+    Kel_SetHashValue(idle->pairEntry, idle);
 }
 
 // Removes every queued entry with this procedure and client data.
 void Kel_CancelIdleCall(Kel_IdleProc *proc, ClientData clientData)
 {
-    KelIdleHandler *prev = nullptr;
-    for (KelIdleHandler *idle = idleHead; idle != nullptr;) {
-        KelIdleHandler *next = idle->next;
-        if (idle->proc == proc && idle->clientData == clientData) {
-            if (prev == nullptr) {
-                idleHead = next;
-            } else {
-                prev->next = next;
-            }
-            if (idleTail == idle) {
-                idleTail = prev;
-            }
-            Kel_Free(idle);
-        } else {
-            prev = idle;
-        }
-        idle = next;
+    if (!pairTableMade) {
+        return;
+    }
+    IdlePair key = {proc, clientData};
+    Kel_HashEntry *entry = Kel_FindHashEntry(&pairTable, &key);
+    while (entry != nullptr) {
+        auto *idle = static_cast<KelIdleHandler *>(Kel_GetHashValue(entry));
+        entry = idle->nextSame != nullptr ? entry : nullptr;
+        Unlink(idle);
+        Kel_Free(idle);
     }
 }
 
@@ -78,10 +130,7 @@ int KelServiceIdle(void)
     while (idleHead != nullptr &&
            static_cast<int32_t>(idleHead->generation - oldGeneration) <= 0) {
         KelIdleHandler *idle = idleHead;
-        idleHead = idle->next;
-        if (idleHead == nullptr) {
-            idleTail = nullptr;
-        }
+        Unlink(idle);
         (*idle->proc)(idle->clientData);
         Kel_Free(idle);
         ran = 1;

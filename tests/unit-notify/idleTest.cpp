@@ -78,4 +78,61 @@ TEST_F(Idle, CallbackMayCancelALaterEntry)
     EXPECT_EQ(KelIdlePending(), 0);
 }
 
+// Many entries of many pairs, some pairs queued several times, cancelled
+// from the front, the middle and the back and queued again: the rest run
+// in the order they were queued.
+TEST_F(Idle, CancelAnywhereKeepsTheQueueOrder)
+{
+    idleLog = &log;
+    std::vector<int> queued;
+    for (int i = 0; i < 3000; i++) {
+        int id = i % 1000; // every pair three times
+        Kel_DoWhenIdle(LogIdle, Id(id));
+        queued.push_back(id);
+    }
+    auto cancel = [&queued](int id) {
+        Kel_CancelIdleCall(LogIdle, Id(id));
+        std::erase(queued, id);
+    };
+    cancel(0);
+    cancel(999);
+    for (int id = 3; id < 1000; id += 7) {
+        cancel(id);
+    }
+    Kel_DoWhenIdle(LogIdle, Id(3)); // a cancelled pair queued again
+    queued.push_back(3);
+    Kel_CancelIdleCall(LogIdle, Id(5000)); // never queued
+    Kel_CancelIdleCall(reinterpret_cast<Kel_IdleProc *>(Requeue), Id(1)); // other procedure
+    EXPECT_EQ(KelServiceIdle(), 1);
+    EXPECT_EQ(log, queued);
+    EXPECT_EQ(KelIdlePending(), 0);
+}
+
+// A callback may cancel its own pair (already taken off: nothing happens),
+// queue it again and cancel that, and cancel a pair queued after it in
+// the same service.
+TEST_F(Idle, CallbackCancelsAndQueuesItsOwnPair)
+{
+    idleLog = &log;
+    static int runs;
+    runs = 0;
+    auto self = [](ClientData clientData) {
+        runs++;
+        Kel_CancelIdleCall(LogIdle, Id(7));
+        Kel_DoWhenIdle(LogIdle, Id(8));
+        Kel_DoWhenIdle(reinterpret_cast<Kel_IdleProc *>(clientData), clientData);
+        Kel_CancelIdleCall(reinterpret_cast<Kel_IdleProc *>(clientData), clientData);
+    };
+    Kel_IdleProc *proc = self;
+    Kel_DoWhenIdle(proc, reinterpret_cast<ClientData>(proc));
+    Kel_DoWhenIdle(LogIdle, Id(7));
+    Kel_DoWhenIdle(LogIdle, Id(9));
+    EXPECT_EQ(KelServiceIdle(), 1);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(log, (std::vector<int>{9}));
+    EXPECT_EQ(KelServiceIdle(), 1); // the entry queued by the callback
+    EXPECT_EQ(log, (std::vector<int>{9, 8}));
+    EXPECT_EQ(KelIdlePending(), 0);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // Timers and modal time-outs.
 #include "notifyTest.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -37,6 +38,112 @@ TEST_F(Timers, RunInDueOrderAndEqualTimesInCreationOrder)
     RunUntil(log, 6);
     EXPECT_EQ(log, (std::vector<int>{1, 2, 3, 10, 20, 30}));
     EXPECT_GE(watch.Ms(), 29);
+}
+
+// Many timers in bursts of one delay each, the delays shuffled, with every
+// third deleted before it is due and some deleted or made by running
+// timers: each survivor runs once, deleted ones never, and the order is
+// that of due time with equal times in creation order.  A timer's due time
+// lies between the clock readings taken around its creation plus its
+// delay, so an order is wrong only where those bounds prove it.
+struct Burst {
+    std::vector<int> *log;
+    int id;
+    int ms;
+    Kel_Time before, after; // the clock around the creation
+    Kel_TimerToken token;
+    Kel_TimerToken victim; // deleted when this one runs, or 0
+};
+
+void BurstTimer(ClientData clientData)
+{
+    auto *b = static_cast<Burst *>(clientData);
+    b->log->push_back(b->id);
+    if (b->victim != 0) {
+        Kel_DeleteTimerHandler(b->victim);
+    }
+}
+
+// Whether a is certainly due before b: a's latest possible due time lies
+// before b's earliest, or both come from one delay and a was made first.
+bool CertainlyBefore(const Burst &a, const Burst &b)
+{
+    if (a.ms == b.ms) {
+        return a.id < b.id;
+    }
+    Kel_Time latestA, earliestB;
+    KelTimeAddMs(&a.after, a.ms, &latestA);
+    KelTimeAddMs(&b.before, b.ms, &earliestB);
+    return KelTimeCompare(&latestA, &earliestB) < 0;
+}
+
+TEST_F(Timers, ManyTimersRunInDueOrderWithInterleavedDeletes)
+{
+    constexpr int kCount = 600;
+    const int delays[] = {40, 0, 60, 20, 0, 40, 20, 60, 0};
+    std::vector<Burst> timers(kCount);
+    for (int i = 0; i < kCount; i++) {
+        Burst &b = timers[i];
+        b = Burst{&log, i, delays[(i / 25) % 9], {}, {}, 0, 0};
+        KelpGetMonotonicTime(&b.before);
+        b.token = Kel_CreateTimerHandler(b.ms, BurstTimer, &b);
+        KelpGetMonotonicTime(&b.after);
+    }
+    std::vector<bool> deleted(kCount, false);
+    for (int i = 0; i < kCount; i += 3) {
+        Kel_DeleteTimerHandler(timers[i].token);
+        deleted[i] = true;
+    }
+    // Timers of the first burst delete one of the last burst each.
+    for (int i = 1; i < 25; i += 3) {
+        timers[i].victim = timers[kCount - 1 - i].token;
+        deleted[kCount - 1 - i] = true;
+    }
+    Kel_DeleteTimerHandler(timers[0].token); // deleting twice is harmless
+    size_t expected = static_cast<size_t>(std::count(deleted.begin(), deleted.end(), false));
+    Stopwatch watch;
+    while (log.size() < expected && watch.Ms() < 5000) {
+        Kel_DoOneEvent(0);
+    }
+    Drain();
+    ASSERT_EQ(log.size(), expected);
+    std::vector<bool> ran(kCount, false);
+    for (int id : log) {
+        EXPECT_FALSE(deleted[id]) << "deleted timer " << id << " ran";
+        EXPECT_FALSE(ran[id]) << "timer " << id << " ran twice";
+        ran[id] = true;
+    }
+    for (size_t i = 0; i < log.size(); i++) {
+        for (size_t j = i + 1; j < log.size(); j++) {
+            ASSERT_FALSE(CertainlyBefore(timers[log[j]], timers[log[i]]))
+                << "timer " << log[j] << " (" << timers[log[j]].ms << " ms) ran after timer "
+                << log[i] << " (" << timers[log[i]].ms << " ms)";
+        }
+    }
+}
+
+// Timers all due at once, made and deleted in a pattern that moves every
+// slot of an ordered structure: they run in creation order.
+TEST_F(Timers, EqualTimesRunInCreationOrderAfterDeletesAnywhere)
+{
+    constexpr int kCount = 1000;
+    std::vector<Mark> marks(kCount);
+    std::vector<Kel_TimerToken> tokens(kCount);
+    for (int i = 0; i < kCount; i++) {
+        marks[i] = Mark{&log, i};
+        tokens[i] = Kel_CreateTimerHandler(0, LogTimer, &marks[i]);
+    }
+    std::vector<int> expected;
+    for (int i = 0; i < kCount; i++) {
+        if (i % 7 == 3 || i % 11 == 0 || i == kCount - 1) {
+            Kel_DeleteTimerHandler(tokens[i]);
+        } else {
+            expected.push_back(i);
+        }
+    }
+    RunUntil(log, expected.size());
+    Drain();
+    EXPECT_EQ(log, expected);
 }
 
 TEST_F(Timers, TokensArePositiveAndDistinct)
