@@ -4,7 +4,8 @@
  *
  * A binding table keeps its sequences in a hash table keyed by {object,
  * event type, detail} of each sequence's newest pattern, chained newest
- * first, and in a second table by object.  A sequence is one allocation: a
+ * first, and in a second table by object, listed newest first.  Both lists
+ * are doubly linked, so a sequence leaves them without a walk.  A sequence is one allocation: a
  * head followed by its patterns, newest first (the last pattern written is
  * the first stored).  Sequences of a virtual-event table have no script and
  * the object NULL; each names, in its owners, the virtual events it
@@ -83,9 +84,11 @@ typedef struct VekPatSeq {
     char *script;                 /* own copy; NULL in a virtual-event table */
     int flags;                    /* VEK_PAT_NEARBY */
     struct VekPatSeq *nextSeqPtr; /* same key, newest first */
+    struct VekPatSeq *prevSeqPtr; /* the newer one of the same key; NULL: first */
     Kel_HashEntry *hPtr;          /* its entry in the pattern table */
     VekVirtualOwners *voPtr;      /* virtual events it defines, or NULL */
     struct VekPatSeq *nextObjPtr; /* next sequence of the same object */
+    struct VekPatSeq *prevObjPtr; /* the one before it; NULL: first, or not linked */
     VekPattern pats[1];           /* newest first */
 } VekPatSeq;
 
@@ -163,6 +166,7 @@ VekPatSeq *LookupSequence(Kel_Interp *interp, Kel_HashTable *patternTable, Clien
                           const char *eventString, int create, int allowVirtual,
                           unsigned long *eventMask);
 void SequenceToString(const VekPatSeq *psPtr, Kel_DString *dsPtr);
+void VekUnlinkSequence(VekPatSeq *psPtr);
 void VekFreeSequence(VekPatSeq *psPtr);
 
 /* ---- Modifiers and keysyms of events ------------------------------------------ */

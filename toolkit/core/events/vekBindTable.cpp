@@ -13,55 +13,25 @@ namespace {
 
 bool bindingTableMade = false;
 
-// Takes a sequence out of its chain in the pattern table; the entry goes
-// with the chain's last sequence.
-void UnlinkFromChain(VekPatSeq *psPtr, const char *who)
-{
-    auto *prevPtr = static_cast<VekPatSeq *>(Kel_GetHashValue(psPtr->hPtr));
-    if (prevPtr == psPtr) {
-        if (psPtr->nextSeqPtr == nullptr) {
-            Kel_DeleteHashEntry(psPtr->hPtr);
-        } else {
-            Kel_SetHashValue(psPtr->hPtr, psPtr->nextSeqPtr);
-        }
-        return;
-    }
-    for (;; prevPtr = prevPtr->nextSeqPtr) {
-        if (prevPtr == nullptr) {
-            panic("%s couldn't find on hash chain", who);
-        }
-        if (prevPtr->nextSeqPtr == psPtr) {
-            prevPtr->nextSeqPtr = psPtr->nextSeqPtr;
-            return;
-        }
-    }
-}
-
 // Takes a sequence out of its object's list; the object's entry goes with
 // its last sequence.
 void UnlinkFromObject(Vek_BindingTable bindPtr, ClientData object, VekPatSeq *psPtr)
 {
-    Kel_HashEntry *hPtr = Kel_FindHashEntry(&bindPtr->objectTable, object);
-    if (hPtr == nullptr) {
-        panic("Vek_DeleteBinding couldn't find object table entry");
+    if (psPtr->nextObjPtr != nullptr) {
+        psPtr->nextObjPtr->prevObjPtr = psPtr->prevObjPtr;
     }
-    auto *prevPtr = static_cast<VekPatSeq *>(Kel_GetHashValue(hPtr));
-    if (prevPtr == psPtr) {
-        if (psPtr->nextObjPtr == nullptr) {
-            Kel_DeleteHashEntry(hPtr);
-        } else {
-            Kel_SetHashValue(hPtr, psPtr->nextObjPtr);
-        }
+    if (psPtr->prevObjPtr != nullptr) {
+        psPtr->prevObjPtr->nextObjPtr = psPtr->nextObjPtr;
         return;
     }
-    for (;; prevPtr = prevPtr->nextObjPtr) {
-        if (prevPtr == nullptr) {
-            panic("Vek_DeleteBinding couldn't find on object list");
-        }
-        if (prevPtr->nextObjPtr == psPtr) {
-            prevPtr->nextObjPtr = psPtr->nextObjPtr;
-            return;
-        }
+    Kel_HashEntry *hPtr = Kel_FindHashEntry(&bindPtr->objectTable, object);
+    if (hPtr == nullptr || Kel_GetHashValue(hPtr) != psPtr) {
+        panic("Vek_DeleteBinding couldn't find object table entry");
+    }
+    if (psPtr->nextObjPtr == nullptr) {
+        Kel_DeleteHashEntry(hPtr);
+    } else {
+        Kel_SetHashValue(hPtr, psPtr->nextObjPtr);
     }
 }
 
@@ -128,6 +98,10 @@ unsigned long Vek_CreateBinding(Kel_Interp *interp, Vek_BindingTable bindPtr, Cl
         int isNew;
         Kel_HashEntry *hPtr = Kel_CreateHashEntry(&bindPtr->objectTable, object, &isNew);
         psPtr->nextObjPtr = isNew ? nullptr : static_cast<VekPatSeq *>(Kel_GetHashValue(hPtr));
+        psPtr->prevObjPtr = nullptr;
+        if (psPtr->nextObjPtr != nullptr) {
+            psPtr->nextObjPtr->prevObjPtr = psPtr;
+        }
         Kel_SetHashValue(hPtr, psPtr);
     }
     if (append && psPtr->script != nullptr) {
@@ -161,7 +135,7 @@ int Vek_DeleteBinding(Kel_Interp *interp, Vek_BindingTable bindPtr, ClientData o
         return KEL_OK;
     }
     UnlinkFromObject(bindPtr, object, psPtr);
-    UnlinkFromChain(psPtr, "Vek_DeleteBinding");
+    VekUnlinkSequence(psPtr);
     VekFreeSequence(psPtr);
     return KEL_OK;
 }
@@ -207,7 +181,7 @@ void Vek_DeleteAllBindings(Vek_BindingTable bindPtr, ClientData object)
     Kel_DeleteHashEntry(hPtr);
     while (psPtr != nullptr) {
         VekPatSeq *nextPtr = psPtr->nextObjPtr;
-        UnlinkFromChain(psPtr, "Vek_DeleteAllBindings");
+        VekUnlinkSequence(psPtr);
         VekFreeSequence(psPtr);
         psPtr = nextPtr;
     }

@@ -280,13 +280,34 @@ VekPatSeq *LookupSequence(Kel_Interp *interp, Kel_HashTable *patternTable, Clien
     psPtr->script = nullptr;
     psPtr->flags = flags;
     psPtr->nextSeqPtr = isNew ? nullptr : static_cast<VekPatSeq *>(Kel_GetHashValue(hPtr));
+    psPtr->prevSeqPtr = nullptr;
+    if (psPtr->nextSeqPtr != nullptr) {
+        psPtr->nextSeqPtr->prevSeqPtr = psPtr;
+    }
     psPtr->hPtr = hPtr;
     psPtr->voPtr = nullptr;
     psPtr->nextObjPtr = nullptr;
+    psPtr->prevObjPtr = nullptr;
     memcpy(psPtr->pats, patPtr, sequenceSize);
     Kel_SetHashValue(hPtr, psPtr);
     *eventMask = mask;
     return psPtr;
+}
+
+// Takes a sequence out of its chain in the pattern table; the entry goes
+// with the chain's last sequence.
+void VekUnlinkSequence(VekPatSeq *psPtr)
+{
+    if (psPtr->nextSeqPtr != nullptr) {
+        psPtr->nextSeqPtr->prevSeqPtr = psPtr->prevSeqPtr;
+    }
+    if (psPtr->prevSeqPtr != nullptr) {
+        psPtr->prevSeqPtr->nextSeqPtr = psPtr->nextSeqPtr;
+    } else if (psPtr->nextSeqPtr != nullptr) {
+        Kel_SetHashValue(psPtr->hPtr, psPtr->nextSeqPtr);
+    } else {
+        Kel_DeleteHashEntry(psPtr->hPtr);
+    }
 }
 
 // Frees a sequence with its script and owner array (already unlinked).

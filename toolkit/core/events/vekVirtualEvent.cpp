@@ -14,29 +14,6 @@
 
 namespace {
 
-// Takes a sequence out of its chain of the pattern table.
-void UnlinkVirtualSequence(VekPatSeq *psPtr)
-{
-    auto *prevPtr = static_cast<VekPatSeq *>(Kel_GetHashValue(psPtr->hPtr));
-    if (prevPtr == psPtr) {
-        if (psPtr->nextSeqPtr == nullptr) {
-            Kel_DeleteHashEntry(psPtr->hPtr);
-        } else {
-            Kel_SetHashValue(psPtr->hPtr, psPtr->nextSeqPtr);
-        }
-        return;
-    }
-    for (;; prevPtr = prevPtr->nextSeqPtr) {
-        if (prevPtr == nullptr) {
-            panic("Vek_DeleteVirtualEvent couldn't find on hash chain");
-        }
-        if (prevPtr->nextSeqPtr == psPtr) {
-            prevPtr->nextSeqPtr = psPtr->nextSeqPtr;
-            return;
-        }
-    }
-}
-
 // Drops the owner vhPtr from a sequence; a sequence left without owners is
 // unlinked and freed.
 void DropOwner(VekPatSeq *psPtr, Kel_HashEntry *vhPtr)
@@ -51,7 +28,7 @@ void DropOwner(VekPatSeq *psPtr, Kel_HashEntry *vhPtr)
     }
     voPtr->numOwners--;
     if (voPtr->numOwners == 0) {
-        UnlinkVirtualSequence(psPtr);
+        VekUnlinkSequence(psPtr);
         VekFreeSequence(psPtr);
     } else {
         voPtr->owners[iVirt] = voPtr->owners[voPtr->numOwners];
