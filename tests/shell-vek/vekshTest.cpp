@@ -111,6 +111,41 @@ TEST_F(VekshTest, FailingButtonCommandReachesStandardError)
         << result.err;
 }
 
+// Scripted pointer input that ends with the pointer over a window, after a
+// click, a move or a drag: once the input is done and
+// nothing else is pending, the program ends as without input.  While input
+// is still to come, the pointer leaving every window for the bare desktop
+// is noticed (a Leave).  Each run is limited, so a program that keeps
+// waiting ends with the limit's status 124.
+TEST_F(VekshTest, ScriptFileEndsAfterPointerInputOverItsWindows)
+{
+    std::string script = home.Write(
+        "f.kel", "wm geometry . 200x100+0+0\n"
+                 "frame .f -width 200 -height 100; pack .f\n"
+                 "bind .f <Enter> {puts enter}; bind .f <Leave> {puts leave}\n");
+    struct Case {
+        std::string input;
+        std::string out;
+    };
+    // Desktop coordinates count from the bottom of the 768-pel screen: the
+    // frame covers y from 668 to 744 (below the title bar) for x 4 to 204.
+    const Case cases[] = {
+        {"wait 300\nclick 100 700\n", "enter\n"},
+        {"wait 300\nmove 100 700\n", "enter\n"},
+        {"wait 300\ndrag 100 700 150 690\n", "enter\n"},
+        {"wait 300\nmove 100 700\nmove 600 300\nwait 600\n", "enter\nleave\n"},
+        {"wait 300\nmove 100 700\nmove 600 300\nwait 600\nmove 100 700\n", "enter\nleave\nenter\n"},
+    };
+    for (const Case &c : cases) {
+        ShellRun run = Veksh({"10", VEKSH42, script});
+        run.program = "/usr/bin/timeout";
+        run.env.push_back("OS2HOST_INPUT=" + home.Write("input", c.input));
+        ShellResult result = run.Run();
+        EXPECT_EQ(result.status, 0) << c.input << result.err;
+        EXPECT_EQ(result.out, c.out) << c.input;
+    }
+}
+
 TEST_F(VekshTest, ScriptFileWithArgumentsAndNoRcFile)
 {
     home.Write("vekshrc.kel", "set f [open " + home.Path() + "/rc w]; close $f\n");

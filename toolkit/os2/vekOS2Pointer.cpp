@@ -7,13 +7,19 @@
 // of the window the pointer is in.  Every pointer event the port makes
 // passes through VekOS2PointerEvent, which finds the target window, sets
 // and releases the PM capture and makes the crossing events; a timer polls
-// the pointer every 250 ms while it was last over a toolkit window, so that
-// leaving all of them is noticed.
+// the pointer every 250 ms while it was last over a toolkit window and can
+// still move, so that leaving all of them is noticed.  The pointer moves
+// only by a person's hand (a view shows the desktop) or by scripted input
+// still to come; on a headless desktop whose input is done the poll stops,
+// so that it never keeps the event loop waiting for what cannot happen, and
+// a check before every wait starts it again when input comes.
 //
 // Invariants: the capture is released only while a window of ours holds
 // it (another program's capture, or one that PM gave elsewhere, is left
 // alone); windows that die are forgotten by VekOS2PointerDeadWindow.
 #include "vekOS2Int.h"
+
+#include "os2view.h"
 
 #include <cstring>
 
@@ -106,6 +112,33 @@ void InitCrossingEvent(XEvent *eventPtr, VekWindow *window, int rootX, int rootY
 
 void MouseTimerProc(ClientData clientData);
 
+// Whether the pointer can still move: a view shows the desktop to a
+// person, or scripted input is left to feed.
+bool PointerMayMove()
+{
+    return HostViewKind() != HOSTVIEW_NONE || HostInputPending();
+}
+
+// Starts the poll while the pointer is over a toolkit window and can move.
+void ArmPoll()
+{
+    if (state.pointerWindow != nullptr && !state.pollPending && PointerMayMove()) {
+        state.pollPending = true;
+        state.pollTimer = Kel_CreateTimerHandler(pollMs, MouseTimerProc, nullptr);
+    }
+}
+
+// Before every wait of the event loop: input may have come since the poll
+// stopped.
+void PollSourceSetup(ClientData, int flags)
+{
+    if (flags & KEL_TIMER_EVENTS) {
+        ArmPoll();
+    }
+}
+
+void PollSourceCheck(ClientData, int) {}
+
 // The pointer is now over window (NULL: over no toolkit window): crossing
 // events from the window it was over, the cursor, and the poll.  Returns 1
 // when it queued the crossing events of a move between windows.
@@ -154,10 +187,7 @@ int UpdateMouse(HWND handle, VekWindow *window, int rootX, int rootY)
     state.lastHandle = handle;
     state.lastPosition.x = rootX;
     state.lastPosition.y = VekOS2FlipRow(vekOS2PM.cyScreen, rootY);
-    if (window != nullptr && !state.pollPending) {
-        state.pollPending = true;
-        state.pollTimer = Kel_CreateTimerHandler(pollMs, MouseTimerProc, nullptr);
-    }
+    ArmPoll();
     return result;
 }
 
@@ -201,6 +231,11 @@ extern "C" {
 // Forgets every pointer window and grab; the pointer is where PM says.
 void VekOS2PointerInit(void)
 {
+    static bool sourceMade = false;
+    if (!sourceMade) {
+        sourceMade = true;
+        Kel_CreateEventSource(PollSourceSetup, PollSourceCheck, nullptr);
+    }
     if (state.pollPending) {
         Kel_DeleteTimerHandler(state.pollTimer);
     }
