@@ -4,19 +4,25 @@
  * Every binary operation sweeps the merged band edges of both operands: each
  * elementary row range [y0, y1) lies wholly inside or outside every band of
  * either operand, so combining the two interval lists of that range gives
- * the result's band, which is merged with the band below when equal.
+ * the result's band, which is merged with the band below when equal. Only
+ * the rows where both operands have bands are swept: below and above them
+ * one operand alone has pels, and its bands are copied whole (or dropped),
+ * so adding a small region to a large one costs little more than a copy.
  */
 #include "gpi/region.h"
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
 
 namespace gpi {
 
 Region::Region(const Rect &r)
 {
-    if (!r.empty())
-        appendBand(r.yBottom, r.yTop, {r.xLeft, r.xRight});
+    if (!r.empty()) {
+        const int32_t xs[] = {r.xLeft, r.xRight};
+        appendBand(r.yBottom, r.yTop, xs);
+    }
 }
 
 Region Region::fromRects(std::span<const Rect> rects)
@@ -35,7 +41,7 @@ Region Region::fromRects(std::span<const Rect> rects)
 }
 
 /* Appends a band above the last one, merging it when adjacent and equal. */
-void Region::appendBand(int32_t y0, int32_t y1, const std::vector<int32_t> &xs)
+void Region::appendBand(int32_t y0, int32_t y1, std::span<const int32_t> xs)
 {
     if (xs.empty() || y1 <= y0)
         return;
@@ -49,6 +55,37 @@ void Region::appendBand(int32_t y0, int32_t y1, const std::vector<int32_t> &xs)
     }
     bands_.push_back({y0, y1, static_cast<uint32_t>(xs_.size()), static_cast<uint32_t>(xs.size())});
     xs_.insert(xs_.end(), xs.begin(), xs.end());
+}
+
+/* Appends the bands [from, to) of src cut to the rows [lo, hi): the first
+ * as appendBand does, the others copied as they are (they already differ
+ * from the band below them). */
+void Region::appendBands(const Region &src, size_t from, size_t to, int32_t lo, int32_t hi)
+{
+    for (; from < to; ++from) {
+        const Band &b = src.bands_[from];
+        int32_t y0 = std::max(b.yBottom, lo), y1 = std::min(b.yTop, hi);
+        if (y0 < y1) {
+            appendBand(y0, y1, src.intervals(b));
+            ++from;
+            break;
+        }
+    }
+    if (from >= to)
+        return;
+    const Band &first = src.bands_[from];
+    const Band &last = src.bands_[to - 1];
+    int64_t shift = int64_t(xs_.size()) - first.first;
+    for (size_t i = from; i < to; ++i) {
+        const Band &b = src.bands_[i];
+        bands_.push_back({b.yBottom, b.yTop, static_cast<uint32_t>(b.first + shift), b.count});
+    }
+    xs_.insert(xs_.end(), src.xs_.begin() + first.first, src.xs_.begin() + last.first + last.count);
+    bands_.back().yTop = std::min(bands_.back().yTop, hi);
+    if (bands_.back().yTop <= bands_.back().yBottom) {
+        xs_.resize(bands_.back().first);
+        bands_.pop_back();
+    }
 }
 
 Rect Region::box() const
@@ -201,18 +238,54 @@ Region Region::combine(const Region &a, const Region &b, Op op)
     if (op == Op::Diff && (a.empty() || b.empty()))
         return a;
 
-    std::vector<int32_t> ys;
-    ys.reserve(2 * (a.bands_.size() + b.bands_.size()));
-    for (const Band &band : a.bands_)
-        ys.insert(ys.end(), {band.yBottom, band.yTop});
-    for (const Band &band : b.bands_)
-        ys.insert(ys.end(), {band.yBottom, band.yTop});
-    std::sort(ys.begin(), ys.end());
-    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    /* Rows [lo, hi) hold bands of both; outside them only one operand has
+     * pels, which the result keeps (Or, Xor; Diff only a's) or drops (And). */
+    int32_t lo = std::max(a.bands_.front().yBottom, b.bands_.front().yBottom);
+    int32_t hi = std::min(a.bands_.back().yTop, b.bands_.back().yTop);
+    auto keeps = [op, &a](const Region &r) { return op == Op::Or || op == Op::Xor || (op == Op::Diff && &r == &a); };
+    /* The first band of r ending above y, and the first starting at or above y. */
+    auto endingAbove = [](const Region &r, int32_t y) {
+        return size_t(std::upper_bound(r.bands_.begin(), r.bands_.end(), y,
+                                       [](int32_t v, const Band &band) { return v < band.yTop; }) -
+                      r.bands_.begin());
+    };
+    auto startingFrom = [](const Region &r, int32_t y) {
+        return size_t(std::lower_bound(r.bands_.begin(), r.bands_.end(), y,
+                                       [](const Band &band, int32_t v) { return band.yBottom < v; }) -
+                      r.bands_.begin());
+    };
 
     Region out;
+    const Region &lower = a.bands_.front().yBottom <= b.bands_.front().yBottom ? a : b;
+    if (lo >= hi) {
+        /* No row holds bands of both: the kept operands follow one another. */
+        const Region &upper = &lower == &a ? b : a;
+        for (const Region *r : {&lower, &upper})
+            if (keeps(*r))
+                out.appendBands(*r, 0, r->bands_.size(), std::numeric_limits<int32_t>::min(),
+                                std::numeric_limits<int32_t>::max());
+        return out;
+    }
+    if (keeps(lower))
+        out.appendBands(lower, 0, startingFrom(lower, lo), std::numeric_limits<int32_t>::min(), lo);
+
+    /* The sweep over [lo, hi): the band edges of both, merged in order. */
+    size_t a0 = endingAbove(a, lo), a1 = startingFrom(a, hi);
+    size_t b0 = endingAbove(b, lo), b1 = startingFrom(b, hi);
+    std::vector<int32_t> ys{lo, hi};
+    ys.reserve(2 * (a1 - a0 + b1 - b0) + 2);
+    for (const auto &[r, from, to] : {std::tuple{&a, a0, a1}, std::tuple{&b, b0, b1}})
+        for (size_t i = from; i < to; ++i) {
+            const Band &band = r->bands_[i];
+            if (band.yBottom > lo)
+                ys.push_back(band.yBottom);
+            if (band.yTop < hi)
+                ys.push_back(band.yTop);
+        }
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
     std::vector<int32_t> xs;
-    size_t ia = 0, ib = 0;
+    size_t ia = a0, ib = b0;
     for (size_t i = 0; i + 1 < ys.size(); ++i) {
         int32_t y0 = ys[i], y1 = ys[i + 1];
         while (ia < a.bands_.size() && a.bands_[ia].yTop <= y0)
@@ -227,6 +300,11 @@ Region Region::combine(const Region &a, const Region &b, Op op)
         combineIntervals(xa, xb, op, xs);
         out.appendBand(y0, y1, xs);
     }
+
+    const Region &higher = a.bands_.back().yTop >= b.bands_.back().yTop ? a : b;
+    if (keeps(higher))
+        out.appendBands(higher, endingAbove(higher, hi), higher.bands_.size(), hi,
+                        std::numeric_limits<int32_t>::max());
     return out;
 }
 

@@ -80,7 +80,8 @@ public:
     std::span<const Band> bands() const { return bands_; }
 
 private:
-    void appendBand(int32_t y0, int32_t y1, const std::vector<int32_t> &xs);
+    void appendBand(int32_t y0, int32_t y1, std::span<const int32_t> xs);
+    void appendBands(const Region &src, size_t from, size_t to, int32_t lo, int32_t hi);
 
     std::vector<Band> bands_;
     std::vector<int32_t> xs_;

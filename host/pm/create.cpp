@@ -55,7 +55,7 @@ HWND createWindow(const CreateArgs &a)
     HWND hwnd = w->hwnd;
     Window *win = adopt(std::move(w));
     POINTL po = originOf(parent);
-    Exposure ex(parent, hwnd, {po.x + a.x, po.y + a.y, po.x + a.x + a.cx, po.y + a.y + a.cy});
+    Exposure ex(parent, hwnd, {}, {po.x + a.x, po.y + a.y, po.x + a.x + a.cx, po.y + a.y + a.cy});
     linkChild(parent, win, a.behind);
     ex.commit();
 

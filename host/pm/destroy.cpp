@@ -50,11 +50,12 @@ void destroyTree(HWND hwnd, bool notify)
         return;
     /* Windows already being destroyed by an outer call got their WM_DESTROY there. */
     std::vector<HWND> fresh;
-    Exposure ex(w->parent, hwnd, rectOf(w));
+    Exposure ex(w->parent, hwnd, rectOf(w), {});
     for (HWND h : subtree(w)) {
         Window *d = findWindow(h);
         if (!d->destroying) {
             d->destroying = true;
+            placeChanged(d);
             fresh.push_back(h);
         }
     }

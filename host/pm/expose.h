@@ -9,10 +9,12 @@
  *
  * A change of one window (made, moved, sized, restacked, shown, hidden or
  * destroyed) can change what other windows show only inside the window's
- * rectangles before and after it: an Exposure told so looks at that area
- * alone, at the changing window's subtree whole, and at no window whose
- * rectangle misses the area, so a change among many siblings costs a test
- * of each sibling's rectangle and region arithmetic only for those it meets.
+ * rectangles before and after it: an Exposure told so looks at those two
+ * rectangles alone (the area), at the changing window's subtree whole, and
+ * at no window whose rectangle misses the area: the spatial index of each
+ * window's children gives those that meet it, so a change among many
+ * siblings costs region arithmetic for the few it meets and nothing for the
+ * others.
  */
 #ifndef PM_EXPOSE_H
 #define PM_EXPOSE_H
@@ -33,17 +35,24 @@ public:
      * the window that changes). */
     explicit Exposure(Window *root);
     /* For a change of the window `changing` (a child of root, or one about
-     * to become one) whose effect on every other window lies inside `area`
-     * (desktop coordinates: the window's rectangle before and after). */
-    Exposure(Window *root, HWND changing, const gpi::Rect &area);
+     * to become one) whose effect on every other window lies inside its
+     * rectangles before and after the change (desktop coordinates; empty
+     * for a window that appears or goes). */
+    Exposure(Window *root, HWND changing, const gpi::Rect &before, const gpi::Rect &after);
     void commit();
 
     /* What an Exposure looks at: everything, or the changing window's
-     * subtree and the windows whose rectangles meet the area. */
+     * subtree and the windows whose rectangles meet the area (the two
+     * rectangles). */
     struct Scope {
         bool whole = true;
         HWND changing = 0;
-        gpi::Rect area;
+        gpi::Rect area[2];
+
+        bool meets(const gpi::Rect &r) const
+        {
+            return !gpi::intersect(r, area[0]).empty() || !gpi::intersect(r, area[1]).empty();
+        }
     };
 
 private:
@@ -60,9 +69,6 @@ private:
  * pels it shows itself (desktop coordinates; inside the area unless the
  * scope is whole), parents after their children. */
 std::vector<std::pair<Window *, gpi::Region>> ownedRegions(Window *root, const Exposure::Scope &scope);
-
-/* The smallest rectangle holding both; an empty one adds nothing. */
-gpi::Rect unionBox(const gpi::Rect &a, const gpi::Rect &b);
 
 } // namespace pm
 

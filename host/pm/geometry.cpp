@@ -4,17 +4,60 @@
 #include "pm/geometry.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace pm {
 
+namespace {
+
+/* The window's DesktopPlace for the tree as it is: the stale ones from the
+ * window up to the first ancestor with a valid one are worked out top down. */
+const DesktopPlace &placeOf(const Window *w)
+{
+    if (w->desktop.valid)
+        return w->desktop;
+    std::vector<const Window *> path;
+    for (const Window *a = w; a && !a->desktop.valid; a = a->parent)
+        path.push_back(a);
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        const Window *x = *it;
+        DesktopPlace &d = x->desktop;
+        if (const Window *p = x->parent) {
+            const DesktopPlace &pd = p->desktop;
+            d.origin = {pd.origin.x + x->x, pd.origin.y + x->y};
+            d.clip = gpi::intersect({d.origin.x, d.origin.y, d.origin.x + x->cx, d.origin.y + x->cy}, pd.clip);
+            d.showing = x->visible() && !x->destroying && pd.showing && !p->minimized();
+        } else {
+            /* A root, or a window out of the tree. */
+            d.origin = {0, 0};
+            d.clip = {0, 0, x->cx, x->cy};
+            d.showing = x->visible() && !x->destroying && x->hwnd == HWND_DESKTOP;
+        }
+        d.valid = true;
+    }
+    return w->desktop;
+}
+
+} // namespace
+
+void placeChanged(Window *w)
+{
+    if (!w->desktop.valid)
+        return;
+    std::vector<Window *> stack{w};
+    while (!stack.empty()) {
+        Window *x = stack.back();
+        stack.pop_back();
+        x->desktop.valid = false;
+        for (Window *c : x->children)
+            if (c->desktop.valid)
+                stack.push_back(c);
+    }
+}
+
 POINTL originOf(const Window *w)
 {
-    POINTL p{0, 0};
-    for (; w && w->parent; w = w->parent) {
-        p.x += w->x;
-        p.y += w->y;
-    }
-    return p;
+    return w ? placeOf(w).origin : POINTL{0, 0};
 }
 
 gpi::Rect rectOf(const Window *w)
@@ -25,16 +68,7 @@ gpi::Rect rectOf(const Window *w)
 
 bool isShowing(const Window *w)
 {
-    if (!w || !w->visible() || w->destroying)
-        return false;
-    for (const Window *p = w->parent; p; p = p->parent)
-        if (!p->visible() || p->minimized() || p->destroying)
-            return false;
-    /* Object windows and the object root are never shown. */
-    const Window *root = w;
-    while (root->parent)
-        root = root->parent;
-    return root->hwnd == HWND_DESKTOP;
+    return w && placeOf(w).showing;
 }
 
 void takeAway(gpi::Region &r, const gpi::Rect &rect)
@@ -46,19 +80,33 @@ void takeAway(gpi::Region &r, const gpi::Rect &rect)
 namespace {
 
 /* Takes out of r, whose pels lie in box, the rectangles of the visible
- * children of p (lower-left corner at origin) down to but not including
- * `stop`; only rectangles that meet the box cost region arithmetic. */
+ * children of p (lower-left corner at origin) above `stop` (all of them when
+ * stop is nullptr); only the children whose rectangles meet the box are
+ * looked at, and they cost region arithmetic. */
 void takeAwayChildren(gpi::Region &r, const gpi::Rect &box, const Window *p, POINTL origin, const Window *stop)
 {
-    for (const Window *s : p->children) {
-        if (s == stop)
+    std::vector<Window *> near;
+    std::vector<gpi::Rect> rects;
+    p->children.meeting({box.xLeft - origin.x, box.yBottom - origin.y, box.xRight - origin.x, box.yTop - origin.y},
+                        near);
+    rects.clear();
+    for (const Window *s : near) {
+        if (stop && !Children::isAbove(s, stop))
             break;
         if (!s->visible() || s->destroying)
             continue;
         gpi::Rect sr = childRect(origin, s);
         if (!gpi::intersect(sr, box).empty())
-            takeAway(r, sr);
+            rects.push_back(sr);
     }
+    /* Many rectangles are united first (in pairs of halves), so that the
+     * region is not rebuilt once per rectangle. */
+    if (rects.size() > 8) {
+        r -= gpi::Region::fromRects(rects);
+        return;
+    }
+    for (const gpi::Rect &sr : rects)
+        takeAway(r, sr);
 }
 
 } // namespace
@@ -67,13 +115,12 @@ gpi::Region clippedArea(const Window *w, bool styles)
 {
     if (!isShowing(w))
         return {};
-    gpi::Rect box = rectOf(w);
-    for (const Window *p = w->parent; p; p = p->parent)
-        box = gpi::intersect(box, rectOf(p));
+    gpi::Rect box = placeOf(w).clip;
     gpi::Region r(box);
+    /* Only levels where the window on the way has siblings take anything away. */
     for (const Window *a = w; a->parent && !r.empty(); a = a->parent) {
         const Window *p = a->parent;
-        if (styles && !(a->style & WS_CLIPSIBLINGS) && p->parent)
+        if (p->children.size() < 2 || (styles && !(a->style & WS_CLIPSIBLINGS) && p->parent))
             continue;
         takeAwayChildren(r, box, p, originOf(p), a);
     }

@@ -5,6 +5,15 @@
  * screen. A window is showing when it and all its ancestors are visible, no
  * ancestor is minimised (a minimised window shows as an icon, without its
  * children) and it is not being destroyed.
+ *
+ * A window's origin, its rectangle cut to its ancestors' and whether it is
+ * showing are worked out once and kept in its DesktopPlace until it or an
+ * ancestor changes: code that changes a window's parent, position, size,
+ * style or destruction calls placeChanged() on it, which marks the kept
+ * answers of its subtree stale. A window's answer is worked out from its
+ * parent's, so a deep tree costs a walk up only through stale windows.
+ * Invariant: a window with a valid DesktopPlace has a parent with one, so
+ * marking stops at windows already stale.
  */
 #ifndef PM_GEOMETRY_H
 #define PM_GEOMETRY_H
@@ -14,6 +23,9 @@
 #include "gpi/region.h"
 
 namespace pm {
+
+/* Marks the DesktopPlace of w and its descendants stale. */
+void placeChanged(Window *w);
 
 /* The window's lower-left corner in desktop coordinates. */
 POINTL originOf(const Window *w);

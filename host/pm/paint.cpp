@@ -15,24 +15,38 @@
 
 #include "gpi/screen.h"
 
-#include <unordered_set>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace pm {
 
 namespace {
 
-/* Windows whose update region is not empty. */
-std::unordered_set<HWND> &dirty() { return persistent<std::unordered_set<HWND>>(); }
-
 /* The first window in painting order (parents first, lower siblings first)
- * that needs painting and that the queue and filter accept. */
-Window *nextToPaint(Window *w, const Queue &q, const MsgFilter &f)
+ * that needs painting and that the queue and filter accept. Only subtrees in
+ * the paint maps are entered, and the walk keeps its own stack. */
+Window *nextToPaint(Window *root, const Queue &q, const MsgFilter &f)
 {
-    if (!w->update.empty() && (w->hmq == q.hmq || w->hmq == 0) && f.accepts(w->hwnd, WM_PAINT))
-        return w;
-    for (auto it = w->children.rbegin(); it != w->children.rend(); ++it)
-        if (Window *found = nextToPaint(*it, q, f))
-            return found;
+    using Pending = std::map<uint64_t, Window *>::const_reverse_iterator;
+    auto accepts = [&](const Window *w) {
+        return !w->update.empty() && (w->hmq == q.hmq || w->hmq == 0) && f.accepts(w->hwnd, WM_PAINT);
+    };
+    if (accepts(root))
+        return root;
+    std::vector<std::pair<Pending, Pending>> stack;
+    stack.push_back({root->children.painting().rbegin(), root->children.painting().rend()});
+    while (!stack.empty()) {
+        auto &[at, end] = stack.back();
+        if (at == end) {
+            stack.pop_back();
+            continue;
+        }
+        Window *w = (at++)->second;
+        if (accepts(w))
+            return w;
+        stack.push_back({w->children.painting().rbegin(), w->children.painting().rend()});
+    }
     return nullptr;
 }
 
@@ -80,9 +94,10 @@ BOOL validateCall(HWND hwnd, const gpi::Region *area)
 
 bool takePaint(Queue &q, const MsgFilter &f, QMSG *out)
 {
-    if (dirty().empty())
+    Window &desktop = desktopWindow();
+    if (desktop.update.empty() && !desktop.children.anyPainting())
         return false;
-    Window *w = nextToPaint(&desktopWindow(), q, f);
+    Window *w = nextToPaint(&desktop, q, f);
     if (!w)
         return false;
     *out = QMSG{};
@@ -97,15 +112,14 @@ void addUpdate(Window *w, const gpi::Region &r)
 {
     if (!isShowing(w))
         return;
-    w->update |= gpi::Region::combine(r, windowArea(w), gpi::Region::Op::And);
-    if (!w->update.empty())
-        dirty().insert(w->hwnd);
+    w->update.add(gpi::Region::combine(r, windowArea(w), gpi::Region::Op::And));
+    notePaint(w);
 }
 
 void clearUpdate(Window *w)
 {
-    w->update = gpi::Region{};
-    dirty().erase(w->hwnd);
+    w->update.clear();
+    notePaint(w);
 }
 
 void setUpdate(Window *w, gpi::Region r)
@@ -116,17 +130,49 @@ void setUpdate(Window *w, gpi::Region r)
 
 void invalidate(Window *w, const gpi::Region &r, bool includeDescendants)
 {
-    gpi::Region shown = toWindow(visibleRegion(w, true), w);
-    addUpdate(w, gpi::Region::combine(r, shown, gpi::Region::Op::And));
-    if (!includeDescendants && (w->style & WS_CLIPCHILDREN))
-        return;
-    for (Window *c : w->children) {
-        gpi::Region sub = r;
-        sub.offset(-c->x, -c->y);
-        sub &= windowArea(c);
-        if (!sub.empty())
-            invalidate(c, sub, includeDescendants);
+    /* Each window with the part of r (its own coordinates) that lies in it;
+     * the walk keeps its own stack, so deep trees cost no depth of calls. */
+    std::vector<std::pair<Window *, gpi::Region>> stack{{w, r}};
+    std::vector<Window *> near;
+    while (!stack.empty()) {
+        auto [win, area] = std::move(stack.back());
+        stack.pop_back();
+        gpi::Region shown = toWindow(visibleRegion(win, true), win);
+        addUpdate(win, gpi::Region::combine(area, shown, gpi::Region::Op::And));
+        if (!includeDescendants && (win->style & WS_CLIPCHILDREN))
+            continue;
+        win->children.meeting(area.box(), near);
+        for (auto it = near.rbegin(); it != near.rend(); ++it) {
+            Window *c = *it;
+            gpi::Region sub = area;
+            sub.offset(-c->x, -c->y);
+            sub &= windowArea(c);
+            if (!sub.empty())
+                stack.push_back({c, std::move(sub)});
+        }
     }
+}
+
+void UpdateRegion::add(gpi::Region piece)
+{
+    if (piece.empty())
+        return;
+    pieces_.push_back(std::move(piece));
+    if (pieces_.size() > 16 + settled_.bands().size())
+        settle();
+}
+
+void UpdateRegion::settle() const
+{
+    if (pieces_.empty())
+        return;
+    /* Neighbours united in rounds, so that each piece takes part in log n
+     * unions of regions of similar size. */
+    for (size_t step = 1; step < pieces_.size(); step *= 2)
+        for (size_t i = 0; i + step < pieces_.size(); i += 2 * step)
+            pieces_[i] = gpi::Region::combine(pieces_[i], pieces_[i + step], gpi::Region::Op::Or);
+    settled_ = gpi::Region::combine(settled_, pieces_[0], gpi::Region::Op::Or);
+    pieces_.clear();
 }
 
 } // namespace pm
@@ -179,7 +225,7 @@ extern "C" BOOL WinQueryUpdateRect(HWND hwnd, PRECTL prcl)
         return FALSE;
     }
     if (prcl)
-        *prcl = pm::toRectl(w->update.box());
+        *prcl = pm::toRectl(w->update.region().box());
     return w->update.empty() ? FALSE : TRUE;
 }
 

@@ -8,6 +8,8 @@
 #include "pm/state.h"
 #include "pm/window.h"
 
+#include <vector>
+
 namespace pm {
 
 namespace {
@@ -16,14 +18,24 @@ namespace {
  * children topmost first; w itself when no child holds p. */
 HWND windowAt(Window *w, POINTL p, bool descend)
 {
-    if (!w->minimized())
-        for (Window *c : w->children) {
-            if (!c->visible() || c->destroying)
-                continue;
-            if (p.x >= c->x && p.x < c->x + c->cx && p.y >= c->y && p.y < c->y + c->cy)
-                return descend ? windowAt(c, {p.x - c->x, p.y - c->y}, true) : c->hwnd;
+    std::vector<Window *> near;
+    for (;;) {
+        Window *hit = nullptr;
+        if (!w->minimized()) {
+            w->children.meeting({p.x, p.y, p.x + 1, p.y + 1}, near);
+            for (Window *c : near)
+                if (c->visible() && !c->destroying) {
+                    hit = c;
+                    break;
+                }
         }
-    return w->hwnd;
+        if (!hit)
+            return w->hwnd;
+        if (!descend)
+            return hit->hwnd;
+        p = {p.x - hit->x, p.y - hit->y};
+        w = hit;
+    }
 }
 
 } // namespace

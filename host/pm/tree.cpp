@@ -12,15 +12,11 @@ namespace pm {
 
 namespace {
 
-/* The sibling step places away from w among its parent's children, or 0. */
-HWND sibling(Window *w, long step)
+/* The sibling just below w (next) or just above it, or 0. */
+HWND sibling(Window *w, bool next)
 {
-    if (!w->parent)
-        return 0;
-    auto &kids = w->parent->children;
-    auto it = std::find(kids.begin(), kids.end(), w);
-    long pos = (it - kids.begin()) + step;
-    return pos >= 0 && pos < long(kids.size()) ? kids[pos]->hwnd : 0;
+    Window *s = next ? w->place.below : w->place.above;
+    return w->parent && s ? s->hwnd : 0;
 }
 
 } // namespace
@@ -35,16 +31,16 @@ extern "C" HWND WinQueryWindow(HWND hwnd, LONG cmd)
         return 0;
     }
     switch (cmd) {
-    case QW_NEXT: return pm::sibling(w, 1);
-    case QW_PREV: return pm::sibling(w, -1);
-    case QW_TOP: return w->children.empty() ? 0 : w->children.front()->hwnd;
-    case QW_BOTTOM: return w->children.empty() ? 0 : w->children.back()->hwnd;
+    case QW_NEXT: return pm::sibling(w, true);
+    case QW_PREV: return pm::sibling(w, false);
+    case QW_TOP: return w->children.empty() ? 0 : w->children.top()->hwnd;
+    case QW_BOTTOM: return w->children.empty() ? 0 : w->children.bottom()->hwnd;
     case QW_OWNER: return pm::findWindow(w->owner) ? w->owner : 0;
     case QW_PARENT: return w->parent ? w->parent->hwnd : 0;
     case QW_NEXTTOP:
     case QW_PREVTOP: {
         pm::Window *top = pm::topLevelOf(w);
-        return top ? pm::sibling(top, cmd == QW_NEXTTOP ? 1 : -1) : 0;
+        return top ? pm::sibling(top, cmd == QW_NEXTTOP) : 0;
     }
     default:
         pm::fail(PMERR_PARAMETER_OUT_OF_RANGE);

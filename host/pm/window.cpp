@@ -5,9 +5,9 @@
 
 #include "pm/desktop.h"
 #include "pm/frame.h"
+#include "pm/geometry.h"
 #include "pm/state.h"
 
-#include <algorithm>
 #include <unordered_map>
 
 namespace pm {
@@ -75,24 +75,41 @@ Window *topLevelOf(Window *w)
 
 void linkChild(Window *parent, Window *w, HWND behind)
 {
-    auto &kids = parent->children;
+    placeChanged(w);
     w->parent = parent;
-    auto pos = kids.begin();
-    if (behind == HWND_BOTTOM) {
-        pos = kids.end();
-    } else if (behind != HWND_TOP) {
-        auto it = std::find_if(kids.begin(), kids.end(), [behind](Window *c) { return c->hwnd == behind; });
-        if (it != kids.end())
-            pos = it + 1;
+    Window *above = nullptr;
+    if (behind != HWND_TOP && behind != HWND_BOTTOM) {
+        Window *b = findWindow(behind);
+        if (b && b != w && b->parent == parent)
+            above = b;
     }
-    kids.insert(pos, w);
+    parent->children.insert(w, above, behind == HWND_BOTTOM);
+    if (!w->update.empty() || w->children.anyPainting()) {
+        parent->children.setPainting(w, true);
+        notePaint(parent);
+    }
 }
 
 void unlinkChild(Window *w)
 {
-    if (w->parent)
-        std::erase(w->parent->children, w);
+    placeChanged(w);
+    if (Window *parent = w->parent) {
+        bool painting = w->place.painting;
+        parent->children.erase(w);
+        if (painting)
+            notePaint(parent);
+    }
     w->parent = nullptr;
+}
+
+void notePaint(Window *w)
+{
+    for (; w && w->parent; w = w->parent) {
+        bool want = !w->update.empty() || w->children.anyPainting();
+        if (want == w->place.painting)
+            return;
+        w->parent->children.setPainting(w, want);
+    }
 }
 
 std::vector<HWND> subtree(Window *w)
@@ -103,8 +120,8 @@ std::vector<HWND> subtree(Window *w)
         Window *cur = stack.back();
         stack.pop_back();
         out.push_back(cur->hwnd);
-        for (auto it = cur->children.rbegin(); it != cur->children.rend(); ++it)
-            stack.push_back(*it);
+        for (Window *c : cur->children.bottomUp())
+            stack.push_back(c);
     }
     return out;
 }

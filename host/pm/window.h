@@ -15,6 +15,9 @@
 
 #include "os2pm.h"
 
+#include "pm/children.h"
+#include "pm/update.h"
+
 #include "gpi/region.h"
 
 #include <cstdint>
@@ -33,6 +36,15 @@ struct WindowClass {
 
 struct FrameData;
 
+/* Where a window lies on the desktop, worked out from the top down and kept
+ * until it or an ancestor changes (see geometry.h). */
+struct DesktopPlace {
+    bool valid = false;   /* the fields below hold for the tree as it is */
+    POINTL origin{0, 0};  /* lower-left corner in desktop coordinates */
+    gpi::Rect clip;       /* its rectangle cut to every ancestor's */
+    bool showing = false; /* as isShowing */
+};
+
 /* A position and size in the parent's coordinates. */
 struct Placement {
     LONG x = 0, y = 0, cx = 0, cy = 0;
@@ -47,7 +59,8 @@ struct Window {
     USHORT id = 0;
     Window *parent = nullptr;
     HWND owner = 0;
-    std::vector<Window *> children;     /* topmost first */
+    Children children;                  /* in z-order, topmost first */
+    Place place;                        /* its place among its parent's children */
     LONG x = 0, y = 0, cx = 0, cy = 0;  /* in the parent's coordinates */
     Placement restore;                  /* normal position while minimised or maximised */
     bool restoreMaximized = false;      /* minimised from the maximised state */
@@ -56,14 +69,21 @@ struct Window {
     std::string text;
     HWND focusSave = 0;                 /* focus window when the frame was deactivated */
     bool destroying = false;            /* WinDestroyWindow has begun */
-    gpi::Region update;                 /* invalid area, in window coordinates */
+    UpdateRegion update;                /* invalid area, in window coordinates */
     std::unique_ptr<FrameData> frame;   /* frame windows only */
+    mutable DesktopPlace desktop;       /* see geometry.h */
 
     Window();
     ~Window();
     bool visible() const { return (style & WS_VISIBLE) != 0; }
     bool minimized() const { return (style & WS_MINIMIZED) != 0; }
 };
+
+inline Children::Iterator &Children::Iterator::operator++()
+{
+    w_ = up_ ? w_->place.above : w_->place.below;
+    return *this;
+}
 
 /* The live window with that handle (HWND_DESKTOP and HWND_OBJECT included), or nullptr. */
 Window *findWindow(HWND hwnd);
@@ -86,6 +106,10 @@ void discard(HWND hwnd);
 void linkChild(Window *parent, Window *w, HWND behind);
 /* Takes w out of its parent's children. */
 void unlinkChild(Window *w);
+
+/* Brings the paint maps of w's ancestors up to date after w's update region
+ * or the paint map of its children changed. */
+void notePaint(Window *w);
 
 /* The window and its descendants, parents before children. */
 std::vector<HWND> subtree(Window *w);

@@ -58,35 +58,27 @@ Placement maximizedPlacement(const Window *w)
     return {-b.cx, -b.cy, w->parent->cx + 2 * b.cx, w->parent->cy + 2 * b.cy};
 }
 
-/* Where a window lies in its parent's z-order (index from the top). */
-size_t zIndex(const Window *w)
-{
-    auto &kids = w->parent->children;
-    return std::find(kids.begin(), kids.end(), w) - kids.begin();
-}
-
 /* The sibling a window lies behind, or HWND_TOP. */
 HWND behindOf(const Window *w)
 {
-    size_t i = zIndex(w);
-    return i == 0 ? HWND_TOP : w->parent->children[i - 1]->hwnd;
+    return w->place.above ? w->place.above->hwnd : HWND_TOP;
 }
 
 /* Whether restacking w behind `behind` changes anything; false also for a
  * window that is not a sibling. */
 bool zorderChanges(const Window *w, HWND behind)
 {
-    auto &kids = w->parent->children;
+    const Children &kids = w->parent->children;
     if (behind == w->hwnd)
         return false;
     if (behind == HWND_TOP)
-        return kids.front() != w;
+        return kids.top() != w;
     if (behind == HWND_BOTTOM)
-        return kids.back() != w;
-    auto it = std::find_if(kids.begin(), kids.end(), [behind](Window *c) { return c->hwnd == behind; });
-    if (it == kids.end())
+        return kids.bottom() != w;
+    const Window *b = findWindow(behind);
+    if (!b || b->parent != w->parent)
         return false;
-    return it + 1 == kids.end() || *(it + 1) != w;
+    return b->place.below != w;
 }
 
 } // namespace
@@ -168,11 +160,13 @@ bool setWindowPos(SWP swp)
     if (changed) {
         POINTL po = originOf(w->parent);
         gpi::Rect after{po.x + target.x, po.y + target.y, po.x + target.x + target.cx, po.y + target.y + target.cy};
-        Exposure ex(w->parent, hwnd, unionBox(rectOf(w), after));
+        Exposure ex(w->parent, hwnd, rectOf(w), after);
+        placeChanged(w);
         w->x = target.x;
         w->y = target.y;
         w->cx = target.cx;
         w->cy = target.cy;
+        w->parent->children.moved(w);
         w->style = newStyle;
         w->restore = restore;
         w->restoreMaximized = newRestoreMax;

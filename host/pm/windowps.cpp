@@ -82,7 +82,7 @@ bool endPaint(HPS hps)
     return true;
 }
 
-void refreshPresentationSpaces(Window *root, const gpi::Rect *area, HWND changing)
+void refreshPresentationSpaces(Window *root, std::span<const gpi::Rect> areas, HWND changing)
 {
     for (TrackedPS &t : tracked()) {
         if (t.hwnd == 0)
@@ -90,8 +90,9 @@ void refreshPresentationSpaces(Window *root, const gpi::Rect *area, HWND changin
         Window *w = findWindow(t.hwnd);
         if (w && w != root && !isDescendant(t.hwnd, root->hwnd))
             continue;
-        if (w && area && t.hwnd != changing && !isDescendant(t.hwnd, changing) &&
-            gpi::intersect(rectOf(w), *area).empty())
+        if (w && !areas.empty() && t.hwnd != changing && !isDescendant(t.hwnd, changing) &&
+            std::none_of(areas.begin(), areas.end(),
+                         [r = rectOf(w)](const gpi::Rect &a) { return !gpi::intersect(r, a).empty(); }))
             continue;
         if (!w || w->destroying)
             t.hwnd = 0; /* the window is gone: the PS draws nowhere until released */

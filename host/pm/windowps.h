@@ -14,6 +14,8 @@
 
 #include "gpi/region.h"
 
+#include <span>
+
 namespace pm {
 
 struct Window;
@@ -28,10 +30,10 @@ bool beginPaintClip(HPS hps, HWND hwnd, const gpi::Region &paintClip);
 bool endPaint(HPS hps);
 
 /* Brings the PSs of root's subtree up to date after a change of the tree.
- * With an area (desktop coordinates) the change could alter nothing outside
- * it but the subtree of `changing`, so the PSs of other windows whose
- * rectangles miss it are left as they are. */
-void refreshPresentationSpaces(Window *root, const gpi::Rect *area = nullptr, HWND changing = 0);
+ * With areas (desktop coordinates) the change could alter nothing outside
+ * them but the subtree of `changing`, so the PSs of other windows whose
+ * rectangles miss every area are left as they are. */
+void refreshPresentationSpaces(Window *root, std::span<const gpi::Rect> areas = {}, HWND changing = 0);
 
 } // namespace pm
 

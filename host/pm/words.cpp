@@ -6,6 +6,7 @@
  * 32-bit platform; 16-bit words are the halves of a slot. Negative offsets
  * reach the window's own fields.
  */
+#include "pm/geometry.h"
 #include "pm/state.h"
 #include "pm/window.h"
 
@@ -66,6 +67,7 @@ extern "C" BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG ul)
         pm::Window *w = pm::findWindow(hwnd);
         if (w && index == QWL_STYLE) {
             w->style = ul;
+            pm::placeChanged(w);
             return TRUE;
         }
         if (w && index == QWL_HWNDFOCUSSAVE) {

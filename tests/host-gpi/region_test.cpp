@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using gpi::Rect;
 using gpi::Region;
 
@@ -56,6 +58,73 @@ TEST(Region, CombineModesMatchBruteForce)
             for (int x = -20; x < 110; ++x)
                 ASSERT_EQ(r.contains(x, y), c.keep(a.contains(x, y), b.contains(x, y)))
                     << "op " << int(c.op) << " at " << x << "," << y;
+    }
+}
+
+// Whether a region keeps the invariants of its representation: bands
+// sorted, apart and not empty, intervals sorted, apart and not touching,
+// and no two adjacent bands alike.
+bool canonical(const Region &r)
+{
+    const Region::Band *below = nullptr;
+    for (const Region::Band &b : r.bands()) {
+        auto xs = r.intervals(b);
+        if (b.yTop <= b.yBottom || xs.empty() || xs.size() % 2 != 0)
+            return false;
+        for (size_t i = 1; i < xs.size(); ++i)
+            if (xs[i] <= xs[i - 1])
+                return false;
+        if (below) {
+            auto was = r.intervals(*below);
+            if (b.yBottom < below->yTop)
+                return false;
+            if (b.yBottom == below->yTop && std::equal(xs.begin(), xs.end(), was.begin(), was.end()))
+                return false;
+        }
+        below = &b;
+    }
+    return true;
+}
+
+// Operands of every shape the sweep treats apart: one inside the rows of
+// the other, apart in rows, touching, overlapping at an end, equal bands
+// meeting where the swept rows end.
+TEST(Region, CombineOfRandomShapesMatchesBruteForce)
+{
+    std::mt19937 random(7);
+    auto shape = [&](int rects, int y0, int y1) {
+        std::vector<Rect> out;
+        std::uniform_int_distribution<int> x(0, 40), y(y0, y1), side(1, 12);
+        for (int i = 0; i < rects; ++i) {
+            int l = x(random), b = y(random);
+            out.push_back({l, b, l + side(random), b + side(random)});
+        }
+        return Region::fromRects(out);
+    };
+    const Region::Op ops[] = {Region::Op::And, Region::Op::Or, Region::Op::Xor, Region::Op::Diff};
+    for (int round = 0; round < 400; ++round) {
+        int bigRects = 1 + round % 20, smallRects = 1 + round % 3;
+        Region big = shape(bigRects, 0, 60);
+        int at = round % 7 == 0 ? 70 : round % 7 == 1 ? -15 : int(random() % 60);
+        Region small = shape(smallRects, at, at + 4);
+        if (round % 5 == 0) // bands alike where the small one starts and ends
+            small = Region::combine(small, Region(Rect{0, at - 3, 50, at + 9}), Region::Op::Or);
+        for (Region::Op op : ops)
+            for (bool swap : {false, true}) {
+                const Region &a = swap ? small : big, &b = swap ? big : small;
+                Region r = Region::combine(a, b, op);
+                ASSERT_TRUE(canonical(r)) << "round " << round << " op " << int(op) << " swap " << swap;
+                for (int y = -20; y < 90; ++y)
+                    for (int x = -2; x < 56; ++x) {
+                        bool inA = a.contains(x, y), inB = b.contains(x, y);
+                        bool want = op == Region::Op::And ? inA && inB
+                                    : op == Region::Op::Or ? inA || inB
+                                    : op == Region::Op::Xor ? inA != inB
+                                                           : inA && !inB;
+                        ASSERT_EQ(r.contains(x, y), want)
+                            << "round " << round << " op " << int(op) << " swap " << swap << " at " << x << "," << y;
+                    }
+            }
     }
 }
 
