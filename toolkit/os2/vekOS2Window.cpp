@@ -4,6 +4,9 @@
 // call on a window whose PM window is gone (handle 0) does nothing more.
 #include "vekOS2Int.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // The drawable of a window id, or NULL when there is none or its PM window
@@ -42,21 +45,49 @@ void PlaceWindow(HWND hwnd, int x, int y, int width, int height, ULONG flags)
     }
 }
 
+// Whether window's mapped child shows on the screen.
+bool ChildShows(VekWindow *child)
+{
+    VekOS2Drawable *drawable = LiveWindow(child->windowId);
+    return (child->flags & VEK_WIN_MAPPED) && drawable != nullptr && WinIsWindowShowing(drawable->handle);
+}
+
 // Queues a VisibilityNotify for window when it asked for them, then for its
-// mapped children that show on the screen, depth first.
+// mapped children that show on the screen, depth first (with a stack of its
+// own, so deep trees cost no depth of calls).
 void QueueVisibility(VekWindow *window, XEvent *event)
 {
+    std::vector<VekWindow *> stack{window};
+    while (!stack.empty()) {
+        VekWindow *w = stack.back();
+        stack.pop_back();
+        if (w->attributes.event_mask & VisibilityChangeMask) {
+            event->xvisibility.window = w->windowId;
+            Vek_QueueWindowEvent(event, KEL_QUEUE_TAIL);
+        }
+        size_t first = stack.size();
+        for (VekWindow *child = w->firstChild; child != nullptr; child = child->nextSibling) {
+            if (ChildShows(child)) {
+                stack.push_back(child);
+            }
+        }
+        std::reverse(stack.begin() + first, stack.end());
+    }
+}
+
+// Whether mapping window could queue a VisibilityNotify: it asks for them,
+// or a mapped child of its might.
+bool MayQueueVisibility(VekWindow *window)
+{
     if (window->attributes.event_mask & VisibilityChangeMask) {
-        event->xvisibility.window = window->windowId;
-        Vek_QueueWindowEvent(event, KEL_QUEUE_TAIL);
+        return true;
     }
     for (VekWindow *child = window->firstChild; child != nullptr; child = child->nextSibling) {
-        VekOS2Drawable *drawable = LiveWindow(child->windowId);
-        if ((child->flags & VEK_WIN_MAPPED) && drawable != nullptr &&
-            WinIsWindowShowing(drawable->handle)) {
-            QueueVisibility(child, event);
+        if (child->flags & VEK_WIN_MAPPED) {
+            return true;
         }
     }
+    return false;
 }
 
 // True when every parent of window up to and including its top-level is
@@ -155,7 +186,7 @@ void XMapWindow(Display *display, Window window)
         event.xmap.window = window;
         event.xmap.override_redirect = owner->attributes.override_redirect;
         Vek_QueueWindowEvent(&event, KEL_QUEUE_TAIL);
-    } else if (!AncestorsMapped(owner)) {
+    } else if (!MayQueueVisibility(owner) || !AncestorsMapped(owner)) {
         return;
     }
     event = XEvent{};

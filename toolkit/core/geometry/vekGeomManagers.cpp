@@ -28,6 +28,12 @@ extern "C" {
 // top-level's parent holds nothing of its geometry, so the walk stops there.
 int VekGeomInside(VekWindow *window, VekWindow *container)
 {
+    // Only a window with children or slaves holds others: a leaf (the
+    // usual new slave) is inside nothing but itself, found without a walk.
+    if (container->firstChild == nullptr && !VekPackHasSlaves(container) &&
+        !VekPlaceHasSlaves(container) && !VekGridHasSlaves(container)) {
+        return window == container;
+    }
     std::vector<VekWindow *> pending = {window};
     std::unordered_set<VekWindow *> seen = {window};
     while (!pending.empty()) {

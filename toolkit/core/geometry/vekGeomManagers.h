@@ -1,6 +1,7 @@
 // vekGeomManagers.h -- what the packer, the placer and the grid share: the
-// test that keeps a master out of its own slaves, and the limits within
-// which their layouts hand out sizes and positions.
+// test that keeps a master out of its own slaves, the limits within which
+// their layouts hand out sizes and positions, and the settling of their
+// slaves' requests before a layout (vekGeomSettle.cpp).
 //
 // The managers compute in 64 bits; what they give to windows and requests
 // is clamped here, so that neither their own sums nor the arithmetic that
@@ -14,6 +15,7 @@
 #include <climits>
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 // Positions and sizes given to windows lie within +-VEK_GEOM_LIMIT pels.
 constexpr int64_t VEK_GEOM_LIMIT = int64_t{1} << 24;
@@ -41,6 +43,27 @@ inline int VekGeomRequestSize(int64_t value)
     return static_cast<int>(std::clamp<int64_t>(value, 1, INT_MAX));
 }
 
+// What a manager that propagates sizes (the packer, the grid) offers for
+// settling requests: a master whose layout is due at idle time and whose
+// request may be out of date ("stale": its slaves or their requests changed
+// since it last asked) can ask for its size at once.
+struct VekGeomSettler {
+    // The window's record as a stale master, else NULL.
+    ClientData (*stale)(VekWindow *window);
+    // Appends the windows of the master's slaves.
+    void (*slaves)(ClientData master, std::vector<VekWindow *> &out);
+    // Works out the size the master needs from its slaves' requests, asks
+    // for it when it differs and the master propagates, and marks the
+    // master no longer stale.  Its layout stays due.
+    void (*request)(ClientData master);
+};
+extern const VekGeomSettler vekPackSettler;
+extern const VekGeomSettler vekGridSettler;
+
+// Before a master lays out these slaves: every stale master among them, and
+// below them, asks for its size, each after its own stale slaves.
+void VekGeomSettleRequests(const std::vector<VekWindow *> &slaves);
+
 extern "C" {
 
 // True when window is container or lies inside it: reached from window by
@@ -53,6 +76,11 @@ int VekGeomInside(VekWindow *window, VekWindow *container);
 VekWindow *VekPackMasterOf(VekWindow *window);
 VekWindow *VekPlaceMasterOf(VekWindow *window);
 VekWindow *VekGridMasterOf(VekWindow *window);
+
+// 1 when the packer (placer, grid) lays out slaves in window, else 0.
+int VekPackHasSlaves(VekWindow *window);
+int VekPlaceHasSlaves(VekWindow *window);
+int VekGridHasSlaves(VekWindow *window);
 }
 
 #endif

@@ -31,6 +31,7 @@
 // Flags of a GridRecord.
 #define GRID_RELAYOUT_PENDING 1
 #define GRID_DONT_PROPAGATE 2
+#define GRID_REQUEST_SETTLED 4 // asked for its size since its layout was last scheduled
 
 // Kinds of slots.
 #define GRID_COLUMN 1
@@ -74,6 +75,7 @@ struct GridRecord {
     VekWindow *window;               // NULL once destroyed
     GridRecord *master;              // NULL when it has none
     GridRecord *nextPtr;             // next slave of the same master
+    GridRecord *prevPtr;             // the slave before it, NULL for the first
     GridRecord *slavePtr;            // its own slaves, newest first
     GridMasterInfo *masterDataPtr;   // as a master; NULL until needed
     int column, row;                 // -1 until set
@@ -92,6 +94,8 @@ extern Vek_GeometryManager gridGeomManager;
 
 // The window's record, made with its event handler on first use.
 GridRecord *GridGetRecord(VekWindow *window);
+// The window's record, or NULL when it has none.
+GridRecord *GridFindRecord(VekWindow *window);
 // Gives a record its master info when it has none.
 void GridInitMasterInfo(GridRecord *record);
 // Checks (and for claim or make-room, grows) a master's slot array for an

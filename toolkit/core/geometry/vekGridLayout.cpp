@@ -316,10 +316,73 @@ void GridAdjustForSticky(const GridRecord *slave, int64_t *xPtr, int64_t *yPtr,
     }
 }
 
+namespace {
+
+// The master's slaves' windows.
+void SlaveWindows(ClientData clientData, std::vector<VekWindow *> &out)
+{
+    for (GridRecord *slave = static_cast<GridRecord *>(clientData)->slavePtr; slave != nullptr;
+         slave = slave->nextPtr) {
+        out.push_back(slave->window);
+    }
+}
+
+// A grid master whose layout is due and whose request may be out of date.
+ClientData StaleMaster(VekWindow *window)
+{
+    GridRecord *master = GridFindRecord(window);
+    if (master == nullptr || master->slavePtr == nullptr || master->masterDataPtr == nullptr ||
+        (master->flags & (GRID_RELAYOUT_PENDING | GRID_REQUEST_SETTLED)) != GRID_RELAYOUT_PENDING) {
+        return nullptr;
+    }
+    return master;
+}
+
+// Steps 3 to 5 without the layout, the slots' offsets left as the last
+// layout set them (the bbox and location subcommands read them).
+void SettleRequest(ClientData clientData)
+{
+    auto *master = static_cast<GridRecord *>(clientData);
+    master->flags |= GRID_REQUEST_SETTLED;
+    GridSetSize(master);
+    GridMasterInfo *info = master->masterDataPtr;
+    std::vector<int64_t> offsets;
+    int columns = GridColumnCount(info), rows = GridRowCount(info);
+    for (int i = 0; i < columns; i++) {
+        offsets.push_back(info->columnPtr[i].offset);
+    }
+    for (int i = 0; i < rows; i++) {
+        offsets.push_back(info->rowPtr[i].offset);
+    }
+    VekWindow *masterWindow = master->window;
+    int64_t border = masterWindow->internalBorder;
+    int reqWidth = VekGeomRequestSize(GridResolveSlots(master, GRID_COLUMN) + 2 * border);
+    int reqHeight = VekGeomRequestSize(GridResolveSlots(master, GRID_ROW) + 2 * border);
+    for (int i = 0; i < columns; i++) {
+        info->columnPtr[i].offset = offsets[i];
+    }
+    for (int i = 0; i < rows; i++) {
+        info->rowPtr[i].offset = offsets[columns + i];
+    }
+    if ((reqWidth != masterWindow->requestedWidth || reqHeight != masterWindow->requestedHeight) &&
+        !(master->flags & GRID_DONT_PROPAGATE)) {
+        Vek_GeometryRequest(masterWindow, reqWidth, reqHeight);
+    }
+}
+
+}  // namespace
+
+const VekGeomSettler vekGridSettler = {StaleMaster, SlaveWindows, SettleRequest};
+
 void GridLayoutMaster(ClientData clientData)
 {
     auto *master = static_cast<GridRecord *>(clientData);
-    master->flags &= ~GRID_RELAYOUT_PENDING;
+    if (master->slavePtr != nullptr) {
+        std::vector<VekWindow *> slaves;
+        SlaveWindows(master, slaves);
+        VekGeomSettleRequests(slaves);
+    }
+    master->flags &= ~(GRID_RELAYOUT_PENDING | GRID_REQUEST_SETTLED);
     GridMasterInfo *info = master->masterDataPtr;
     if (master->slavePtr == nullptr || info == nullptr) {
         return;

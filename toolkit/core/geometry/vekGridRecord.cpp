@@ -90,6 +90,7 @@ void GridStructureProc(ClientData clientData, XEvent *eventPtr)
             Vek_UnmapWindow(slave->window);
             slave->master = nullptr;
             slave->nextPtr = nullptr;
+            slave->prevPtr = nullptr;
         }
         record->slavePtr = nullptr;
         Kel_DeleteHashEntry(
@@ -109,6 +110,15 @@ void GridStructureProc(ClientData clientData, XEvent *eventPtr)
 }  // namespace
 
 Vek_GeometryManager gridGeomManager = {"grid", GridSlaveRequestProc, GridSlaveLostProc};
+
+GridRecord *GridFindRecord(VekWindow *window)
+{
+    if (!gridTableReady) {
+        return nullptr;
+    }
+    Kel_HashEntry *entry = Kel_FindHashEntry(&gridTable, reinterpret_cast<const char *>(window));
+    return entry != nullptr ? static_cast<GridRecord *>(Kel_GetHashValue(entry)) : nullptr;
+}
 
 GridRecord *GridGetRecord(VekWindow *window)
 {
@@ -226,30 +236,36 @@ void Unlink(GridRecord *slave)
     if (master->slavePtr == slave) {
         master->slavePtr = slave->nextPtr;
     } else {
-        GridRecord *prev = master->slavePtr;
-        while (prev != nullptr && prev->nextPtr != slave) {
-            prev = prev->nextPtr;
-        }
-        if (prev == nullptr) {
+        GridRecord *prev = slave->prevPtr;
+        if (prev == nullptr || prev->nextPtr != slave) {
             panic("Unlink couldn't find previous window");
         }
         prev->nextPtr = slave->nextPtr;
+    }
+    if (slave->nextPtr != nullptr) {
+        slave->nextPtr->prevPtr = slave->prevPtr;
     }
     GridScheduleLayout(master);
     GridAbortLayout(master);
     slave->master = nullptr;
     slave->nextPtr = nullptr;
+    slave->prevPtr = nullptr;
 }
 
 void GridLinkSlave(GridRecord *slave, GridRecord *master)
 {
     slave->master = master;
     slave->nextPtr = master->slavePtr;
+    slave->prevPtr = nullptr;
+    if (slave->nextPtr != nullptr) {
+        slave->nextPtr->prevPtr = slave;
+    }
     master->slavePtr = slave;
 }
 
 void GridScheduleLayout(GridRecord *master)
 {
+    master->flags &= ~GRID_REQUEST_SETTLED;
     if (!(master->flags & GRID_RELAYOUT_PENDING)) {
         master->flags |= GRID_RELAYOUT_PENDING;
         Kel_DoWhenIdle(GridLayoutMaster, master);
@@ -261,6 +277,12 @@ void GridAbortLayout(GridRecord *master)
     if (master->abortPtr != nullptr) {
         *master->abortPtr = 1;
     }
+}
+
+extern "C" int VekGridHasSlaves(VekWindow *window)
+{
+    GridRecord *record = GridFindRecord(window);
+    return record != nullptr && record->slavePtr != nullptr;
 }
 
 extern "C" VekWindow *VekGridMasterOf(VekWindow *window)

@@ -32,6 +32,7 @@ extern "C" {
 #define PACK_EXPAND 8
 #define PACK_OLD_CONFIG 0x10
 #define PACK_DONT_PROPAGATE 0x20
+#define PACK_REQUEST_SETTLED 0x40 // asked for its size since its layout was last requested
 
 typedef struct PackRecord {
     VekWindow *window;           // NULL once destroyed
@@ -51,6 +52,8 @@ extern Vek_GeometryManager vekPackerType;
 
 // The window's record, made with its event handler on first use.
 PackRecord *VekPackGetRecord(VekWindow *window);
+// The window's record, or NULL when it has none.
+PackRecord *VekPackFindRecord(VekWindow *window);
 // Schedules one layout of master at idle time.
 void VekPackRequestLayout(PackRecord *master);
 // Stops a layout of master that is running further up the stack.

@@ -221,14 +221,57 @@ void ArrangeSlaves(PackRecord *master, const int *abortPtr)
     }
 }
 
+// The master's slaves' windows.
+void SlaveWindows(ClientData clientData, std::vector<VekWindow *> &out)
+{
+    for (PackRecord *slave = static_cast<PackRecord *>(clientData)->slaves; slave != nullptr;
+         slave = slave->next) {
+        out.push_back(slave->window);
+    }
+}
+
+// A packed master whose layout is due and whose request may be out of date.
+ClientData StaleMaster(VekWindow *window)
+{
+    PackRecord *master = VekPackFindRecord(window);
+    if (master == nullptr || master->slaves == nullptr ||
+        (master->flags & (PACK_LAYOUT_REQUESTED | PACK_REQUEST_SETTLED)) != PACK_LAYOUT_REQUESTED) {
+        return nullptr;
+    }
+    return master;
+}
+
+// Pass 1 and the request of step 4, without the layout.
+void SettleRequest(ClientData clientData)
+{
+    auto *master = static_cast<PackRecord *>(clientData);
+    master->flags |= PACK_REQUEST_SETTLED;
+    int64_t width, height;
+    NeededSize(master, &width, &height);
+    VekWindow *masterWindow = master->window;
+    int reqWidth = VekGeomRequestSize(width);
+    int reqHeight = VekGeomRequestSize(height);
+    if ((reqWidth != masterWindow->requestedWidth || reqHeight != masterWindow->requestedHeight) &&
+        !(master->flags & PACK_DONT_PROPAGATE)) {
+        Vek_GeometryRequest(masterWindow, reqWidth, reqHeight);
+    }
+}
+
 }  // namespace
+
+const VekGeomSettler vekPackSettler = {StaleMaster, SlaveWindows, SettleRequest};
 
 extern "C" {
 
 void VekPackArrange(ClientData clientData)
 {
     auto *master = static_cast<PackRecord *>(clientData);
-    master->flags &= ~PACK_LAYOUT_REQUESTED;
+    if (master->slaves != nullptr) {
+        std::vector<VekWindow *> slaves;
+        SlaveWindows(master, slaves);
+        VekGeomSettleRequests(slaves);
+    }
+    master->flags &= ~(PACK_LAYOUT_REQUESTED | PACK_REQUEST_SETTLED);
     if (master->slaves == nullptr) {
         return;
     }

@@ -123,6 +123,21 @@ PackRecord *VekPackGetRecord(VekWindow *window)
     return record;
 }
 
+PackRecord *VekPackFindRecord(VekWindow *window)
+{
+    if (!packTableReady) {
+        return nullptr;
+    }
+    Kel_HashEntry *entry = Kel_FindHashEntry(&packTable, reinterpret_cast<const char *>(window));
+    return entry != nullptr ? static_cast<PackRecord *>(Kel_GetHashValue(entry)) : nullptr;
+}
+
+int VekPackHasSlaves(VekWindow *window)
+{
+    PackRecord *record = VekPackFindRecord(window);
+    return record != nullptr && record->slaves != nullptr;
+}
+
 VekWindow *VekPackMasterOf(VekWindow *window)
 {
     if (window->geometryManager != &vekPackerType) {
@@ -134,6 +149,7 @@ VekWindow *VekPackMasterOf(VekWindow *window)
 
 void VekPackRequestLayout(PackRecord *master)
 {
+    master->flags &= ~PACK_REQUEST_SETTLED;
     if (!(master->flags & PACK_LAYOUT_REQUESTED)) {
         master->flags |= PACK_LAYOUT_REQUESTED;
         Kel_DoWhenIdle(VekPackArrange, master);

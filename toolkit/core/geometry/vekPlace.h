@@ -36,6 +36,7 @@ struct PlaceSlave {
     VekWindow *window;
     PlaceMaster *master; // NULL when it has none
     PlaceSlave *next;    // next slave of the same master
+    PlaceSlave *prev;    // the slave before it, NULL for the first
     int x, y;            // -x, -y
     float relX, relY;    // -relx, -rely
     int width, height;   // -width, -height

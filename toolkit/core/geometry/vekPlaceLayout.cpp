@@ -99,6 +99,11 @@ bool LayoutSlave(PlaceMaster *master, PlaceSlave *slave, const int *abortPtr)
 void PlaceLayoutMaster(ClientData clientData)
 {
     auto *master = static_cast<PlaceMaster *>(clientData);
+    std::vector<VekWindow *> slaves;
+    for (PlaceSlave *slave = master->slavePtr; slave != nullptr; slave = slave->next) {
+        slaves.push_back(slave->window);
+    }
+    VekGeomSettleRequests(slaves);
     master->flags &= ~PLACE_PARENT_RECONFIG_PENDING;
     if (master->abortPtr != nullptr) {
         *master->abortPtr = 1;

@@ -99,6 +99,7 @@ void PlaceMasterStructureProc(ClientData clientData, XEvent *eventPtr)
             next = slave->next;
             slave->master = nullptr;
             slave->next = nullptr;
+            slave->prev = nullptr;
         }
         master->slavePtr = nullptr;
         Kel_DeleteHashEntry(FindEntry(&masterTable, master->window));
@@ -176,14 +177,14 @@ void UnlinkSlave(PlaceSlave *slave)
     if (master->slavePtr == slave) {
         master->slavePtr = slave->next;
     } else {
-        PlaceSlave *prev = master->slavePtr;
-        while (prev != nullptr && prev->next != slave) {
-            prev = prev->next;
-        }
-        if (prev == nullptr) {
+        PlaceSlave *prev = slave->prev;
+        if (prev == nullptr || prev->next != slave) {
             panic("UnlinkSlave couldn't find slave to unlink");
         }
         prev->next = slave->next;
+    }
+    if (slave->next != nullptr) {
+        slave->next->prev = slave->prev;
     }
     // A running layout may hold the slave: it stops, and the others are
     // laid out by a layout of their own.
@@ -193,12 +194,17 @@ void UnlinkSlave(PlaceSlave *slave)
     }
     slave->master = nullptr;
     slave->next = nullptr;
+    slave->prev = nullptr;
 }
 
 void PlaceLinkSlave(PlaceSlave *slave, PlaceMaster *master)
 {
     slave->master = master;
     slave->next = master->slavePtr;
+    slave->prev = nullptr;
+    if (slave->next != nullptr) {
+        slave->next->prev = slave;
+    }
     master->slavePtr = slave;
 }
 
@@ -219,6 +225,12 @@ void PlaceScheduleLayout(PlaceMaster *master)
         master->flags |= PLACE_PARENT_RECONFIG_PENDING;
         Kel_DoWhenIdle(PlaceLayoutMaster, master);
     }
+}
+
+extern "C" int VekPlaceHasSlaves(VekWindow *window)
+{
+    PlaceMaster *master = PlaceFindMaster(window);
+    return master != nullptr && master->slavePtr != nullptr;
 }
 
 extern "C" VekWindow *VekPlaceMasterOf(VekWindow *window)
