@@ -184,6 +184,32 @@ typedef struct KelInterp {
     char resultNumberText[KEL_DOUBLE_SPACE];
 } KelInterp;
 
+/* ---- The nesting limit ----
+ * Every run of a script (and every alias call) raises its interpreter's
+ * nestingLevel and kelEvalDepth together: kelEvalDepth counts the runs in
+ * progress on this thread in all interpreters, because interpreters that
+ * evaluate in one another nest in C just as one interpreter does.  A run
+ * may start in iPtr only while kelEvalDepth is below iPtr's nestingLimit;
+ * nestingLevel tells only whether a run is the interpreter's outermost. */
+extern __thread int kelEvalDepth __attribute__((tls_model("initial-exec")));
+/* 1 when one more run may start in iPtr. */
+static inline int KelEvalRoom(const KelInterp *iPtr)
+{
+    return kelEvalDepth < iPtr->nestingLimit;
+}
+static inline void KelEnterEval(KelInterp *iPtr)
+{
+    iPtr->nestingLevel++;
+    kelEvalDepth++;
+}
+static inline void KelLeaveEval(KelInterp *iPtr)
+{
+    iPtr->nestingLevel--;
+    kelEvalDepth--;
+}
+/* Leaves the nesting message in the result; returns KEL_ERROR. */
+int KelNestingError(Kel_Interp *interp);
+
 /* The command record; its address is the command token. */
 typedef struct KelCommand {
     Kel_HashEntry *entry; /* NULL once removed from the table during deletion */

@@ -50,6 +50,44 @@ TEST_F(EvalTest, ThousandNestedEvaluationsRun)
     EXPECT_EQ(depthReached, 1000);
 }
 
+// Evaluates "bounce" in the other interpreter of the pair (the client
+// data), counting the runs reached.
+int bounces = 0;
+int Bounce(ClientData clientData, Kel_Interp *interp, int argc, char **argv)
+{
+    bounces++;
+    auto *other = static_cast<Kel_Interp *>(clientData);
+    int code = Kel_Eval(other, "bounce");
+    Kel_SetResult(interp, other->result, KEL_VOLATILE);
+    return code;
+}
+
+TEST_F(EvalTest, NestingLimitCountsRunsOfEveryInterpreter)
+{
+    Kel_Interp *other = Kel_CreateInterp();
+    Kel_CreateCommand(interp, "bounce", Bounce, other, nullptr);
+    Kel_CreateCommand(other, "bounce", Bounce, interp, nullptr);
+    bounces = 0;
+    EXPECT_EQ(Eval("bounce"), KEL_ERROR);
+    EXPECT_EQ(Result(), "too many nested calls to Kel_Eval (infinite loop?)");
+    // Each interpreter ran about half of the thousand runs; neither alone
+    // reached its limit.
+    EXPECT_EQ(bounces, 1000);
+    EXPECT_EQ(Int()->nestingLevel, 0);
+    EXPECT_EQ(reinterpret_cast<KelInterp *>(other)->nestingLevel, 0);
+    EXPECT_EQ(kelEvalDepth, 0);
+
+    // The limit of the interpreter entered is checked against all runs:
+    // the runs alternate, the first in interp, and the eleventh bounce
+    // finds eleven runs in progress, more than the ten other allows.
+    Kel_SetRecursionLimit(other, 10);
+    bounces = 0;
+    EXPECT_EQ(Eval("bounce"), KEL_ERROR);
+    EXPECT_EQ(bounces, 11);
+    EXPECT_EQ(kelEvalDepth, 0);
+    Kel_DeleteInterp(other);
+}
+
 std::vector<std::string> seenWords;
 int RecordWords(ClientData, Kel_Interp *, int argc, char **argv)
 {

@@ -85,9 +85,8 @@ int KelAliasCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv
                          "\" not found", nullptr);
         return KEL_ERROR;
     }
-    if (targetPtr->nestingLevel >= targetPtr->nestingLimit) {
-        Kel_SetResult(interp, "too many nested calls to Kel_Eval (infinite loop?)", KEL_STATIC);
-        return KEL_ERROR;
+    if (!KelEvalRoom(targetPtr)) {
+        return KelNestingError(interp);
     }
 
     char **words = argv;
@@ -102,10 +101,10 @@ int KelAliasCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv
 
     Kel_Preserve(aliasPtr);
     Kel_Preserve(target);
-    targetPtr->nestingLevel++;
+    KelEnterEval(targetPtr);
     Kel_ResetResult(target);
     int code = (*info.proc)(info.clientData, target, wordCount, words);
-    targetPtr->nestingLevel--;
+    KelLeaveEval(targetPtr);
     if (targetPtr->nestingLevel == 0) {
         code = OutermostCode(targetPtr, code);
     }

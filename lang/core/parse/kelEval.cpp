@@ -103,13 +103,11 @@ int KelEvalDirect(Kel_Interp *interp, const char *script)
     const char termChar = (flags & KEL_EVAL_BRACKET_END) ? ']' : '\0';
     int oldCount = iPtr->commandCount;
 
-    iPtr->nestingLevel++;
-    if (iPtr->nestingLevel > iPtr->nestingLimit) {
-        iPtr->nestingLevel--;
-        iPtr->result = const_cast<char *>("too many nested calls to Kel_Eval (infinite loop?)");
+    if (!KelEvalRoom(iPtr)) {
         iPtr->parseEnd = script;
-        return KEL_ERROR;
+        return KelNestingError(interp);
     }
+    KelEnterEval(iPtr);
 
     const char *src = script;
     const char *cmdStart = script;
@@ -149,7 +147,7 @@ int KelEvalDirect(Kel_Interp *interp, const char *script)
             Kel_ResetResult(interp);
             iPtr->result = const_cast<char *>("attempt to call eval in deleted interpreter");
             Kel_SetErrorCode(interp, "CORE", "IDELETE", iPtr->result, nullptr);
-            iPtr->nestingLevel--;
+            KelLeaveEval(iPtr);
             if (pv.allocated) {
                 Kel_Free(pv.buffer);
             }
@@ -241,7 +239,7 @@ done:
         Kel_Free(argv);
     }
 
-    iPtr->nestingLevel--;
+    KelLeaveEval(iPtr);
     if (iPtr->nestingLevel == 0) {
         if (code == KEL_RETURN) {
             code = KelUpdateReturnInfo(iPtr);
@@ -259,6 +257,16 @@ done:
 }
 
 extern "C" {
+
+__thread int kelEvalDepth = 0;
+
+// The message of a run refused by the nesting limit; nothing else is
+// touched (no errorInfo line is added).
+int KelNestingError(Kel_Interp *interp)
+{
+    Kel_SetResult(interp, "too many nested calls to Kel_Eval (infinite loop?)", KEL_STATIC);
+    return KEL_ERROR;
+}
 
 // Evaluates script and returns its completion code, with the value or the
 // error message in the result.  A nested command's text (KEL_EVAL_BRACKET_END)

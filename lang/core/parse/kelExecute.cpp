@@ -139,8 +139,7 @@ int EvalNestedExpr(KelInterp *iPtr, const KelPart &part, const char *base, int f
     KelCmdTpl &ncmd = nested->commands[0];
     if (iPtr->noEvalDepth > 0 || (flags & KEL_EVAL_RECORD_BOUNDS) ||
         iPtr->commandTraces != nullptr || iPtr->nestingLevel == 0 ||
-        iPtr->nestingLevel >= iPtr->nestingLimit || (iPtr->flags & INTERP_DELETED) ||
-        !KelCompiling(iPtr)) {
+        !KelEvalRoom(iPtr) || (iPtr->flags & INTERP_DELETED) || !KelCompiling(iPtr)) {
         return kDeclined;
     }
     bool viaUnknown;
@@ -158,7 +157,7 @@ int EvalNestedExpr(KelInterp *iPtr, const KelPart &part, const char *base, int f
     // The run of the nested script, and its one command.
     iPtr->nextEvalFlags = 0;
     EmptyResult(iPtr);
-    iPtr->nestingLevel++;
+    KelEnterEval(iPtr);
     iPtr->flags &= ~(INTERP_ERROR_STARTED | INTERP_ERRORCODE_GIVEN);
     iPtr->commandCount++;
     EmptyResult(iPtr);
@@ -171,7 +170,7 @@ int EvalNestedExpr(KelInterp *iPtr, const KelPart &part, const char *base, int f
         }
         result = Kel_AsyncInvoke(interp, result);
     }
-    iPtr->nestingLevel--;
+    KelLeaveEval(iPtr);
     if (result != KEL_OK) {
         if (result == KEL_ERROR && !(iPtr->flags & INTERP_ERROR_LOGGED)) {
             KelLogCommandError(iPtr, base + nested->start, base + ncmd.start, base + ncmd.end, "");
@@ -623,7 +622,7 @@ inline int FinishRun(KelInterp *iPtr, const KelScript *script, const char *base,
     if (oldCount == iPtr->commandCount && Kel_AsyncReady()) {
         code = Kel_AsyncInvoke(interp, code);
     }
-    iPtr->nestingLevel--;
+    KelLeaveEval(iPtr);
     if (iPtr->nestingLevel == 0) {
         if (code == KEL_RETURN) {
             code = KelUpdateReturnInfo(iPtr);
@@ -728,7 +727,7 @@ bool AppendPlainParts(KelInterp *iPtr, const KelWordTpl &word, char *space, size
     if (wordCount > kPlainWords || cmd.commentError ||
         cmd.lookupInterp != iPtr || cmd.lookupEpoch != kelCommandEpoch || cmd.viaUnknown ||
         !cmd.sharedWords || iPtr->noEvalDepth > 0 || iPtr->commandTraces != nullptr ||
-        (flags & KEL_EVAL_RECORD_BOUNDS) || iPtr->nestingLevel >= iPtr->nestingLimit ||
+        (flags & KEL_EVAL_RECORD_BOUNDS) || !KelEvalRoom(iPtr) ||
         (iPtr->flags & INTERP_DELETED)) {
         return kDeclined;
     }
@@ -768,7 +767,7 @@ bool AppendPlainParts(KelInterp *iPtr, const KelWordTpl &word, char *space, size
     }
     argv[wordCount] = nullptr;
     int oldCount = iPtr->commandCount;
-    iPtr->nestingLevel++;
+    KelEnterEval(iPtr);
     iPtr->flags &= ~(INTERP_ERROR_STARTED | INTERP_ERRORCODE_GIVEN);
     int code = CallCommand(iPtr, cmd, cmd.command, false, static_cast<int>(wordCount), argv,
                            heldMask, held, resultUnused);
@@ -793,13 +792,11 @@ int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags, 
     char unknownName[] = "unknown";
     int oldCount = iPtr->commandCount;
 
-    iPtr->nestingLevel++;
-    if (iPtr->nestingLevel > iPtr->nestingLimit) {
-        iPtr->nestingLevel--;
-        iPtr->result = const_cast<char *>("too many nested calls to Kel_Eval (infinite loop?)");
+    if (!KelEvalRoom(iPtr)) {
         iPtr->parseEnd = base + script->start;
-        return KEL_ERROR;
+        return KelNestingError(interp);
     }
+    KelEnterEval(iPtr);
 
     const char *cmdStart = base + script->start;
     const char *src = base + script->end;
@@ -818,7 +815,7 @@ int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags, 
             Kel_ResetResult(interp);
             iPtr->result = const_cast<char *>("attempt to call eval in deleted interpreter");
             Kel_SetErrorCode(interp, "CORE", "IDELETE", iPtr->result, nullptr);
-            iPtr->nestingLevel--;
+            KelLeaveEval(iPtr);
             if (pv.allocated) {
                 Kel_Free(pv.buffer);
             }
@@ -1041,7 +1038,7 @@ int KelEvalReturnScript(KelInterp *iPtr, KelScript *script, const char *base)
     if (cmd.intrinsic != KelIntrinsic::Return || !cmd.plainWords || cmd.wordCount > 2 ||
         cmd.commentError || cmd.lookupInterp != iPtr || cmd.lookupEpoch != kelCommandEpoch ||
         cmd.viaUnknown || iPtr->nextEvalFlags != 0 || iPtr->noEvalDepth > 0 ||
-        iPtr->commandTraces != nullptr || iPtr->nestingLevel >= iPtr->nestingLimit ||
+        iPtr->commandTraces != nullptr || !KelEvalRoom(iPtr) ||
         (iPtr->flags & INTERP_DELETED)) {
         return kDeclined;
     }
@@ -1058,7 +1055,7 @@ int KelEvalReturnScript(KelInterp *iPtr, KelScript *script, const char *base)
     script->refCount++;
     EmptyResult(iPtr);
     int oldCount = iPtr->commandCount;
-    iPtr->nestingLevel++;
+    KelEnterEval(iPtr);
     iPtr->flags &= ~(INTERP_ERROR_STARTED | INTERP_ERRORCODE_GIVEN);
     iPtr->commandCount++;
     int code;
