@@ -88,6 +88,13 @@ typedef struct KelTrace {
     struct KelTrace *next;
 } KelTrace;
 
+/* A walk of the command traces in progress, innermost first; deleting a
+ * trace corrects nextTrace. */
+typedef struct KelCmdTraceWalk {
+    KelTrace *nextTrace;
+    struct KelCmdTraceWalk *next;
+} KelCmdTraceWalk;
+
 /* The interpreter record; its first three members are Kel_Interp's. */
 typedef struct KelInterp {
     char *result;
@@ -134,6 +141,7 @@ typedef struct KelInterp {
     char *sourcedFile;
     int flags;
     KelTrace *commandTraces;
+    struct KelCmdTraceWalk *cmdTraceWalks; /* walks of commandTraces in progress */
     Kel_HashTable *assocTable;
     char inlineResult[KEL_RESULT_SIZE + 1];
     /* Freed variable records and smallest value blocks kept for reuse, so
@@ -255,6 +263,10 @@ struct KelActiveTrace {
     KelVar *var;
     KelActiveTrace *next;
     KelVarTrace *nextTrace;
+    /* For the walk of an unset: the variable being unset, and the stand-by
+       copy that holds its traces while they run (NULL otherwise). */
+    KelVar *unsetVar;
+    KelVar *standBy;
 };
 
 typedef struct KelArraySearch {

@@ -122,6 +122,31 @@ TEST_F(EvalTest, UnknownCommandGoesToUnknownAndTracesSeeIt)
     Kel_DeleteTrace(interp, trace);
 }
 
+// A command trace that deletes the trace held in its client data (once)
+// and records that it ran.
+std::vector<std::string> traceCalls;
+Kel_Trace victim = nullptr;
+void DeletingTrace(ClientData clientData, Kel_Interp *interp, int, char *, Kel_CmdProc *,
+                   ClientData, int, char **)
+{
+    traceCalls.push_back(static_cast<const char *>(clientData));
+    if (victim != nullptr) {
+        Kel_DeleteTrace(interp, victim);
+        victim = nullptr;
+    }
+}
+
+TEST_F(EvalTest, CommandTraceDeletedByAnEarlierOneIsNotCalled)
+{
+    // Traces run newest first: "newer" deletes "older", next in the walk.
+    traceCalls.clear();
+    victim = Kel_CreateTrace(interp, 1000, DeletingTrace, const_cast<char *>("older"));
+    Kel_Trace newer = Kel_CreateTrace(interp, 1000, DeletingTrace, const_cast<char *>("newer"));
+    EXPECT_EQ(Eval("set x 1"), KEL_OK);
+    EXPECT_EQ(traceCalls, (std::vector<std::string>{"newer"}));
+    Kel_DeleteTrace(interp, newer);
+}
+
 int ReturnCode(ClientData clientData, Kel_Interp *interp, int, char **)
 {
     return static_cast<int>(reinterpret_cast<intptr_t>(clientData));

@@ -158,9 +158,15 @@ Kel_Trace Kel_CreateTrace(Kel_Interp *interp, int level, Kel_CmdTraceProc *proc,
 // Removes a command trace; an unknown token is ignored.
 void Kel_DeleteTrace(Kel_Interp *interp, Kel_Trace trace)
 {
-    for (KelTrace **link = &Int(interp)->commandTraces; *link != nullptr; link = &(*link)->next) {
+    KelInterp *iPtr = Int(interp);
+    for (KelTrace **link = &iPtr->commandTraces; *link != nullptr; link = &(*link)->next) {
         if (*link == trace) {
             *link = trace->next;
+            for (KelCmdTraceWalk *walk = iPtr->cmdTraceWalks; walk != nullptr; walk = walk->next) {
+                if (walk->nextTrace == trace) {
+                    walk->nextTrace = trace->next;
+                }
+            }
             Kel_Free(trace);
             return;
         }

@@ -33,22 +33,25 @@ inline void EmptyResult(KelInterp *iPtr)
 }  // namespace
 
 // Calls the command traces whose level is at least the nesting level, newest
-// first, with the command's text from cmdStart to end.
+// first, with the command's text from cmdStart to end.  A trace deleted by
+// an earlier one is not called.
 void KelCallCommandTraces(KelInterp *iPtr, KelCommand *cmd, const char *cmdStart,
                           const char *end, int argc, char **argv)
 {
     Kel_DString text;
     Kel_DStringInit(&text);
     Kel_DStringAppend(&text, cmdStart, static_cast<int>(end - cmdStart));
-    KelTrace *next;
-    for (KelTrace *trace = iPtr->commandTraces; trace != nullptr; trace = next) {
-        next = trace->next;
+    KelCmdTraceWalk walk{nullptr, iPtr->cmdTraceWalks};
+    iPtr->cmdTraceWalks = &walk;
+    for (KelTrace *trace = iPtr->commandTraces; trace != nullptr; trace = walk.nextTrace) {
+        walk.nextTrace = trace->next;
         if (trace->level < iPtr->nestingLevel) {
             continue;
         }
         (*trace->proc)(trace->clientData, reinterpret_cast<Kel_Interp *>(iPtr),
                        iPtr->nestingLevel, text.text, cmd->proc, cmd->clientData, argc, argv);
     }
+    iPtr->cmdTraceWalks = walk.next;
     Kel_DStringFree(&text);
 }
 

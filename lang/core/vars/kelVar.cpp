@@ -339,8 +339,10 @@ inline KelVar *FindVariable(KelInterp *iPtr, const char *name1, const char *name
 // Runs the traces of array (when not NULL) and then of var whose flags
 // share a bit with flags.  Returns the first error message, or NULL; errors
 // of unset traces are ignored.  A variable's traces never run recursively.
+// An unset passes the variable it unsets as unsetVar, and var is then the
+// stand-by copy that holds its traces.
 const char *RunVariableTraces(KelInterp *iPtr, KelVar *array, KelVar *var, const char *name1,
-                              const char *name2, int flags)
+                              const char *name2, int flags, KelVar *unsetVar = nullptr)
 {
     if (var->flags & KELVAR_TRACING) {
         return nullptr;
@@ -348,6 +350,10 @@ const char *RunVariableTraces(KelInterp *iPtr, KelVar *array, KelVar *var, const
     var->flags |= KELVAR_TRACING;
     var->refCount++;
     KelActiveTrace active;
+    active.var = nullptr;
+    active.nextTrace = nullptr;
+    active.unsetVar = unsetVar;
+    active.standBy = unsetVar != nullptr ? var : nullptr;
     active.next = iPtr->activeVarTraces;
     iPtr->activeVarTraces = &active;
     const char *result = nullptr;
@@ -393,6 +399,46 @@ void StopActiveWalks(KelInterp *iPtr, KelVar *var)
     for (KelActiveTrace *a = iPtr->activeVarTraces; a != nullptr; a = a->next) {
         if (a->var == var) {
             a->nextTrace = nullptr;
+        }
+    }
+}
+
+// The link to the first trace of an unset's stand-by copy (walk a) that
+// has not been called yet: all of them while the walk is on the array's
+// traces, else those after the one running.  *link is NULL when none is
+// left.
+KelVarTrace **PendingUnsetTraces(KelActiveTrace *a)
+{
+    KelVarTrace **link = &a->standBy->traces;
+    if (a->var == a->standBy) {
+        while (*link != a->nextTrace) {
+            link = &(*link)->next;
+        }
+    }
+    return link;
+}
+
+// Calls visit with each trace of var, its own and then those that unsets of
+// it in progress have yet to call (innermost unset first), until visit
+// returns true.  Deleting a trace must find those too, or it would still
+// run.
+template <class Visit>
+void VisitTraces(KelInterp *iPtr, KelVar *var, Visit visit)
+{
+    for (KelVarTrace **link = &var->traces; *link != nullptr; link = &(*link)->next) {
+        if (visit(link)) {
+            return;
+        }
+    }
+    for (KelActiveTrace *a = iPtr->activeVarTraces; a != nullptr; a = a->next) {
+        if (a->unsetVar != var) {
+            continue;
+        }
+        for (KelVarTrace **link = PendingUnsetTraces(a); *link != nullptr;
+             link = &(*link)->next) {
+            if (visit(link)) {
+                return;
+            }
         }
     }
 }
@@ -751,7 +797,7 @@ int UnsetVar(KelInterp *iPtr, const char *name1, const char *name2, int flags)
     if (standBy.traces != nullptr || (array != nullptr && array->traces != nullptr)) {
         standBy.flags &= ~KELVAR_TRACING;
         RunVariableTraces(iPtr, array, &standBy, name1, name2,
-                          (flags & KEL_GLOBAL_ONLY) | KEL_TRACE_UNSETS);
+                          (flags & KEL_GLOBAL_ONLY) | KEL_TRACE_UNSETS, var);
         FreeTraces(standBy.traces);
         StopActiveWalks(iPtr, var);
     }
@@ -849,19 +895,20 @@ void Kel_UntraceVar2(Kel_Interp *interp, const char *name1, const char *name2, i
         return;
     }
     int operations = flags & (KEL_TRACE_READS | KEL_TRACE_WRITES | KEL_TRACE_UNSETS);
-    for (KelVarTrace **link = &var->traces; *link != nullptr; link = &(*link)->next) {
+    VisitTraces(iPtr, var, [&](KelVarTrace **link) {
         KelVarTrace *trace = *link;
-        if (trace->proc == proc && trace->flags == operations && trace->clientData == clientData) {
-            *link = trace->next;
-            for (KelActiveTrace *a = iPtr->activeVarTraces; a != nullptr; a = a->next) {
-                if (a->nextTrace == trace) {
-                    a->nextTrace = trace->next;
-                }
-            }
-            Kel_Free(trace);
-            break;
+        if (trace->proc != proc || trace->flags != operations || trace->clientData != clientData) {
+            return false;
         }
-    }
+        *link = trace->next;
+        for (KelActiveTrace *a = iPtr->activeVarTraces; a != nullptr; a = a->next) {
+            if (a->nextTrace == trace) {
+                a->nextTrace = trace->next;
+            }
+        }
+        Kel_Free(trace);
+        return true;
+    });
     DiscardOne(iPtr, var);
 }
 
@@ -883,21 +930,21 @@ ClientData Kel_VarTraceInfo2(Kel_Interp *interp, const char *name1, const char *
     if (var == nullptr) {
         return nullptr;
     }
-    KelVarTrace *trace = var->traces;
-    if (prevClientData != nullptr) {
-        for (; trace != nullptr; trace = trace->next) {
-            if (trace->proc == proc && trace->clientData == prevClientData) {
-                trace = trace->next;
-                break;
-            }
+    bool afterPrev = prevClientData == nullptr;
+    ClientData found = nullptr;
+    VisitTraces(reinterpret_cast<KelInterp *>(interp), var, [&](KelVarTrace **link) {
+        KelVarTrace *trace = *link;
+        if (trace->proc != proc) {
+            return false;
         }
-    }
-    for (; trace != nullptr; trace = trace->next) {
-        if (trace->proc == proc) {
-            return trace->clientData;
+        if (!afterPrev) {
+            afterPrev = trace->clientData == prevClientData;
+            return false;
         }
-    }
-    return nullptr;
+        found = trace->clientData;
+        return true;
+    });
+    return found;
 }
 
 ClientData Kel_VarTraceInfo(Kel_Interp *interp, const char *name, int flags,
