@@ -559,6 +559,16 @@ int KelAppendElement(Kel_Interp *interp, const char *string);
 
 /* ---- Results and command helpers ---- */
 void KelReleaseResult(KelInterp *iPtr);
+/* The most characters a message quotes of a value, a name or another
+ * message: a longer text is quoted as its first KEL_QUOTE_LIMIT characters
+ * followed by "...", so that no message passes the largest length. */
+#define KEL_QUOTE_LIMIT 10000
+/* Kel_AppendResult for messages: every argument longer than
+ * KEL_QUOTE_LIMIT characters is quoted as above (the fixed parts of a
+ * message are all shorter). */
+void KelAppendMessage(Kel_Interp *interp, ...);
+/* Appends text to ds as a message quotes it. */
+void KelDStringAppendQuoted(Kel_DString *ds, const char *text);
 int KelGetListIndex(Kel_Interp *interp, const char *string, int *indexOut);
 int KelWrongNumArgs(Kel_Interp *interp, const char *command, const char *usage);
 int KelMatchAbbrev(const char *given, const char *name, int minLength);

@@ -262,12 +262,13 @@ int EventInfo(KelAfterInfo *info, Kel_Interp *interp, int argc, char **argv)
     }
     KelAfterEvent *event = FindById(info, argv[2]);
     if (event == nullptr) {
-        Kel_AppendResult(interp, "event \"", argv[2], "\" doesn't exist", nullptr);
+        KelAppendMessage(interp, "event \"", argv[2], "\" doesn't exist", nullptr);
         return KEL_ERROR;
     }
-    Kel_AppendElement(interp, event->script);
-    Kel_AppendElement(interp, event->token != 0 ? "timer" : "idle");
-    return KEL_OK;
+    if (KelAppendElement(interp, event->script) != KEL_OK) {
+        return KEL_ERROR;
+    }
+    return KelAppendElement(interp, event->token != 0 ? "timer" : "idle");
 }
 
 }  // namespace
@@ -324,7 +325,7 @@ int Kel_AfterCmd(ClientData clientData, Kel_Interp *interp, int argc, char **arg
     if (length >= 2 && IsPrefix(option, "info")) {
         return EventInfo(info, interp, argc, argv);
     }
-    Kel_AppendResult(interp, "bad argument \"", option,
+    KelAppendMessage(interp, "bad argument \"", option,
                      "\": must be cancel, idle, info, or a number", nullptr);
     return KEL_ERROR;
 }

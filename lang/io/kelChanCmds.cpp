@@ -43,7 +43,7 @@ int Kel_SeekCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
         } else if (KelMatchAbbrev(word, "end", 1)) {
             origin = 2;
         } else {
-            Kel_AppendResult(interp, "bad origin \"", word, "\": should be start, current, or end",
+            KelAppendMessage(interp, "bad origin \"", word, "\": should be start, current, or end",
                              nullptr);
             return KEL_ERROR;
         }
@@ -146,7 +146,7 @@ int Kel_FconfigureCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
             if (argc == 2) {
                 Kel_SetResult(interp, "option retrieval failed", KEL_STATIC);
             } else {
-                Kel_AppendResult(interp, "bad option \"", argv[2],
+                KelAppendMessage(interp, "bad option \"", argv[2],
                                  "\": must be -blocking, -buffering, -buffersize, -eofchar, "
                                  "-translation, or a channel type specific option",
                                  nullptr);
@@ -168,7 +168,7 @@ int Kel_FconfigureCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
 int Kel_FileEventCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
 {
     if (argc != 3 && argc != 4) {
-        Kel_AppendResult(interp, "wrong # args: must be \"", argv[0], " channelId event ?script?",
+        KelAppendMessage(interp, "wrong # args: must be \"", argv[0], " channelId event ?script?",
                          nullptr);
         return KEL_ERROR;
     }
@@ -178,7 +178,7 @@ int Kel_FileEventCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
     } else if (KelMatchAbbrev(argv[2], "writable", 1)) {
         mask = KEL_WRITABLE;
     } else {
-        Kel_AppendResult(interp, "bad event name \"", argv[2], "\": must be readable or writable",
+        KelAppendMessage(interp, "bad event name \"", argv[2], "\": must be readable or writable",
                          nullptr);
         return KEL_ERROR;
     }

@@ -116,7 +116,7 @@ void AppendOptionValue(KelChannel *chan, int option, Kel_DString *ds, bool all)
 int OptionError(Kel_Interp *interp, const char *message)
 {
     if (interp != nullptr) {
-        Kel_AppendResult(interp, message, nullptr);
+        KelAppendMessage(interp, message, nullptr);
     }
     return KEL_ERROR;
 }
@@ -131,7 +131,7 @@ int SetBlockMode(Kel_Interp *interp, KelChannel *chan, int mode)
         if (error != 0) {
             Kel_SetErrno(error);
             if (interp != nullptr) {
-                Kel_AppendResult(interp, "error setting blocking mode: ", Kel_PosixError(interp),
+                KelAppendMessage(interp, "error setting blocking mode: ", Kel_PosixError(interp),
                                  nullptr);
             }
             return KEL_ERROR;
@@ -336,7 +336,7 @@ int Kel_SetChannelOption(Kel_Interp *interp, Kel_Channel chan, const char *optio
                                                    newValue);
     }
     if (interp != nullptr) {
-        Kel_AppendResult(interp, "bad option \"", optionName,
+        KelAppendMessage(interp, "bad option \"", optionName,
                          "\": should be -blocking, -buffering, -buffersize, -eofchar, "
                          "-translation, or channel type specific option",
                          nullptr);

@@ -111,7 +111,7 @@ void RemoveRecord(KelChannel *chan, KelEventScriptRecord *rec)
 // Leaves "wrong # args: should be \"name channelName usage\"".
 int EventUsage(Kel_Interp *interp, const char *name, const char *usage)
 {
-    Kel_AppendResult(interp, "wrong # args: should be \"", name, " channelName ", usage, "\"",
+    KelAppendMessage(interp, "wrong # args: should be \"", name, " channelName ", usage, "\"",
                      nullptr);
     return KEL_ERROR;
 }
@@ -124,7 +124,7 @@ extern "C" {
 int KelTestChannelCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
 {
     if (argc < 2) {
-        Kel_AppendResult(interp, "wrong # args: should be \"", argv[0],
+        KelAppendMessage(interp, "wrong # args: should be \"", argv[0],
                          " subcommand ?additional args..?\"", nullptr);
         return KEL_ERROR;
     }
@@ -137,14 +137,14 @@ int KelTestChannelCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
     }
     int sub = FindSubcommand(argv[1]);
     if (sub < 0) {
-        Kel_AppendResult(interp, "bad option \"", argv[1],
+        KelAppendMessage(interp, "bad option \"", argv[1],
                          "\": should be info, open, readable, or writable", nullptr);
         return KEL_ERROR;
     }
     const char *name = kSubcommands[sub];
     if (strcmp(name, "info") == 0) {
         if (argc != 3) {
-            Kel_AppendResult(interp, "wrong # args: should be \"", argv[0], " info channelName\"",
+            KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " info channelName\"",
                              nullptr);
             return KEL_ERROR;
         }
@@ -186,7 +186,7 @@ int KelTestChannelCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
 int KelTestChannelEventCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
 {
     if (argc < 3 || argc > 5) {
-        Kel_AppendResult(interp, "wrong # args: should be \"", argv[0],
+        KelAppendMessage(interp, "wrong # args: should be \"", argv[0],
                          " channelName cmd ?arg1? ?arg2?\"", nullptr);
         return KEL_ERROR;
     }
@@ -203,7 +203,7 @@ int KelTestChannelEventCmd(ClientData, Kel_Interp *interp, int argc, char *argv[
                    : strcmp(argv[3], "writable") == 0 ? KEL_WRITABLE
                                                       : 0;
         if (mask == 0) {
-            Kel_AppendResult(interp, "bad event name \"", argv[3], "\": must be readable or writable",
+            KelAppendMessage(interp, "bad event name \"", argv[3], "\": must be readable or writable",
                              nullptr);
             return KEL_ERROR;
         }
@@ -226,7 +226,7 @@ int KelTestChannelEventCmd(ClientData, Kel_Interp *interp, int argc, char *argv[
             return KEL_ERROR;
         }
         if (index < 0) {
-            Kel_AppendResult(interp, "bad event index: ", argv[3], ": must be nonnegative", nullptr);
+            KelAppendMessage(interp, "bad event index: ", argv[3], ": must be nonnegative", nullptr);
             return KEL_ERROR;
         }
         KelEventScriptRecord *rec = chan->scripts;
@@ -234,7 +234,7 @@ int KelTestChannelEventCmd(ClientData, Kel_Interp *interp, int argc, char *argv[
             rec = rec->next;
         }
         if (rec == nullptr) {
-            Kel_AppendResult(interp, "bad event index ", argv[3], ": out of range", nullptr);
+            KelAppendMessage(interp, "bad event index ", argv[3], ": out of range", nullptr);
             return KEL_ERROR;
         }
         RemoveRecord(chan, rec);
@@ -259,7 +259,7 @@ int KelTestChannelEventCmd(ClientData, Kel_Interp *interp, int argc, char *argv[
         }
         return KEL_OK;
     }
-    Kel_AppendResult(interp, "bad command ", cmd, ", must be one of add, delete, list, or removeall",
+    KelAppendMessage(interp, "bad command ", cmd, ", must be one of add, delete, list, or removeall",
                      nullptr);
     return KEL_ERROR;
 }

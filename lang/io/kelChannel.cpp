@@ -199,7 +199,7 @@ inline Kel_HashEntry *RememberedEntry(KelInterp *iPtr, const char *name)
     Kel_HashTable *table = GetChannelTable(interp); // the lookup macro names its table twice
     Kel_HashEntry *entry = Kel_FindHashEntry(table, lookup);
     if (entry == nullptr) {
-        Kel_AppendResult(interp, "can not find channel named \"", chanName, "\"", nullptr);
+        KelAppendMessage(interp, "can not find channel named \"", chanName, "\"", nullptr);
         return nullptr;
     }
     iPtr->lastChannelTable = table;

@@ -11,7 +11,7 @@ namespace {
 // "couldn't read file "name": message", errorCode set.
 int ReadError(Kel_Interp *interp, const char *fileName)
 {
-    Kel_AppendResult(interp, "couldn't read file \"", fileName, "\": ", Kel_PosixError(interp),
+    KelAppendMessage(interp, "couldn't read file \"", fileName, "\": ", Kel_PosixError(interp),
                      nullptr);
     return KEL_ERROR;
 }

@@ -40,7 +40,7 @@ int ReadOutput(Kel_Interp *interp, Kel_Channel chan)
         if (done == 0) {
             return KelLengthError(interp);
         }
-        Kel_AppendResult(interp, "error reading output from command: ", Kel_PosixError(interp),
+        KelAppendMessage(interp, "error reading output from command: ", Kel_PosixError(interp),
                          nullptr);
         return KEL_ERROR;
     }
@@ -64,7 +64,7 @@ int Kel_ExecCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
             first++;
             break;
         } else {
-            Kel_AppendResult(interp, "bad switch \"", argv[first],
+            KelAppendMessage(interp, "bad switch \"", argv[first],
                              "\": must be -keepnewline or --", nullptr);
             return KEL_ERROR;
         }

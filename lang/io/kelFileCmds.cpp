@@ -98,12 +98,12 @@ int CopyOrRenameOne(Kel_Interp *interp, const char *source, const char *target, 
             return KEL_OK;
         } else if (S_ISDIR(srcStat.st_mode) && !S_ISDIR(dstStat.st_mode)) {
             PosixMessage(interp, EISDIR);
-            Kel_AppendResult(interp, "can't overwrite file \"", target, "\" with directory \"",
+            KelAppendMessage(interp, "can't overwrite file \"", target, "\" with directory \"",
                              source, "\"", nullptr);
             return KEL_ERROR;
         } else if (!S_ISDIR(srcStat.st_mode) && S_ISDIR(dstStat.st_mode)) {
             PosixMessage(interp, EISDIR);
-            Kel_AppendResult(interp, "can't overwrite directory \"", target, "\" with file \"",
+            KelAppendMessage(interp, "can't overwrite directory \"", target, "\" with file \"",
                              source, "\"", nullptr);
             return KEL_ERROR;
         }
@@ -120,7 +120,7 @@ int CopyOrRenameOne(Kel_Interp *interp, const char *source, const char *target, 
         error = Kel_GetErrno();
         if (error == EINVAL) {
             PosixMessage(interp, EINVAL);
-            Kel_AppendResult(interp, "error renaming \"", source, "\" to \"", target,
+            KelAppendMessage(interp, "error renaming \"", source, "\" to \"", target,
                              "\": trying to rename a volume or ",
                              "move a directory into itself", nullptr);
             return KEL_ERROR;
@@ -149,7 +149,7 @@ int CopyOrRenameOne(Kel_Interp *interp, const char *source, const char *target, 
                           : KelpDeleteFile(src.text) != 0) {
                 const char *path = directory ? NameOfPath(errorPath.ds.text, src.text, source)
                                              : source;
-                Kel_AppendResult(interp, "can't unlink \"", path, "\": ",
+                KelAppendMessage(interp, "can't unlink \"", path, "\": ",
                                  PosixMessage(interp, Kel_GetErrno()), nullptr);
                 return KEL_ERROR;
             }
@@ -158,14 +158,14 @@ int CopyOrRenameOne(Kel_Interp *interp, const char *source, const char *target, 
     if (failed == nullptr) {
         return KEL_OK;
     }
-    Kel_AppendResult(interp, copy ? "error copying \"" : "error renaming \"", source, nullptr);
+    KelAppendMessage(interp, copy ? "error copying \"" : "error renaming \"", source, nullptr);
     if (failed != source) {
-        Kel_AppendResult(interp, "\" to \"", target, nullptr);
+        KelAppendMessage(interp, "\" to \"", target, nullptr);
         if (failed != target) {
-            Kel_AppendResult(interp, "\": \"", failed, nullptr);
+            KelAppendMessage(interp, "\": \"", failed, nullptr);
         }
     }
-    Kel_AppendResult(interp, "\": ", PosixMessage(interp, error), nullptr);
+    KelAppendMessage(interp, "\": ", PosixMessage(interp, error), nullptr);
     return KEL_ERROR;
 }
 
@@ -201,7 +201,7 @@ int CopyOrRenameCmd(Kel_Interp *interp, int argc, char **argv, bool copy)
         return KEL_ERROR;
     }
     if (argc - i < 2) {
-        Kel_AppendResult(interp, "wrong # args: should be \"", argv[0], " ", argv[1],
+        KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " ", argv[1],
                          " ?options? source ?source ...? target\"", nullptr);
         return KEL_ERROR;
     }
@@ -218,7 +218,7 @@ int CopyOrRenameCmd(Kel_Interp *interp, int argc, char **argv, bool copy)
     if (!intoDirectory) {
         if (argc - i > 2) {
             PosixMessage(interp, ENOTDIR);
-            Kel_AppendResult(interp, "error ", copy ? "copying" : "renaming", ": target \"",
+            KelAppendMessage(interp, "error ", copy ? "copying" : "renaming", ": target \"",
                              targetWord, "\" is not a directory", nullptr);
             return KEL_ERROR;
         }
@@ -288,7 +288,7 @@ int KelFileMakeDirsCmd(Kel_Interp *interp, int argc, char **argv)
         }
         Kel_Free(elements);
         if (failed != nullptr) {
-            Kel_AppendResult(interp, "can't create directory \"", failed, "\": ",
+            KelAppendMessage(interp, "can't create directory \"", failed, "\": ",
                              PosixMessage(interp, error), nullptr);
             return KEL_ERROR;
         }
@@ -306,7 +306,7 @@ int KelFileDeleteCmd(Kel_Interp *interp, int argc, char **argv)
         return KEL_ERROR;
     }
     if (i >= argc) {
-        Kel_AppendResult(interp, "wrong # args: should be \"", argv[0], " ", argv[1],
+        KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " ", argv[1],
                          " ?options? file ?file ...?\"", nullptr);
         return KEL_ERROR;
     }
@@ -330,7 +330,7 @@ int KelFileDeleteCmd(Kel_Interp *interp, int argc, char **argv)
                 error = Kel_GetErrno();
                 if (!force && error == EEXIST) {
                     PosixMessage(interp, error);
-                    Kel_AppendResult(interp, "error deleting \"", argv[i],
+                    KelAppendMessage(interp, "error deleting \"", argv[i],
                                      "\": directory not empty", nullptr);
                     return KEL_ERROR;
                 }
@@ -341,7 +341,7 @@ int KelFileDeleteCmd(Kel_Interp *interp, int argc, char **argv)
             failed = argv[i];
         }
         if (failed != nullptr) {
-            Kel_AppendResult(interp, "error deleting \"", failed, "\": ",
+            KelAppendMessage(interp, "error deleting \"", failed, "\": ",
                              PosixMessage(interp, error), nullptr);
             return KEL_ERROR;
         }

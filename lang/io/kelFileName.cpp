@@ -223,7 +223,7 @@ char *KelExpandUserHome(Kel_Interp *interp, const char *user, Kel_DString *ds)
     if (user[0] != '\0') {
         if (interp != nullptr) {
             Kel_ResetResult(interp);
-            Kel_AppendResult(interp, "user \"", user, "\" doesn't exist", nullptr);
+            KelAppendMessage(interp, "user \"", user, "\" doesn't exist", nullptr);
         }
         return nullptr;
     }
@@ -231,7 +231,7 @@ char *KelExpandUserHome(Kel_Interp *interp, const char *user, Kel_DString *ds)
     if (home == nullptr || strcmp(home, "(null)") == 0) {
         if (interp != nullptr) {
             Kel_ResetResult(interp);
-            Kel_AppendResult(interp, "couldn't find HOME environment ",
+            KelAppendMessage(interp, "couldn't find HOME environment ",
                              "variable to expand path", nullptr);
         }
         return nullptr;

@@ -305,7 +305,7 @@ int KelMatchFiles(Kel_Interp *interp, const char *separators, Kel_DString *head,
     if (rc != NO_ERROR) {
         KelOS2ConvertError(rc);
         Kel_ResetResult(interp);
-        Kel_AppendResult(interp, "couldn't read directory \"", head->text, "\": ",
+        KelAppendMessage(interp, "couldn't read directory \"", head->text, "\": ",
                          Kel_PosixError(interp), nullptr);
         return KEL_ERROR;
     }
@@ -351,7 +351,7 @@ int Kel_GlobCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv[
             i++;
             break;
         } else {
-            Kel_AppendResult(interp, "bad switch \"", argv[i], "\": must be -nocomplain or --",
+            KelAppendMessage(interp, "bad switch \"", argv[i], "\": must be -nocomplain or --",
                              nullptr);
             return KEL_ERROR;
         }
@@ -403,12 +403,12 @@ int Kel_GlobCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv[
     }
     Kel_DStringFree(&head);
     if (interp->result[0] == '\0' && !noComplain) {
-        Kel_AppendResult(interp, "no files matched glob pattern", argc == 2 ? " \"" : "s \"",
+        KelAppendMessage(interp, "no files matched glob pattern", argc == 2 ? " \"" : "s \"",
                          nullptr);
         for (i = firstPattern; i < argc; i++) {
-            Kel_AppendResult(interp, i > firstPattern ? " " : "", argv[i], nullptr);
+            KelAppendMessage(interp, i > firstPattern ? " " : "", argv[i], nullptr);
         }
-        Kel_AppendResult(interp, "\"", nullptr);
+        KelAppendMessage(interp, "\"", nullptr);
         return KEL_ERROR;
     }
     return KEL_OK;

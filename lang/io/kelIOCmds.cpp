@@ -19,7 +19,7 @@ KelChannel *KelGetChannelFor(Kel_Interp *interp, const char *name, int direction
         return nullptr;
     }
     if (!(mode & direction)) {
-        Kel_AppendResult(interp, "channel \"", name, "\" wasn't opened for ",
+        KelAppendMessage(interp, "channel \"", name, "\" wasn't opened for ",
                          direction == KEL_WRITABLE ? "writing" : "reading", nullptr);
         return nullptr;
     }
@@ -29,7 +29,7 @@ KelChannel *KelGetChannelFor(Kel_Interp *interp, const char *name, int direction
 // Leaves "<what> \"name\": <POSIX message>" and returns KEL_ERROR.
 int KelChannelError(Kel_Interp *interp, const char *what, const char *name)
 {
-    Kel_AppendResult(interp, what, " \"", name, "\": ", Kel_PosixError(interp), nullptr);
+    KelAppendMessage(interp, what, " \"", name, "\": ", Kel_PosixError(interp), nullptr);
     return KEL_ERROR;
 }
 
@@ -126,7 +126,7 @@ int Kel_PutsCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
     }
     if (words == 3) {
         if (!IsNonewline(argv[i + 2])) {
-            Kel_AppendResult(interp, "bad argument \"", argv[i + 2], "\": should be \"nonewline\"",
+            KelAppendMessage(interp, "bad argument \"", argv[i + 2], "\": should be \"nonewline\"",
                              nullptr);
             return KEL_ERROR;
         }
@@ -221,7 +221,7 @@ int Kel_ReadCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
         }
     }
     if (i >= argc || argc > 3) {
-        Kel_AppendResult(interp, "wrong # args: should be \"", argv[0], " channelId ?numBytes?\" or \"",
+        KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " channelId ?numBytes?\" or \"",
                          argv[0], " ?-nonewline? channelId\"", nullptr);
         return KEL_ERROR;
     }
@@ -239,7 +239,7 @@ int Kel_ReadCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
         } else if (strcmp(word, "nonewline") == 0) {
             dropNewline = true;
         } else {
-            Kel_AppendResult(interp, "bad argument \"", word, "\": should be \"nonewline\"", nullptr);
+            KelAppendMessage(interp, "bad argument \"", word, "\": should be \"nonewline\"", nullptr);
             return KEL_ERROR;
         }
     }
@@ -290,14 +290,14 @@ int KelUnsupported0Cmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
                                                                      : static_cast<int>(sizeof(buffer));
         int got = Kel_Read(in, buffer, want);
         if (got < 0) {
-            Kel_AppendResult(interp, argv[0], ": ", argv[1], Kel_PosixError(interp), nullptr);
+            KelAppendMessage(interp, argv[0], ": ", argv[1], Kel_PosixError(interp), nullptr);
             return KEL_ERROR;
         }
         if (got == 0) {
             break;
         }
         if (Kel_Write(out, buffer, got) < 0) {
-            Kel_AppendResult(interp, argv[0], ": ", argv[2], Kel_PosixError(interp), nullptr);
+            KelAppendMessage(interp, argv[0], ": ", argv[2], Kel_PosixError(interp), nullptr);
             return KEL_ERROR;
         }
         total += got;

@@ -51,7 +51,7 @@ int LetterMode(Kel_Interp *interp, const char *string, int *seekFlagOut)
     if (mode < 0) {
         *seekFlagOut = 0;
         if (interp != nullptr) {
-            Kel_AppendResult(interp, "illegal access mode \"", string, "\"", nullptr);
+            KelAppendMessage(interp, "illegal access mode \"", string, "\"", nullptr);
         }
     }
     return mode;
@@ -90,7 +90,7 @@ int ListMode(Kel_Interp *interp, const char *string, int *seekFlagOut)
         }
         if (found == nullptr) {
             if (interp != nullptr) {
-                Kel_AppendResult(interp, "invalid access mode \"", word,
+                KelAppendMessage(interp, "invalid access mode \"", word,
                                  "\": must be RDONLY, WRONLY, RDWR, APPEND, CREAT",
                                  " EXCL, NOCTTY, NONBLOCK, or TRUNC", nullptr);
             }
@@ -105,7 +105,7 @@ int ListMode(Kel_Interp *interp, const char *string, int *seekFlagOut)
     Kel_Free(argv);
     if (mode >= 0 && !gotAccess) {
         if (interp != nullptr) {
-            Kel_AppendResult(interp, "access mode must include either",
+            KelAppendMessage(interp, "access mode must include either",
                              " RDONLY, WRONLY, or RDWR", nullptr);
         }
         mode = -1;

@@ -114,7 +114,7 @@ void TcpAcceptScriptProc(ClientData clientData, Kel_Channel chan, const char *ad
 
 int WrongArgs(Kel_Interp *interp, const char *name)
 {
-    Kel_AppendResult(interp, "wrong # args: should be either:\n", name,
+    KelAppendMessage(interp, "wrong # args: should be either:\n", name,
                      " ?-myaddr addr? ?-myport myport? ?-async? host port\n", name,
                      " -server command ?-myaddr addr? port", nullptr);
     return KEL_ERROR;
@@ -122,7 +122,7 @@ int WrongArgs(Kel_Interp *interp, const char *name)
 
 int Fail(Kel_Interp *interp, const char *message)
 {
-    Kel_AppendResult(interp, message, nullptr);
+    KelAppendMessage(interp, message, nullptr);
     return KEL_ERROR;
 }
 
@@ -189,7 +189,7 @@ int Kel_SocketCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
             }
             async = true;
         } else {
-            Kel_AppendResult(interp, "bad option \"", option,
+            KelAppendMessage(interp, "bad option \"", option,
                              "\", must be -async, -myaddr, -myport, or -server", nullptr);
             return KEL_ERROR;
         }

@@ -32,7 +32,7 @@ extern "C" int Kel_VwaitCmd(ClientData, Kel_Interp *interp, int argc, char **arg
     Kel_UntraceVar(interp, argv[1], kTraceFlags, VwaitTraceProc, &done);
     Kel_ResetResult(interp);
     if (!served) {
-        Kel_AppendResult(interp, "can't wait for variable \"", argv[1],
+        KelAppendMessage(interp, "can't wait for variable \"", argv[1],
                          "\":  would wait forever", nullptr);
         return KEL_ERROR;
     }

@@ -45,10 +45,10 @@ int ReportStatus(Kel_Interp *interp, int pid, int status)
         const char *message = Kel_SignalMsg(signal);
         Kel_SetErrorCode(interp, killed ? "CHILDKILLED" : "CHILDSUSP", pidText,
                          Kel_SignalId(signal), message, nullptr);
-        Kel_AppendResult(interp, killed ? "child killed: " : "child suspended: ", message, "\n",
+        KelAppendMessage(interp, killed ? "child killed: " : "child suspended: ", message, "\n",
                          nullptr);
     } else {
-        Kel_AppendResult(interp, "child wait status didn't make sense\n", nullptr);
+        KelAppendMessage(interp, "child wait status didn't make sense\n", nullptr);
     }
     return 0;
 }
@@ -65,7 +65,7 @@ int ReportErrorOutput(Kel_Interp *interp, Kel_Channel errorChannel)
     for (;;) {
         int count = Kel_Read(errorChannel, piece, kErrorPiece);
         if (count < 0) {
-            Kel_AppendResult(interp, "error reading stderr output file: ",
+            KelAppendMessage(interp, "error reading stderr output file: ",
                              Kel_PosixError(interp), nullptr);
             break;
         }
@@ -139,7 +139,7 @@ int KelCleanupChildren(Kel_Interp *interp, int numPids, int *pids, Kel_Channel e
                 if (error == ECHILD) {
                     message = "child process lost (is SIGCHLD ignored or trapped?)";
                 }
-                Kel_AppendResult(interp, "error waiting for process to exit: ", message,
+                KelAppendMessage(interp, "error waiting for process to exit: ", message,
                                  nullptr);
             }
             continue;
@@ -163,7 +163,7 @@ int KelCleanupChildren(Kel_Interp *interp, int numPids, int *pids, Kel_Channel e
         Kel_Close(nullptr, errorChannel);
     }
     if (abnormal && !errorOutput && interp != nullptr) {
-        Kel_AppendResult(interp, "child process exited abnormally", nullptr);
+        KelAppendMessage(interp, "child process exited abnormally", nullptr);
     }
     return result;
 }

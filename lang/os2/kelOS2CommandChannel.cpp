@@ -20,17 +20,17 @@ extern "C" Kel_Channel Kel_OpenCommandChannel(Kel_Interp *interp, int argc, char
     }
     Kel_Channel chan = nullptr;
     if ((flags & KEL_ENFORCE_MODE) && (flags & KEL_STDOUT) && outPipe == nullptr) {
-        Kel_AppendResult(interp, "can't read output from command:",
+        KelAppendMessage(interp, "can't read output from command:",
                          " standard output was redirected", nullptr);
     } else if ((flags & KEL_ENFORCE_MODE) && (flags & KEL_STDIN) && inPipe == nullptr) {
-        Kel_AppendResult(interp, "can't write input to command:",
+        KelAppendMessage(interp, "can't write input to command:",
                          " standard input was redirected", nullptr);
     } else {
         chan = KelCreateCommandChannel(outPipe, inPipe, errorFile, count, pids);
         if (chan != nullptr) {
             return chan;
         }
-        Kel_AppendResult(interp, "pipe for command could not be created", nullptr);
+        KelAppendMessage(interp, "pipe for command could not be created", nullptr);
     }
     if (count > 0) {
         Kel_DetachPids(count, pids);

@@ -25,7 +25,7 @@ int InvalidDrive(Kel_Interp *interp, char letter)
 {
     if (interp != nullptr) {
         char text[2] = {letter, '\0'};
-        Kel_AppendResult(interp, "invalid drive specification '", text, "': ",
+        KelAppendMessage(interp, "invalid drive specification '", text, "': ",
                          Kel_PosixError(interp), nullptr);
     }
     return KEL_ERROR;
@@ -71,7 +71,7 @@ int KelChdir(Kel_Interp *interp, const char *dirName)
         }
         errno = error;
         if (interp != nullptr) {
-            Kel_AppendResult(interp, "couldn't change working directory to \"", rest, "\": ",
+            KelAppendMessage(interp, "couldn't change working directory to \"", rest, "\": ",
                              Kel_PosixError(interp), nullptr);
         }
         return KEL_ERROR;
@@ -93,7 +93,7 @@ const char *KelGetCwd(Kel_Interp *interp)
     if (rc != NO_ERROR) {
         KelOS2ConvertError(rc);
         if (interp != nullptr) {
-            Kel_AppendResult(interp, "error getting default drive: ", Kel_PosixError(interp),
+            KelAppendMessage(interp, "error getting default drive: ", Kel_PosixError(interp),
                              nullptr);
         }
         return nullptr;
@@ -106,9 +106,9 @@ const char *KelGetCwd(Kel_Interp *interp)
         KelOS2ConvertError(rc);
         if (interp != nullptr) {
             if (size > sizeof(dir)) {
-                Kel_AppendResult(interp, "working directory name is too long", nullptr);
+                KelAppendMessage(interp, "working directory name is too long", nullptr);
             } else {
-                Kel_AppendResult(interp, "error getting working directory name: ",
+                KelAppendMessage(interp, "error getting working directory name: ",
                                  Kel_PosixError(interp), nullptr);
             }
         }

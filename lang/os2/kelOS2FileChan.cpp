@@ -302,7 +302,7 @@ Kel_Channel Kel_OpenFileChannel(Kel_Interp *interp, const char *fileName, const 
     if (rc != NO_ERROR) {
         Kel_SetErrno(OpenError(rc, mode));
         if (interp != nullptr) {
-            Kel_AppendResult(interp, "couldn't open \"", fileName, "\": ", Kel_PosixError(interp),
+            KelAppendMessage(interp, "couldn't open \"", fileName, "\": ", Kel_PosixError(interp),
                              nullptr);
         }
         return nullptr;
@@ -320,7 +320,7 @@ Kel_Channel Kel_OpenFileChannel(Kel_Interp *interp, const char *fileName, const 
     Kel_Channel chan = MakeChannel(state, handle, channelMask);
     if (seekFlag && Kel_Seek(chan, 0, SEEK_END) < 0) {
         if (interp != nullptr) {
-            Kel_AppendResult(interp, "could not seek to end of file on \"",
+            KelAppendMessage(interp, "could not seek to end of file on \"",
                              Kel_GetChannelName(chan), "\": ", Kel_PosixError(interp), nullptr);
         }
         Kel_Close(nullptr, chan);

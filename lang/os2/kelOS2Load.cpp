@@ -80,7 +80,7 @@ int KelLoadFile(Kel_Interp *interp, const char *fileName, const char *initName,
 {
     HMODULE handle = KelOS2LoadLibrary(fileName);
     if (handle == 0) {
-        Kel_AppendResult(interp, "couldn't load file \"", fileName, "\": ", "file not found",
+        KelAppendMessage(interp, "couldn't load file \"", fileName, "\": ", "file not found",
                          nullptr);
         return KEL_ERROR;
     }

@@ -89,13 +89,13 @@ private:
 
 int Pipeline::Fail(const char *message)
 {
-    Kel_AppendResult(interp_, message, nullptr);
+    KelAppendMessage(interp_, message, nullptr);
     return KEL_ERROR;
 }
 
 int Pipeline::LastWordError(const char *word)
 {
-    Kel_AppendResult(interp_, "can't specify \"", word, "\" as last word in command", nullptr);
+    KelAppendMessage(interp_, "can't specify \"", word, "\" as last word in command", nullptr);
     return KEL_ERROR;
 }
 
@@ -144,7 +144,7 @@ int Pipeline::Redirect(Stream &stream, const char *target, bool channelAllowed, 
         }
         Kel_File file = Kel_GetChannelFile(chan, writing ? KEL_WRITABLE : KEL_READABLE);
         if (file == nullptr) {
-            Kel_AppendResult(interp_, "channel \"", name, "\" wasn't opened for ",
+            KelAppendMessage(interp_, "channel \"", name, "\" wasn't opened for ",
                              writing ? "writing" : "reading", nullptr);
             return KEL_ERROR;
         }
@@ -170,7 +170,7 @@ int Pipeline::Redirect(Stream &stream, const char *target, bool channelAllowed, 
         return KEL_ERROR;
     }
     if (file == nullptr) {
-        Kel_AppendResult(interp_, "couldn't ", writing ? "write" : "read", " file \"", target,
+        KelAppendMessage(interp_, "couldn't ", writing ? "write" : "read", " file \"", target,
                          "\": ", Kel_PosixError(interp_), nullptr);
         return KEL_ERROR;
     }
@@ -272,14 +272,14 @@ int Pipeline::CompleteStreams(Kel_File *inPipeOut, Kel_File *outPipeOut, Kel_Fil
             input_.file = KelCreateTempFile(inputLiteral_, &name);
             Kel_DStringFree(&name);
             if (input_.file == nullptr) {
-                Kel_AppendResult(interp_, "couldn't create input file for command: ",
+                KelAppendMessage(interp_, "couldn't create input file for command: ",
                                  Kel_PosixError(interp_), nullptr);
                 return KEL_ERROR;
             }
             input_.openedHere = true;
         } else if (inPipeOut != nullptr) {
             if (!KelCreatePipe(&input_.file, inPipeOut)) {
-                Kel_AppendResult(interp_, "couldn't create input pipe for command: ",
+                KelAppendMessage(interp_, "couldn't create input pipe for command: ",
                                  Kel_PosixError(interp_), nullptr);
                 return KEL_ERROR;
             }
@@ -291,7 +291,7 @@ int Pipeline::CompleteStreams(Kel_File *inPipeOut, Kel_File *outPipeOut, Kel_Fil
     if (output_.file == nullptr) {
         if (outPipeOut != nullptr) {
             if (!KelCreatePipe(outPipeOut, &output_.file)) {
-                Kel_AppendResult(interp_, "couldn't create output pipe for command: ",
+                KelAppendMessage(interp_, "couldn't create output pipe for command: ",
                                  Kel_PosixError(interp_), nullptr);
                 return KEL_ERROR;
             }
@@ -307,7 +307,7 @@ int Pipeline::CompleteStreams(Kel_File *inPipeOut, Kel_File *outPipeOut, Kel_Fil
             *errFileOut = KelCreateTempFile(nullptr, &name);
             Kel_DStringFree(&name);
             if (*errFileOut == nullptr) {
-                Kel_AppendResult(interp_, "couldn't create error file for command: ",
+                KelAppendMessage(interp_, "couldn't create error file for command: ",
                                  Kel_PosixError(interp_), nullptr);
                 return KEL_ERROR;
             }
@@ -336,7 +336,7 @@ int Pipeline::StartCommands(int *pids, int *countOut)
         Kel_File nextInput = nullptr;
         int code = KEL_OK;
         if (!last && !KelCreatePipe(&nextInput, &output)) {
-            Kel_AppendResult(interp_, "couldn't create pipe: ", Kel_PosixError(interp_), nullptr);
+            KelAppendMessage(interp_, "couldn't create pipe: ", Kel_PosixError(interp_), nullptr);
             code = KEL_ERROR;
         }
         if (code == KEL_OK) {

@@ -119,7 +119,7 @@ private:
     // Leaves what + "input handle: " (or output, error) + the POSIX message.
     static int Fail(Kel_Interp *interp, const char *what, int i)
     {
-        Kel_AppendResult(interp, what, kStreamNames[i], " handle: ", Kel_PosixError(interp),
+        KelAppendMessage(interp, what, kStreamNames[i], " handle: ", Kel_PosixError(interp),
                          nullptr);
         return KEL_ERROR;
     }
@@ -134,7 +134,7 @@ private:
 int CannotExecute(Kel_Interp *interp, const char *word, int error)
 {
     Kel_SetErrno(error);
-    Kel_AppendResult(interp, "couldn't execute \"", word, "\": ", Kel_PosixError(interp), nullptr);
+    KelAppendMessage(interp, "couldn't execute \"", word, "\": ", Kel_PosixError(interp), nullptr);
     return KEL_ERROR;
 }
 

@@ -30,7 +30,7 @@ bool IsFullPath(const std::string &candidate)
 // Leaves "couldn't execute \"name\": message" for the current error number.
 int CannotExecute(Kel_Interp *interp, const char *name)
 {
-    Kel_AppendResult(interp, "couldn't execute \"", name, "\": ", Kel_PosixError(interp), nullptr);
+    KelAppendMessage(interp, "couldn't execute \"", name, "\": ", Kel_PosixError(interp), nullptr);
     return KEL_PROGRAM_NONE;
 }
 

@@ -43,7 +43,7 @@ int Bind(int sock, const sockaddr_in &address)
 void ReportOpenFailure(Kel_Interp *interp)
 {
     if (interp != nullptr) {
-        Kel_AppendResult(interp, "couldn't open socket: ", Kel_PosixError(interp), nullptr);
+        KelAppendMessage(interp, "couldn't open socket: ", Kel_PosixError(interp), nullptr);
     }
 }
 

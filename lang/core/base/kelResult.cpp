@@ -202,6 +202,35 @@ void Kel_AppendResult(Kel_Interp *interp, ...)
     iPtr->appendBuffer[iPtr->appendLength] = '\0';
 }
 
+// Appends text to ds, cut to KEL_QUOTE_LIMIT characters and "..." when
+// longer.
+void KelDStringAppendQuoted(Kel_DString *ds, const char *text)
+{
+    size_t length = strnlen(text, KEL_QUOTE_LIMIT + 1);
+    if (length <= KEL_QUOTE_LIMIT) {
+        Kel_DStringAppend(ds, text, static_cast<int>(length));
+    } else {
+        Kel_DStringAppend(ds, text, KEL_QUOTE_LIMIT);
+        Kel_DStringAppend(ds, "...", 3);
+    }
+}
+
+// Appends every string up to a NULL to the result, each quoted as
+// KelDStringAppendQuoted does.  Any argument may point into the result.
+void KelAppendMessage(Kel_Interp *interp, ...)
+{
+    Kel_DString message;
+    Kel_DStringInit(&message);
+    va_list args;
+    va_start(args, interp);
+    for (const char *s; (s = va_arg(args, const char *)) != nullptr;) {
+        KelDStringAppendQuoted(&message, s);
+    }
+    va_end(args);
+    Kel_AppendResult(interp, message.text, nullptr);
+    Kel_DStringFree(&message);
+}
+
 // Appends string to the result as a list element.
 void Kel_AppendElement(Kel_Interp *interp, const char *string)
 {
@@ -273,7 +302,7 @@ int KelGetListIndex(Kel_Interp *interp, const char *string, int *indexOut)
         *indexOut = INT_MAX;
         return KEL_OK;
     }
-    Kel_AppendResult(interp, "bad index \"", string, "\": must be integer or \"end\"", nullptr);
+    KelAppendMessage(interp, "bad index \"", string, "\": must be integer or \"end\"", nullptr);
     return KEL_ERROR;
 }
 

@@ -70,7 +70,7 @@ int getClockValue(Kel_Interp *interp, const char *text, uint32_t *valueOut)
         end++;
     }
     if (end == p || *end != '\0') {
-        Kel_AppendResult(interp, "expected unsigned time but got \"", text, "\"", nullptr);
+        KelAppendMessage(interp, "expected unsigned time but got \"", text, "\"", nullptr);
         return KEL_ERROR;
     }
     *valueOut = static_cast<uint32_t>(value);
@@ -80,14 +80,14 @@ int getClockValue(Kel_Interp *interp, const char *text, uint32_t *valueOut)
 /* Leaves "wrong # arguments: must be \"clock option\"" for clicks and seconds. */
 int noArgumentsExpected(Kel_Interp *interp, const char *command, const char *option)
 {
-    Kel_AppendResult(interp, "wrong # arguments: must be \"", command, " ", option, "\"", nullptr);
+    KelAppendMessage(interp, "wrong # arguments: must be \"", command, " ", option, "\"", nullptr);
     return KEL_ERROR;
 }
 
 /* Leaves "wrong # args: clock usage" for format and scan. */
 int usage(Kel_Interp *interp, const char *command, const char *text)
 {
-    Kel_AppendResult(interp, "wrong # args: ", command, " ", text, nullptr);
+    KelAppendMessage(interp, "wrong # args: ", command, " ", text, nullptr);
     return KEL_ERROR;
 }
 
@@ -174,7 +174,7 @@ int scanClock(Kel_Interp *interp, int argc, char *argv[])
     int zone = useGMT ? kGmtZone : KelpGetTimeZone(base);
     uint32_t result;
     if (KelGetDate(argv[2], base, zone, &result) < 0) {
-        Kel_AppendResult(interp, "unable to convert date-time string \"", argv[2], "\"", nullptr);
+        KelAppendMessage(interp, "unable to convert date-time string \"", argv[2], "\"", nullptr);
         return KEL_ERROR;
     }
     setClockResult(interp, result);
@@ -210,7 +210,7 @@ extern "C" int Kel_ClockCmd(ClientData, Kel_Interp *interp, int argc, char *argv
         setClockResult(interp, KelpGetSeconds());
         return KEL_OK;
     }
-    Kel_AppendResult(interp, "unknown option \"", option,
+    KelAppendMessage(interp, "unknown option \"", option,
                      "\": must be clicks, format, scan, or seconds", nullptr);
     return KEL_ERROR;
 }

@@ -13,7 +13,7 @@ namespace {
 // Leaves "wrong # args: no <what> following \"word\" argument".
 int MissingAfter(Kel_Interp *interp, const char *what, const char *word)
 {
-    Kel_AppendResult(interp, "wrong # args: no ", what, " \"", word, "\" argument", nullptr);
+    KelAppendMessage(interp, "wrong # args: no ", what, " \"", word, "\" argument", nullptr);
     return KEL_ERROR;
 }
 
@@ -192,7 +192,7 @@ int Kel_SwitchCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
         while (strcmp(arms[body], "-") == 0) {
             body += 2;
             if (body >= arms.count()) {
-                Kel_AppendResult(interp, "no body specified for pattern \"", pattern, "\"",
+                KelAppendMessage(interp, "no body specified for pattern \"", pattern, "\"",
                                  nullptr);
                 return KEL_ERROR;
             }

@@ -10,7 +10,7 @@ extern "C" {
 // empty) and returns KEL_ERROR.
 int KelWrongNumArgs(Kel_Interp *interp, const char *command, const char *usage)
 {
-    Kel_AppendResult(interp, "wrong # args: should be \"", command, *usage ? " " : "", usage, "\"",
+    KelAppendMessage(interp, "wrong # args: should be \"", command, *usage ? " " : "", usage, "\"",
                      nullptr);
     return KEL_ERROR;
 }
@@ -29,7 +29,7 @@ int KelMatchAbbrev(const char *given, const char *name, int minLength)
 // Leaves "bad kind \"word\": choices" and returns KEL_ERROR.
 int KelBadOption(Kel_Interp *interp, const char *kind, const char *word, const char *choices)
 {
-    Kel_AppendResult(interp, "bad ", kind, " \"", word, "\": ", choices, nullptr);
+    KelAppendMessage(interp, "bad ", kind, " \"", word, "\": ", choices, nullptr);
     return KEL_ERROR;
 }
 

@@ -42,7 +42,7 @@ int ParseCompletionCode(Kel_Interp *interp, const char *word, int *codeOut)
     }
     if (Kel_GetInt(interp, word, codeOut) != KEL_OK) {
         Kel_ResetResult(interp);
-        Kel_AppendResult(interp, "bad completion code \"", word,
+        KelAppendMessage(interp, "bad completion code \"", word,
                          "\": must be ok, error, return, break, continue, or an integer", nullptr);
         return KEL_ERROR;
     }

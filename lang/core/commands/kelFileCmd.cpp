@@ -59,7 +59,7 @@ const char *TypeName(mode_t mode)
 // "wrong # args: should be "file option name"".
 int OneNameUsage(Kel_Interp *interp, const char *command, int option)
 {
-    Kel_AppendResult(interp, "wrong # args: should be \"", command, " ", kOptions[option].name,
+    KelAppendMessage(interp, "wrong # args: should be \"", command, " ", kOptions[option].name,
                      " name\"", nullptr);
     return KEL_ERROR;
 }
@@ -168,7 +168,7 @@ int NameOption(Kel_Interp *interp, int option, int argc, char **argv)
 // "couldn't stat "name": message" (or lstat), errorCode set.
 int StatError(Kel_Interp *interp, const char *verb, const char *name)
 {
-    Kel_AppendResult(interp, "couldn't ", verb, " \"", name, "\": ", Kel_PosixError(interp),
+    KelAppendMessage(interp, "couldn't ", verb, " \"", name, "\": ", Kel_PosixError(interp),
                      nullptr);
     return KEL_ERROR;
 }
@@ -220,7 +220,7 @@ int StatusOption(Kel_Interp *interp, int option, int argc, char **argv, const ch
     bool twoWords = option == OPT_STAT || option == OPT_LSTAT;
     if (argc != (twoWords ? 4 : 3)) {
         if (twoWords) {
-            Kel_AppendResult(interp, "wrong # args: should be \"", argv[0], " ",
+            KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " ",
                              kOptions[option].name, " name varName\"", nullptr);
             return KEL_ERROR;
         }

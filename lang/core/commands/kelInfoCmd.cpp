@@ -43,7 +43,7 @@ KelProc *ProcOrError(Kel_Interp *interp, const char *name)
 {
     KelProc *proc = KelFindProc(Int(interp), name);
     if (proc == nullptr) {
-        Kel_AppendResult(interp, "\"", name, "\" isn't a procedure", nullptr);
+        KelAppendMessage(interp, "\"", name, "\" isn't a procedure", nullptr);
     }
     return proc;
 }
@@ -72,7 +72,9 @@ int InfoArgs(Kel_Interp *interp, int, char **argv)
         return KEL_ERROR;
     }
     for (KelProcArg *arg = proc->formals; arg != nullptr; arg = arg->next) {
-        Kel_AppendElement(interp, arg->name);
+        if (KelAppendElement(interp, arg->name) != KEL_OK) {
+            return KEL_ERROR;
+        }
     }
     return KEL_OK;
 }
@@ -119,14 +121,14 @@ int InfoDefault(Kel_Interp *interp, int, char **argv)
         const char *value = arg->defaultValue != nullptr ? arg->defaultValue : "";
         if (Kel_SetVar(interp, argv[4], value, 0) == nullptr) {
             Kel_ResetResult(interp);
-            Kel_AppendResult(interp, "couldn't store default value in variable \"", argv[4], "\"",
+            KelAppendMessage(interp, "couldn't store default value in variable \"", argv[4], "\"",
                              nullptr);
             return KEL_ERROR;
         }
         Kel_SetResult(interp, arg->defaultValue != nullptr ? "1" : "0", KEL_STATIC);
         return KEL_OK;
     }
-    Kel_AppendResult(interp, "procedure \"", argv[2], "\" doesn't have an argument \"", argv[3],
+    KelAppendMessage(interp, "procedure \"", argv[2], "\" doesn't have an argument \"", argv[3],
                      "\"", nullptr);
     return KEL_ERROR;
 }
@@ -185,7 +187,7 @@ int InfoLevel(Kel_Interp *interp, int argc, char **argv)
         }
     }
     if (frame == nullptr) {
-        Kel_AppendResult(interp, "bad level \"", argv[2], "\"", nullptr);
+        KelAppendMessage(interp, "bad level \"", argv[2], "\"", nullptr);
         return KEL_ERROR;
     }
     char *list = KelMerge(interp, frame->argc, frame->argv);

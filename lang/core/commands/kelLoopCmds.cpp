@@ -218,7 +218,7 @@ int Kel_ForeachCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
                 KelVarCache *cache = pair.scalar[v] ? &pair.caches[v] : nullptr;
                 if (!SetLoopVariable(interp, pair.vars[v], cache, value)) {
                     Kel_ResetResult(interp);
-                    Kel_AppendResult(interp, "couldn't set loop variable: \"", pair.vars[v], "\"",
+                    KelAppendMessage(interp, "couldn't set loop variable: \"", pair.vars[v], "\"",
                                      nullptr);
                     return KEL_ERROR;
                 }

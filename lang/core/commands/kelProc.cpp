@@ -204,14 +204,14 @@ int BindArguments(Kel_Interp *interp, KelCallFrame *frame, KelProc *proc, int ar
         } else if (formal->defaultValue != nullptr) {
             value = formal->defaultValue;
         } else {
-            Kel_AppendResult(interp, "no value given for parameter \"", formal->name, "\" to \"",
+            KelAppendMessage(interp, "no value given for parameter \"", formal->name, "\" to \"",
                              argv[0], "\"", nullptr);
             return KEL_ERROR;
         }
         SetFormal(interp, frame, position, formal->name, value, held);
     }
     if (remaining > 0) {
-        Kel_AppendResult(interp, "called \"", argv[0], "\" with too many arguments", nullptr);
+        KelAppendMessage(interp, "called \"", argv[0], "\" with too many arguments", nullptr);
         return KEL_ERROR;
     }
     return KEL_OK;
@@ -332,10 +332,10 @@ int Kel_ProcCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
         }
         if (fieldCount > 2 || fieldCount == 0 || fields[0][0] == '\0') {
             if (fieldCount > 2) {
-                Kel_AppendResult(interp, "too many fields in argument specifier \"", argArray[i],
+                KelAppendMessage(interp, "too many fields in argument specifier \"", argArray[i],
                                  "\"", nullptr);
             } else {
-                Kel_AppendResult(interp, "procedure \"", argv[1], "\" has argument with no name",
+                KelAppendMessage(interp, "procedure \"", argv[1], "\" has argument with no name",
                                  nullptr);
             }
             Kel_Free(fields);

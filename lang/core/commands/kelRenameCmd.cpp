@@ -33,14 +33,14 @@ int Kel_RenameCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
     const char *newName = argv[2];
     if (*newName == '\0') {
         if (Kel_DeleteCommand(interp, oldName) != 0) {
-            Kel_AppendResult(interp, "can't delete \"", oldName, "\": command doesn't exist",
+            KelAppendMessage(interp, "can't delete \"", oldName, "\": command doesn't exist",
                              nullptr);
             return KEL_ERROR;
         }
         return KEL_OK;
     }
     if (Kel_FindHashEntry(&iPtr->commands, newName) != nullptr) {
-        Kel_AppendResult(interp, "can't rename to \"", newName, "\": command already exists",
+        KelAppendMessage(interp, "can't rename to \"", newName, "\": command already exists",
                          nullptr);
         return KEL_ERROR;
     }
@@ -48,7 +48,7 @@ int Kel_RenameCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
     const char *newKey = CanonicalName(newName);
     Kel_HashEntry *oldEntry = Kel_FindHashEntry(&iPtr->commands, oldKey);
     if (oldEntry == nullptr) {
-        Kel_AppendResult(interp, "can't rename \"", oldName, "\": command doesn't exist", nullptr);
+        KelAppendMessage(interp, "can't rename \"", oldName, "\": command doesn't exist", nullptr);
         return KEL_ERROR;
     }
     auto *cmd = static_cast<KelCommand *>(Kel_GetHashValue(oldEntry));
@@ -61,7 +61,7 @@ int Kel_RenameCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
     int isNew;
     Kel_HashEntry *newEntry = Kel_CreateHashEntry(&iPtr->commands, newKey, &isNew);
     if (!isNew) {
-        Kel_AppendResult(interp, "can't rename to \"", newName, "\": command already exists",
+        KelAppendMessage(interp, "can't rename to \"", newName, "\": command already exists",
                          nullptr);
         return KEL_ERROR;
     }

@@ -23,7 +23,7 @@ inline bool IsSpace(char c)
 void ExpectedError(Kel_Interp *interp, const char *what, const char *string)
 {
     if (interp != nullptr) {
-        Kel_AppendResult(interp, "expected ", what, " but got \"", string, "\"", nullptr);
+        KelAppendMessage(interp, "expected ", what, " but got \"", string, "\"", nullptr);
     }
 }
 

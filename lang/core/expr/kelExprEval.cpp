@@ -21,7 +21,7 @@ namespace {
 int TypeError(Kel_Interp *interp, int type, int op)
 {
     Kel_ResetResult(interp);
-    Kel_AppendResult(interp, "can't use ",
+    KelAppendMessage(interp, "can't use ",
                      type == KEL_EXPR_DOUBLE ? "floating-point value" : "non-numeric string",
                      " as operand of \"", kelExprOperatorNames[op], "\"", nullptr);
     return KEL_ERROR;
@@ -326,7 +326,7 @@ int ExprCallMathProc(Kel_Interp *interp, const KelMathFunc *func, KelMathArg *ar
 int ExprSyntaxError(Kel_Interp *interp, KelExprLexState *lex)
 {
     Kel_ResetResult(interp);
-    Kel_AppendResult(interp, "syntax error in expression \"", lex->expr, "\"", nullptr);
+    KelAppendMessage(interp, "syntax error in expression \"", lex->expr, "\"", nullptr);
     return KEL_ERROR;
 }
 
@@ -356,7 +356,7 @@ int ExprEvaluate(Kel_Interp *interp, KelExprLexState *lex, int prec, KelExprValu
         }
         if (lex->token != TOKEN_CLOSE_PAREN) {
             Kel_ResetResult(interp);
-            Kel_AppendResult(interp, "unmatched parentheses in expression \"", lex->expr, "\"",
+            KelAppendMessage(interp, "unmatched parentheses in expression \"", lex->expr, "\"",
                              nullptr);
             code = KEL_ERROR;
             goto done;
@@ -455,7 +455,7 @@ int ExprCallMathFunc(Kel_Interp *interp, KelExprLexState *lex, KelExprValue *val
     Kel_HashEntry *entry = Kel_FindHashEntry(&iPtr->mathFunctions, nameCopy.get());
     if (entry == nullptr) {
         Kel_ResetResult(interp);
-        Kel_AppendResult(interp, "unknown math function \"", nameCopy.get(), "\"", nullptr);
+        KelAppendMessage(interp, "unknown math function \"", nameCopy.get(), "\"", nullptr);
         return KEL_ERROR;
     }
     auto *func = static_cast<KelMathFunc *>(Kel_GetHashValue(entry));

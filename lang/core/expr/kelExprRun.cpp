@@ -478,7 +478,7 @@ int CallFunction(Run &run, KelExprNode *node, KelExprValue *value)
         Kel_HashEntry *entry = Kel_FindHashEntry(&run.iPtr->mathFunctions, node->name);
         if (entry == nullptr) {
             Kel_ResetResult(run.interp);
-            Kel_AppendResult(run.interp, "unknown math function \"", node->name, "\"", nullptr);
+            KelAppendMessage(run.interp, "unknown math function \"", node->name, "\"", nullptr);
             return KEL_ERROR;
         }
         // Records of math functions live as long as their interpreter.

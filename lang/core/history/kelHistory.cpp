@@ -160,7 +160,7 @@ char *CopyText(const char *text)
 // Reports spec as an event that is out of reach; returns -1.
 int EventError(KelInterp *iPtr, const char *before, const char *spec, const char *after)
 {
-    Kel_AppendResult(reinterpret_cast<Kel_Interp *>(iPtr), before, spec, after, nullptr);
+    KelAppendMessage(reinterpret_cast<Kel_Interp *>(iPtr), before, spec, after, nullptr);
     return -1;
 }
 

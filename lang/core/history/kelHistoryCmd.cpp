@@ -119,7 +119,7 @@ int HistorySubstitute(KelInterp *iPtr, char **argv, const char *spec)
     }
     if (!found) {
         Kel_DStringFree(&command);
-        Kel_AppendResult(Pub(iPtr), "\"", oldText, "\" doesn't appear in event", nullptr);
+        KelAppendMessage(Pub(iPtr), "\"", oldText, "\" doesn't appear in event", nullptr);
         return KEL_ERROR;
     }
     KelHistoryReviseCommand(iPtr, command.text);
@@ -193,7 +193,7 @@ int HistoryWords(KelInterp *iPtr, const char *selectorText, const char *spec)
 {
     WordSelector selector;
     if (!ParseSelector(selectorText, &selector)) {
-        Kel_AppendResult(Pub(iPtr), "bad word selector \"", selectorText,
+        KelAppendMessage(Pub(iPtr), "bad word selector \"", selectorText,
                          "\": should be num-num or pattern", nullptr);
         return KEL_ERROR;
     }
@@ -226,7 +226,7 @@ int HistoryWords(KelInterp *iPtr, const char *selectorText, const char *spec)
     long first = selector.first == -1 ? count - 1 : selector.first;
     long last = selector.last == -1 ? count - 1 : selector.last;
     if (selector.pattern == nullptr && (first < 0 || first >= count || last >= count)) {
-        Kel_AppendResult(Pub(iPtr), "word selector \"", selectorText,
+        KelAppendMessage(Pub(iPtr), "word selector \"", selectorText,
                          "\" specified non-existent words", nullptr);
         return KEL_ERROR;
     }
@@ -303,7 +303,7 @@ int Kel_HistoryCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
             return Kel_RecordAndEval(interp, argv[2], KEL_HISTORY_RECORD_ONLY);
         }
         if (strncmp(optional, "exec", strlen(optional)) != 0) {
-            Kel_AppendResult(interp, "bad argument \"", optional, "\": should be \"exec\"",
+            KelAppendMessage(interp, "bad argument \"", optional, "\": should be \"exec\"",
                              nullptr);
             return KEL_ERROR;
         }
@@ -330,7 +330,7 @@ int Kel_HistoryCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
     case kKeep: {
         int count;
         if (Kel_GetInt(nullptr, argv[2], &count) != KEL_OK || count < 1 || count > 1000) {
-            Kel_AppendResult(interp, "illegal keep count \"", argv[2], "\"", nullptr);
+            KelAppendMessage(interp, "illegal keep count \"", argv[2], "\"", nullptr);
             return KEL_ERROR;
         }
         KelHistoryKeep(iPtr, count);

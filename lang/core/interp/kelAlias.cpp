@@ -81,7 +81,7 @@ int KelAliasCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv
     KelInterp *targetPtr = Int(target);
     Kel_CommandInfo info;
     if (!Kel_GetCommandInfo(target, aliasPtr->targetName, &info)) {
-        Kel_AppendResult(interp, "aliased target \"", aliasPtr->targetName, "\" for \"", argv[0],
+        KelAppendMessage(interp, "aliased target \"", aliasPtr->targetName, "\" for \"", argv[0],
                          "\" not found", nullptr);
         return KEL_ERROR;
     }
@@ -138,7 +138,7 @@ int KelPreventAliasLoop(Kel_Interp *interp, Kel_Interp *cmdInterp, const char *n
     std::unordered_set<KelAlias *> seen; // stops at a loop that does not pass through start
     for (KelAlias *aliasPtr = start; seen.insert(aliasPtr).second;) {
         if (aliasPtr->targetInterp == cmdInterp && strcmp(aliasPtr->targetName, name) == 0) {
-            Kel_AppendResult(interp, "cannot define or rename alias \"", start->name,
+            KelAppendMessage(interp, "cannot define or rename alias \"", start->name,
                              "\": would create a loop", nullptr);
             return KEL_ERROR;
         }
@@ -161,7 +161,7 @@ int KelAliasCreate(Kel_Interp *interp, Kel_Interp *slaveInterp, Kel_Interp *targ
     KelSlaveRecord *slavePtr = KelEnsureSlaveRecord(slaveInterp);
     if (targetName == nullptr || *targetName == '\0') {
         if (prefixCount > 0) {
-            Kel_AppendResult(interp, "malformed command: should be", " \"alias ", aliasName,
+            KelAppendMessage(interp, "malformed command: should be", " \"alias ", aliasName,
                              " {}\"", nullptr);
             return KEL_ERROR;
         }
@@ -238,7 +238,9 @@ int KelAliasDescribe(Kel_Interp *interp, Kel_Interp *slaveInterp, const char *al
     auto *aliasPtr = static_cast<KelAlias *>(Kel_GetHashValue(e));
     Kel_AppendResult(interp, aliasPtr->targetName, nullptr);
     for (int i = 0; i < aliasPtr->prefixCount; i++) {
-        Kel_AppendElement(interp, aliasPtr->prefixWords[i]);
+        if (KelAppendElement(interp, aliasPtr->prefixWords[i]) != KEL_OK) {
+            return KEL_ERROR;
+        }
     }
     return KEL_OK;
 }
@@ -248,7 +250,7 @@ int KelDeleteAlias(Kel_Interp *interp, Kel_Interp *slaveInterp, const char *alia
 {
     Kel_HashEntry *e = FindAliasEntry(slaveInterp, aliasName);
     if (e == nullptr) {
-        Kel_AppendResult(interp, "alias \"", aliasName, "\" not found", nullptr);
+        KelAppendMessage(interp, "alias \"", aliasName, "\" not found", nullptr);
         return KEL_ERROR;
     }
     auto *aliasPtr = static_cast<KelAlias *>(Kel_GetHashValue(e));
@@ -258,18 +260,22 @@ int KelDeleteAlias(Kel_Interp *interp, Kel_Interp *slaveInterp, const char *alia
     return KEL_OK;
 }
 
-// Appends the names of slaveInterp's aliases to interp's result.
-void KelAliasNames(Kel_Interp *interp, Kel_Interp *slaveInterp)
+// Appends the names of slaveInterp's aliases to interp's result;
+// "string too long" when the list would pass the largest length.
+int KelAliasNames(Kel_Interp *interp, Kel_Interp *slaveInterp)
 {
     KelSlaveRecord *slavePtr = KelGetSlaveRecord(slaveInterp);
     if (slavePtr == nullptr) {
-        return;
+        return KEL_OK;
     }
     Kel_HashSearch search;
     for (Kel_HashEntry *e = Kel_FirstHashEntry(&slavePtr->aliasTable, &search); e != nullptr;
          e = Kel_NextHashEntry(&search)) {
-        Kel_AppendElement(interp, Kel_GetHashKey(&slavePtr->aliasTable, e));
+        if (KelAppendElement(interp, Kel_GetHashKey(&slavePtr->aliasTable, e)) != KEL_OK) {
+            return KEL_ERROR;
+        }
     }
+    return KEL_OK;
 }
 
 // interp alias slavePath slaveCmd ?masterPath masterCmd ?arg ...??
@@ -286,7 +292,7 @@ int KelSlaveAliasHelper(Kel_Interp *interp, int argc, char **argv)
     Kel_Interp *slaveInterp = KelGetInterp(interp, masterPtr, argv[2], nullptr);
     if (slaveInterp == nullptr) {
         Kel_ResetResult(interp);
-        Kel_AppendResult(interp, "could not find interpreter \"", argv[2], "\"", nullptr);
+        KelAppendMessage(interp, "could not find interpreter \"", argv[2], "\"", nullptr);
         return KEL_ERROR;
     }
     if (argc == 4) {
@@ -299,7 +305,7 @@ int KelSlaveAliasHelper(Kel_Interp *interp, int argc, char **argv)
     Kel_Interp *targetInterp = KelGetInterp(interp, masterPtr, argv[4], &targetMaster);
     if (targetInterp == nullptr) {
         Kel_ResetResult(interp);
-        Kel_AppendResult(interp, "could not find interpreter \"", argv[4], "\"", nullptr);
+        KelAppendMessage(interp, "could not find interpreter \"", argv[4], "\"", nullptr);
         return KEL_ERROR;
     }
     return KelAliasCreate(interp, slaveInterp, targetInterp, targetMaster, argv[3], argv[5],
@@ -317,12 +323,12 @@ int KelGetTarget(Kel_Interp *interp, const char *path, const char *aliasName)
     Kel_Interp *slaveInterp = KelGetInterp(interp, masterPtr, path, nullptr);
     if (slaveInterp == nullptr) {
         Kel_ResetResult(interp);
-        Kel_AppendResult(interp, "could not find interpreter \"", path, "\"", nullptr);
+        KelAppendMessage(interp, "could not find interpreter \"", path, "\"", nullptr);
         return KEL_ERROR;
     }
     Kel_HashEntry *e = FindAliasEntry(slaveInterp, aliasName);
     if (e == nullptr) {
-        Kel_AppendResult(interp, "alias \"", aliasName, "\" in path \"", path, "\" not found",
+        KelAppendMessage(interp, "alias \"", aliasName, "\" in path \"", path, "\" not found",
                          nullptr);
         return KEL_ERROR;
     }
@@ -332,7 +338,7 @@ int KelGetTarget(Kel_Interp *interp, const char *path, const char *aliasName)
     }
     if (Kel_GetInterpPath(interp, aliasPtr->targetInterp) != KEL_OK) {
         Kel_ResetResult(interp);
-        Kel_AppendResult(interp, "target interpreter for alias \"", aliasName, "\" in path \"",
+        KelAppendMessage(interp, "target interpreter for alias \"", aliasName, "\" in path \"",
                          path, "\" is not my descendant", nullptr);
         return KEL_ERROR;
     }
@@ -398,7 +404,7 @@ int Kel_GetAlias(Kel_Interp *interp, const char *aliasName, Kel_Interp **targetI
     }
     Kel_HashEntry *e = FindAliasEntry(interp, aliasName);
     if (e == nullptr) {
-        Kel_AppendResult(interp, "alias \"", aliasName, "\" not found", nullptr);
+        KelAppendMessage(interp, "alias \"", aliasName, "\" not found", nullptr);
         return KEL_ERROR;
     }
     auto *aliasPtr = static_cast<KelAlias *>(Kel_GetHashValue(e));

@@ -82,7 +82,9 @@ int SlavesCmd(Kel_Interp *interp, KelMasterRecord *masterPtr, int argc, char **a
     Kel_HashSearch search;
     for (Kel_HashEntry *e = Kel_FirstHashEntry(&found->slaveTable, &search); e != nullptr;
          e = Kel_NextHashEntry(&search)) {
-        Kel_AppendElement(interp, Kel_GetHashKey(&found->slaveTable, e));
+        if (KelAppendElement(interp, Kel_GetHashKey(&found->slaveTable, e)) != KEL_OK) {
+            return KEL_ERROR;
+        }
     }
     return KEL_OK;
 }
@@ -118,8 +120,7 @@ int Kel_InterpCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
                 return KEL_ERROR;
             }
         }
-        KelAliasNames(interp, found);
-        return KEL_OK;
+        return KelAliasNames(interp, found);
     }
     if (KelMatchAbbrev(option, "create", 1)) {
         return CreateCmd(interp, masterPtr, argc, argv);
@@ -191,7 +192,7 @@ int KelSlaveObjectCmd(ClientData clientData, Kel_Interp *interp, int argc, char 
     }
     auto *slaveInterp = static_cast<Kel_Interp *>(clientData);
     if (slaveInterp == nullptr) {
-        Kel_AppendResult(interp, "interpreter ", argv[0], " has been deleted", nullptr);
+        KelAppendMessage(interp, "interpreter ", argv[0], " has been deleted", nullptr);
         return KEL_ERROR;
     }
     if (KelGetSlaveRecord(slaveInterp) == nullptr) {
@@ -199,15 +200,14 @@ int KelSlaveObjectCmd(ClientData clientData, Kel_Interp *interp, int argc, char 
     }
     const char *option = argv[1];
     if (strcmp(option, "aliase") == 0 || strcmp(option, "aliases") == 0) {
-        KelAliasNames(interp, slaveInterp);
-        return KEL_OK;
+        return KelAliasNames(interp, slaveInterp);
     }
     if (KelMatchAbbrev(option, "alias", 1)) {
         if (argc == 3) {
             return KelAliasDescribe(interp, slaveInterp, argv[2]);
         }
         if (argc < 3) {
-            Kel_AppendResult(interp, "wrong # args: should be \"", argv[0],
+            KelAppendMessage(interp, "wrong # args: should be \"", argv[0],
                              " alias aliasName ?targetName? ?args..?", nullptr);
             return KEL_ERROR;
         }

@@ -92,7 +92,7 @@ int KelAliasCreate(Kel_Interp *interp, Kel_Interp *slaveInterp, Kel_Interp *targ
                    int prefixCount, char **prefixWords);
 int KelAliasDescribe(Kel_Interp *interp, Kel_Interp *slaveInterp, const char *aliasName);
 int KelDeleteAlias(Kel_Interp *interp, Kel_Interp *slaveInterp, const char *aliasName);
-void KelAliasNames(Kel_Interp *interp, Kel_Interp *slaveInterp);
+int KelAliasNames(Kel_Interp *interp, Kel_Interp *slaveInterp);
 int KelSlaveAliasHelper(Kel_Interp *interp, int argc, char **argv);
 int KelGetTarget(Kel_Interp *interp, const char *path, const char *aliasName);
 

@@ -73,7 +73,7 @@ Kel_Interp *FindParent(Kel_Interp *interp, KelMasterRecord *masterPtr, const Spl
     Kel_Interp *parent = KelGetInterp(interp, masterPtr, parentPath, parentMasterOut);
     if (parent == nullptr) {
         Kel_ResetResult(interp);
-        Kel_AppendResult(interp, "interpreter named \"", parentPath, "\" not found", nullptr);
+        KelAppendMessage(interp, "interpreter named \"", parentPath, "\" not found", nullptr);
     }
     Kel_Free(parentPath);
     *nameOut = split.elements[split.count - 1];
@@ -104,7 +104,7 @@ Kel_Interp *CreateSlave(Kel_Interp *interp, const char *path, int safe)
     int isNew;
     Kel_HashEntry *e = Kel_CreateHashEntry(&parentMaster->slaveTable, name, &isNew);
     if (!isNew) {
-        Kel_AppendResult(interp, "interpreter named \"", name,
+        KelAppendMessage(interp, "interpreter named \"", name,
                          "\" already exists, cannot create", nullptr);
         return nullptr;
     }
@@ -245,7 +245,7 @@ Kel_Interp *KelFindInterp(Kel_Interp *interp, KelMasterRecord *masterPtr, const 
     Kel_Interp *found = KelGetInterp(interp, masterPtr, path, masterOut);
     if (found == nullptr) {
         Kel_ResetResult(interp);
-        Kel_AppendResult(interp, prefix, path, "\" not found", nullptr);
+        KelAppendMessage(interp, prefix, path, "\" not found", nullptr);
     }
     return found;
 }
@@ -259,7 +259,7 @@ int KelDeleteInterpObject(Kel_Interp *interp, const char *path)
     }
     SplitPath split;
     if (Kel_SplitList(interp, path, &split.count, &split.elements) != KEL_OK) {
-        Kel_AppendResult(interp, "bad interpreter path \"", path, "\"", nullptr);
+        KelAppendMessage(interp, "bad interpreter path \"", path, "\"", nullptr);
         return KEL_ERROR;
     }
     KelMasterRecord *parentMaster;
@@ -276,7 +276,7 @@ int KelDeleteInterpObject(Kel_Interp *interp, const char *path)
             return KEL_OK;
         }
     }
-    Kel_AppendResult(interp, "interpreter named \"", path, "\" not found", nullptr);
+    KelAppendMessage(interp, "interpreter named \"", path, "\" not found", nullptr);
     return KEL_ERROR;
 }
 
@@ -330,8 +330,8 @@ int Kel_GetInterpPath(Kel_Interp *askingInterp, Kel_Interp *targetInterp)
     if (Kel_GetInterpPath(askingInterp, slavePtr->masterInterp) != KEL_OK) {
         return KEL_ERROR;
     }
-    Kel_AppendElement(askingInterp, Kel_GetHashKey(slavePtr->slaveEntry->table, slavePtr->slaveEntry));
-    return KEL_OK;
+    return KelAppendElement(askingInterp,
+                            Kel_GetHashKey(slavePtr->slaveEntry->table, slavePtr->slaveEntry));
 }
 
 // Moves source's result into dest: dynamic text changes hands, anything else

@@ -150,7 +150,7 @@ KelLoadedPackage *LoadLibrary(Kel_Interp *interp, const char *fileName, const ch
     } else if (!KelGuessPackageName(fullName, &name)) {
         NameFromFile(fullName, &name);
         if (name.length == 0) {
-            Kel_AppendResult(interp, "couldn't figure out package name for ", fileName, nullptr);
+            KelAppendMessage(interp, "couldn't figure out package name for ", fileName, nullptr);
             Kel_DStringFree(&name);
             return nullptr;
         }
@@ -170,7 +170,7 @@ KelLoadedPackage *LoadLibrary(Kel_Interp *interp, const char *fileName, const ch
     if (KelLoadFile(interp, fullName, initName.text, safeInitName.text, &initProc,
                     &safeInitProc) == KEL_OK) {
         if (initProc == nullptr) {
-            Kel_AppendResult(interp, "couldn't find procedure ", initName.text, nullptr);
+            KelAppendMessage(interp, "couldn't find procedure ", initName.text, nullptr);
         } else {
             pkgPtr = AddPackage(fullName, name.text, initProc, safeInitProc);
         }
@@ -199,7 +199,7 @@ int FindPackage(Kel_Interp *interp, const char *fileName, const char *fullName,
             fallback = pkgPtr;
         }
         if (filesMatch && givenName != nullptr && !namesMatch && *fullName != '\0') {
-            Kel_AppendResult(interp, "file \"", fileName, "\" is already loaded for package \"",
+            KelAppendMessage(interp, "file \"", fileName, "\" is already loaded for package \"",
                              pkgPtr->packageName, "\"", nullptr);
             return KEL_ERROR;
         }
@@ -215,7 +215,7 @@ int InitPackage(Kel_Interp *interp, Kel_Interp *target, KelLoadedPackage *pkgPtr
     int code;
     if (Kel_IsSafe(target)) {
         if (pkgPtr->safeInitProc == nullptr) {
-            Kel_AppendResult(interp, "can't use package in a safe interpreter: ", "no ",
+            KelAppendMessage(interp, "can't use package in a safe interpreter: ", "no ",
                              pkgPtr->packageName, "_SafeInit procedure", nullptr);
             return KEL_ERROR;
         }
@@ -246,7 +246,7 @@ int Load(Kel_Interp *interp, int argc, char **argv, const char *fullName)
         target = Kel_GetSlave(interp, argv[3]);
         if (target == nullptr) {
             Kel_ResetResult(interp);
-            Kel_AppendResult(interp, "couldn't find slave interpreter named \"", argv[3], "\"",
+            KelAppendMessage(interp, "couldn't find slave interpreter named \"", argv[3], "\"",
                              nullptr);
             return KEL_ERROR;
         }
@@ -257,7 +257,7 @@ int Load(Kel_Interp *interp, int argc, char **argv, const char *fullName)
     }
     if (pkgPtr == nullptr) {
         if (*fullName == '\0') {
-            Kel_AppendResult(interp, "package \"", argv[2], "\" isn't loaded statically", nullptr);
+            KelAppendMessage(interp, "package \"", argv[2], "\" isn't loaded statically", nullptr);
             return KEL_ERROR;
         }
         pkgPtr = LoadLibrary(interp, argv[1], fullName, givenName);
@@ -330,7 +330,7 @@ int KelGetLoadedPackages(Kel_Interp *interp, const char *slavePath)
     Kel_Interp *target = Kel_GetSlave(interp, slavePath);
     if (target == nullptr) {
         Kel_ResetResult(interp);
-        Kel_AppendResult(interp, "couldn't find slave interpreter named \"", slavePath, "\"",
+        KelAppendMessage(interp, "couldn't find slave interpreter named \"", slavePath, "\"",
                          nullptr);
         return KEL_ERROR;
     }

@@ -59,9 +59,9 @@ int EvalPackageScript(Kel_Interp *interp, const char *script, const char *contex
 // Leaves "can't find package name ?version?" and returns NULL.
 const char *CantFind(Kel_Interp *interp, const char *name, const char *version)
 {
-    Kel_AppendResult(interp, "can't find package ", name, nullptr);
+    KelAppendMessage(interp, "can't find package ", name, nullptr);
     if (version != nullptr) {
-        Kel_AppendResult(interp, " ", version, nullptr);
+        KelAppendMessage(interp, " ", version, nullptr);
     }
     return nullptr;
 }
@@ -109,7 +109,7 @@ int KelCheckVersion(Kel_Interp *interp, const char *version)
     if (valid && p[-1] != '.') {
         return KEL_OK;
     }
-    Kel_AppendResult(interp, "expected version number but got \"", version, "\"", nullptr);
+    KelAppendMessage(interp, "expected version number but got \"", version, "\"", nullptr);
     return KEL_ERROR;
 }
 
@@ -155,7 +155,7 @@ int Kel_PkgProvide(Kel_Interp *interp, const char *name, const char *version)
     if (KelComparePkgVersions(pkgPtr->version, version, nullptr) == 0) {
         return KEL_OK;
     }
-    Kel_AppendResult(interp, "conflicting versions provided for package \"", name, "\": ",
+    KelAppendMessage(interp, "conflicting versions provided for package \"", name, "\": ",
                      pkgPtr->version, ", then ", version, nullptr);
     return KEL_ERROR;
 }
@@ -198,6 +198,15 @@ const char *Kel_PkgRequire(Kel_Interp *interp, const char *name, const char *ver
         if (pass > 1 || iPtr->packageUnknownScript == nullptr) {
             break;
         }
+        // The command: the script, the name as an element, the version and -exact.
+        size_t scriptLength = strlen(iPtr->packageUnknownScript);
+        int elementFlags;
+        size_t length = scriptLength + 1 + KelElementSpace(name, scriptLength + 1, &elementFlags) +
+                        1 + (version != nullptr ? strlen(version) : 2) + 7;
+        if (!KelLengthFits(length)) {
+            KelLengthError(interp);
+            return nullptr;
+        }
         Kel_DString command;
         Kel_DStringInit(&command);
         Kel_DStringAppend(&command, iPtr->packageUnknownScript, -1);
@@ -228,7 +237,7 @@ const char *Kel_PkgRequire(Kel_Interp *interp, const char *name, const char *ver
     if (order == 0 || (satisfies && !exact)) {
         return pkgPtr->version;
     }
-    Kel_AppendResult(interp, "version conflict for package \"", name, "\": have ", pkgPtr->version,
+    KelAppendMessage(interp, "version conflict for package \"", name, "\": have ", pkgPtr->version,
                      ", need ", version, nullptr);
     return nullptr;
 }

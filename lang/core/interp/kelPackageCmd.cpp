@@ -115,7 +115,9 @@ int Kel_PackageCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
              e = Kel_NextHashEntry(&search)) {
             auto *pkgPtr = static_cast<KelPackage *>(Kel_GetHashValue(e));
             if (pkgPtr->version != nullptr || pkgPtr->availPtr != nullptr) {
-                Kel_AppendElement(interp, Kel_GetHashKey(&iPtr->packages, e));
+                if (KelAppendElement(interp, Kel_GetHashKey(&iPtr->packages, e)) != KEL_OK) {
+                    return KEL_ERROR;
+                }
             }
         }
         return KEL_OK;
@@ -163,7 +165,9 @@ int Kel_PackageCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
         KelPackage *pkgPtr = KelFindPackage(interp, argv[2], 0);
         for (KelPkgAvail *availPtr = pkgPtr != nullptr ? pkgPtr->availPtr : nullptr;
              availPtr != nullptr; availPtr = availPtr->nextPtr) {
-            Kel_AppendElement(interp, availPtr->version);
+            if (KelAppendElement(interp, availPtr->version) != KEL_OK) {
+                return KEL_ERROR;
+            }
         }
         return KEL_OK;
     }

@@ -136,7 +136,7 @@ int Kel_LrangeCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
     int last = INT_MAX;
     if (!KelIsEndWord(argv[3]) && Kel_GetInt(interp, argv[3], &last) != KEL_OK) {
         Kel_ResetResult(interp);
-        Kel_AppendResult(interp, "expected integer or \"end\" but got \"", argv[3], "\"",
+        KelAppendMessage(interp, "expected integer or \"end\" but got \"", argv[3], "\"",
                          nullptr);
         return KEL_ERROR;
     }
@@ -184,7 +184,7 @@ int Kel_LreplaceCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
         }
         if (Kel_GetInt(interp, argv[i], i == 2 ? &first : &last) != KEL_OK) {
             Kel_ResetResult(interp);
-            Kel_AppendResult(interp, "bad index \"", argv[i], "\": must be integer or \"end\"",
+            KelAppendMessage(interp, "bad index \"", argv[i], "\": must be integer or \"end\"",
                              nullptr);
             return KEL_ERROR;
         }
@@ -202,7 +202,7 @@ int Kel_LreplaceCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
         return KEL_ERROR;
     }
     if (status == 0) {
-        Kel_AppendResult(interp, "list doesn't contain element ", argv[2], nullptr);
+        KelAppendMessage(interp, "list doesn't contain element ", argv[2], nullptr);
         return KEL_ERROR;
     }
     const char *rest = element.start;

@@ -84,8 +84,12 @@ int CompareByCommand(const char *a, const char *b)
 {
     Kel_Interp *interp = sorter.interp;
     int commandLength = sorter.command.length;
-    Kel_DStringAppendElement(&sorter.command, a);
-    Kel_DStringAppendElement(&sorter.command, b);
+    if (KelDStringAppendElement(interp, &sorter.command, a) != KEL_OK ||
+        KelDStringAppendElement(interp, &sorter.command, b) != KEL_OK) {
+        Kel_DStringSetLength(&sorter.command, commandLength);
+        sorter.errorCode = KEL_ERROR;
+        return 0;
+    }
     int code = Kel_Eval(interp, sorter.command.text);
     Kel_DStringSetLength(&sorter.command, commandLength);
     if (code != KEL_OK) {
@@ -267,7 +271,7 @@ int Kel_LsortCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
         } else if (key == 'r' && SwitchIs(word, length, "-real")) {
             sorter.mode = SortMode::kReal;
         } else {
-            Kel_AppendResult(interp, "bad switch \"", word,
+            KelAppendMessage(interp, "bad switch \"", word,
                              "\": must be -ascii, -integer, -real, -increasing",
                              " -decreasing, or -command", nullptr);
             return KEL_ERROR;

@@ -207,7 +207,7 @@ int KelEvalDirect(Kel_Interp *interp, const char *script)
             e = Kel_FindHashEntry(&iPtr->commands, "unknown");
             if (e == nullptr) {
                 Kel_ResetResult(interp);
-                Kel_AppendResult(interp, "invalid command name \"", argv[0], "\"", nullptr);
+                KelAppendMessage(interp, "invalid command name \"", argv[0], "\"", nullptr);
                 code = KEL_ERROR;
                 goto done;
             }

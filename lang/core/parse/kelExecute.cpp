@@ -908,7 +908,7 @@ int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags, 
         KelCommand *command = FindCommand(iPtr, cmd, argv[0], &viaUnknown);
         if (command == nullptr) {
             Kel_ResetResult(interp);
-            Kel_AppendResult(interp, "invalid command name \"", argv[0], "\"", nullptr);
+            KelAppendMessage(interp, "invalid command name \"", argv[0], "\"", nullptr);
             code = KEL_ERROR;
             goto done;
         }

@@ -199,7 +199,7 @@ inline bool IsKeyword(const char *word, const char *keyword)
 
 int MissingAfter(Kel_Interp *interp, const char *what, const char *word)
 {
-    Kel_AppendResult(interp, "wrong # args: no ", what, " \"", word, "\" argument", nullptr);
+    KelAppendMessage(interp, "wrong # args: no ", what, " \"", word, "\" argument", nullptr);
     return KEL_ERROR;
 }
 

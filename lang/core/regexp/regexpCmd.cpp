@@ -77,7 +77,7 @@ int Kel_RegexpCmd(ClientData clientData, Kel_Interp *interp, int argc, char **ar
         if (Kel_SetVar(interp, vars[n], value.text, 0) == nullptr) {
             Kel_DStringFree(&value);
             Kel_ResetResult(interp);
-            Kel_AppendResult(interp, "couldn't set variable \"", vars[n], "\"", nullptr);
+            KelAppendMessage(interp, "couldn't set variable \"", vars[n], "\"", nullptr);
             return KEL_ERROR;
         }
     }

@@ -50,7 +50,7 @@ Kel_RegExp Kel_RegExpCompile(Kel_Interp *interp, const char *pattern) {
     KelRegexp *re = KelRegComp(pattern);
     if (re == nullptr) {
         Kel_ResetResult(interp);
-        Kel_AppendResult(interp, "couldn't compile regular expression pattern: ", KelGetRegError(), nullptr);
+        KelAppendMessage(interp, "couldn't compile regular expression pattern: ", KelGetRegError(), nullptr);
         return nullptr;
     }
     int last = KEL_REGEXP_CACHE - 1;
@@ -72,7 +72,7 @@ int Kel_RegExpExec(Kel_Interp *interp, Kel_RegExp regexp, const char *string, co
     const char *message = KelGetRegError();
     if (message != nullptr) {
         Kel_ResetResult(interp);
-        Kel_AppendResult(interp, "error while matching regular expression: ", message, nullptr);
+        KelAppendMessage(interp, "error while matching regular expression: ", message, nullptr);
         return -1;
     }
     return match;

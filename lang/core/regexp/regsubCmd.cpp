@@ -82,7 +82,7 @@ public:
         total_ += length;
         if (ok == nullptr) {
             Kel_ResetResult(interp_);
-            Kel_AppendResult(interp_, "couldn't set variable \"", varName_, "\"", nullptr);
+            KelAppendMessage(interp_, "couldn't set variable \"", varName_, "\"", nullptr);
             return false;
         }
         return true;

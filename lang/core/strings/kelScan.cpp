@@ -62,7 +62,7 @@ inline bool IsDigit(char c)
 int BadConversion(Kel_Interp *interp, char conversion)
 {
     char text[2] = {conversion, '\0'};
-    Kel_AppendResult(interp, "bad scan conversion character \"", text, "\"", nullptr);
+    KelAppendMessage(interp, "bad scan conversion character \"", text, "\"", nullptr);
     return KEL_ERROR;
 }
 
@@ -305,7 +305,7 @@ int Kel_ScanCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
     }
     for (int i = 0; i < converted && i < fieldCount; i++) {
         if (SetField(interp, argv[3 + i], fields[i]) == nullptr) {
-            Kel_AppendResult(interp, "couldn't set variable \"", argv[3 + i], "\"", nullptr);
+            KelAppendMessage(interp, "couldn't set variable \"", argv[3 + i], "\"", nullptr);
             return KEL_ERROR;
         }
     }

@@ -56,7 +56,7 @@ int GetRangeIndex(Kel_Interp *interp, const char *word, int length, int *indexOu
     }
     if (Kel_GetInt(interp, word, indexOut) != KEL_OK) {
         Kel_ResetResult(interp);
-        Kel_AppendResult(interp, "expected integer or \"end\" but got \"", word, "\"", nullptr);
+        KelAppendMessage(interp, "expected integer or \"end\" but got \"", word, "\"", nullptr);
         return KEL_ERROR;
     }
     return KEL_OK;
@@ -166,7 +166,7 @@ int Kel_StringCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
     int args = argc - 2;
     if (args < row->minArgs || args > row->maxArgs) {
         bool asTyped = row->option == Option::kWordend || row->option == Option::kWordstart;
-        Kel_AppendResult(interp, "wrong # args: should be \"", argv[0], " ",
+        KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " ",
                          asTyped ? word : row->name, " ", row->usage, "\"", nullptr);
         return KEL_ERROR;
     }

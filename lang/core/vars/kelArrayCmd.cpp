@@ -29,7 +29,7 @@ KelArraySearch *FindArraySearch(Kel_Interp *interp, KelVar *array, const char *a
         if (end == id + 2 || *end != '-') {
             problem = "illegal";
         } else if (strcmp(end + 1, arrayName) != 0) {
-            Kel_AppendResult(interp, "search identifier \"", id, "\" isn't for variable \"",
+            KelAppendMessage(interp, "search identifier \"", id, "\" isn't for variable \"",
                              arrayName, "\"", nullptr);
             return nullptr;
         } else {
@@ -38,11 +38,11 @@ KelArraySearch *FindArraySearch(Kel_Interp *interp, KelVar *array, const char *a
                     return s;
                 }
             }
-            Kel_AppendResult(interp, "couldn't find search \"", id, "\"", nullptr);
+            KelAppendMessage(interp, "couldn't find search \"", id, "\"", nullptr);
             return nullptr;
         }
     }
-    Kel_AppendResult(interp, problem, " search identifier \"", id, "\"", nullptr);
+    KelAppendMessage(interp, problem, " search identifier \"", id, "\"", nullptr);
     return nullptr;
 }
 
@@ -111,7 +111,7 @@ int Kel_ArrayCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
     KelVar *array = KelLookupVar(iPtr, arrayName);
     bool notArray = array == nullptr || !(array->flags & KELVAR_ARRAY);
     auto notArrayError = [&]() {
-        Kel_AppendResult(interp, "\"", arrayName, "\" isn't an array", nullptr);
+        KelAppendMessage(interp, "\"", arrayName, "\" isn't an array", nullptr);
         return KEL_ERROR;
     };
 
@@ -247,6 +247,10 @@ int Kel_ArrayCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
         }
         if (notArray) {
             return notArrayError();
+        }
+        // The identifier "s-<number>-<name>" takes at most 14 characters more than the name.
+        if (!KelLengthFits(strlen(arrayName) + 14)) {
+            return KelLengthError(interp);
         }
         auto *search = static_cast<KelArraySearch *>(Kel_Alloc(sizeof(KelArraySearch)));
         search->id = array->searches != nullptr ? array->searches->id + 1 : 1;

@@ -70,7 +70,7 @@ int KelGetFrame(KelInterp *iPtr, const char *string, KelCallFrame **frameOut)
             }
         }
     }
-    Kel_AppendResult(interp, "bad level \"", string, "\"", nullptr);
+    KelAppendMessage(interp, "bad level \"", string, "\"", nullptr);
     return -1;
 }
 

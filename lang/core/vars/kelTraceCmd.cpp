@@ -59,7 +59,7 @@ int ParseOperations(const char *ops)
 
 int BadOperations(Kel_Interp *interp, const char *ops)
 {
-    Kel_AppendResult(interp, "bad operations \"", ops, "\": should be one or more of rwu", nullptr);
+    KelAppendMessage(interp, "bad operations \"", ops, "\": should be one or more of rwu", nullptr);
     return KEL_ERROR;
 }
 
@@ -203,8 +203,11 @@ int TraceVinfo(Kel_Interp *interp, char **argv)
         if (element == nullptr) {
             return KEL_ERROR;
         }
-        Kel_AppendElement(interp, element);
+        int code = KelAppendElement(interp, element);
         Kel_Free(element);
+        if (code != KEL_OK) {
+            return KEL_ERROR;
+        }
     }
     return KEL_OK;
 }
@@ -218,7 +221,7 @@ extern "C" {
 int Kel_TraceCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
 {
     if (argc < 2) {
-        Kel_AppendResult(interp, "too few args: should be \"", argv[0],
+        KelAppendMessage(interp, "too few args: should be \"", argv[0],
                          " option [arg arg ...]\"", nullptr);
         return KEL_ERROR;
     }

@@ -181,14 +181,14 @@ void VariableError(KelInterp *iPtr, const char *name1, const char *name2, const 
     Kel_DStringAppend(&message, "can't ", -1);
     Kel_DStringAppend(&message, operation, -1);
     Kel_DStringAppend(&message, " \"", -1);
-    Kel_DStringAppend(&message, name1, -1);
+    KelDStringAppendQuoted(&message, name1);
     if (name2 != nullptr) {
         Kel_DStringAppend(&message, "(", -1);
-        Kel_DStringAppend(&message, name2, -1);
+        KelDStringAppendQuoted(&message, name2);
         Kel_DStringAppend(&message, ")", -1);
     }
     Kel_DStringAppend(&message, "\": ", -1);
-    Kel_DStringAppend(&message, reason, -1);
+    KelDStringAppendQuoted(&message, reason);
     Kel_DStringResult(Pub(iPtr), &message);
 }
 
@@ -1575,7 +1575,7 @@ int KelLinkVariable(KelInterp *iPtr, KelCallFrame *otherFrame, const char *other
         }
         if (problem != nullptr) {
             if (*problem != '\0') {
-                Kel_AppendResult(Pub(iPtr), "variable \"", localName, problem, nullptr);
+                KelAppendMessage(Pub(iPtr), "variable \"", localName, problem, nullptr);
             }
             DiscardVariable(iPtr, other, array);
             return KEL_ERROR;
