@@ -19,7 +19,7 @@
  *   may set "-tags").  Whoever may have changed an item's box (after any
  *   type procedure that changes geometry, or an image or slave window that
  *   changed size) files it again with VekCanvasRefileItem, which
- *   VekCanvasRedrawItem does.
+ *   VekCanvasItemChanged does.
  * - While a redraw is pending (VEK_CANVAS_REDRAW_PENDING) the redraw box
  *   holds the union of the areas asked for, and CanvasDisplay is scheduled
  *   once; otherwise the box is 0, 0, 0, 0.
@@ -185,6 +185,7 @@ int VekCanvasFindItems(Kel_Interp *interp, VekCanvas *canvas, int argc, char **a
 
 void VekCanvasDisplay(ClientData clientData);
 void VekCanvasRedrawItem(VekCanvas *canvas, Vek_Item *itemPtr);
+void VekCanvasItemChanged(VekCanvas *canvas, Vek_Item *itemPtr);
 void VekCanvasRedrawView(VekCanvas *canvas);
 void VekCanvasSetOrigin(VekCanvas *canvas, int xOrigin, int yOrigin);
 void VekCanvasUpdateScrollbars(VekCanvas *canvas);

@@ -118,7 +118,7 @@ int CoordsCmd(VekCanvas *canvas, Kel_Interp *interp, int argc, char **argv)
     }
     VekCanvasRedrawItem(canvas, item);
     int code = item->itemType->coordsProc(interp, canvas, item, argc - 3, argv + 3);
-    VekCanvasRedrawItem(canvas, item);
+    VekCanvasItemChanged(canvas, item);
     return code;
 }
 
@@ -239,7 +239,7 @@ int ItemconfigureCmd(VekCanvas *canvas, Kel_Interp *interp, int argc, char **arg
         }
         VekCanvasRedrawItem(canvas, item);
         int code = ConfigureItem(interp, canvas, item, argc - 3, argv + 3);
-        VekCanvasRedrawItem(canvas, item);
+        VekCanvasItemChanged(canvas, item);
         canvas->flags |= VEK_CANVAS_REPICK_NEEDED;
         if (code != KEL_OK) {
             return code;
@@ -314,7 +314,7 @@ int MoveCmd(VekCanvas *canvas, Kel_Interp *interp, int argc, char **argv)
          item = VekCanvasNextItem(&search)) {
         VekCanvasRedrawItem(canvas, item);
         item->itemType->moveProc(canvas, item, dx, dy);
-        VekCanvasRedrawItem(canvas, item);
+        VekCanvasItemChanged(canvas, item);
         canvas->flags |= VEK_CANVAS_REPICK_NEEDED;
     }
     return KEL_OK;
@@ -342,7 +342,7 @@ int ScaleCmd(VekCanvas *canvas, Kel_Interp *interp, int argc, char **argv)
          item = VekCanvasNextItem(&search)) {
         VekCanvasRedrawItem(canvas, item);
         item->itemType->scaleProc(canvas, item, xOrigin, yOrigin, xScale, yScale);
-        VekCanvasRedrawItem(canvas, item);
+        VekCanvasItemChanged(canvas, item);
         canvas->flags |= VEK_CANVAS_REPICK_NEEDED;
     }
     return KEL_OK;

@@ -178,12 +178,18 @@ void Vek_CanvasEventuallyRedraw(Vek_Canvas canvas, int x1, int y1, int x2, int y
 
 }  // extern "C"
 
-// Files the item under its box again (its type may just have changed it)
-// and asks for the box to be redrawn.
+// Asks for an item's box to be redrawn.
 void VekCanvasRedrawItem(VekCanvas *canvas, Vek_Item *itemPtr)
 {
-    VekCanvasRefileItem(canvas, itemPtr);
     Vek_CanvasEventuallyRedraw(canvas, itemPtr->x1, itemPtr->y1, itemPtr->x2, itemPtr->y2);
+}
+
+// After a type procedure that may have changed the item's box: the item is
+// filed under its box again and the box is redrawn.
+void VekCanvasItemChanged(VekCanvas *canvas, Vek_Item *itemPtr)
+{
+    VekCanvasRefileItem(canvas, itemPtr);
+    VekCanvasRedrawItem(canvas, itemPtr);
 }
 
 // Asks for the whole window's area to be redrawn.

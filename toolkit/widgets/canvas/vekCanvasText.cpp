@@ -127,7 +127,7 @@ int EditCmd(VekCanvas *canvas, Kel_Interp *interp, int argc, char **argv)
         } else {
             type->dcharsProc(canvas, item, first, last);
         }
-        VekCanvasRedrawItem(canvas, item);
+        VekCanvasItemChanged(canvas, item);
     }
     return KEL_OK;
 }
