@@ -3,7 +3,10 @@
 // the headless desktop, each change served to its redisplay: typing and
 // deleting a character in the middle of the view, tagging and untagging
 // five lines, a search through the whole text (the match on its last
-// line), and "see" of far indices with the view drawn.
+// line), and "see" of far indices with the view drawn.  On one long line of
+// 10k to 2.5M characters: typing it a character at a time, a keystroke in
+// it, typing at its end while the end is shown, and showing its end and
+// its start.
 #include "vekHeadless.h"
 
 #include <benchmark/benchmark.h>
@@ -164,15 +167,20 @@ bool EmptyLineWidget(benchmark::State &state)
 void BM_TextTypeLine(benchmark::State &state)
 {
     const long n = state.range(0);
+    const std::string type = "} {incr i} {if {$i % 8 == 7} {.l.t insert insert { }} else "
+                             "{.l.t insert insert x}}; update";
+    // The loop once untimed, so that the first size is not the one that
+    // finds everything cold.
+    if (!EmptyLineWidget(state) || !Eval(state, "for {set i 0} {$i < 2000" + type)) {
+        return;
+    }
     for (auto _ : state) {
         state.PauseTiming();
         if (!EmptyLineWidget(state)) {
             return;
         }
         state.ResumeTiming();
-        if (!Eval(state, "for {set i 0} {$i < " + std::to_string(n) +
-                             "} {incr i} {if {$i % 8 == 7} {.l.t insert insert { }} else "
-                             "{.l.t insert insert x}}; update")) {
+        if (!Eval(state, "for {set i 0} {$i < " + std::to_string(n) + type)) {
             return;
         }
     }
@@ -240,6 +248,34 @@ void BM_TextShowLongLine(benchmark::State &state)
                                                         benchmark::Counter::kInvert);
 }
 
+// Typing at the end of a line of n characters whose end is shown: a
+// character inserted at "insert", the view kept on it with "see", each
+// served to its redisplay.
+void BM_TextTypeAtShownEnd(benchmark::State &state)
+{
+    const long n = state.range(0);
+    if (!EmptyLineWidget(state)) {
+        return;
+    }
+    std::string line;
+    for (long i = 0; i < n; i++) {
+        line += i % 8 == 7 ? ' ' : 'x';
+    }
+    Kel_SetVar(interp, "line", line.c_str(), KEL_GLOBAL_ONLY);
+    if (!Eval(state, ".l.t insert 1.0 $line; unset line; .l.t mark set insert {1.0 lineend};"
+                     " .l.t see insert; update")) {
+        return;
+    }
+    long step = 0;
+    for (auto _ : state) {
+        if (!Eval(state, step++ % 8 == 7 ? ".l.t insert insert { }; .l.t see insert"
+                                         : ".l.t insert insert x; .l.t see insert")) {
+            return;
+        }
+        Serve();
+    }
+}
+
 BENCHMARK(BM_TextTypeLine)
     ->Arg(10000)
     ->Arg(40000)
@@ -252,6 +288,12 @@ BENCHMARK(BM_TextKeystrokeLongLine)
     ->Arg(160000)
     ->Arg(640000)
     ->Arg(2560000)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TextTypeAtShownEnd)
+    ->Arg(10000)
+    ->Arg(40000)
+    ->Arg(160000)
+    ->Arg(640000)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TextShowLongLine)
     ->Arg(10000)
