@@ -42,14 +42,17 @@ void Vek_GeometryRequest(VekWindow *window, int reqWidth, int reqHeight)
 
 // Sets the width of the window's internal border (never negative); a change
 // resizes the window to its own size, so that its ConfigureNotify makes the
-// managers of its slaves lay them out again.
+// managers of its slaves lay them out again.  A negative width is taken as
+// 0 before it is compared: widgets set their border again when their window
+// is configured, so a width that always looked changed would resize the
+// window from its own ConfigureNotify without end.
 void Vek_SetInternalBorder(VekWindow *window, int width)
 {
-    if (width == window->internalBorder) {
-        return;
-    }
     if (width < 0) {
         width = 0;
+    }
+    if (width == window->internalBorder) {
+        return;
     }
     window->internalBorder = width;
     Vek_ResizeWindow(window, window->windowChanges.width, window->windowChanges.height);
