@@ -374,25 +374,71 @@ int LinkTextVariable(Kel_Interp *interp, VekButton *butPtr)
     return KEL_OK;
 }
 
-// -width and -height: pixels (screen distances) for a bitmap or image,
-// characters and lines for text; held within the geometry limit.
-int ConvertSize(Kel_Interp *interp, VekButton *butPtr)
+// -width or -height from its text: pixels (screen distances) for a bitmap
+// or image, characters and lines for text; held within the geometry limit.
+int ConvertSize(Kel_Interp *interp, VekButton *butPtr, const char *text, int *size)
 {
-    const char *strings[2] = {Str(butPtr->widthString), Str(butPtr->heightString)};
-    int *fields[2] = {&butPtr->width, &butPtr->height};
-    const char *contexts[2] = {"\n    (processing -width option)",
-                               "\n    (processing -height option)"};
-    for (int i = 0; i < 2; i++) {
-        int value;
-        int code = ShowsText(butPtr) ? Kel_GetInt(interp, strings[i], &value)
-                                     : Vek_GetPixels(interp, butPtr->window, strings[i], &value);
-        if (code != KEL_OK) {
-            Kel_AddErrorInfo(interp, contexts[i]);
-            return KEL_ERROR;
-        }
-        *fields[i] = VekGeomClamp(value);
+    int value;
+    int code = ShowsText(butPtr) ? Kel_GetInt(interp, Str(text), &value)
+                                 : Vek_GetPixels(interp, butPtr->window, Str(text), &value);
+    if (code == KEL_OK) {
+        *size = VekGeomClamp(value);
     }
-    return KEL_OK;
+    return code;
+}
+
+// The texts of the options that ButtonConfigure interprets after the
+// option engine stored them, as they were when the call began.
+struct CheckedTexts {
+    VekOptionText selVarName, imageString, selectImageString, textVarName, widthString,
+        heightString;
+
+    explicit CheckedTexts(const VekButton *butPtr)
+        : selVarName(butPtr->selVarName), imageString(butPtr->imageString),
+          selectImageString(butPtr->selectImageString), textVarName(butPtr->textVarName),
+          widthString(butPtr->widthString), heightString(butPtr->heightString)
+    {
+    }
+};
+
+// Links the variables, gets the images and converts the sizes.  A text
+// that fails goes back to what it was (or to its default), so that a
+// later configure does not fail on it again.  Variable writes can run
+// scripts (traces) that destroy the widget: then nothing more is done.
+void CheckTexts(Kel_Interp *interp, VekButton *butPtr, const CheckedTexts &before, int *code)
+{
+    auto live = [butPtr](auto step) {
+        return [butPtr, step]() { return butPtr->window == nullptr ? KEL_OK : step(); };
+    };
+    if (HasSelection(butPtr)) {
+        const char *fallback = butPtr->type == VEK_BUTTON_RADIO ? "selectedButton" : nullptr;
+        VekCheckOptionText(interp, code, &butPtr->selVarName, before.selVarName, fallback,
+                           nullptr, live([=]() { return LinkSelectionVariable(interp, butPtr); }));
+    }
+    VekCheckOptionText(interp, code, &butPtr->imageString, before.imageString, nullptr, nullptr,
+                       live([=]() {
+                           return GetImage(interp, butPtr, butPtr->imageString, &butPtr->image,
+                                           ButtonImageProc);
+                       }));
+    if (HasSelection(butPtr)) {
+        VekCheckOptionText(interp, code, &butPtr->selectImageString, before.selectImageString,
+                           nullptr, nullptr, live([=]() {
+                               return GetImage(interp, butPtr, butPtr->selectImageString,
+                                               &butPtr->selectImage, ButtonSelectImageProc);
+                           }));
+    }
+    VekCheckOptionText(interp, code, &butPtr->textVarName, before.textVarName, nullptr, nullptr,
+                       live([=]() { return LinkTextVariable(interp, butPtr); }));
+    VekCheckOptionText(interp, code, &butPtr->widthString, before.widthString, "0",
+                       "\n    (processing -width option)", live([=]() {
+                           return ConvertSize(interp, butPtr, butPtr->widthString,
+                                              &butPtr->width);
+                       }));
+    VekCheckOptionText(interp, code, &butPtr->heightString, before.heightString, "0",
+                       "\n    (processing -height option)", live([=]() {
+                           return ConvertSize(interp, butPtr, butPtr->heightString,
+                                              &butPtr->height);
+                       }));
 }
 
 }  // namespace
@@ -421,13 +467,15 @@ void VekButtonUntraceVariables(VekButton *butPtr)
     }
 }
 
-// The steps run in order and stop at the first failure, whose message is
-// the result; the steps that cannot fail (background, GCs, pads, traces,
-// geometry) run in every case.  Variable writes can run scripts (traces)
-// that destroy the widget: then nothing more is done.
+// The steps run in order; the first failure's message is the result.  The
+// steps that cannot fail (background, GCs, pads, traces, geometry) run in
+// every case, and so do those that check the texts of variables, images
+// and sizes, so that none keeps a text that fails.  Variable writes can
+// run scripts (traces) that destroy the widget: then nothing more is done.
 int VekButtonConfigure(Kel_Interp *interp, VekButton *butPtr, int argc, char **argv, int flags)
 {
     VekButtonUntraceVariables(butPtr);
+    CheckedTexts before(butPtr);
     int code = Vek_ConfigureWidget(interp, butPtr->window, vekButtonConfigSpecs, argc, argv,
                                    reinterpret_cast<char *>(butPtr),
                                    flags | VekButtonClassBit(butPtr->type));
@@ -451,31 +499,9 @@ int VekButtonConfigure(Kel_Interp *interp, VekButton *butPtr, int argc, char **a
     }
     VekGeomClampSizes({&butPtr->borderWidth, &butPtr->highlightWidth, &butPtr->padX,
                        &butPtr->padY, &butPtr->wrapLength});
-    if (HasSelection(butPtr)) {
-        if (code == KEL_OK) {
-            code = LinkSelectionVariable(interp, butPtr);
-        } else if (butPtr->selVarName != nullptr) {
-            UpdateSelected(butPtr);
-        }
-    }
+    CheckTexts(interp, butPtr, before, &code);
     if (butPtr->window == nullptr) {
         return code;
-    }
-    if (code == KEL_OK) {
-        code = GetImage(interp, butPtr, butPtr->imageString, &butPtr->image, ButtonImageProc);
-    }
-    if (code == KEL_OK && HasSelection(butPtr)) {
-        code = GetImage(interp, butPtr, butPtr->selectImageString, &butPtr->selectImage,
-                        ButtonSelectImageProc);
-    }
-    if (code == KEL_OK) {
-        code = LinkTextVariable(interp, butPtr);
-    }
-    if (butPtr->window == nullptr) {
-        return code;
-    }
-    if (code == KEL_OK) {
-        code = ConvertSize(interp, butPtr);
     }
     TraceVariables(butPtr);
     VekButtonComputeGeometry(butPtr);

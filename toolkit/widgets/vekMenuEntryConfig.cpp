@@ -245,7 +245,8 @@ void MenuSelectImageProc(ClientData clientData, int, int, int, int, int, int)
 
 extern "C" {
 
-// The steps that cannot fail run after a failure too.  Unposting the
+// The steps that cannot fail run after a failure too, and so do the checks
+// of the images.  Unposting the
 // entry's submenu and making its variable run scripts, which may delete
 // the entry (the caller holds it) or destroy the menu: then nothing more
 // is done.
@@ -260,6 +261,7 @@ int VekMenuEntryConfigure(Kel_Interp *interp, VekMenu *menuPtr, VekMenuEntry *en
         return KEL_OK;
     }
     VekMenuUntraceEntry(entry);
+    VekOptionText imageBefore(entry->imageString), selectImageBefore(entry->selectImageString);
     int code = Vek_ConfigureWidget(interp, menuPtr->window, vekMenuEntryConfigSpecs, argc, argv,
                                    reinterpret_cast<char *>(entry),
                                    flags | VekMenuTypeBit(entry->type));
@@ -280,13 +282,18 @@ int VekMenuEntryConfigure(Kel_Interp *interp, VekMenu *menuPtr, VekMenuEntry *en
     if (menuPtr->window == nullptr) {
         return code;
     }
-    if (code == KEL_OK) {
-        code = GetImage(interp, menuPtr, entry, entry->imageString, &entry->image,
+    // An image name that fails goes back to what it was (or to none), so
+    // that a later configure does not fail on it again.
+    VekCheckOptionText(interp, &code, &entry->imageString, imageBefore, nullptr, nullptr, [=]() {
+        return GetImage(interp, menuPtr, entry, entry->imageString, &entry->image,
                         MenuImageProc);
-    }
-    if (code == KEL_OK && HasVariable(entry)) {
-        code = GetImage(interp, menuPtr, entry, entry->selectImageString, &entry->selectImage,
-                        MenuSelectImageProc);
+    });
+    if (HasVariable(entry)) {
+        VekCheckOptionText(interp, &code, &entry->selectImageString, selectImageBefore, nullptr,
+                           nullptr, [=]() {
+                               return GetImage(interp, menuPtr, entry, entry->selectImageString,
+                                               &entry->selectImage, MenuSelectImageProc);
+                           });
     }
     VekMenuEventuallyResize(menuPtr);
     return code;

@@ -7,6 +7,7 @@
 // the options as they are, the text-variable trace is put back on the
 // current name, and the geometry is computed afresh.
 #include "vekMenubutton.h"
+#include "vekGeomManagers.h"
 #include "vekWidgetUtil.h"
 
 #include "vekMenu.h"
@@ -250,25 +251,17 @@ void LinkTextVariable(Kel_Interp *interp, VekMenubutton *mbPtr)
     VekMenuSetVar(interp, mbPtr->textVarName, mbPtr->text, KEL_GLOBAL_ONLY);
 }
 
-// -width and -height: pixels (screen distances) for a bitmap or image,
-// characters and lines for text.
-int ConvertSize(Kel_Interp *interp, VekMenubutton *mbPtr)
+// -width or -height from its text: pixels (screen distances) for a bitmap
+// or image, characters and lines for text; held within the geometry limit.
+int ConvertSize(Kel_Interp *interp, VekMenubutton *mbPtr, const char *text, int *size)
 {
-    const char *strings[2] = {Str(mbPtr->widthString), Str(mbPtr->heightString)};
-    int *fields[2] = {&mbPtr->width, &mbPtr->height};
-    const char *contexts[2] = {"\n    (processing -width option)",
-                               "\n    (processing -height option)"};
-    for (int i = 0; i < 2; i++) {
-        int value;
-        int code = ShowsText(mbPtr) ? Kel_GetInt(interp, strings[i], &value)
-                                    : Vek_GetPixels(interp, mbPtr->window, strings[i], &value);
-        if (code != KEL_OK) {
-            Kel_AddErrorInfo(interp, contexts[i]);
-            return KEL_ERROR;
-        }
-        *fields[i] = value;
+    int value;
+    int code = ShowsText(mbPtr) ? Kel_GetInt(interp, Str(text), &value)
+                                : Vek_GetPixels(interp, mbPtr->window, Str(text), &value);
+    if (code == KEL_OK) {
+        *size = VekGeomClamp(value);
     }
-    return KEL_OK;
+    return code;
 }
 
 }  // namespace
@@ -283,14 +276,16 @@ void VekMenubuttonUntraceVariable(VekMenubutton *mbPtr)
     }
 }
 
-// The steps run in order and stop at the first failure, whose message is
-// the result; the steps that cannot fail (background, GCs, pads, the trace,
-// geometry) run in every case.  Setting a missing text variable can run
+// The steps run in order; the first failure's message is the result.  The
+// steps that cannot fail (background, GCs, pads, the trace, geometry) run
+// in every case, and so do the checks of the image and the sizes.  Setting a missing text variable can run
 // scripts (traces) that destroy the widget: then nothing more is done.
 int VekMenubuttonConfigure(Kel_Interp *interp, VekMenubutton *mbPtr, int argc, char **argv,
                            int flags)
 {
     VekMenubuttonUntraceVariable(mbPtr);
+    VekOptionText imageBefore(mbPtr->imageString), widthBefore(mbPtr->widthString),
+        heightBefore(mbPtr->heightString);
     int code = Vek_ConfigureWidget(interp, mbPtr->window, vekMenubuttonConfigSpecs, argc, argv,
                                    reinterpret_cast<char *>(mbPtr), flags);
     if (!HasResources(mbPtr)) {
@@ -308,16 +303,23 @@ int VekMenubuttonConfigure(Kel_Interp *interp, VekMenubutton *mbPtr, int argc, c
     }
     mbPtr->padX = std::clamp(mbPtr->padX, 0, kWidthLimit);
     mbPtr->padY = std::clamp(mbPtr->padY, 0, kWidthLimit);
-    if (code == KEL_OK) {
-        code = GetImage(interp, mbPtr);
+    // An image name or size that fails goes back to what it was (or to its
+    // default), so that a later configure does not fail on it again.
+    VekCheckOptionText(interp, &code, &mbPtr->imageString, imageBefore, nullptr, nullptr,
+                       [=]() { return GetImage(interp, mbPtr); });
+    LinkTextVariable(interp, mbPtr);
+    if (mbPtr->window == nullptr) {
+        return code;
     }
-    if (code == KEL_OK) {
-        LinkTextVariable(interp, mbPtr);
-        if (mbPtr->window == nullptr) {
-            return code;
-        }
-        code = ConvertSize(interp, mbPtr);
-    }
+    VekCheckOptionText(interp, &code, &mbPtr->widthString, widthBefore, "0",
+                       "\n    (processing -width option)", [=]() {
+                           return ConvertSize(interp, mbPtr, mbPtr->widthString, &mbPtr->width);
+                       });
+    VekCheckOptionText(interp, &code, &mbPtr->heightString, heightBefore, "0",
+                       "\n    (processing -height option)", [=]() {
+                           return ConvertSize(interp, mbPtr, mbPtr->heightString,
+                                              &mbPtr->height);
+                       });
     VekMenubuttonUntraceVariable(mbPtr); // one a script put there meanwhile
     if (mbPtr->textVarName != nullptr && ShowsText(mbPtr)) {
         Kel_TraceVar(interp, mbPtr->textVarName, kTraceFlags, MenubuttonTextVarProc, mbPtr);

@@ -2,6 +2,7 @@
 #include "vekWidgetUtil.h"
 
 #include <algorithm>
+#include <cstring>
 
 extern "C" {
 
@@ -68,3 +69,63 @@ void VekHoldViewFractions(double *firstPtr, double *lastPtr)
 }
 
 }  // extern "C"
+
+void VekSetOptionText(char **field, const char *text)
+{
+    char *copy = nullptr;
+    if (text != nullptr) {
+        size_t length = strlen(text);
+        copy = static_cast<char *>(Kel_Alloc(length + 1));
+        memcpy(copy, text, length + 1);
+    }
+    if (*field != nullptr) {
+        Kel_Free(*field);
+    }
+    *field = copy;
+}
+
+namespace {
+
+// Whether two option texts (either may be NULL) are the same.
+bool SameText(const char *a, const char *b)
+{
+    return a == b || (a != nullptr && b != nullptr && strcmp(a, b) == 0);
+}
+
+}  // namespace
+
+// The result's text is saved in a string and set back with Kel_SetResult,
+// which, unlike resetting the result, keeps the errorInfo of a failure in
+// progress growing.
+void VekCheckOptionText(Kel_Interp *interp, int *code, char **field, const VekOptionText &before,
+                        const char *fallback, const char *context,
+                        const std::function<int()> &check)
+{
+    std::string message = interp->result;
+    Kel_SetResult(interp, nullptr, KEL_STATIC);
+    if (check() == KEL_OK) {
+        Kel_SetResult(interp, message.c_str(), KEL_VOLATILE);
+        return;
+    }
+    bool first = *code == KEL_OK;
+    if (first) {
+        message = interp->result;
+    }
+    for (const char *text : {before.get(), fallback}) {
+        if (SameText(text, *field)) {
+            continue;
+        }
+        VekSetOptionText(field, text);
+        Kel_SetResult(interp, nullptr, KEL_STATIC);
+        if (check() == KEL_OK) {
+            break;
+        }
+    }
+    Kel_SetResult(interp, message.c_str(), KEL_VOLATILE);
+    if (first) {
+        if (context != nullptr) {
+            Kel_AddErrorInfo(interp, context);
+        }
+        *code = KEL_ERROR;
+    }
+}

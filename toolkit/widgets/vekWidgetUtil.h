@@ -45,6 +45,45 @@ inline char *VekConfigText(const char *text)
 {
     return const_cast<char *>(text);
 }
+
+#include <functional>
+#include <optional>
+#include <string>
+
+/* The text a string option's field held (NULL included) when a configure
+ * call began, taken before the option engine stores new values. */
+class VekOptionText {
+public:
+    explicit VekOptionText(const char *text)
+    {
+        if (text != nullptr) {
+            text_ = text;
+        }
+    }
+    const char *get() const { return text_ ? text_->c_str() : nullptr; }
+
+private:
+    std::optional<std::string> text_;
+};
+
+/* Sets a string option's field to a heap copy of text (NULL for none),
+ * freeing the text it held. */
+void VekSetOptionText(char **field, const char *text);
+
+/* Checks a string option that the widget interprets only after the option
+ * engine stored it (a size in the content's unit, an image name, a
+ * variable to link, a tag's value): check returns a completion code and
+ * leaves a message when it fails.  A text that fails is not kept: the
+ * field goes back to before (its text when the call began) and, when that
+ * fails too, to fallback (NULL for none), each checked again, so that no
+ * failed configure leaves a value behind that would fail every later one.
+ * The first failure of a call decides it: while *code is KEL_OK, a failure
+ * makes its message the result, adds context (when not NULL) to errorInfo
+ * and sets *code to KEL_ERROR; after an earlier failure the checks leave
+ * that failure's message as it is. */
+void VekCheckOptionText(Kel_Interp *interp, int *code, char **field, const VekOptionText &before,
+                        const char *fallback, const char *context,
+                        const std::function<int()> &check);
 #endif
 
 #endif /* VEKWIDGETUTIL_H */

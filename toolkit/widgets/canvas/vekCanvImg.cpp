@@ -2,6 +2,7 @@
 // canvas, placed by an anchor.  The item holds one use of the image and
 // redraws what the image system says has changed.
 #include "vekCanvItemBox.h"
+#include "vekWidgetUtil.h"
 
 #include <cstddef>
 
@@ -67,15 +68,10 @@ void ImageItemChangedProc(ClientData clientData, int x, int y, int width, int he
                                box.y1 + y + height);
 }
 
-int ImageItemConfigure(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr, int argc,
-                       char **argv, int flags)
+// Gets a use of the image that the item names, releasing the old use only
+// once the new one exists.
+int GetImage(Kel_Interp *interp, VekWindow *window, ImageItem *item)
 {
-    ImageItem *item = AsImageItem(itemPtr);
-    VekWindow *window = Vek_CanvasVekwin(canvas);
-    if (Vek_ConfigureWidget(interp, window, configSpecs, argc, argv,
-                            reinterpret_cast<char *>(item), flags) != KEL_OK) {
-        return KEL_ERROR;
-    }
     Vek_Image *image = nullptr;
     if (item->imageString != nullptr) {
         image = Vek_GetImage(interp, window, item->imageString, ImageItemChangedProc, item);
@@ -87,8 +83,24 @@ int ImageItemConfigure(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr,
         Vek_FreeImage(item->image);
     }
     item->image = image;
-    ComputeBbox(item);
     return KEL_OK;
+}
+
+// An image name that fails, given now or with a failing option, goes back
+// to what it was (or to none), so that a later configure does not fail on
+// it again.
+int ImageItemConfigure(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr, int argc,
+                       char **argv, int flags)
+{
+    ImageItem *item = AsImageItem(itemPtr);
+    VekWindow *window = Vek_CanvasVekwin(canvas);
+    VekOptionText imageBefore(item->imageString);
+    int code = Vek_ConfigureWidget(interp, window, configSpecs, argc, argv,
+                                   reinterpret_cast<char *>(item), flags);
+    VekCheckOptionText(interp, &code, &item->imageString, imageBefore, nullptr, nullptr,
+                       [=]() { return GetImage(interp, window, item); });
+    ComputeBbox(item);
+    return code;
 }
 
 void ImageItemDelete(Vek_Canvas, Vek_Item *itemPtr, Display *)

@@ -2,8 +2,10 @@
 // delete, lower, names, nextrange, prevrange, raise, ranges and remove.
 #include "vekGeomManagers.h"
 #include "vekTextWidget.h"
+#include "vekWidgetUtil.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -143,52 +145,91 @@ int ParseBoolean(Kel_Interp *interp, const char *string, int *value)
     return string == nullptr ? KEL_OK : Kel_GetBoolean(interp, string, value);
 }
 
-// Parses the tag's string options in their order; the first failure ends
-// with its error (the string stays set, the parsed value as it was).
-int ParseTagOptions(Kel_Interp *interp, VekText *widget, VekTextTag *tag)
+// The tag's string options, each with the parse that gives its value.
+struct TagOption {
+    char **text;
+    std::function<int()> parse;
+};
+
+std::vector<TagOption> TagOptions(Kel_Interp *interp, VekText *widget, VekTextTag *tag)
 {
-    if (ParsePixels(interp, widget, tag->bdString, &tag->borderWidth, true) != KEL_OK) {
-        return KEL_ERROR;
+    auto pixels = [=](char **text, int *value, bool nonNegative) {
+        return TagOption{text, [=]() { return ParsePixels(interp, widget, *text, value,
+                                                          nonNegative); }};
+    };
+    auto boolean = [=](char **text, int *value) {
+        return TagOption{text, [=]() { return ParseBoolean(interp, *text, value); }};
+    };
+    return {
+        pixels(&tag->bdString, &tag->borderWidth, true),
+        {&tag->reliefString,
+         [=]() {
+             return tag->reliefString == nullptr
+                        ? KEL_OK
+                        : Vek_GetRelief(interp, tag->reliefString, &tag->relief);
+         }},
+        {&tag->justifyString,
+         [=]() {
+             return tag->justifyString == nullptr
+                        ? KEL_OK
+                        : Vek_GetJustify(interp, tag->justifyString, &tag->justify);
+         }},
+        pixels(&tag->lMargin1String, &tag->lMargin1, false),
+        pixels(&tag->lMargin2String, &tag->lMargin2, false),
+        pixels(&tag->offsetString, &tag->offset, false),
+        boolean(&tag->overstrikeString, &tag->overstrike),
+        pixels(&tag->rMarginString, &tag->rMargin, false),
+        pixels(&tag->spacing1String, &tag->spacing1, true),
+        pixels(&tag->spacing2String, &tag->spacing2, true),
+        pixels(&tag->spacing3String, &tag->spacing3, true),
+        {&tag->tabString,
+         [=]() {
+             if (tag->tabArray != nullptr) {
+                 Kel_Free(tag->tabArray);
+                 tag->tabArray = nullptr;
+             }
+             if (tag->tabString == nullptr) {
+                 return KEL_OK;
+             }
+             tag->tabArray = VekTextGetTabs(interp, widget->window, tag->tabString);
+             return tag->tabArray != nullptr ? KEL_OK : KEL_ERROR;
+         }},
+        boolean(&tag->underlineString, &tag->underline),
+    };
+}
+
+// The texts of the tag's string options when a configure began.
+std::vector<VekOptionText> TagOptionTexts(VekTextTag *tag)
+{
+    std::vector<VekOptionText> texts;
+    for (const TagOption &option : TagOptions(nullptr, nullptr, tag)) {
+        texts.emplace_back(*option.text);
     }
-    if (tag->reliefString != nullptr &&
-        Vek_GetRelief(interp, tag->reliefString, &tag->relief) != KEL_OK) {
-        return KEL_ERROR;
-    }
-    if (tag->justifyString != nullptr &&
-        Vek_GetJustify(interp, tag->justifyString, &tag->justify) != KEL_OK) {
-        return KEL_ERROR;
-    }
-    if (ParsePixels(interp, widget, tag->lMargin1String, &tag->lMargin1, false) != KEL_OK ||
-        ParsePixels(interp, widget, tag->lMargin2String, &tag->lMargin2, false) != KEL_OK ||
-        ParsePixels(interp, widget, tag->offsetString, &tag->offset, false) != KEL_OK ||
-        ParseBoolean(interp, tag->overstrikeString, &tag->overstrike) != KEL_OK ||
-        ParsePixels(interp, widget, tag->rMarginString, &tag->rMargin, false) != KEL_OK ||
-        ParsePixels(interp, widget, tag->spacing1String, &tag->spacing1, true) != KEL_OK ||
-        ParsePixels(interp, widget, tag->spacing2String, &tag->spacing2, true) != KEL_OK ||
-        ParsePixels(interp, widget, tag->spacing3String, &tag->spacing3, true) != KEL_OK) {
-        return KEL_ERROR;
-    }
-    if (tag->tabArray != nullptr) {
-        Kel_Free(tag->tabArray);
-        tag->tabArray = nullptr;
-    }
-    if (tag->tabString != nullptr) {
-        tag->tabArray = VekTextGetTabs(interp, widget->window, tag->tabString);
-        if (tag->tabArray == nullptr) {
-            return KEL_ERROR;
-        }
-    }
-    if (ParseBoolean(interp, tag->underlineString, &tag->underline) != KEL_OK) {
-        return KEL_ERROR;
+    return texts;
+}
+
+// Parses the tag's string options in their order; the first failure's
+// message is the result.  A text that fails goes back to the one it had
+// before (or to none), so that a later configure does not fail on it
+// again; a bad wrap mode is reset to none.
+int ParseTagOptions(Kel_Interp *interp, VekText *widget, VekTextTag *tag,
+                    const std::vector<VekOptionText> &before, int code)
+{
+    std::vector<TagOption> options = TagOptions(interp, widget, tag);
+    for (size_t i = 0; i < options.size(); i++) {
+        VekCheckOptionText(interp, &code, options[i].text, before[i], nullptr, nullptr,
+                           options[i].parse);
     }
     if (tag->wrapMode != nullptr && tag->wrapMode != vekTextCharUid &&
         tag->wrapMode != vekTextNoneUid && tag->wrapMode != vekTextWordUid) {
-        Kel_AppendResult(interp, "bad wrap mode \"", tag->wrapMode,
-                         "\": must be char, none, or word", nullptr);
+        if (code == KEL_OK) {
+            Kel_AppendResult(interp, "bad wrap mode \"", tag->wrapMode,
+                             "\": must be char, none, or word", nullptr);
+            code = KEL_ERROR;
+        }
         tag->wrapMode = nullptr;
-        return KEL_ERROR;
     }
-    return KEL_OK;
+    return code;
 }
 
 int TagConfigure(VekText *widget, Kel_Interp *interp, int argc, char **argv)
@@ -207,25 +248,19 @@ int TagConfigure(VekText *widget, Kel_Interp *interp, int argc, char **argv)
         return Vek_ConfigureInfo(interp, widget->window, vekTextTagConfigSpecs, record, argv[4],
                                  0);
     }
+    std::vector<VekOptionText> before = TagOptionTexts(tag);
     int code = Vek_ConfigureWidget(interp, widget->window, vekTextTagConfigSpecs, argc - 4,
                                    argv + 4, record, VEK_CONFIG_ARGV_ONLY);
+    // The strings are parsed whether the option engine failed or not, so
+    // the parsed values follow what was stored.
+    code = ParseTagOptions(interp, widget, tag, before, code);
     // The widget shares the "sel" tag's three values: it takes them now,
-    // failed or not, so it never holds a value the option engine freed.
+    // failed or not, so it never holds a value the option engine or the
+    // parse freed.
     if (tag == widget->selTagPtr) {
         widget->selBorder = tag->border;
         widget->selBdString = tag->bdString;
         widget->selFgColorPtr = tag->fgColor;
-    }
-    if (code == KEL_OK) {
-        code = ParseTagOptions(interp, widget, tag);
-    } else {
-        // The option engine's message stands; the strings are parsed all
-        // the same, so the parsed values follow what was stored.
-        Kel_DString message;
-        Kel_DStringInit(&message);
-        Kel_DStringGetResult(interp, &message);
-        ParseTagOptions(interp, widget, tag);
-        Kel_DStringResult(interp, &message);
     }
     VekTextTagUpdateAffects(tag);
     if (code == KEL_OK) {

@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -123,11 +124,9 @@ int SelTagFromWidget(Kel_Interp *interp, VekText *widget)
 // The same after a failed configuration, keeping the failure's message.
 void SelTagAfterFailure(Kel_Interp *interp, VekText *widget)
 {
-    Kel_DString message;
-    Kel_DStringInit(&message);
-    Kel_DStringGetResult(interp, &message);
+    std::string message = interp->result;
     SelTagFromWidget(interp, widget);
-    Kel_DStringResult(interp, &message);
+    Kel_SetResult(interp, message.c_str(), KEL_VOLATILE);
 }
 
 // Whether some character carries "sel".
@@ -186,52 +185,56 @@ void RequestGeometry(VekText *widget)
 
 }  // namespace
 
-// Applies option-value pairs.  Errors of the option engine are returned as
-// they are, after the "sel" tag has taken the widget's -select* values;
-// bad -state and -wrap values are reset; a bad -tabs leaves no tab array.
+// Applies option-value pairs.  The first failure's message is the result,
+// after the "sel" tag has taken the widget's -select* values; bad -state
+// and -wrap values are reset, and a -tabs that fails goes back to the tabs
+// the widget had (or to none), so that a later configure does not fail on
+// it again.  Sizes are held within their limits whatever failed.
 int TextConfigure(Kel_Interp *interp, VekText *widget, int argc, char **argv, int flags)
 {
     int oldExport = widget->exportSelection;
+    VekOptionText tabsBefore(widget->tabOptionString);
     int code = Vek_ConfigureWidget(interp, widget->window, vekTextConfigSpecs, argc, argv,
                                    reinterpret_cast<char *>(widget), flags);
+    bool stored = code == KEL_OK;
+    if (widget->state != vekTextNormalUid && widget->state != vekTextDisabledUid) {
+        if (code == KEL_OK) {
+            Kel_AppendResult(interp, "bad state value \"", widget->state,
+                             "\": must be normal or disabled", nullptr);
+            code = KEL_ERROR;
+        }
+        widget->state = vekTextNormalUid;
+    }
+    if (widget->wrapMode != vekTextCharUid && widget->wrapMode != vekTextNoneUid &&
+        widget->wrapMode != vekTextWordUid) {
+        if (code == KEL_OK) {
+            Kel_AppendResult(interp, "bad wrap mode \"", widget->wrapMode,
+                             "\": must be char, none, or word", nullptr);
+            code = KEL_ERROR;
+        }
+        widget->wrapMode = vekTextCharUid;
+    }
+    if (stored && code == KEL_OK) {
+        Vek_SetBackgroundFromBorder(widget->window, widget->border);
+    }
+    ClampSizes(widget);
+    VekCheckOptionText(interp, &code, &widget->tabOptionString, tabsBefore, nullptr,
+                       "\n    (while processing -tabs option)", [=]() {
+                           if (widget->tabArrayPtr != nullptr) {
+                               Kel_Free(reinterpret_cast<char *>(widget->tabArrayPtr));
+                               widget->tabArrayPtr = nullptr;
+                           }
+                           if (widget->tabOptionString == nullptr ||
+                               widget->tabOptionString[0] == '\0') {
+                               return KEL_OK;
+                           }
+                           widget->tabArrayPtr = VekTextGetTabs(interp, widget->window,
+                                                                widget->tabOptionString);
+                           return widget->tabArrayPtr != nullptr ? KEL_OK : KEL_ERROR;
+                       });
     if (code != KEL_OK) {
         if (widget->selTagPtr != nullptr) {
             SelTagAfterFailure(interp, widget);
-        }
-        return code;
-    }
-    bool badTabs = false;
-    if (widget->state != vekTextNormalUid && widget->state != vekTextDisabledUid) {
-        Kel_AppendResult(interp, "bad state value \"", widget->state,
-                         "\": must be normal or disabled", nullptr);
-        widget->state = vekTextNormalUid;
-        code = KEL_ERROR;
-    } else if (widget->wrapMode != vekTextCharUid && widget->wrapMode != vekTextNoneUid &&
-               widget->wrapMode != vekTextWordUid) {
-        Kel_AppendResult(interp, "bad wrap mode \"", widget->wrapMode,
-                         "\": must be char, none, or word", nullptr);
-        widget->wrapMode = vekTextCharUid;
-        code = KEL_ERROR;
-    }
-    if (code == KEL_OK) {
-        Vek_SetBackgroundFromBorder(widget->window, widget->border);
-        ClampSizes(widget);
-        if (widget->tabArrayPtr != nullptr) {
-            Kel_Free(reinterpret_cast<char *>(widget->tabArrayPtr));
-            widget->tabArrayPtr = nullptr;
-        }
-        if (widget->tabOptionString != nullptr && widget->tabOptionString[0] != '\0') {
-            widget->tabArrayPtr = VekTextGetTabs(interp, widget->window, widget->tabOptionString);
-            if (widget->tabArrayPtr == nullptr) {
-                code = KEL_ERROR;
-                badTabs = true;
-            }
-        }
-    }
-    if (code != KEL_OK) {
-        SelTagAfterFailure(interp, widget);
-        if (badTabs) {
-            Kel_AddErrorInfo(interp, "\n    (while processing -tabs option)");
         }
         return code;
     }
