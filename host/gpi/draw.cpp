@@ -36,15 +36,22 @@ Bracket *openBracket(PresSpace &ps)
     return nullptr;
 }
 
-/* Adds the points to the bracket's open figure, starting one at from. */
-void bracketAdd(Bracket &b, PointD from, const std::vector<PointD> &to)
+/* Adds the points to the bracket's open figure, starting one at from; with
+   curve, the points between the first and the last of them lie on one
+   curve. */
+void bracketAdd(Bracket &b, PointD from, const std::vector<PointD> &to, bool curve)
 {
     if (!b.figureOpen || b.figs.empty()) {
         b.figs.push_back({{from}, false});
         b.figureOpen = true;
     }
-    auto &pts = b.figs.back().pts;
-    pts.insert(pts.end(), to.begin(), to.end());
+    Figure &f = b.figs.back();
+    if (curve) {
+        f.smooth.resize(f.pts.size(), false);
+        for (size_t i = 0; i < to.size(); ++i)
+            f.smooth.push_back(i > 0 && i + 1 < to.size());
+    }
+    f.pts.insert(f.pts.end(), to.begin(), to.end());
 }
 
 /* Draws a chain of one-pel lines with the line bundle; skipFirst leaves
@@ -60,13 +67,14 @@ void drawLines(PresSpace &ps, const std::vector<POINTL> &pts, bool closed, bool 
 }
 
 /* Draws points from the current position: into the open bracket, or as
-   lines at once. The current position becomes the last point. */
-void lineTo(PresSpace &ps, const std::vector<PointD> &pts)
+   lines at once. The current position becomes the last point. curve: the
+   points are those of an arc (see bracketAdd). */
+void lineTo(PresSpace &ps, const std::vector<PointD> &pts, bool curve = false)
 {
     if (pts.empty())
         return;
     if (Bracket *b = openBracket(ps)) {
-        bracketAdd(*b, toD(ps.attrs.pos), pts);
+        bracketAdd(*b, toD(ps.attrs.pos), pts, curve);
     } else {
         Figure f{{toD(ps.attrs.pos)}, false};
         f.pts.insert(f.pts.end(), pts.begin(), pts.end());
@@ -228,7 +236,38 @@ LONG GpiPartialArc(HPS hps, PPOINTL pptlCenter, FIXED fxMultiplier, FIXED fxStar
     const ARCPARAMS &ap = ps->attrs.arc;
     auto pts = arcPoints(toD(*pptlCenter), ap.lP * m, ap.lQ * m, ap.lR * m, ap.lS * m, fxStartAngle / 65536.0,
                          fxSweepAngle / 65536.0);
-    lineTo(*ps, pts);
+    lineTo(*ps, pts, true);
+    return GPI_OK;
+}
+
+/* A whole ellipse around the current position, which stays where it is. In
+   an area or path it is a closed figure of its own, a curve all round (no
+   corner where it starts); outside, it is outlined and/or filled at once. */
+LONG GpiFullArc(HPS hps, LONG flControl, FIXED fxMultiplier)
+{
+    PresSpace *ps = drawingPS(hps);
+    if (!ps || fxMultiplier < 0 || flControl < DRO_FILL || flControl > DRO_OUTLINEFILL)
+        return GPI_ERROR;
+    double m = fxMultiplier / 65536.0;
+    const ARCPARAMS &ap = ps->attrs.arc;
+    Figure f{arcPoints(toD(ps->attrs.pos), ap.lP * m, ap.lQ * m, ap.lR * m, ap.lS * m, 0, 360), true};
+    f.pts.pop_back(); /* the end is the start again */
+    f.smooth.assign(f.pts.size(), true);
+    if (Bracket *b = openBracket(*ps)) {
+        if (b->figureOpen && !b->figs.empty() && b == &ps->area)
+            b->figs.back().closed = true;
+        b->figs.push_back(std::move(f));
+        b->figureOpen = false;
+        return GPI_OK;
+    }
+    if (flControl & DRO_FILL)
+        fillWithArea(*ps, {f}, false);
+    if (flControl & DRO_OUTLINE) {
+        uint32_t saved = ps->styleStep;
+        ps->styleStep = 0;
+        outlineFigures(*ps, {f});
+        ps->styleStep = saved;
+    }
     return GPI_OK;
 }
 

@@ -45,16 +45,35 @@ void addCircle(Figures &out, PointD c, double radius)
     addPolygon(out, std::move(pts));
 }
 
-/* Drops points equal to their predecessor. */
-std::vector<PointD> dedupe(const Figure &f)
-{
+/* Points to stroke through, each with whether a curve runs on through it
+   (no line join there). */
+struct Run {
     std::vector<PointD> pts;
-    for (const PointD &p : f.pts)
-        if (pts.empty() || pts.back().x != p.x || pts.back().y != p.y)
-            pts.push_back(p);
-    if (f.closed && pts.size() > 1 && pts.back().x == pts.front().x && pts.back().y == pts.front().y)
-        pts.pop_back();
-    return pts;
+    std::vector<bool> smooth;
+};
+
+bool same(PointD a, PointD b) { return a.x == b.x && a.y == b.y; }
+
+/* Drops points equal to their predecessor; a point that stands for a
+   corner too is a corner. */
+Run dedupe(const Figure &f)
+{
+    Run run;
+    for (size_t i = 0; i < f.pts.size(); ++i) {
+        bool smooth = i < f.smooth.size() && f.smooth[i];
+        if (!run.pts.empty() && same(run.pts.back(), f.pts[i])) {
+            run.smooth.back() = run.smooth.back() && smooth;
+            continue;
+        }
+        run.pts.push_back(f.pts[i]);
+        run.smooth.push_back(smooth);
+    }
+    if (f.closed && run.pts.size() > 1 && same(run.pts.back(), run.pts.front())) {
+        run.smooth.front() = run.smooth.front() && run.smooth.back();
+        run.pts.pop_back();
+        run.smooth.pop_back();
+    }
+    return run;
 }
 
 /* Unit normal (left of the direction a -> b). */
@@ -94,9 +113,13 @@ void addJoin(Figures &out, PointD prev, PointD v, PointD next, double hw, LONG j
     addPolygon(out, {v, a, b});
 }
 
-/* Strokes one run of points. */
-void strokeRun(Figures &out, const std::vector<PointD> &pts, bool closed, double hw, LONG end, LONG join)
+/* Strokes one run of points. Where a curve runs on, the segments meet in
+   a bevel, which keeps within half the width of the curve; a mitre would
+   reach a hair beyond it and, where the curve's extreme point lies on a
+   pel's edge, paint a lone pel there. */
+void strokeRun(Figures &out, const Run &run, bool closed, double hw, LONG end, LONG join)
 {
+    const std::vector<PointD> &pts = run.pts;
     if (pts.size() == 1) {
         PointD p = pts[0];
         if (end == LINEEND_ROUND)
@@ -123,7 +146,7 @@ void strokeRun(Figures &out, const std::vector<PointD> &pts, bool closed, double
     }
     size_t n = pts.size();
     for (size_t i = closed ? 0 : 1; i < (closed ? n : n - 1); ++i)
-        addJoin(out, pts[(i + n - 1) % n], pts[i], pts[(i + 1) % n], hw, join);
+        addJoin(out, pts[(i + n - 1) % n], pts[i], pts[(i + 1) % n], hw, run.smooth[i] ? LINEJOIN_BEVEL : join);
     if (!closed && end == LINEEND_ROUND) {
         addCircle(out, pts.front(), hw);
         addCircle(out, pts.back(), hw);
@@ -131,10 +154,11 @@ void strokeRun(Figures &out, const std::vector<PointD> &pts, bool closed, double
 }
 
 /* Splits a figure into the runs where the line type's pattern is on. */
-std::vector<std::vector<PointD>> dashRuns(const std::vector<PointD> &pts, bool closed, uint16_t mask, double unit)
+std::vector<Run> dashRuns(const Run &fig, bool closed, uint16_t mask, double unit)
 {
-    std::vector<std::vector<PointD>> runs;
-    std::vector<PointD> cur;
+    const std::vector<PointD> &pts = fig.pts;
+    std::vector<Run> runs;
+    Run cur;
     double pos = 0; /* distance along the pattern */
     auto on = [&](double d) { return (mask & (0x8000 >> (int(std::floor(d / unit)) & 15))) != 0; };
     size_t segs = closed ? pts.size() : pts.size() - 1;
@@ -149,18 +173,22 @@ std::vector<std::vector<PointD>> dashRuns(const std::vector<PointD> &pts, bool c
             PointD p{a.x + (b.x - a.x) * t / len, a.y + (b.y - a.y) * t / len};
             PointD q{a.x + (b.x - a.x) * (t + stepLen) / len, a.y + (b.y - a.y) * (t + stepLen) / len};
             if (on(pos + stepLen / 2)) {
-                if (cur.empty())
-                    cur.push_back(p);
-                cur.push_back(q);
-            } else if (!cur.empty()) {
+                if (cur.pts.empty()) {
+                    cur.pts.push_back(p);
+                    cur.smooth.push_back(t == 0 && fig.smooth[i]);
+                }
+                cur.pts.push_back(q);
+                /* A step ending at the segment's end ends at the next point. */
+                cur.smooth.push_back(t + stepLen >= len && fig.smooth[(i + 1) % pts.size()]);
+            } else if (!cur.pts.empty()) {
                 runs.push_back(std::move(cur));
-                cur.clear();
+                cur = Run{};
             }
             pos += stepLen;
             t += stepLen;
         }
     }
-    if (!cur.empty())
+    if (!cur.pts.empty())
         runs.push_back(std::move(cur));
     return runs;
 }
@@ -191,16 +219,16 @@ Figures strokeOutline(const Figures &figs, double width, LONG end, LONG join, LO
     if (mask == 0)
         return out;
     for (const Figure &f : figs) {
-        std::vector<PointD> pts = dedupe(f);
-        if (pts.empty())
+        Run run = dedupe(f);
+        if (run.pts.empty())
             continue;
-        bool closed = f.closed && pts.size() > 2;
-        if (mask == 0xFFFF || pts.size() == 1) {
-            strokeRun(out, pts, closed, hw, end, join);
+        bool closed = f.closed && run.pts.size() > 2;
+        if (mask == 0xFFFF || run.pts.size() == 1) {
+            strokeRun(out, run, closed, hw, end, join);
             continue;
         }
-        for (const auto &run : dashRuns(pts, closed, mask, std::max(width, 1.0)))
-            strokeRun(out, run, false, hw, end, join);
+        for (const Run &dash : dashRuns(run, closed, mask, std::max(width, 1.0)))
+            strokeRun(out, dash, false, hw, end, join);
     }
     return out;
 }

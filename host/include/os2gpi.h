@@ -437,6 +437,7 @@ BOOL GpiQueryCurrentPosition(HPS hps, PPOINTL pptlPoint);
 BOOL GpiSetArcParams(HPS hps, PARCPARAMS parcpArcParams);
 BOOL GpiQueryArcParams(HPS hps, PARCPARAMS parcpArcParams);
 LONG GpiPartialArc(HPS hps, PPOINTL pptlCenter, FIXED fxMultiplier, FIXED fxStartAngle, FIXED fxSweepAngle);
+LONG GpiFullArc(HPS hps, LONG flControl, FIXED fxMultiplier);
 BOOL GpiBeginArea(HPS hps, ULONG flOptions);
 LONG GpiEndArea(HPS hps);
 LONG GpiPolygons(HPS hps, ULONG ulCount, PPOLYGON paplgn, ULONG flOptions, ULONG flModel);

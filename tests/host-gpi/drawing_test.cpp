@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 constexpr LONG kWhite = 0xFFFFFF, kBlack = 0, kRed = 0xFF0000;
@@ -372,3 +374,127 @@ TEST(Attributes, BundlesSaveAndRestore)
 }
 
 } // namespace
+
+namespace {
+
+// The run of black pels through the first black pel met walking from (x, y)
+// by (dx, dy), counted across the walk (along the edge it meets).  A lone
+// pel sticking out of a curve's edge gives 1.
+int EdgeRun(const MemoryPS &m, LONG x, LONG y, LONG dx, LONG dy)
+{
+    for (int i = 0; i < 200 && m.pel(x, y) != kBlack; ++i) {
+        x += dx;
+        y += dy;
+    }
+    int run = 0;
+    for (LONG i = 0; m.pel(x + i * dy, y + i * dx) == kBlack; ++i)
+        ++run;
+    for (LONG i = 1; m.pel(x - i * dy, y - i * dx) == kBlack; ++i)
+        ++run;
+    return run;
+}
+
+// The edge runs at the top, bottom, left and right extreme points of an
+// ellipse centred at (cx, cy), met from reach pels away.
+std::vector<int> ExtremeRuns(const MemoryPS &m, LONG cx, LONG cy, LONG reach)
+{
+    return {EdgeRun(m, cx, cy + reach, 0, -1), EdgeRun(m, cx, cy - reach, 0, 1),
+            EdgeRun(m, cx - reach, cy, 1, 0), EdgeRun(m, cx + reach, cy, -1, 0)};
+}
+
+} // namespace
+
+TEST(Paths, WideArcsHaveNoLonePelAtTheirExtremePoints)
+{
+    // An arc's points between its ends lie on one curve: its stroke bends
+    // there without mitres, which would reach a hair beyond the curve and,
+    // where an extreme point of the outline lies on a pel's edge, paint a
+    // lone pel outside it.  Each half ellipse passes one extreme point
+    // halfway, where one of its points lies.
+    for (LONG width : {2, 4, 6, 8}) {
+        for (int side = 0; side < 4; ++side) {
+            MemoryPS m(140, 100);
+            GpiSetColor(m.ps, kBlack);
+            GpiSetLineWidthGeom(m.ps, width);
+            GpiSetLineJoin(m.ps, LINEJOIN_MITRE);
+            ARCPARAMS ap{100, 60, 0, 0};
+            GpiSetArcParams(m.ps, &ap);
+            POINTL centre{70, 50};
+            m.move(70, 50);
+            GpiBeginPath(m.ps, 1);
+            // From the right, the top, the left, the bottom.
+            GpiPartialArc(m.ps, &centre, MAKEFIXED(0, 0x8000), MAKEFIXED(90 * side, 0), MAKEFIXED(180, 0));
+            GpiEndPath(m.ps);
+            GpiStrokePath(m.ps, 1, 0);
+            // Top, left, bottom, right: ExtremeRuns' order is top, bottom,
+            // left, right.
+            const int which[] = {0, 2, 1, 3};
+            EXPECT_GT(ExtremeRuns(m, 70, 50, 65)[size_t(which[side])], 1)
+                << "width " << width << " from " << 90 * side;
+        }
+    }
+}
+
+TEST(Arcs, FullArcIsAClosedCurveAroundTheCurrentPosition)
+{
+    // Stroked in a path: no ends, so no caps and no seam where it starts,
+    // whatever the line end; the current position stays at the centre.
+    for (LONG end : {LINEEND_FLAT, LINEEND_SQUARE, LINEEND_ROUND}) {
+        for (LONG width : {2, 4, 5, 8}) {
+            MemoryPS m(140, 100);
+            GpiSetColor(m.ps, kBlack);
+            GpiSetLineWidthGeom(m.ps, width);
+            GpiSetLineEnd(m.ps, end);
+            GpiSetLineJoin(m.ps, LINEJOIN_MITRE);
+            ARCPARAMS ap{100, 60, 0, 0};
+            GpiSetArcParams(m.ps, &ap);
+            m.move(70, 50);
+            GpiBeginPath(m.ps, 1);
+            EXPECT_EQ(GpiFullArc(m.ps, DRO_OUTLINE, MAKEFIXED(0, 0x8000)), GPI_OK);
+            GpiEndPath(m.ps);
+            POINTL pos;
+            GpiQueryCurrentPosition(m.ps, &pos);
+            EXPECT_EQ(pos.x, 70);
+            EXPECT_EQ(pos.y, 50);
+            GpiStrokePath(m.ps, 1, 0);
+            for (int run : ExtremeRuns(m, 70, 50, 65))
+                EXPECT_GT(run, 1) << "end " << end << " width " << width;
+            EXPECT_EQ(m.pel(70, 50), kWhite);
+            EXPECT_EQ(m.pel(119, 50), kBlack); // the band across the seam
+        }
+    }
+    // Outside a bracket it draws at once: an outline of one-pel lines, a
+    // fill, or both.
+    for (LONG control : {DRO_OUTLINE, DRO_FILL, DRO_OUTLINEFILL}) {
+        MemoryPS m(100, 100);
+        GpiSetColor(m.ps, kBlack);
+        ARCPARAMS ap{30, 20, 0, 0};
+        GpiSetArcParams(m.ps, &ap);
+        m.move(50, 50);
+        EXPECT_EQ(GpiFullArc(m.ps, control, MAKEFIXED(1, 0)), GPI_OK);
+        const bool outline = control & DRO_OUTLINE, fill = control & DRO_FILL;
+        EXPECT_EQ(m.pel(80, 50) == kBlack, outline) << control; // right and top edges
+        EXPECT_EQ(m.pel(50, 70) == kBlack, outline) << control;
+        EXPECT_EQ(m.pel(20, 50), kBlack) << control;             // left edge
+        EXPECT_EQ(m.pel(50, 50) == kBlack, fill) << control;
+        EXPECT_EQ(m.pel(78, 50) == kBlack, fill) << control;
+        EXPECT_EQ(m.pel(50, 72), kWhite) << control;
+        EXPECT_EQ(m.pel(82, 50), kWhite) << control;
+    }
+    MemoryPS m(100, 100);
+    EXPECT_EQ(GpiFullArc(m.ps, 0, MAKEFIXED(1, 0)), GPI_ERROR);
+    EXPECT_EQ(GpiFullArc(m.ps, DRO_OUTLINE, -1), GPI_ERROR);
+    // In an area it is a figure of its own, filled with the others.
+    GpiSetColor(m.ps, kBlack);
+    ARCPARAMS ap{30, 30, 0, 0};
+    GpiSetArcParams(m.ps, &ap);
+    GpiBeginArea(m.ps, BA_NOBOUNDARY);
+    m.move(30, 30);
+    GpiFullArc(m.ps, DRO_OUTLINE, MAKEFIXED(1, 0));
+    m.move(70, 70);
+    GpiFullArc(m.ps, DRO_OUTLINE, MAKEFIXED(1, 0));
+    GpiEndArea(m.ps);
+    EXPECT_EQ(m.pel(30, 30), kBlack);
+    EXPECT_EQ(m.pel(70, 70), kBlack);
+    EXPECT_EQ(m.pel(50, 50), kWhite);
+}

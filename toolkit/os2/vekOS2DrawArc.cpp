@@ -9,6 +9,8 @@
 // in 64ths of a degree counter-clockwise from three o'clock; a negative
 // extent runs clockwise, so it is drawn as the same arc from its other end.
 // The radii are exact halves of the box, and the angles keep their 64ths.
+// An outline of a whole turn is a closed curve, as in X: it has no ends, so
+// neither caps nor a seam where it starts.
 #include "vekOS2Draw.h"
 
 #include <cmath>
@@ -27,6 +29,7 @@ struct Arc {
     LONG width, height;    // the box
     FIXED start, sweep;    // degrees, counter-clockwise
     double startRadians;
+    bool whole;            // a whole turn
 };
 
 void ArcShape(HPS hps, POINTL shift, LONG color, void *data)
@@ -44,7 +47,13 @@ void ArcShape(HPS hps, POINTL shift, LONG color, void *data)
     POINTL start = {
         centre.x + static_cast<LONG>(std::lround(arc->width * 0.5 * std::cos(arc->startRadians))),
         centre.y + static_cast<LONG>(std::lround(arc->height * 0.5 * std::sin(arc->startRadians)))};
-    if (!arc->fill) {
+    if (!arc->fill && arc->whole) {
+        GpiMove(hps, &centre);
+        GpiBeginPath(hps, 1);
+        GpiFullArc(hps, DRO_OUTLINE, half);
+        GpiEndPath(hps);
+        GpiStrokePath(hps, 1, 0);
+    } else if (!arc->fill) {
         GpiMove(hps, &start);
         GpiBeginPath(hps, 1);
         GpiPartialArc(hps, &centre, half, arc->start, arc->sweep);
@@ -95,6 +104,7 @@ void DrawArc(Display *display, Drawable drawable, GC gc, int x, int y, unsigned 
     arc.start = static_cast<FIXED>(start * 1024);
     arc.sweep = static_cast<FIXED>(std::labs(long(angle2)) * 1024);
     arc.startRadians = start / 64.0 * 3.14159265358979 / 180.0;
+    arc.whole = angle2 == kFullCircle || angle2 == -kFullCircle;
     const LONG grow = VekOS2StrokeRoom(gc) + 2;
     RECTL box = {x - grow, flip - y - arc.height - grow, x + arc.width + grow,
                  flip - y + grow};
