@@ -6,6 +6,9 @@
 #include "vekCanvShape.h"
 #include "vekWidgetUtil.h"
 
+#include "os2emx.h"
+
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstddef>
@@ -54,22 +57,66 @@ int ClampInt(double value)
     return value >= INT_MAX ? INT_MAX : value <= INT_MIN ? INT_MIN : int(value);
 }
 
-// With a file, writes the result so far to it and resets the result.  A
-// failed write is an error, with the file's name and the system's reason.
-int Flush(Kel_Interp *interp, VekPostscriptInfo *ps)
+// Removes a file by its system name, through the runtime's name
+// translation (the C library takes Linux names).
+void RemoveFile(const char *name)
 {
-    if (ps->chan == nullptr) {
-        return KEL_OK;
+    std::string linuxName(1024, '\0');
+    size_t length = _fnlinux(name, linuxName.data(), linuxName.size());
+    if (length == size_t(-1)) {
+        return;
     }
-    const size_t length = strlen(interp->result);
-    if (length > 0 && Kel_Write(ps->chan, interp->result, int(length)) < 0) {
-        std::string message = std::string("error writing \"") + ps->fileName +
-                              "\": " + Kel_PosixError(interp);
-        Kel_SetResult(interp, message.c_str(), KEL_VOLATILE);
+    if (length >= linuxName.size()) {
+        linuxName.assign(length + 1, '\0');
+        _fnlinux(name, linuxName.data(), linuxName.size());
+    }
+    remove(linuxName.c_str());
+}
+
+// Writes the document (the result) to the file of -file and resets the
+// result.  The file is opened only now, with the document whole, so that a
+// failure on the way leaves no file behind, nor changes one that exists.
+// A file this call makes and then fails to write is removed again; one
+// that existed is never removed.
+int WriteFile(Kel_Interp *interp, VekPostscriptInfo *ps)
+{
+    Kel_DString buffer;
+    const char *translated = Kel_TranslateFileName(interp, ps->fileName, &buffer);
+    if (translated == nullptr) {
         return KEL_ERROR;
     }
+    const std::string name = translated;
+    Kel_DStringFree(&buffer);
+    const std::string document = interp->result;
     Kel_ResetResult(interp);
-    return KEL_OK;
+    bool created = true;
+    ps->chan = Kel_OpenFileChannel(interp, name.c_str(), "WRONLY CREAT EXCL", 0666);
+    if (ps->chan == nullptr && Kel_GetErrno() == EEXIST) {
+        Kel_ResetResult(interp);
+        created = false;
+        ps->chan = Kel_OpenFileChannel(interp, name.c_str(), "w", 0666);
+    }
+    if (ps->chan == nullptr) {
+        return KEL_ERROR;
+    }
+    bool written = Kel_Write(ps->chan, document.data(), int(document.size())) >= 0;
+    std::string reason = written ? "" : Kel_PosixError(interp);
+    const int closed = Kel_Close(interp, ps->chan);
+    ps->chan = nullptr;
+    if (closed != KEL_OK && written) {
+        written = false;
+        reason = interp->result;
+    }
+    if (written) {
+        Kel_ResetResult(interp);
+        return KEL_OK;
+    }
+    if (created) {
+        RemoveFile(name.c_str());
+    }
+    std::string message = "error writing \"" + std::string(ps->fileName) + "\": " + reason;
+    Kel_SetResult(interp, message.c_str(), KEL_VOLATILE);
+    return KEL_ERROR;
 }
 
 // Offsets of the area's anchor point from its bottom left corner, in
@@ -180,7 +227,7 @@ void AppendPageStart(Kel_Interp *interp, VekCanvas *canvas, VekPostscriptInfo *p
 }
 
 // Works out the area, the page position, the scale and the colour level
-// from the options given; opens the file.
+// from the options given.
 int Prepare(Kel_Interp *interp, VekCanvas *canvas, VekPostscriptInfo *ps)
 {
     if (ps->width == -1) {
@@ -219,22 +266,7 @@ int Prepare(Kel_Interp *interp, VekCanvas *canvas, VekPostscriptInfo *ps)
             ps->scale = distance / ps->height;
         }
     }
-    if (ColorLevel(interp, ps->colorMode, &ps->colorLevel) != KEL_OK) {
-        return KEL_ERROR;
-    }
-    if (ps->fileName != nullptr) {
-        Kel_DString buffer;
-        const char *name = Kel_TranslateFileName(interp, ps->fileName, &buffer);
-        if (name == nullptr) {
-            return KEL_ERROR;
-        }
-        ps->chan = Kel_OpenFileChannel(interp, name, "w", 0666);
-        Kel_DStringFree(&buffer);
-        if (ps->chan == nullptr) {
-            return KEL_ERROR;
-        }
-    }
-    return KEL_OK;
+    return ColorLevel(interp, ps->colorMode, &ps->colorLevel);
 }
 
 // Asks every item in the area for its fonts; what they print, and their
@@ -255,7 +287,7 @@ void Prepass(Kel_Interp *interp, VekCanvas *canvas, VekPostscriptInfo *ps)
     ps->prepass = 0;
 }
 
-// The document, into the result or the file.
+// The document, into the result or, whole, the file.
 int Generate(Kel_Interp *interp, VekCanvas *canvas, VekPostscriptInfo *ps)
 {
     if (Prepare(interp, canvas, ps) != KEL_OK) {
@@ -265,13 +297,10 @@ int Generate(Kel_Interp *interp, VekCanvas *canvas, VekPostscriptInfo *ps)
     AnchorDeltas(ps, &deltaX, &deltaY);
     Prepass(interp, canvas, ps);
     AppendHeader(interp, canvas, ps, deltaX, deltaY);
-    if (VekGetProlog(interp) != KEL_OK || Flush(interp, ps) != KEL_OK) {
+    if (VekGetProlog(interp) != KEL_OK) {
         return KEL_ERROR;
     }
     AppendPageStart(interp, canvas, ps, deltaX, deltaY);
-    if (Flush(interp, ps) != KEL_OK) {
-        return KEL_ERROR;
-    }
     for (Vek_Item *item = canvas->firstItem; item != nullptr; item = item->nextItem) {
         if (!InArea(ps, item) || item->itemType->postscriptProc == nullptr) {
             continue;
@@ -285,12 +314,9 @@ int Generate(Kel_Interp *interp, VekCanvas *canvas, VekPostscriptInfo *ps)
             return KEL_ERROR;
         }
         Kel_AppendResult(interp, "grestore\n", nullptr);
-        if (Flush(interp, ps) != KEL_OK) {
-            return KEL_ERROR;
-        }
     }
     Kel_AppendResult(interp, "restore showpage\n\n", "%%Trailer\nend\n%%EOF\n", nullptr);
-    return Flush(interp, ps);
+    return ps->fileName != nullptr ? WriteFile(interp, ps) : KEL_OK;
 }
 
 }  // namespace
@@ -316,9 +342,6 @@ int VekCanvPostscriptCmd(VekCanvas *canvas, Kel_Interp *interp, int argc, char *
                                    reinterpret_cast<char *>(&ps), VEK_CONFIG_ARGV_ONLY);
     if (code == KEL_OK) {
         code = Generate(interp, canvas, &ps);
-    }
-    if (ps.chan != nullptr) {
-        Kel_Close(interp, ps.chan);
     }
     Vek_FreeOptions(configSpecs, reinterpret_cast<char *>(&ps), canvas->display, 0);
     Kel_DeleteHashTable(&ps.fontTable);

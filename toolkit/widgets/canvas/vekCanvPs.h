@@ -24,7 +24,7 @@ struct VekPostscriptInfo {
     char *colorMode;
     int colorLevel; /* 0 monochrome, 1 gray, 2 colour */
     char *fileName;
-    Kel_Channel chan;        /* output with -file, else NULL */
+    Kel_Channel chan;        /* the file of -file while the document is written to it */
     Kel_HashTable fontTable; /* PostScript names of the fonts used */
     int prepass;             /* 1 while the items only name their fonts */
 };
