@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -74,18 +75,29 @@ protected:
         return interp->result;
     }
 
-    // The document of ".draw.c postscript OPTIONS", rendered.
-    Page Render(const std::string &options)
+    // What Ghostscript makes of the document of ".draw.c postscript
+    // OPTIONS" with the device given.
+    std::string Ghostscript(const std::string &options, const std::string &device)
     {
         const std::string doc = Eval(".draw.c postscript " + options);
         const std::string base = "canvasps-" + std::to_string(getpid());
         std::ofstream(base + ".ps") << doc;
-        const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r72 "
-                                    "-sDEVICE=ppmraw -sOutputFile=" + base + ".ppm " + base +
+        const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r72 -sDEVICE=" +
+                                    device + " -sOutputFile=" + base + ".out " + base +
                                     ".ps >" + base + ".log 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0) << Slurp(base + ".log");
+        std::string output = Slurp(base + ".out");
+        for (const char *suffix : {".ps", ".out", ".log"}) {
+            std::remove((base + suffix).c_str());
+        }
+        return output;
+    }
+
+    // The document of ".draw.c postscript OPTIONS", rendered.
+    Page Render(const std::string &options)
+    {
         Page page;
-        std::istringstream in(Slurp(base + ".ppm"));
+        std::istringstream in(Ghostscript(options, "ppmraw"));
         // The header: four words, with comment lines between them.
         std::string words[4];
         for (std::string &word : words) {
@@ -101,9 +113,6 @@ protected:
         EXPECT_EQ(magic, "P6");
         page.rgb.assign(std::istreambuf_iterator<char>(in), {});
         EXPECT_EQ(page.rgb.size(), size_t(page.width) * size_t(page.height) * 3);
-        for (const char *suffix : {".ps", ".ppm", ".log"}) {
-            std::remove((base + suffix).c_str());
-        }
         return page;
     }
 
@@ -227,8 +236,7 @@ TEST_F(CanvasPs, BitmapItem)
 TEST_F(CanvasPs, TextItemWhereTheCanvasShowsIt)
 {
     // The text's ink lies within the item's box on the canvas and at its
-    // anchor, with the short second line justified right.  Fonts print at
-    // their size in points, so the ink is smaller than on the screen.
+    // anchor, with the short second line justified right.
     for (const std::string anchor : {"nw", "center", "se"}) {
         Eval(".draw.c delete all");
         const std::string id =
@@ -322,4 +330,151 @@ TEST_F(CanvasPs, ShapeItems)
     EXPECT_TRUE(Near(page.At(50, 260), 0x00FF00)) << std::hex << page.At(50, 260);
     EXPECT_TRUE(Near(page.At(130, 230), 0xFFFF00)) << std::hex << page.At(130, 230);
     EXPECT_EQ(page.At(130, 270), 0xFFFFFFu);
+}
+
+namespace {
+
+// The box of the pels of one colour in a band of rows of a picture: x1, y1
+// inclusive, x2, y2 exclusive; empty (x2 <= x1) when there are none.
+struct InkBox {
+    int x1 = 1 << 20, y1 = 1 << 20, x2 = -1, y2 = -1;
+    void Add(int x, int y)
+    {
+        x1 = std::min(x1, x), y1 = std::min(y1, y);
+        x2 = std::max(x2, x + 1), y2 = std::max(y2, y + 1);
+    }
+    int Width() const { return x2 - x1; }
+    int Height() const { return y2 - y1; }
+};
+
+}  // namespace
+
+// Text prints as large as the screen shows it, in the fonts of each name
+// form: each line as wide as on the screen (the printed fonts are not the
+// screen's, so the prolog spreads a line to its screen width), and its
+// letters as high where the printed font is drawn like the screen's (the
+// sans-serif ones; Courier and Times have smaller letters for their size
+// than the screen's monospaced and serif fonts).
+TEST_F(CanvasPs, TextPrintsAtItsScreenSize)
+{
+    Eval(".draw.c configure -width 300 -height 200");
+    VekWindow *canvas = Vek_NameToWindow(interp, ".draw.c", mainWindow);
+    ASSERT_NE(canvas, nullptr);
+    Vek_MoveResizeWindow(canvas, 0, 0, 300, 200);
+    const struct {
+        const char *font;
+        bool sans;
+    } cases[] = {
+        {"-Adobe-Helvetica-Bold-R-Normal--*-120-*-*-*-*-*-*", true},
+        {"-Adobe-Helvetica-Medium-R-Normal--*-180-*-*-*-*-*-*", true},
+        {"-Adobe-Courier-Medium-R-Normal--*-100-*-*-*-*-*-*", false},
+        {"10.Helv", true},
+        {"18.Helv.bold", true},
+        {"{14.Tms Rmn}", false},
+        {"12.Courier.bold", false},
+        {"{{Times New Roman} 12 italic}", false},
+    };
+    for (const auto &c : cases) {
+        Eval(".draw.c delete all");
+        Eval(std::string(".draw.c create text 20 100 -anchor w -fill #ff0000 -font ") + c.font +
+             " -text {Hamburgefonts 0123}");
+        Serve();
+        const Picture shot = Shot();
+        InkBox screen, printed;
+        for (int y = 0; y < 200; y++) {
+            for (int x = 0; x < 300; x++) {
+                if (At(shot, x, y) == 0xFF0000) {
+                    screen.Add(x, y);
+                }
+            }
+        }
+        // Two points a pixel: the page shows canvas (x, y) at pels from
+        // (2x, 2y + 1).
+        const Page page = Render("-pagewidth 600");
+        for (int y = 0; y < page.height; y++) {
+            for (int x = 0; x < page.width; x++) {
+                if (Near(page.At(x, y), 0xFF0000)) {
+                    printed.Add(x, y - 1);
+                }
+            }
+        }
+        ASSERT_GT(screen.Width(), 50) << c.font;
+        ASSERT_GT(printed.Width(), 0) << c.font;
+        EXPECT_NEAR(printed.Width() / 2.0, screen.Width(), 0.03 * screen.Width()) << c.font;
+        EXPECT_NEAR(printed.x1 / 2.0, screen.x1, 1.5) << c.font;
+        EXPECT_NEAR((printed.y1 + printed.y2) / 4.0, (screen.y1 + screen.y2) / 2.0, 3) << c.font;
+        if (c.sans) {
+            EXPECT_NEAR(printed.Height() / 2.0, screen.Height(), 0.08 * screen.Height())
+                << c.font;
+        }
+    }
+}
+
+// The canvas shows its characters in code page 850: the page shows the
+// same ones (Ghostscript names each glyph it shows by its Unicode value).
+TEST_F(CanvasPs, TextPrintsTheCharactersTheScreenShows)
+{
+    Eval(".draw.c configure -width 300 -height 200");
+    VekWindow *canvas = Vek_NameToWindow(interp, ".draw.c", mainWindow);
+    ASSERT_NE(canvas, nullptr);
+    Vek_MoveResizeWindow(canvas, 0, 0, 300, 200);
+    // The graphic characters below 32 (not tab and newline), then 128 to
+    // 255 in rows of 16, and their Unicode values.
+    std::vector<std::string> rows;
+    rows.emplace_back();
+    for (int c = 1; c < 32; c++) {
+        if (c != '\t' && c != '\n') {
+            rows.back() += char(c);
+        }
+    }
+    for (int c = 128; c < 256; c++) {
+        if (c % 16 == 0) {
+            rows.emplace_back();
+        }
+        rows.back() += char(c);
+    }
+    const char *const shown[] = {
+        "☺☻♥♦♣♠•◘♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼",
+        "ÇüéâäàåçêëèïîìÄÅ", "ÉæÆôöòûùÿÖÜø£Ø×ƒ", "áíóúñÑªº¿®¬½¼¡«»", "░▒▓│┤ÁÂÀ©╣║╗╝¢¥┐",
+        "└┴┬├─┼ãÃ╚╔╩╦╠═╬¤", "ðÐÊËÈıÍÎÏ┘┌█▄¦Ì▀", "ÓßÔÒõÕµþÞÚÛÙýÝ¯´",
+        // The soft hyphen and the no-break space print as a hyphen and a space.
+        "-±‗¾¶§÷¸°¨·¹³²■ ",
+    };
+    ASSERT_EQ(rows.size(), std::size(shown));
+    Eval(".draw.c delete all");
+    Kel_SetVar(interp, "line", "caf\x82 na\x8b" "ve \x81" "ber Stra\xe1" "e \x9c", KEL_GLOBAL_ONLY);
+    Eval(".draw.c create text 10 5 -anchor nw -font 10.Helv -text $line");
+    for (size_t i = 0; i < rows.size(); i++) {
+        Kel_SetVar(interp, "line", rows[i].c_str(), KEL_GLOBAL_ONLY);
+        Eval(".draw.c create text 10 " + std::to_string(25 + 17 * i) +
+             " -anchor nw -font 10.Helv -text $line");
+    }
+    // The text as Ghostscript found it, a line of it a row, the page's
+    // indentation and line ends left out.
+    std::istringstream text(Ghostscript("-pagewidth 300", "txtwrite"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);) {
+        line.erase(0, line.find_first_not_of(' '));
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) {
+            line.pop_back();
+        }
+        if (!line.empty()) {
+            lines.push_back(line);
+        }
+    }
+    std::string found;
+    for (const std::string &line : lines) {
+        found += line + "\n";
+    }
+    ASSERT_EQ(lines.size(), rows.size() + 1) << found;
+    EXPECT_EQ(lines[0], "café naïve über Straße £");
+    for (size_t i = 0; i < rows.size(); i++) {
+        // Glyphs the fonts lack show wider or narrower than the screen's:
+        // whatever blanks that makes between them do not count.
+        std::string found = lines[i + 1], want = shown[i];
+        auto blanksOut = [](std::string &s) { s.erase(std::remove(s.begin(), s.end(), ' '), s.end()); };
+        blanksOut(found);
+        blanksOut(want);
+        EXPECT_EQ(found, want) << "row " << i;
+    }
 }

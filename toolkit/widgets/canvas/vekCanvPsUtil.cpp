@@ -37,13 +37,25 @@ bool GoodSize(const char *text, double *size)
     return end != text && *end == '\0' && *size > 0 && *size < 1e30;
 }
 
-// Sets the font (name and size in points), re-encoded unless it is the
-// symbol font, and records its name.
+// Canvas pixels per point on the canvas's screen: the page scale turns a
+// pixel into the points it measures on the screen, so a font of n points,
+// which the screen shows n points high, is n times this many pixels.
+double PixelsPerPoint(VekCanvas *canvas)
+{
+    Screen *screen = Vek_Screen(canvas->window);
+    if (WidthMMOfScreen(screen) <= 0 || WidthOfScreen(screen) <= 0) {
+        return 1.0;
+    }
+    return double(WidthOfScreen(screen)) / (2.834645669291339 * double(WidthMMOfScreen(screen)));
+}
+
+// Sets the font (name and size in points) at the size the screen shows
+// it, re-encoded unless it is the symbol font, and records its name.
 void AppendFont(Kel_Interp *interp, VekCanvas *canvas, const std::string &name, double size,
                 bool symbolExact)
 {
     char buffer[60];
-    snprintf(buffer, sizeof buffer, "%.15g", size);
+    snprintf(buffer, sizeof buffer, "%.15g", size * PixelsPerPoint(canvas));
     const bool symbol = symbolExact ? name == "Symbol" : strcasecmp(name.c_str(), "Symbol") == 0;
     Kel_AppendResult(interp, "/", name.c_str(), " findfont ", buffer, " scalefont ",
                      symbol ? "" : "ISOEncode ", "setfont\n", nullptr);
@@ -53,7 +65,7 @@ void AppendFont(Kel_Interp *interp, VekCanvas *canvas, const std::string &name, 
 
 // The PostScript name and size of a font described as an X logical font
 // name (-foundry-family-weight-slant-setwidth-style-pixels-points-...).
-bool TranslateFontName(const char *fontName, std::string *psName, double *size)
+bool TranslateXlfd(const char *fontName, std::string *psName, double *size)
 {
     if (fontName[0] != '-') {
         return false;
@@ -111,6 +123,173 @@ bool TranslateFontName(const char *fontName, std::string *psName, double *size)
     return true;
 }
 
+// The faces of the platform's own font names as PostScript families: its
+// sans-serif, serif and monospaced faces print as Helvetica, Times and
+// Courier; slanted names their slanted forms (none for the symbol font).
+struct PlatformFace {
+    const char *face;
+    const char *family;
+    const char *slanted;
+};
+
+const PlatformFace kPlatformFaces[] = {
+    {"Helv", "Helvetica", "Oblique"},
+    {"Helvetica", "Helvetica", "Oblique"},
+    {"WarpSans", "Helvetica", "Oblique"},
+    {"System Proportional", "Helvetica", "Oblique"},
+    {"Tms Rmn", "Times", "Italic"},
+    {"Times New Roman", "Times", "Italic"},
+    {"Times", "Times", "Italic"},
+    {"Courier", "Courier", "Oblique"},
+    {"System Monospaced", "Courier", "Oblique"},
+    {"System VIO", "Courier", "Oblique"},
+    {"Symbol", "Symbol", nullptr},
+    {"Symbol Set", "Symbol", nullptr},
+};
+
+// The face that a name of the system fonts' aliases stands for, or NULL.
+const char *AliasFace(const char *name)
+{
+    auto startsWith = [name](const char *prefix) {
+        return strncasecmp(name, prefix, strlen(prefix)) == 0;
+    };
+    if (strcasecmp(name, "system") == 0 || strcasecmp(name, "device") == 0) {
+        return "System VIO";
+    }
+    if (startsWith("systemmonospaced") || startsWith("ansifixed") || startsWith("systemfixed") ||
+        startsWith("oemfixed")) {
+        return "System Monospaced";
+    }
+    if (startsWith("systemproportional") || startsWith("ansi")) {
+        return "System Proportional";
+    }
+    return nullptr;
+}
+
+// The PostScript name of a platform face in a weight and slant: the face's
+// family with "-Bold", "-Oblique" or "-Italic", "-BoldOblique" ... (Times
+// upright and not bold is "Times-Roman"); a face the table does not know
+// keeps its name, without blanks.
+std::string PlatformPsName(const std::string &face, bool bold, bool italic)
+{
+    std::string family;
+    const char *slanted = "Italic";
+    for (const PlatformFace &known : kPlatformFaces) {
+        if (strcasecmp(face.c_str(), known.face) == 0) {
+            family = known.family;
+            slanted = known.slanted;
+            break;
+        }
+    }
+    if (family.empty()) {
+        for (char c : face) {
+            if (c != ' ') {
+                family += c;
+            }
+        }
+    }
+    if (slanted == nullptr) {
+        return family;
+    }
+    std::string suffix = std::string(bold ? "Bold" : "") + (italic ? slanted : "");
+    if (suffix.empty() && family == "Times") {
+        suffix = "Roman";
+    }
+    return suffix.empty() ? family : family + "-" + suffix;
+}
+
+// Reads N.Face with its style suffixes (".bold", ".italic" and the others,
+// in any order, up to the first other text); false for another form.
+bool ReadPointFace(const char *name, std::string *face, double *points, bool *bold, bool *italic)
+{
+    char *end;
+    const long n = strtol(name, &end, 10);
+    if (end == name || *end != '.') {
+        return false;
+    }
+    const char *start = end + 1;
+    const char *dot = strchr(start, '.');
+    face->assign(start, dot != nullptr ? size_t(dot - start) : strlen(start));
+    *points = double(n);
+    static const char *const styles[] = {".bold", ".italic", ".underline", ".strikeout",
+                                         ".outline"};
+    const char *p = start + face->size();
+    for (bool matched = true; *p != '\0' && matched;) {
+        matched = false;
+        for (const char *style : styles) {
+            const size_t length = strlen(style);
+            if (strncasecmp(p, style, length) == 0) {
+                *bold = *bold || style == styles[0];
+                *italic = *italic || style == styles[1];
+                p += length;
+                matched = true;
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+// Reads the list {family size styles}; false for another form.
+bool ReadListFont(const char *name, std::string *face, double *points, bool *bold, bool *italic)
+{
+    int count, styleCount, size;
+    char **elements, **styles;
+    if (Kel_SplitList(nullptr, name, &count, &elements) != KEL_OK) {
+        return false;
+    }
+    if (count != 3 || Kel_GetInt(nullptr, elements[1], &size) != KEL_OK ||
+        Kel_SplitList(nullptr, elements[2], &styleCount, &styles) != KEL_OK) {
+        Kel_Free(elements);
+        return false;
+    }
+    *face = elements[0];
+    *points = size;
+    static const char *const bolds[] = {"bold", "heavy", "semibold", "extrabold"};
+    for (int i = 0; i < styleCount; i++) {
+        for (const char *b : bolds) {
+            *bold = *bold || strcasecmp(styles[i], b) == 0;
+        }
+        *italic = *italic || strcasecmp(styles[i], "italic") == 0 ||
+                  strcasecmp(styles[i], "oblique") == 0;
+    }
+    Kel_Free(styles);
+    Kel_Free(elements);
+    return true;
+}
+
+// The PostScript name and size of a font named in one of the platform's
+// own forms, read as the port reads them: the list {family size styles},
+// an alias of the system fonts, N.Face with style suffixes, or a face
+// alone.  Sizes are points; a name without one takes the size of the font
+// as loaded.
+bool TranslatePlatformName(const char *fontName, XFontStruct *fontStructPtr, std::string *psName,
+                           double *size)
+{
+    if (fontName[0] == '*') {
+        return false; // a pattern of X names, not a face
+    }
+    std::string face;
+    bool bold = false, italic = false;
+    double points = 0;
+    if (!ReadListFont(fontName, &face, &points, &bold, &italic)) {
+        const char *alias = AliasFace(fontName);
+        if (alias != nullptr || !ReadPointFace(fontName, &face, &points, &bold, &italic)) {
+            face = alias != nullptr ? alias : fontName;
+            unsigned long decipoints;
+            if (XGetFontProperty(fontStructPtr, XA_POINT_SIZE, &decipoints)) {
+                points = double(decipoints) / 10.0;
+            }
+        }
+    }
+    if (face.empty() || face.size() > 100 || !(points > 0) || points > 10000) {
+        return false;
+    }
+    *psName = PlatformPsName(face, bold, italic);
+    *size = points;
+    return !psName->empty();
+}
+
 }  // namespace
 
 extern "C" {
@@ -146,8 +325,10 @@ int Vek_CanvasPsColor(Kel_Interp *interp, Vek_Canvas canvas, XColor *colorPtr)
 }
 
 // Sets a font: through the -fontmap entry of its name when there is one,
-// else by translating its X logical font name; records its PostScript name
-// for the document's header.  Works in the prepass too.
+// else by translating its name (an X logical font name or one of the
+// platform's own forms); records its PostScript name for the document's
+// header.  Either way its size, in points, is set as the screen shows it.
+// Works in the prepass too.
 int Vek_CanvasPsFont(Kel_Interp *interp, Vek_Canvas canvas, XFontStruct *fontStructPtr)
 {
     VekPostscriptInfo *ps = canvas->psInfo;
@@ -180,7 +361,10 @@ int Vek_CanvasPsFont(Kel_Interp *interp, Vek_Canvas canvas, XFontStruct *fontStr
     }
     std::string name;
     double size;
-    if (!TranslateFontName(fontName, &name, &size)) {
+    const bool translated = fontName[0] == '-'
+                                ? TranslateXlfd(fontName, &name, &size)
+                                : TranslatePlatformName(fontName, fontStructPtr, &name, &size);
+    if (!translated) {
         Kel_ResetResult(interp);
         Kel_AppendResult(interp, "couldn't translate font name \"", fontName, "\" to Postscript",
                          nullptr);

@@ -749,10 +749,15 @@ int TextItemToPostscript(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPt
     char buffer[200];
     snprintf(buffer, sizeof buffer, "%.15g %.15g [\n", item->x, Vek_CanvasPsY(canvas, item->y));
     std::string out = buffer;
+    // Each line with its width on the screen, which the prolog spreads it
+    // to: the printed fonts are not the screen's, and their widths differ.
     for (int i = 0; i < item->numLines; i++) {
+        const TextItemLine &line = item->linePtr[i];
         out += "    ";
-        out += PsString(item->linePtr[i].firstChar, item->linePtr[i].numChars);
-        out += "\n";
+        out += PsString(line.firstChar, line.numChars);
+        out += ' ';
+        out += std::to_string(line.x2 - line.x);
+        out += '\n';
     }
     Kel_AppendResult(interp, out.c_str(), nullptr);
     static const char *const xOffsets[] = {"-0.5", "-1", "-1", "-1", "-0.5",
