@@ -98,12 +98,26 @@ PatternSource patternOf(const PresSpace &ps, const Canvas &cv, uint8_t rop)
     return p;
 }
 
-/* A copy of the source pels a blit reads, converted for the target. */
+/* A copy of the source pels a blit reads, converted for the target. Only
+   the pels marked valid hold values. */
 struct SourceBlock {
     int32_t x0 = 0, y0 = 0, w = 0, h = 0; /* surface coordinates of the block */
     std::vector<uint32_t> px;
     std::vector<uint8_t> valid;           /* 0 where the source lies outside its surface */
 };
+
+/* Blocks up to this many pels keep their storage for the next blit. */
+constexpr size_t kKeptBlockPels = size_t(4) << 20;
+
+/* The block every blit fills: its storage stays from one blit to the next,
+   so that copying the same area again and again (a double buffer shown at
+   each redraw) reuses warm memory. Never destroyed (exit handlers may
+   still draw). */
+SourceBlock &sourceBlock()
+{
+    static SourceBlock *block = new SourceBlock;
+    return *block;
+}
 
 } // namespace
 
@@ -174,9 +188,34 @@ LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, PPOINTL aptlPoints, LO
         return sy0 + off + scv.dy;
     };
 
+    /* A plain copy at the same size between two surfaces of one kind reads
+       the source straight into the target: the pels cannot overlap, and
+       none is converted. It does what the general path below does. */
+    if (rop == ROP_SRCCOPY && !stretch && scv.surf != &target && scv.surf->mono == target.mono) {
+        const Surface &s = *scv.surf;
+        const int64_t cx = sx0 + scv.dx - tcv.dx - tx0, cy = sy0 + scv.dy - tcv.dy - ty0;
+        const int64_t left = std::max<int64_t>(area.xLeft, -cx);
+        const int64_t right = std::min<int64_t>(area.xRight, int64_t(s.width) - cx);
+        for (int32_t y = area.yBottom; y < area.yTop; ++y) {
+            const int64_t sy = int64_t(y) + cy;
+            const Region::Band *band = tcv.clip->bandAt(y);
+            if (!band || sy < 0 || sy >= s.height)
+                continue;
+            uint32_t *row = target.row(y);
+            const uint32_t *srow = s.row(int32_t(sy));
+            auto xs = tcv.clip->intervals(*band);
+            for (size_t i = 0; i < xs.size(); i += 2) {
+                const int64_t a = std::max<int64_t>(xs[i], left), e = std::min<int64_t>(xs[i + 1], right);
+                for (int64_t x = a; x < e; ++x)
+                    row[x] = srow[x + cx] & mask;
+            }
+        }
+        return GPI_OK;
+    }
+
     /* Read and convert the source pels first, so overlapping blits within
        one surface see the old values. */
-    SourceBlock src;
+    SourceBlock &src = sourceBlock();
     if (needSource) {
         const Surface &s = *scv.surf;
         const bool onlySource = !usesPattern(rop) && !usesDest(rop);
@@ -193,8 +232,10 @@ LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, PPOINTL aptlPoints, LO
         }
         src.w = area.xRight - area.xLeft;
         src.h = area.yTop - area.yBottom;
-        src.px.assign(size_t(src.w) * size_t(src.h), 0);
-        src.valid.assign(size_t(src.w) * size_t(src.h), 0);
+        const size_t pels = size_t(src.w) * size_t(src.h);
+        if (src.px.size() < pels)
+            src.px.resize(pels);
+        src.valid.assign(pels, 0);
         for (int32_t y = area.yBottom; y < area.yTop; ++y) {
             int64_t sy = srcY(y);
             if (sy < 0 || sy >= s.height)
@@ -237,6 +278,10 @@ LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG lCount, PPOINTL aptlPoints, LO
                 row[x] = rop3(rop, needPattern ? pat.at(x, y) : 0, s, row[x]) & mask;
             }
         }
+    }
+    if (src.px.capacity() > kKeptBlockPels) {
+        src.px = std::vector<uint32_t>();
+        src.valid = std::vector<uint8_t>();
     }
     return GPI_OK;
 }

@@ -11,15 +11,42 @@
 
 #include "gpi/region.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 namespace gpi {
+
+/* Zeroed pel storage that owns its block. Blocks of at least kPoolBytes
+   go back to a small pool when freed and are zeroed again for the next
+   request of the same size, so that a bitmap made and freed over and over
+   (a widget's double buffer at each redraw) reuses warm memory instead of
+   taking fresh pages from the system each time; other blocks come from
+   calloc, whose fresh pages are zero without being touched. */
+class PelBuffer {
+public:
+    static constexpr size_t kPoolBytes = 64 * 1024;
+
+    PelBuffer() = default;
+    explicit PelBuffer(size_t count);
+    PelBuffer(PelBuffer &&other) noexcept;
+    PelBuffer &operator=(PelBuffer &&other) noexcept;
+    PelBuffer(const PelBuffer &) = delete;
+    PelBuffer &operator=(const PelBuffer &) = delete;
+    ~PelBuffer();
+
+    uint32_t *data() { return pels_; }
+    const uint32_t *data() const { return pels_; }
+    size_t size() const { return count_; }
+
+private:
+    uint32_t *pels_ = nullptr;
+    size_t count_ = 0;
+};
 
 struct Surface {
     int32_t width = 0, height = 0;
     bool mono = false;
-    std::vector<uint32_t> px;
+    PelBuffer px;
 
     Surface() = default;
     /* A surface of w x h pels, all 0 (black, or clear bits). */

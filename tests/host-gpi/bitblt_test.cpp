@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -181,6 +182,128 @@ TEST(BitBlt, ClipRegionAndSourcelessOperations)
     EXPECT_TRUE(GpiDestroyRegion(m.ps, rgn));
     // An operation that needs a source fails without one.
     EXPECT_EQ(GpiBitBlt(m.ps, 0, 3, pts, ROP_SRCCOPY, BBO_IGNORE), GPI_ERROR);
+}
+
+// Writes pel (x, y) of a w x h 24-bit bitmap as value(x, y), through 32-bit
+// bits.
+template <class F>
+void setPels(MemoryPS &m, LONG w, LONG h, F value)
+{
+    std::vector<uint8_t> bits(size_t(w) * size_t(h) * 4);
+    for (LONG y = 0; y < h; ++y)
+        for (LONG x = 0; x < w; ++x) {
+            uint32_t v = value(x, y);
+            uint8_t *p = &bits[(size_t(y) * size_t(w) + size_t(x)) * 4];
+            p[0] = uint8_t(v);
+            p[1] = uint8_t(v >> 8);
+            p[2] = uint8_t(v >> 16);
+        }
+    BITMAPINFO2 info{};
+    info.cbFix = 16;
+    info.cx = ULONG(w);
+    info.cy = ULONG(h);
+    info.cPlanes = 1;
+    info.cBitCount = 32;
+    GpiSetBitmapBits(m.ps, 0, h, bits.data(), &info);
+}
+
+// A copy from another bitmap at the same size, partly off the source, off
+// the target or outside a clip region: every pel of the target that the
+// target rectangle and the clip hold takes the source pel the offset names
+// when that lies in the source, and every other pel stays as it was.
+TEST(BitBlt, CopyFromAnotherBitmapAcrossEdgesAndClips)
+{
+    constexpr LONG sw = 20, sh = 16, tw = 24, th = 20;
+    auto value = [](LONG x, LONG y) { return uint32_t(0x100000 + x * 0x100 + y); };
+    struct Case {
+        POINTL ll, ur, src;
+        RECTL clip; // empty: no clip region
+    };
+    const Case cases[] = {
+        {{0, 0}, {20, 16}, {0, 0}, {}},
+        {{3, 2}, {15, 11}, {5, 4}, {}},
+        {{-4, -3}, {30, 25}, {0, 0}, {}},     // off the target
+        {{2, 2}, {22, 18}, {-5, 8}, {}},      // off the source on two sides
+        {{0, 0}, {24, 20}, {10, -6}, {}},     // off the source on the other two
+        {{0, 0}, {24, 20}, {0, 0}, {3, 4, 11, 9}},
+        {{1, 1}, {23, 19}, {-2, -2}, {5, 0, 30, 7}},
+    };
+    for (const Case &c : cases) {
+        MemoryPS src(sw, sh);
+        setPels(src, sw, sh, value);
+        MemoryPS dst(tw, th, 24, 0x777777);
+        const bool clipped = c.clip.xRight > c.clip.xLeft;
+        HRGN rgn = 0;
+        if (clipped) {
+            rgn = GpiCreateRegion(dst.ps, 1, const_cast<RECTL *>(&c.clip));
+            GpiSetClipRegion(dst.ps, rgn, nullptr);
+        }
+        EXPECT_EQ(blit(dst.ps, src.ps, c.ll, c.ur, c.src, ROP_SRCCOPY), GPI_OK);
+        if (clipped) {
+            GpiSetClipRegion(dst.ps, 0, nullptr);
+            GpiDestroyRegion(dst.ps, rgn);
+        }
+        for (LONG y = 0; y < th; ++y)
+            for (LONG x = 0; x < tw; ++x) {
+                const LONG sx = x - c.ll.x + c.src.x, sy = y - c.ll.y + c.src.y;
+                const bool inside = x >= c.ll.x && x < c.ur.x && y >= c.ll.y && y < c.ur.y &&
+                                    (!clipped || (x >= c.clip.xLeft && x < c.clip.xRight &&
+                                                  y >= c.clip.yBottom && y < c.clip.yTop));
+                const bool read = sx >= 0 && sx < sw && sy >= 0 && sy < sh;
+                const LONG want = inside && read ? LONG(value(sx, sy)) : 0x777777;
+                ASSERT_EQ(dst.pel(x, y), want) << "case " << (&c - cases) << " at " << x << "," << y;
+            }
+    }
+    // Monochrome to monochrome copies bits as they are.
+    MemoryPS mono(8, 2, 1);
+    setMono(mono, {"#.##....", ".#......"});
+    MemoryPS monoDst(8, 2, 1);
+    blit(monoDst.ps, mono.ps, {1, 0}, {8, 2}, {0, 0}, ROP_SRCCOPY);
+    for (LONG x = 1; x < 8; ++x)
+        for (LONG y = 0; y < 2; ++y) {
+            POINTL a{x, y}, b{x - 1, y};
+            EXPECT_EQ(GpiQueryPel(monoDst.ps, &a), GpiQueryPel(mono.ps, &b)) << x << "," << y;
+        }
+}
+
+// Bitmaps made, drawn on and freed over and over at one size (as a
+// widget's double buffer is at every redraw): each new one is blank.
+TEST(Bitmaps, ANewBitmapIsBlankWhereAFreedOneWasDrawn)
+{
+    constexpr LONG w = 300, h = 200;
+    for (USHORT bitCount : {24, 1, 24, 24}) {
+        HDC dc = DevOpenDC(0, OD_MEMORY, "*", 0, nullptr, 0);
+        SIZEL page{w, h};
+        HPS ps = GpiCreatePS(0, dc, &page, PU_PELS | GPIT_MICRO | GPIA_ASSOC);
+        BITMAPINFOHEADER2 hdr{};
+        hdr.cbFix = 16;
+        hdr.cx = w;
+        hdr.cy = h;
+        hdr.cPlanes = 1;
+        hdr.cBitCount = bitCount;
+        HBITMAP bm = GpiCreateBitmap(ps, &hdr, 0, nullptr, nullptr);
+        ASSERT_NE(bm, HBITMAP(0));
+        GpiSetBitmap(ps, bm);
+        std::vector<uint8_t> bits(size_t(w) * size_t(h) * 4, 0xEE);
+        BITMAPINFO2 info{};
+        info.cbFix = 16;
+        info.cx = w;
+        info.cy = h;
+        info.cPlanes = 1;
+        info.cBitCount = 32;
+        EXPECT_EQ(GpiQueryBitmapBits(ps, 0, h, bits.data(), &info), h);
+        EXPECT_EQ(std::count(bits.begin(), bits.end(), 0), long(bits.size())) << bitCount;
+        // Draw all over it before it goes.
+        GpiCreateLogColorTable(ps, 0, LCOLF_RGB, 0, 0, nullptr);
+        GpiSetColor(ps, bitCount == 1 ? 1 : 0x123456);
+        POINTL a{0, 0}, b{w, h};
+        GpiMove(ps, &a);
+        GpiBox(ps, DRO_FILL, &b, 0, 0);
+        GpiSetBitmap(ps, 0);
+        GpiDeleteBitmap(bm);
+        GpiDestroyPS(ps);
+        DevCloseDC(dc);
+    }
 }
 
 TEST(BitBlt, WindowSourceReadsTheScreen)
