@@ -83,12 +83,21 @@ FT_Library library()
     return lib;
 }
 
-/* The FreeType face of a family's style (0 regular, 1 bold, 2 italic, 3 bold
+/* A FreeType face and the character size last set on it. Setting a size
+   makes FreeType run the face's size program again before the next glyph,
+   most of the cost of a glyph, so fonts that share the face set it only
+   when it changes (the glyphs come out the same either way). */
+struct SharedFace {
+    FT_Face face = nullptr;
+    FT_F26Dot6 width = -1, height = -1;
+};
+
+/* The shared face of a family's style (0 regular, 1 bold, 2 italic, 3 bold
    italic), shared by every size; nullptr when the file is missing.
    *synthetic tells that the regular or bold file stands in for italics. */
-FT_Face familyFace(int family, int style, bool *synthetic)
+SharedFace *familyFace(int family, int style, bool *synthetic)
 {
-    static std::array<std::array<std::optional<FT_Face>, 4>, std::size(kFamilies)> faces;
+    static std::array<std::array<std::optional<SharedFace>, 4>, std::size(kFamilies)> faces;
     *synthetic = false;
     for (int s : {style, style & 1, 0}) {
         auto &slot = faces[size_t(family)][size_t(s)];
@@ -97,11 +106,11 @@ FT_Face familyFace(int family, int style, bool *synthetic)
             std::string path = std::string(kFontDir) + kFamilies[family].files[s];
             if (!library() || freeType()->FT_New_Face(library(), path.c_str(), 0, &f))
                 f = nullptr;
-            slot = f;
+            slot = SharedFace{f};
         }
-        if (*slot) {
+        if (slot->face) {
             *synthetic = (style & 2) && !(s & 2);
-            return *slot;
+            return &*slot;
         }
     }
     return nullptr;
@@ -122,7 +131,8 @@ public:
     {
         int style = ((selection & FATTR_SEL_BOLD) ? 1 : 0) | ((selection & FATTR_SEL_ITALIC) ? 2 : 0);
         bool synthetic = false;
-        face_ = familyFace(rec.family, style, &synthetic);
+        shared_ = familyFace(rec.family, style, &synthetic);
+        face_ = shared_ ? shared_->face : nullptr;
         slant_ = shear.y != 0 ? double(shear.x) / double(shear.y) : 0;
         if (synthetic)
             slant_ += kSyntheticSlant;
@@ -146,8 +156,13 @@ private:
         if (!face_)
             return false;
         FT_F26Dot6 w = FT_F26Dot6(std::lround(pxW_ * 64)), h = FT_F26Dot6(std::lround(pxH_ * 64));
-        if (freeType()->FT_Set_Char_Size(face_, w, h, 72, 72))
-            return false;
+        if (w != shared_->width || h != shared_->height) {
+            shared_->width = shared_->height = -1;
+            if (freeType()->FT_Set_Char_Size(face_, w, h, 72, 72))
+                return false;
+            shared_->width = w;
+            shared_->height = h;
+        }
         FT_Matrix m{0x10000, FT_Fixed(std::lround(slant_ * 0x10000)), 0, 0x10000};
         freeType()->FT_Set_Transform(face_, &m, nullptr);
         return true;
@@ -253,6 +268,7 @@ private:
             fm.sCharSlope = SHORT(std::lround(std::atan(slant_) * 180 / 3.14159265358979) << 7);
     }
 
+    SharedFace *shared_ = nullptr;
     FT_Face face_ = nullptr;
     double pxW_, pxH_;
     double slant_ = 0;
@@ -281,10 +297,7 @@ const std::vector<FontRecord> &fontCatalogue()
                 r.outline = outline;
                 r.fixed = kFamilies[f.family].fixed;
                 r.pointSize = outline ? 120 : points * 10;
-                double px = recordPels(r);
-                FtFont font(r, 0, 0, px, px, POINTL{0, 1});
-                r.metrics = font.metrics();
-                r.metrics.lMatch = LONG(list->size() + 1);
+                r.match = LONG(list->size() + 1);
                 list->push_back(std::move(r));
             };
             if (f.bitmaps)
@@ -296,6 +309,17 @@ const std::vector<FontRecord> &fontCatalogue()
         return list;
     }();
     return *cat;
+}
+
+const FONTMETRICS &recordMetrics(const FontRecord &record)
+{
+    if (!record.metrics) {
+        double px = recordPels(record);
+        FtFont font(record, 0, 0, px, px, POINTL{0, 1});
+        record.metrics = font.metrics();
+        record.metrics->lMatch = record.match;
+    }
+    return *record.metrics;
 }
 
 const FontRecord &defaultFontRecord()
@@ -320,7 +344,7 @@ LONG matchFont(const FATTRS &attrs, const FontRecord *&record)
         return FONT_DEFAULT;
     const FontRecord *outline = nullptr;
     for (const FontRecord *r : cands) {
-        if (attrs.lMatch != 0 && r->metrics.lMatch == attrs.lMatch) {
+        if (attrs.lMatch != 0 && r->match == attrs.lMatch) {
             record = r;
             return FONT_MATCH;
         }
@@ -337,9 +361,10 @@ LONG matchFont(const FATTRS &attrs, const FontRecord *&record)
     for (const FontRecord *r : cands) {
         if (r->outline)
             continue;
-        LONG score = std::abs(r->metrics.lMaxBaselineExt - attrs.lMaxBaselineExt);
+        const FONTMETRICS &fm = recordMetrics(*r);
+        LONG score = std::abs(fm.lMaxBaselineExt - attrs.lMaxBaselineExt);
         if (attrs.lAveCharWidth)
-            score += std::abs(r->metrics.lAveCharWidth - attrs.lAveCharWidth);
+            score += std::abs(fm.lAveCharWidth - attrs.lAveCharWidth);
         if (!best || score < bestScore) {
             best = r;
             bestScore = score;

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <optional>
 #include <vector>
 
 namespace gpi {
@@ -27,11 +28,17 @@ struct FontRecord {
     bool outline = false;
     bool fixed = false;
     LONG pointSize = 0;     /* decipoints; bitmap records only */
-    FONTMETRICS metrics{};  /* at the record's size (outline: 12 points) */
+    LONG match = 0;         /* the metrics' lMatch: the position in the catalogue, from 1 */
+    /* The metrics at the record's size (outline: 12 points), made on first
+       use by recordMetrics: each needs the face loaded at that size and
+       glyphs hinted, which a program that never asks should not pay for. */
+    mutable std::optional<FONTMETRICS> metrics;
 };
 
 /* The catalogue in its stable enumeration order. */
 const std::vector<FontRecord> &fontCatalogue();
+/* A record's metrics, made on first use. */
+const FONTMETRICS &recordMetrics(const FontRecord &record);
 /* The record of the default font (System Proportional, 10 points). */
 const FontRecord &defaultFontRecord();
 

@@ -146,7 +146,7 @@ LONG GpiQueryFonts(HPS hps, ULONG flOptions, PCSZ pszFacename, PLONG plReqFonts,
     size_t cb = std::min<size_t>(size_t(lMetricsLength), sizeof(FONTMETRICS));
     for (LONG i = 0; i < copied; ++i)
         std::memcpy(reinterpret_cast<char *>(afmMetrics) + size_t(i) * size_t(lMetricsLength),
-                    &found[size_t(i)]->metrics, cb);
+                    &recordMetrics(*found[size_t(i)]), cb);
     *plReqFonts = copied;
     return LONG(found.size()) - copied;
 }
@@ -235,9 +235,9 @@ BOOL GpiQueryFontMetrics(HPS hps, LONG lMetricsLength, PFONTMETRICS pfmMetrics)
     FONTMETRICS fm = currentFont(*ps).metrics();
     const LogFont *lf = logFontOf(*ps);
     if (lf && lf->record)
-        fm.lMatch = lf->record->metrics.lMatch;
+        fm.lMatch = lf->record->match;
     else
-        fm.lMatch = defaultFontRecord().metrics.lMatch;
+        fm.lMatch = defaultFontRecord().match;
     std::memcpy(pfmMetrics, &fm, std::min<size_t>(size_t(lMetricsLength), sizeof fm));
     return TRUE;
 }

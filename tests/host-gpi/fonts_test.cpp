@@ -164,6 +164,73 @@ TEST(Fonts, ProportionalWidthsAndTextMeasures)
     EXPECT_EQ(now.y, 10);
 }
 
+// Fonts that share a face at different sizes, used in turn: each font's
+// glyphs and metrics are those it has when used alone (here, the same record
+// underscored, which renders its glyphs and metrics anew at the same size).
+TEST(Fonts, FontsSharingAFaceAtTwoSizesKeepTheirOwnGlyphs)
+{
+    auto helv = [](MemoryPS &m, LONG id, LONG point, USHORT selection) {
+        for (const FONTMETRICS &fm : queryFonts(m.ps, "Helv"))
+            if (!(fm.fsDefn & FM_DEFN_OUTLINE) && fm.sNominalPointSize == point) {
+                FATTRS fa = attrsFor("Helv");
+                fa.lMatch = fm.lMatch;
+                fa.fsSelection = selection;
+                EXPECT_EQ(GpiCreateLogFont(m.ps, nullptr, id, &fa), FONT_MATCH);
+                return;
+            }
+        ADD_FAILURE() << "no " << point / 10 << "-point Helv";
+    };
+    struct Use {
+        LONG widths[95];
+        FONTMETRICS fm;
+        std::vector<LONG> pels;
+    };
+    // Widths, metrics and the pels of a text drawn in font id, in that order.
+    auto use = [](MemoryPS &m, LONG id) {
+        Use u;
+        GpiSetCharSet(m.ps, id);
+        EXPECT_TRUE(GpiQueryWidthTable(m.ps, 32, 95, u.widths));
+        GpiQueryFontMetrics(m.ps, sizeof u.fm, &u.fm);
+        m.clear(kWhite);
+        GpiSetColor(m.ps, kBlack);
+        POINTL at{4, 30};
+        char text[] = "Hxgp&Wq";
+        GpiCharStringAt(m.ps, &at, 7, text);
+        for (LONG y = 0; y < 80; ++y)
+            for (LONG x = 0; x < 200; ++x)
+                u.pels.push_back(m.pel(x, y));
+        return u;
+    };
+    MemoryPS m(200, 80);
+    helv(m, 1, 100, FATTR_SEL_UNDERSCORE); // 10 points, the reference
+    helv(m, 2, 240, 0);                    // 24 points
+    helv(m, 3, 100, 0);                    // 10 points, used after 24
+    const Use alone = use(m, 1);
+    const Use big = use(m, 2);
+    const Use after = use(m, 3);
+    const Use bigAgain = use(m, 2);
+    EXPECT_NE(alone.fm.lMaxBaselineExt, big.fm.lMaxBaselineExt);
+    EXPECT_EQ(after.fm.lMaxBaselineExt, alone.fm.lMaxBaselineExt);
+    EXPECT_EQ(after.fm.lAveCharWidth, alone.fm.lAveCharWidth);
+    EXPECT_EQ(after.fm.lEmInc, alone.fm.lEmInc);
+    EXPECT_EQ(after.fm.lXHeight, alone.fm.lXHeight);
+    for (int i = 0; i < 95; ++i) {
+        EXPECT_EQ(after.widths[i], alone.widths[i]) << char(32 + i);
+        EXPECT_EQ(bigAgain.widths[i], big.widths[i]) << char(32 + i);
+    }
+    // The text's pels, but for the underscore of the reference.
+    const LONG underscoreTop = 30 - alone.fm.lUnderscorePosition + 1;
+    int differ = 0, inked = 0;
+    for (size_t i = 0; i < alone.pels.size(); ++i)
+        if (LONG(i / 200) > underscoreTop) {
+            differ += after.pels[i] != alone.pels[i];
+            inked += after.pels[i] == kBlack;
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(inked, 40);
+    EXPECT_EQ(bigAgain.pels, big.pels);
+}
+
 TEST(Fonts, RenderedGlyphSitsOnTheBaselineWithoutAntiAliasing)
 {
     MemoryPS m(60, 60);
