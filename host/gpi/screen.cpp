@@ -16,7 +16,9 @@ namespace gpi {
 
 SIZEL screenSize()
 {
-    const Surface &s = screenSurface();
+    /* From the settings, as the framebuffer is sized: asking for the size
+       does not make the framebuffer. */
+    const Settings &s = settings();
     return {s.width, s.height};
 }
 

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <sys/mman.h>
 
 namespace gpi {
 
@@ -91,10 +92,36 @@ PelBuffer::PelBuffer(size_t count) : count_(count)
         throw std::bad_alloc();
 }
 
-PelBuffer::PelBuffer(PelBuffer &&other) noexcept : pels_(other.pels_), count_(other.count_)
+PelBuffer PelBuffer::mapped(size_t count)
+{
+    /* Large pages cover aligned runs of kLargePage bytes: map one more so
+       that the pels can start on such a boundary. */
+    constexpr size_t kLargePage = size_t(2) << 20;
+    const size_t bytes = count * sizeof(uint32_t);
+    if (count == 0 || bytes / sizeof(uint32_t) != count || bytes > SIZE_MAX - kLargePage)
+        return PelBuffer(count);
+    const size_t mapBytes = bytes + kLargePage;
+    void *map = mmap(nullptr, mapBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (map == MAP_FAILED)
+        return PelBuffer(count);
+    const uintptr_t start = (reinterpret_cast<uintptr_t>(map) + kLargePage - 1) & ~uintptr_t(kLargePage - 1);
+    const size_t largeBytes = (bytes + kLargePage - 1) & ~(kLargePage - 1);
+    madvise(reinterpret_cast<void *>(start), largeBytes, MADV_HUGEPAGE); /* advice only: may be refused */
+    PelBuffer b;
+    b.pels_ = reinterpret_cast<uint32_t *>(start);
+    b.count_ = count;
+    b.map_ = map;
+    b.mapBytes_ = mapBytes;
+    return b;
+}
+
+PelBuffer::PelBuffer(PelBuffer &&other) noexcept
+    : pels_(other.pels_), count_(other.count_), map_(other.map_), mapBytes_(other.mapBytes_)
 {
     other.pels_ = nullptr;
     other.count_ = 0;
+    other.map_ = nullptr;
+    other.mapBytes_ = 0;
 }
 
 PelBuffer &PelBuffer::operator=(PelBuffer &&other) noexcept
@@ -103,8 +130,12 @@ PelBuffer &PelBuffer::operator=(PelBuffer &&other) noexcept
         PelBuffer old(std::move(*this));
         pels_ = other.pels_;
         count_ = other.count_;
+        map_ = other.map_;
+        mapBytes_ = other.mapBytes_;
         other.pels_ = nullptr;
         other.count_ = 0;
+        other.map_ = nullptr;
+        other.mapBytes_ = 0;
     }
     return *this;
 }
@@ -113,7 +144,9 @@ PelBuffer::~PelBuffer()
 {
     if (!pels_)
         return;
-    if (count_ * sizeof(uint32_t) >= kPoolBytes)
+    if (map_)
+        munmap(map_, mapBytes_);
+    else if (count_ * sizeof(uint32_t) >= kPoolBytes)
         giveToPool(pels_, count_);
     else
         std::free(pels_);
@@ -124,14 +157,39 @@ Surface::Surface(int32_t w, int32_t h, bool monochrome)
 {
 }
 
+void Surface::fillLazily(uint32_t value)
+{
+    lazyValue_ = value;
+    unfilled_.assign(size_t(height), true);
+    unfilledCount_ = height;
+    if (height == 0)
+        unfilled_.clear();
+}
+
+void Surface::fillRow(int32_t y) const
+{
+    if (y < 0 || y >= height || !unfilled_[size_t(y)])
+        return;
+    unfilled_[size_t(y)] = false;
+    uint32_t *r = const_cast<uint32_t *>(px.data()) + size_t(y) * size_t(width);
+    std::fill(r, r + width, lazyValue_);
+    if (--unfilledCount_ == 0)
+        unfilled_.clear();
+}
+
 Surface &screenSurface()
 {
     /* Never destroyed: windows may still draw from exit handlers that run
-       after static destructors would have torn it down. */
+       after static destructors would have torn it down. Its rows take the
+       background colour as they are first reached: a desktop whose
+       windows cover a part of it never touches the rest. */
     static Surface *screen = [] {
         const Settings &s = settings();
-        auto *sf = new Surface(s.width, s.height, false);
-        std::fill(sf->px.data(), sf->px.data() + sf->px.size(), 0x808080u);
+        auto *sf = new Surface;
+        sf->width = s.width;
+        sf->height = s.height;
+        sf->px = PelBuffer::mapped(size_t(s.width) * size_t(s.height));
+        sf->fillLazily(0x808080u);
         return sf;
     }();
     return *screen;

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace gpi {
 
@@ -28,6 +29,12 @@ public:
 
     PelBuffer() = default;
     explicit PelBuffer(size_t count);
+    /* Storage of count pels mapped from the system in one piece, in large
+       pages where the system has them; its pels are undefined until
+       written. For a large surface whose rows are first reached one by one
+       (the desktop): with small pages each row reached would cost a page
+       fault of its own. */
+    static PelBuffer mapped(size_t count);
     PelBuffer(PelBuffer &&other) noexcept;
     PelBuffer &operator=(PelBuffer &&other) noexcept;
     PelBuffer(const PelBuffer &) = delete;
@@ -41,6 +48,8 @@ public:
 private:
     uint32_t *pels_ = nullptr;
     size_t count_ = 0;
+    void *map_ = nullptr; /* the mapping of mapped storage, or null */
+    size_t mapBytes_ = 0;
 };
 
 struct Surface {
@@ -51,13 +60,36 @@ struct Surface {
     Surface() = default;
     /* A surface of w x h pels, all 0 (black, or clear bits). */
     Surface(int32_t w, int32_t h, bool monochrome);
+    /* Makes every pel value, each row written when it is first reached
+       through row() or at(), so that pages nobody reaches are never
+       touched. */
+    void fillLazily(uint32_t value);
 
-    uint32_t *row(int32_t y) { return px.data() + size_t(y) * size_t(width); }
-    const uint32_t *row(int32_t y) const { return px.data() + size_t(y) * size_t(width); }
+    uint32_t *row(int32_t y)
+    {
+        if (!unfilled_.empty())
+            fillRow(y);
+        return px.data() + size_t(y) * size_t(width);
+    }
+    const uint32_t *row(int32_t y) const
+    {
+        if (!unfilled_.empty())
+            fillRow(y);
+        return px.data() + size_t(y) * size_t(width);
+    }
     uint32_t at(int32_t x, int32_t y) const { return row(y)[x]; }
     Rect bounds() const { return {0, 0, width, height}; }
     /* Mask of the bits a pel can hold: 1 or 0xFFFFFF. */
     uint32_t pelMask() const { return mono ? 1u : 0xFFFFFFu; }
+
+private:
+    /* Writes row y with the lazy value if it is not written yet. */
+    void fillRow(int32_t y) const;
+
+    /* Rows still to be written with lazyValue_ (empty when none is). */
+    mutable std::vector<bool> unfilled_;
+    mutable int32_t unfilledCount_ = 0;
+    uint32_t lazyValue_ = 0;
 };
 
 /* The desktop framebuffer, sized from the settings on first use. The
