@@ -260,6 +260,31 @@ const std::vector<std::string> kScripts = {
     "set y [string repeat ab 150]; foreach n {1 2} {lappend x [string length $n$y]}",
     "foreach n {1 2} {lappend x [string length a$n$nosuch]}",
     "foreach n {1 2 3} {set x [expr {[check x$n] + 1}]}",
+    // Nested commands whose words are nested commands, run again from the
+    // command found before: the command looked up again after the words,
+    // whatever they ran.
+    "proc p {a b} {return $a.$b}; foreach n {1 2 3} {lappend x [p [expr {$n * 2}] $n]; "
+    "lappend y [p [check $n] [p $n [twice $n]]]}",
+    "proc p {a b} {return $a.$b}; foreach n {1 2 3} {lappend x [p $n [if {$n == 2} "
+    "{rename p {}; interp alias {} p {} list}; set n]]}; set y [p [check 4] 5]",
+    "proc unknown {args} {lappend ::log $args; return u}; proc p {a b} {return $a$b}; "
+    "foreach n {1 2 3} {lappend x [p $n [if {$n == 2} {rename p {}}; set n]]}",
+    "proc p {a b} {return $a$b}; foreach n {1 2 3} {lappend x [p $n [if {$n == 2} "
+    "{rename p {}}; set n]]}",
+    "proc p {a b} {return $a$b}; foreach n {1 2 3} {lappend x [p $n [if {$n == 2} "
+    "{proc p {a b} {return new$a$b}}; set n]]}",
+    "proc p {a} {error boom$a}; proc q {n} {return [p [expr {$n - 1}]]}; "
+    "foreach n {1 2} {catch {q $n} r; lappend x $errorInfo}; q 3",
+    "proc p {a b} {string length $a$b}; set y [string repeat ab 150]; foreach n {1 2} "
+    "{lappend x [p [set y] $y] [p [string repeat x 300] [string repeat y 300]]}",
+    "proc p {a b} {return [info level 0]}; foreach n {1 2} {lappend x [p [p [expr {$n}] $n] "
+    "[check $n]]}; set y [p $nosuch [check 3]]",
+    "set v 1; trace variable v r {lappend log}; proc p {a b} {return $a$b}; "
+    "foreach n {1 2} {lappend x [p $v [expr {$v}]]}",
+    "proc p {a b} {return $a:$b}; foreach n {1 2} {lappend x [p $n [unset n; set n 7]] "
+    "[p [info cmdcount] [expr {[check $n] + 1}]]}",
+    "foreach n {1 2 3} {lappend x [list [expr {$n + 1}] $n [twice $n]]}; "
+    "set y [list [set z 1] [check 2] [list [expr {2 * 3}]]]",
 };
 
 TEST(CompiledScript, SameAsParsedForEveryPrefix)

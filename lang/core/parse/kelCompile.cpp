@@ -168,6 +168,21 @@ KelScript *KelCompiler::Script(const char *start, bool bracketEnd, bool *fails)
                                   (part.kind == KelPartKind::Var && part.index == nullptr);
             }
         }
+        cmd.nestedWords = !cmd.commentError && !cmd.setOfExpr && cmd.wordCount > 0 &&
+                          cmd.wordCount <= kNestedWords && cmd.words[0].isLiteral;
+        bool anyNested = false;
+        for (uint32_t w = 1; w < cmd.wordCount && cmd.nestedWords; w++) {
+            const KelWordTpl &word = cmd.words[w];
+            if (word.isLiteral) {
+                continue;
+            }
+            const KelPart &part = word.parts[0];
+            bool nested = word.partCount == 1 && part.kind == KelPartKind::Script;
+            anyNested = anyNested || nested;
+            cmd.nestedWords = nested || (word.partCount == 1 && part.kind == KelPartKind::Var &&
+                                         part.index == nullptr);
+        }
+        cmd.nestedWords = cmd.nestedWords && anyNested;
     }
     Leave();
     return script;

@@ -72,6 +72,9 @@ struct KelWordTpl {
     KelLiteral *literal; // lazily made, for literal words only
 };
 
+// The most words a command of nestedWords has (see KelCmdTpl).
+constexpr uint32_t kNestedWords = 8;
+
 // The built-in commands that the compiled evaluator runs through a faster
 // path of their own (kelIntrinsic.cpp), with the same outcome.
 enum class KelIntrinsic : uint8_t { None, Set, Incr, Expr, If, Append, Lappend, Return };
@@ -93,6 +96,9 @@ struct KelCmdTpl {
     uint8_t setOfExpr;      // the words are those of set name [expr {...}]
     uint8_t plainWords;     // a literal name, and literal words or scalar references
     uint8_t simpleWords;    // a literal name, and words of texts and scalar references
+    uint8_t nestedWords;    // a literal name, at most kNestedWords words, each literal, a
+                            // scalar reference or one nested command (at least one
+                            // is), and not set of an expression
     // The second word as a variable name: 0 not known yet, 1 a literal
     // scalar name, -1 anything else; and where its variable was found.
     int8_t plainName;

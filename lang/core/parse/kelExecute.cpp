@@ -775,6 +775,142 @@ bool AppendPlainParts(KelInterp *iPtr, const KelWordTpl &word, char *space, size
     return FinishOneCommandRun(iPtr, script, base, flags, AfterCall(iPtr, code), oldCount);
 }
 
+// Runs a script of one command of nestedWords (see KelCmdTpl: the caller
+// checks) as KelExecute would run it, step for step and with the same
+// outcome, with the word vector on the stack and no loop over commands:
+// for the nested commands of calls (fib [expr {$n - 1}]).  Nested commands
+// in its words may run anything, so once the words are gathered the
+// command is looked up again and every case KelExecute meets there is met
+// here too.  kDeclined, with nothing done, when the command was not found
+// before or does not take shared words, or the run would meet a limit, a
+// deleted interpreter, command traces, recorded bounds or the
+// no-evaluation counter.
+[[gnu::noinline]] int RunNestedCommand(KelInterp *iPtr, KelScript *script, const char *base,
+                                       int flags)
+{
+    KelCmdTpl &cmd = script->commands[0];
+    if (cmd.lookupInterp != iPtr || cmd.lookupEpoch != kelCommandEpoch || cmd.viaUnknown ||
+        !cmd.sharedWords || iPtr->noEvalDepth > 0 || iPtr->commandTraces != nullptr ||
+        (flags & KEL_EVAL_RECORD_BOUNDS) || !KelEvalRoom(iPtr) ||
+        (iPtr->flags & INTERP_DELETED)) {
+        return kDeclined;
+    }
+    Kel_Interp *interp = Pub(iPtr);
+    uint32_t wordCount = cmd.wordCount;
+    EmptyResult(iPtr);
+    char wordSpace[KEL_PARSE_SPACE];
+    KelParseValue pv = {wordSpace, wordSpace, wordSpace + sizeof(wordSpace) - 1,
+                        KelExpandParseValue, 0, 0};
+    int oldCount = iPtr->commandCount;
+    KelEnterEval(iPtr);
+    iPtr->flags &= ~(INTERP_ERROR_STARTED | INTERP_ERRORCODE_GIVEN);
+
+    // Each word: passed as it is (kSharedWord), or at its offset in pv.
+    char *argv[kNestedWords + 2];
+    size_t offsets[kNestedWords];
+    KelHeldText held[kNestedWords];
+    uint64_t heldMask = 0;
+    bool anyShared = false;
+    const char *cmdStart = base + cmd.start;
+    const char *src = base + script->end;
+    const char *ellipsis = "";
+    int code = KEL_OK;
+    for (uint32_t w = 0; w < wordCount; w++) {
+        const KelWordTpl &word = cmd.words[w];
+        if (IsLiteral(word)) {
+            argv[w] = const_cast<char *>(LiteralText(word));
+            offsets[w] = kSharedWord;
+            anyShared = true;
+            continue;
+        }
+        const KelPart &part = word.parts[0];
+        if (part.kind == KelPartKind::Var) {
+            KelVar *var = KelCachedVar(iPtr, &part.var, part.text);
+            if (var != nullptr && KelReadsPlainly(var) && var->valueSize > 0) {
+                held[w] = KelHoldValue(var);
+                heldMask |= uint64_t{1} << w;
+                argv[w] = held[w].text;
+                offsets[w] = kSharedWord;
+                anyShared = true;
+                continue;
+            }
+        }
+        offsets[w] = static_cast<size_t>(pv.next - pv.buffer);
+        pv.wordStart = offsets[w];
+        code = KelEvalParts(iPtr, &word, base, flags, &pv, &src);
+        if (code != KEL_OK) {
+            ellipsis = "...";
+            goto done;
+        }
+        pv.next++;
+    }
+    if (iPtr->noEvalDepth == 0) {
+        for (uint32_t w = 0; w < wordCount; w++) {
+            if (offsets[w] != kSharedWord) {
+                argv[w] = pv.buffer + offsets[w];
+            }
+        }
+        int argc = static_cast<int>(wordCount);
+        argv[argc] = nullptr;
+        src = base + cmd.end;
+        bool viaUnknown;
+        KelCommand *command = FindCommand(iPtr, cmd, argv[0], &viaUnknown);
+        if (command == nullptr) {
+            Kel_ResetResult(interp);
+            KelAppendMessage(interp, "invalid command name \"", argv[0], "\"", nullptr);
+            code = KEL_ERROR;
+            goto done;
+        }
+        bool known = cmd.lookupInterp == iPtr && cmd.lookupEpoch == kelCommandEpoch &&
+                     command == cmd.command;
+        if (anyShared &&
+            (viaUnknown || !(known ? cmd.sharedWords : KelTakesSharedWords(command->proc)))) {
+            // The words changed hands: the command gets copies of its own.
+            for (uint32_t w = 0; w < wordCount; w++) {
+                if (offsets[w] != kSharedWord) {
+                    continue;
+                }
+                const char *text = argv[w];
+                offsets[w] = static_cast<size_t>(pv.next - pv.buffer);
+                pv.wordStart = offsets[w];
+                if (!Append(iPtr, &pv, text, strlen(text) + 1)) {
+                    code = KEL_ERROR;
+                    goto done;
+                }
+            }
+            for (uint32_t w = 0; w < wordCount; w++) {
+                argv[w] = pv.buffer + offsets[w];
+            }
+        }
+        char unknownName[] = "unknown";
+        if (viaUnknown) {
+            memmove(argv + 1, argv, sizeof(char *) * (static_cast<size_t>(argc) + 1));
+            argv[0] = unknownName;
+            argc++;
+        }
+        if (iPtr->commandTraces != nullptr) {
+            KelCallCommandTraces(iPtr, command, cmdStart, src, argc, argv);
+        }
+        code = CallCommand(iPtr, cmd, command, viaUnknown, argc, argv, heldMask, held, false);
+        ReleaseHeldWords(heldMask, held);
+        heldMask = 0;
+        code = AfterCall(iPtr, code);
+        if (code != KEL_OK) {
+            goto done;
+        }
+    }
+    src = base + script->end;
+    cmdStart = base + script->lastStart;
+
+done:
+    code = FinishRun(iPtr, script, base, flags, code, oldCount, cmdStart, src, ellipsis);
+    ReleaseHeldWords(heldMask, held);
+    if (pv.allocated) {
+        Kel_Free(pv.buffer);
+    }
+    return code;
+}
+
 }  // namespace
 
 // Runs a compiled script with the given eval flags (KelEvalScript reads
@@ -1020,8 +1156,11 @@ int KelEvalScript(Kel_Interp *interp, KelScript *script, const char *base, bool 
 
 int KelExecuteNested(KelInterp *iPtr, KelScript *script, const char *base, int flags)
 {
-    if (script->commandCount == 1 && script->commands[0].simpleWords) {
-        int code = RunPlainCommand(iPtr, script, base, flags, false);
+    if (script->commandCount == 1) {
+        const KelCmdTpl &cmd = script->commands[0];
+        int code = cmd.simpleWords   ? RunPlainCommand(iPtr, script, base, flags, false)
+                   : cmd.nestedWords ? RunNestedCommand(iPtr, script, base, flags)
+                                     : kDeclined;
         if (code != kDeclined) {
             return code;
         }
