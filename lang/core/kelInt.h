@@ -381,6 +381,7 @@ typedef struct KelListIndex KelListIndex;
 typedef struct KelHeldText {
     char *text;
     void *header; /* the value block's bookkeeping */
+    int length;   /* of text */
 } KelHeldText;
 KelHeldText KelHoldValue(KelVar *var);
 void KelReleaseHeld(KelHeldText held);

@@ -285,6 +285,12 @@ const std::vector<std::string> kScripts = {
     "[p [info cmdcount] [expr {[check $n] + 1}]]}",
     "foreach n {1 2 3} {lappend x [list [expr {$n + 1}] $n [twice $n]]}; "
     "set y [list [set z 1] [check 2] [list [expr {2 * 3}]]]",
+    // Formals that share their caller's text, left as the result or
+    // written while the caller's variable changes.
+    "proc p {a} {set a}; set v [string repeat x 300]; foreach n {1 2} "
+    "{lappend x [string length [p $v]]}; set y [p $v]; set v 1; set z [p $v]",
+    "proc p {a b} {set b $a; return $b}; set v abc; foreach n {1 2} {lappend x [p $v $v]}; "
+    "proc q {a} {global v; set v new; set a}; set y [q $v]; set z $v",
 };
 
 TEST(CompiledScript, SameAsParsedForEveryPrefix)

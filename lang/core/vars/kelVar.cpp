@@ -1302,7 +1302,7 @@ KelHeldText KelHoldValue(KelVar *var)
     }
     ValueHeader *header = HeaderOf(var->value.string, var->valueSize);
     header->refs++;
-    return KelHeldText{var->value.string, header};
+    return KelHeldText{var->value.string, header, var->valueLength};
 }
 
 // The block's size is taken as the offset of its header: the room its
@@ -1313,7 +1313,7 @@ void KelAdoptHeld(KelVar *var, const KelHeldText *held)
     header->refs++;
     var->value.string = held->text;
     var->valueSize = static_cast<int>(reinterpret_cast<char *>(header) - held->text);
-    var->valueLength = static_cast<int>(strlen(held->text));
+    var->valueLength = held->length;
     var->numberKind = KELVAR_NUMBER_NONE;
     var->flags &= ~(KELVAR_UNDEFINED | KELVAR_TEXT_PENDING);
 }
@@ -1460,7 +1460,19 @@ void KelDeleteFrameVars(KelInterp *iPtr, KelCallFrame *frame)
                 if (var->flags & KELVAR_LINK) {
                     ReleaseLinkTarget(iPtr, var, &frame->localVariables);
                 } else if (var->valueSize > 0) {
-                    ReleaseValueBlock(iPtr, var->value.string, var->valueSize);
+                    char *block = var->value.string;
+                    ValueHeader *header = HeaderOf(block, var->valueSize);
+                    if (header->refs > 1 && block != iPtr->result) {
+                        // Others hold the text (a word it was given): they keep it.
+                        header->refs--;
+                    } else {
+                        ReleaseValueBlock(iPtr, block, var->valueSize);
+                    }
+                }
+                if (var->refCount == 0) {
+                    // A new variable starts afresh (NewVariable).
+                    FreeVariable(iPtr, var);
+                    continue;
                 }
                 var->valueSize = 0;
                 var->valueLength = 0;
@@ -1468,9 +1480,6 @@ void KelDeleteFrameVars(KelInterp *iPtr, KelCallFrame *frame)
                 var->entry = nullptr;
                 var->slotFrame = nullptr;
                 var->flags = KELVAR_UNDEFINED;
-                if (var->refCount == 0) {
-                    FreeVariable(iPtr, var);
-                }
             }
             // The table was never made: it holds no entry and its buckets
             // are its own, so there is nothing to delete.
