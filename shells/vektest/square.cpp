@@ -146,8 +146,15 @@ int SquareConfigure(Kel_Interp *interp, Square *square, int argc, char **argv, i
         square->gc = Vek_GetGC(square->window, GCFunction | GCGraphicsExposures, &values);
     }
     Vek_GeometryRequest(square->window, 200, 150);
-    Vek_SetInternalBorder(square->window, square->borderWidth);
-    ScheduleDisplay(square);
+    // A manager may place the window at once (a canvas window item), and a
+    // new internal border resizes it: bindings of their ConfigureNotify may
+    // destroy the widget.
+    if (square->window != nullptr) {
+        Vek_SetInternalBorder(square->window, square->borderWidth);
+    }
+    if (square->window != nullptr) {
+        ScheduleDisplay(square);
+    }
     return KEL_OK;
 }
 

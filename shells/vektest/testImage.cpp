@@ -102,35 +102,25 @@ int TestImageCreate(Kel_Interp *interp, char *name, int argc, char **argv, Vek_I
     return KEL_OK;
 }
 
-// A use of the image in a window: its red and a GC that draws it.
+// A use of the image in a window: its red and a GC that draws it.  The
+// log's traces may destroy the window: the instance is made first.
 ClientData TestImageGet(VekWindow *window, ClientData clientData)
 {
     auto *master = static_cast<TestImageMaster *>(clientData);
-    Log(master, "get");
     auto *instance = static_cast<TestImageInstance *>(Kel_Alloc(sizeof(TestImageInstance)));
     instance->master = master;
     instance->fg = Vek_GetColor(master->interp, window, Vek_GetUid("#ff0000"));
     XGCValues values = {};
     values.foreground = instance->fg->pixel;
     instance->gc = Vek_GetGC(window, GCForeground, &values);
+    Log(master, "get");
     return instance;
 }
 
-// Draws the part of the image asked for, cut to the image: its outline and
-// both diagonals.
-void TestImageDisplay(ClientData clientData, Display *display, Drawable drawable, int imageX,
-                      int imageY, int width, int height, int drawableX, int drawableY)
+// The outline and the diagonals of a width x height image at (drawableX, drawableY).
+void Draw(TestImageInstance *instance, Display *display, Drawable drawable, int width,
+          int height, int drawableX, int drawableY)
 {
-    auto *instance = static_cast<TestImageInstance *>(clientData);
-    char text[200];
-    snprintf(text, sizeof(text), "display %d %d %d %d %d %d", imageX, imageY, width, height,
-             drawableX, drawableY);
-    Log(instance->master, text);
-    width = std::min(width, instance->master->width - imageX);
-    height = std::min(height, instance->master->height - imageY);
-    if (width <= 0 || height <= 0) {
-        return;
-    }
     GC gc = instance->gc;
     XDrawRectangle(display, drawable, gc, drawableX, drawableY, static_cast<unsigned>(width - 1),
                    static_cast<unsigned>(height - 1));
@@ -138,6 +128,25 @@ void TestImageDisplay(ClientData clientData, Display *display, Drawable drawable
               drawableY + height - 1);
     XDrawLine(display, drawable, gc, drawableX, drawableY + height - 1, drawableX + width - 1,
               drawableY);
+}
+
+// Draws the part of the image asked for, cut to the image: its outline and
+// both diagonals.  The log's traces may free the instance: it is written
+// after the drawing.
+void TestImageDisplay(ClientData clientData, Display *display, Drawable drawable, int imageX,
+                      int imageY, int width, int height, int drawableX, int drawableY)
+{
+    auto *instance = static_cast<TestImageInstance *>(clientData);
+    TestImageMaster *master = instance->master;
+    char text[200];
+    snprintf(text, sizeof(text), "display %d %d %d %d %d %d", imageX, imageY, width, height,
+             drawableX, drawableY);
+    width = std::min(width, master->width - imageX);
+    height = std::min(height, master->height - imageY);
+    if (width > 0 && height > 0) {
+        Draw(instance, display, drawable, width, height, drawableX, drawableY);
+    }
+    Log(master, text);
 }
 
 void TestImageFree(ClientData clientData, Display *display)

@@ -411,6 +411,7 @@ int VekPositionInTree(VekWindow *window, VekWindow *tree);
 /* ---- Events -------------------------------------------------------------------------------------------- */
 
 void VekEventDeadWindow(VekWindow *window);
+void VekHandleDestroyNotify(XEvent *eventPtr);
 void VekQueueEventForAllChildren(VekWindow *window, XEvent *eventPtr);
 Time VekCurrentTime(VekDisplay *vekDisplay);
 void VekChangeEventWindow(XEvent *eventPtr, VekWindow *window);

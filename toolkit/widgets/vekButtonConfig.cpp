@@ -160,6 +160,20 @@ bool UpdateSelected(VekButton *butPtr)
     return (butPtr->flags & VEK_BUTTON_SELECTED) != old;
 }
 
+// The content changed outside a widget command: the size is asked for again
+// and the widget redrawn.  Asking may place the window at once, and the
+// bindings that runs may destroy the widget: the record is held.
+void NewSize(VekButton *butPtr)
+{
+    if (butPtr->window == nullptr) {
+        return;
+    }
+    Kel_Preserve(butPtr);
+    VekButtonComputeGeometry(butPtr);
+    VekButtonEventuallyRedraw(butPtr);
+    Kel_Release(butPtr);
+}
+
 // The selection variable changed: the selected flag follows its value.
 // When the variable is unset the widget is deselected, and when that took
 // the trace with it, the trace is put back on the same name.
@@ -180,16 +194,24 @@ char *ButtonVarProc(ClientData clientData, Kel_Interp *interp, const char *, con
 }
 
 // The text variable changed: its value becomes the text.  When it is unset
-// with its trace, it is set back to the text and traced again.
+// with its trace, it is set back to the text and traced again.  The
+// write's traces may destroy the widget or give it another variable: it is
+// held, and the trace is put back (once) only on the same live widget's
+// unchanged variable.
 char *ButtonTextVarProc(ClientData clientData, Kel_Interp *interp, const char *, const char *,
                         int flags)
 {
     auto *butPtr = static_cast<VekButton *>(clientData);
     if (flags & KEL_TRACE_UNSETS) {
         if ((flags & KEL_TRACE_DESTROYED) && !(flags & KEL_INTERP_DESTROYED)) {
-            VekButtonSetVar(interp, butPtr->textVarName, butPtr->text, KEL_GLOBAL_ONLY);
-            Kel_TraceVar(interp, butPtr->textVarName, kTraceFlags, ButtonTextVarProc,
-                         clientData);
+            Kel_Preserve(butPtr);
+            std::string name(Str(butPtr->textVarName));
+            VekButtonSetVar(interp, name.c_str(), butPtr->text, KEL_GLOBAL_ONLY);
+            if (butPtr->window != nullptr && name == Str(butPtr->textVarName)) {
+                Kel_UntraceVar(interp, name.c_str(), kTraceFlags, ButtonTextVarProc, clientData);
+                Kel_TraceVar(interp, name.c_str(), kTraceFlags, ButtonTextVarProc, clientData);
+            }
+            Kel_Release(butPtr);
         }
         return nullptr;
     }
@@ -197,21 +219,14 @@ char *ButtonTextVarProc(ClientData clientData, Kel_Interp *interp, const char *,
     char *old = butPtr->text;
     butPtr->text = CopyText(Str(value));
     Kel_Free(old);
-    if (butPtr->window != nullptr) {
-        VekButtonComputeGeometry(butPtr);
-        VekButtonEventuallyRedraw(butPtr);
-    }
+    NewSize(butPtr);
     return nullptr;
 }
 
 // The image changed (size or pixels) or was deleted.
 void ButtonImageProc(ClientData clientData, int, int, int, int, int, int)
 {
-    auto *butPtr = static_cast<VekButton *>(clientData);
-    if (butPtr->window != nullptr) {
-        VekButtonComputeGeometry(butPtr);
-        VekButtonEventuallyRedraw(butPtr);
-    }
+    NewSize(static_cast<VekButton *>(clientData));
 }
 
 // The select image changed: it shows only while the widget is selected.

@@ -176,7 +176,11 @@ void VekButtonComputeGeometry(VekButton *butPtr)
     Vek_GeometryRequest(butPtr->window,
                         VekGeomRequestSize(width + butPtr->indicatorSpace + 2 * butPtr->inset),
                         VekGeomRequestSize(height + 2 * butPtr->inset));
-    Vek_SetInternalBorder(butPtr->window, butPtr->inset);
+    // A manager may place the window at once (a canvas window item), and
+    // a binding of its ConfigureNotify may destroy the widget.
+    if (butPtr->window != nullptr) {
+        Vek_SetInternalBorder(butPtr->window, butPtr->inset);
+    }
 }
 
 // Idle time: draws the whole widget into a pixmap and copies it over.

@@ -181,7 +181,12 @@ int VekEntryConfigure(Kel_Interp *interp, VekEntry *entryPtr, int argc, char **a
     if (entryPtr->exportSelection && !oldExport && entryPtr->selectFirst != -1) {
         Vek_OwnSelection(entryPtr->window, XA_PRIMARY, VekEntryLostSelection, entryPtr);
     }
+    // A new internal border resizes the window, and a binding of its
+    // ConfigureNotify may destroy the entry.
     Vek_SetInternalBorder(entryPtr->window, entryPtr->borderWidth + entryPtr->highlightWidth);
+    if (entryPtr->window == nullptr) {
+        return code;
+    }
     if (entryPtr->highlightWidth < 0) {
         entryPtr->highlightWidth = 0;
     }

@@ -42,15 +42,24 @@ void ValueChanged(VekEntry *entryPtr)
 
 // The trace of the text variable: a write makes its value the text; an
 // unset that took the trace with it writes the text back and traces the
-// variable again.  Never reports an error.
+// variable again.  The write's traces may destroy the entry or give it
+// another variable: it is held, and the trace is put back (once) only on
+// the same live entry's unchanged variable.  Never reports an error.
 char *EntryTextVarProc(ClientData clientData, Kel_Interp *interp, const char *, const char *,
                        int flags)
 {
     auto *entryPtr = static_cast<VekEntry *>(clientData);
     if (flags & KEL_TRACE_UNSETS) {
         if ((flags & KEL_TRACE_DESTROYED) && !(flags & KEL_INTERP_DESTROYED)) {
+            Kel_Preserve(entryPtr);
+            std::string name(entryPtr->textVarName);
             WriteVariable(entryPtr);
-            VekEntryTraceVariable(entryPtr);
+            if (entryPtr->window != nullptr && entryPtr->textVarName != nullptr &&
+                name == entryPtr->textVarName) {
+                VekEntryUntraceVariable(entryPtr);
+                VekEntryTraceVariable(entryPtr);
+            }
+            Kel_Release(entryPtr);
         }
         return nullptr;
     }

@@ -180,8 +180,13 @@ void VekListboxComputeGeometry(VekListbox *listPtr, int fontChanged, int updateG
         listPtr->window,
         VekGeomRequestSize(w * unit + 2LL * listPtr->inset + 2LL * listPtr->selBorderWidth),
         VekGeomRequestSize(h * listPtr->lineHeight + 2LL * listPtr->inset));
-    Vek_SetInternalBorder(listPtr->window, listPtr->inset);
-    if (updateGrid) {
+    // A manager may place the window at once (a canvas window item), and a
+    // new internal border resizes it: bindings of their ConfigureNotify may
+    // destroy the widget.
+    if (listPtr->window != nullptr) {
+        Vek_SetInternalBorder(listPtr->window, listPtr->inset);
+    }
+    if (updateGrid && listPtr->window != nullptr) {
         if (listPtr->setGrid) {
             Vek_SetGrid(listPtr->window, static_cast<int>(std::min<long long>(w, INT_MAX)),
                         static_cast<int>(std::min<long long>(h, INT_MAX)), unit,

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -109,17 +110,42 @@ bool ShowsText(const VekMenubutton *mbPtr)
     return mbPtr->image == nullptr && mbPtr->bitmap == None;
 }
 
+// The content changed outside a widget command: the size is asked for again
+// and the widget redrawn.  Asking may place the window at once, and the
+// bindings that runs may destroy the widget: the record is held.
+void NewSize(VekMenubutton *mbPtr)
+{
+    if (mbPtr->window == nullptr) {
+        return;
+    }
+    Kel_Preserve(mbPtr);
+    VekMenubuttonComputeGeometry(mbPtr);
+    VekMenubuttonEventuallyRedraw(mbPtr);
+    Kel_Release(mbPtr);
+}
+
 // The text variable changed: its value becomes the text.  When it is unset
-// with its trace, it is set back to the text and traced again.
+// with its trace, it is set back to the text and traced again.  The
+// write's traces may destroy the widget or give it another variable: it is
+// held, and the trace is put back (once) only on the same live widget's
+// unchanged variable.
 char *MenubuttonTextVarProc(ClientData clientData, Kel_Interp *interp, const char *,
                             const char *, int flags)
 {
     auto *mbPtr = static_cast<VekMenubutton *>(clientData);
     if (flags & KEL_TRACE_UNSETS) {
         if ((flags & KEL_TRACE_DESTROYED) && !(flags & KEL_INTERP_DESTROYED)) {
-            VekMenuSetVar(interp, mbPtr->textVarName, mbPtr->text, KEL_GLOBAL_ONLY);
-            Kel_TraceVar(interp, mbPtr->textVarName, kTraceFlags, MenubuttonTextVarProc,
-                         clientData);
+            Kel_Preserve(mbPtr);
+            std::string name(mbPtr->textVarName != nullptr ? mbPtr->textVarName : "");
+            VekMenuSetVar(interp, name.c_str(), mbPtr->text, KEL_GLOBAL_ONLY);
+            if (mbPtr->window != nullptr && mbPtr->textVarName != nullptr &&
+                name == mbPtr->textVarName) {
+                Kel_UntraceVar(interp, name.c_str(), kTraceFlags, MenubuttonTextVarProc,
+                               clientData);
+                Kel_TraceVar(interp, name.c_str(), kTraceFlags, MenubuttonTextVarProc,
+                             clientData);
+            }
+            Kel_Release(mbPtr);
         }
         return nullptr;
     }
@@ -127,21 +153,14 @@ char *MenubuttonTextVarProc(ClientData clientData, Kel_Interp *interp, const cha
     char *old = mbPtr->text;
     mbPtr->text = CopyText(Str(value));
     Kel_Free(old);
-    if (mbPtr->window != nullptr) {
-        VekMenubuttonComputeGeometry(mbPtr);
-        VekMenubuttonEventuallyRedraw(mbPtr);
-    }
+    NewSize(mbPtr);
     return nullptr;
 }
 
 // The image changed (size or pixels) or was deleted.
 void MenubuttonImageProc(ClientData clientData, int, int, int, int, int, int)
 {
-    auto *mbPtr = static_cast<VekMenubutton *>(clientData);
-    if (mbPtr->window != nullptr) {
-        VekMenubuttonComputeGeometry(mbPtr);
-        VekMenubuttonEventuallyRedraw(mbPtr);
-    }
+    NewSize(static_cast<VekMenubutton *>(clientData));
 }
 
 // Whether the options that everything else is made from are set: only a

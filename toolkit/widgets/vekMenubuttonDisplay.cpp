@@ -115,7 +115,11 @@ void VekMenubuttonComputeGeometry(VekMenubutton *mbPtr)
     }
     Vek_GeometryRequest(mbPtr->window, Clamp(width + 2LL * mbPtr->inset),
                         Clamp(height + 2LL * mbPtr->inset));
-    Vek_SetInternalBorder(mbPtr->window, mbPtr->inset);
+    // A manager may place the window at once (a canvas window item), and
+    // a binding of its ConfigureNotify may destroy the widget.
+    if (mbPtr->window != nullptr) {
+        Vek_SetInternalBorder(mbPtr->window, mbPtr->inset);
+    }
 }
 
 // Idle time: draws the whole widget into a pixmap and copies it over.

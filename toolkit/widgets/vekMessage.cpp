@@ -83,23 +83,36 @@ void SetVariable(Kel_Interp *interp, VekMessage *msgPtr, int flags)
 }
 
 // The text variable changed: its value becomes the text.  Unset with its
-// trace, it is set back to the text and traced again.
+// trace, it is set back to the text and traced again.  The write's traces
+// may destroy the widget or give it another variable: it is held, and the
+// trace is put back (once) only on the same live widget's unchanged
+// variable.
 char *MessageTextVarProc(ClientData clientData, Kel_Interp *interp, const char *, const char *,
                          int flags)
 {
     auto *msgPtr = static_cast<VekMessage *>(clientData);
     if (flags & KEL_TRACE_UNSETS) {
         if ((flags & KEL_TRACE_DESTROYED) && !(flags & KEL_INTERP_DESTROYED)) {
+            Kel_Preserve(msgPtr);
+            std::string name(Str(msgPtr->textVarName));
             SetVariable(interp, msgPtr, KEL_GLOBAL_ONLY);
-            Kel_TraceVar(interp, msgPtr->textVarName, kTraceFlags, MessageTextVarProc,
-                         clientData);
+            if (msgPtr->window != nullptr && name == Str(msgPtr->textVarName)) {
+                Kel_UntraceVar(interp, name.c_str(), kTraceFlags, MessageTextVarProc,
+                               clientData);
+                Kel_TraceVar(interp, name.c_str(), kTraceFlags, MessageTextVarProc, clientData);
+            }
+            Kel_Release(msgPtr);
         }
         return nullptr;
     }
     SetText(msgPtr, Str(Kel_GetVar(interp, msgPtr->textVarName, KEL_GLOBAL_ONLY)));
     if (msgPtr->window != nullptr) {
+        // Asking for the new size may place the window at once, and the
+        // bindings that runs may destroy the widget.
+        Kel_Preserve(msgPtr);
         VekMessageComputeGeometry(msgPtr);
         VekMessageEventuallyRedraw(msgPtr);
+        Kel_Release(msgPtr);
     }
     return nullptr;
 }

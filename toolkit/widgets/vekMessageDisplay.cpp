@@ -133,7 +133,11 @@ void VekMessageComputeGeometry(VekMessage *msgPtr)
     msgPtr->msgHeight = Clamp(lines * LineHeight(msgPtr));
     Vek_GeometryRequest(msgPtr->window, Clamp(widest + 2L * inset + 2L * msgPtr->padX),
                         Clamp(height));
-    Vek_SetInternalBorder(msgPtr->window, inset);
+    // A manager may place the window at once (a canvas window item), and
+    // a binding of its ConfigureNotify may destroy the widget.
+    if (msgPtr->window != nullptr) {
+        Vek_SetInternalBorder(msgPtr->window, inset);
+    }
 }
 
 // Idle time: the background, the lines (each justified within the block,

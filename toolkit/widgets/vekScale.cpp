@@ -40,8 +40,12 @@ void ScaleEventProc(ClientData clientData, XEvent *eventPtr)
         }
         break;
     case ConfigureNotify:
+        // Asking for a size may place the window at once, and the bindings
+        // that runs may destroy the scale.
+        Kel_Preserve(scalePtr);
         VekScaleComputeGeometry(scalePtr);
         VekScaleEventuallyRedraw(scalePtr, VEK_SCALE_REDRAW_ALL);
+        Kel_Release(scalePtr);
         break;
     case FocusIn:
     case FocusOut:

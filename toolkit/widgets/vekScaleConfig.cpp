@@ -40,7 +40,8 @@ bool ReadNumber(const char *text, double *valuePtr)
 // (rounded, and clamped with the clamped value written back); anything
 // else is refused and the value stays.  An unset that took the trace with
 // it puts the trace back and the value into the variable.  Changes through
-// the variable never run -command.
+// the variable never run -command.  The value written back runs traces
+// that may destroy the scale: the record is held meanwhile.
 char *ScaleVarProc(ClientData clientData, Kel_Interp *interp, const char *, const char *,
                    int flags)
 {
@@ -67,8 +68,10 @@ char *ScaleVarProc(ClientData clientData, Kel_Interp *interp, const char *, cons
     } else {
         result = VekConfigText("can't assign non-numeric value to scale variable");
     }
+    Kel_Preserve(scalePtr);
     VekScaleSetValue(scalePtr, scalePtr->value, 1, 0);
     VekScaleEventuallyRedraw(scalePtr, VEK_SCALE_REDRAW_SLIDER);
+    Kel_Release(scalePtr);
     return result;
 }
 

@@ -299,7 +299,11 @@ void VekScaleComputeGeometry(VekScale *scalePtr)
         }
         Vek_GeometryRequest(scalePtr->window, x + inset, 2 * inset + scalePtr->length);
     }
-    Vek_SetInternalBorder(scalePtr->window, inset);
+    // A manager may place the window at once (a canvas window item), and
+    // a binding of its ConfigureNotify may destroy the widget.
+    if (scalePtr->window != nullptr) {
+        Vek_SetInternalBorder(scalePtr->window, inset);
+    }
 }
 
 void VekScaleEventuallyRedraw(VekScale *scalePtr, int what)

@@ -146,12 +146,14 @@ void VekScaleSetValue(VekScale *scalePtr, double value, int setVar, int invokeCo
     VekScaleEventuallyRedraw(scalePtr, VEK_SCALE_REDRAW_SLIDER);
     if (setVar && scalePtr->varName != nullptr) {
         // The traces of the write may destroy the scale, which frees the
-        // name: the write uses copies.
+        // name: the write uses copies, and the record is held.
         std::string name(scalePtr->varName);
         std::string text = VekScaleFormatValue(scalePtr, value);
+        Kel_Preserve(scalePtr);
         scalePtr->flags |= VEK_SCALE_SETTING_VAR;
         Kel_SetVar(scalePtr->interp, name.c_str(), text.c_str(), KEL_GLOBAL_ONLY);
         scalePtr->flags &= ~VEK_SCALE_SETTING_VAR;
+        Kel_Release(scalePtr);
     }
 }
 

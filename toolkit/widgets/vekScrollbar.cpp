@@ -144,8 +144,12 @@ void ScrollbarEventProc(ClientData clientData, XEvent *eventPtr)
         }
         break;
     case ConfigureNotify:
+        // Asking for a size may place the window at once, and the bindings
+        // that runs may destroy the scrollbar.
+        Kel_Preserve(scrollPtr);
         VekScrollbarComputeGeometry(scrollPtr);
         VekScrollbarEventuallyRedraw(scrollPtr);
+        Kel_Release(scrollPtr);
         break;
     case FocusIn:
     case FocusOut:

@@ -102,7 +102,11 @@ void VekScrollbarComputeGeometry(VekScrollbar *scrollPtr)
     } else {
         Vek_GeometryRequest(scrollPtr->window, length, thickness);
     }
-    Vek_SetInternalBorder(scrollPtr->window, inset);
+    // A manager may place the window at once (a canvas window item), and
+    // a binding of its ConfigureNotify may destroy the widget.
+    if (scrollPtr->window != nullptr) {
+        Vek_SetInternalBorder(scrollPtr->window, inset);
+    }
 }
 
 int VekScrollbarPosition(VekScrollbar *scrollPtr, int x, int y)

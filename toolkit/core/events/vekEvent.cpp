@@ -7,7 +7,10 @@
 // in-progress record past it; a window's death clears its records, so a
 // handler may delete itself, its successor or its window.  Generic handlers
 // deleted while any generic handler runs are only marked and unlinked by a
-// later dispatch.
+// later dispatch.  A window's handlers see only the DestroyNotify that
+// Vek_DestroyWindow delivers (VekHandleDestroyNotify): they free what the
+// window kept, so one that a script makes, for a live window or a dying
+// one, reaches the bindings alone.
 #include "vekOS2Int.h"
 
 namespace {
@@ -30,6 +33,12 @@ GenericHandler *genericList = nullptr;
 GenericHandler *lastGeneric = nullptr;
 int genericCallsInProgress = 0;
 HandlerInProgress *inProgress = nullptr;
+// The DestroyNotify of the window being destroyed (innermost first), the
+// only one that the window's handlers see while it is delivered: widgets
+// and managers free their records on it, so one that a script generates
+// reaches bindings only.  Outside a destruction, a DestroyNotify handed in
+// for a dead window reaches its handlers as before.
+const XEvent *destroyInProgress = nullptr;
 
 // The event mask of each event type; 0: no window handler is called.
 const unsigned long eventMasks[VEK_LAST_EVENT + 2] = {
@@ -392,7 +401,11 @@ void Vek_HandleEvent(XEvent *event)
     HandlerInProgress record = {event, window, nullptr, inProgress};
     inProgress = &record;
     if (mask != 0) {
-        RunWindowHandlers(&record, mask);
+        if (event->type != DestroyNotify ||
+            event == destroyInProgress ||
+            ((window->flags & VEK_WIN_DEAD) && destroyInProgress == nullptr)) {
+            RunWindowHandlers(&record, mask);
+        }
         // The bindings run last, unless a handler destroyed the window.
         if (record.window != nullptr && mask != SubstructureNotifyMask) {
             VekBindEventProc(window, event);
@@ -408,6 +421,16 @@ void Vek_HandleEvent(XEvent *event)
     if (interp != nullptr) {
         Kel_Release(interp);
     }
+}
+
+// Dispatches the DestroyNotify that Vek_DestroyWindow makes for a dying
+// window: unlike a generated one, it reaches the window's handlers.
+void VekHandleDestroyNotify(XEvent *eventPtr)
+{
+    const XEvent *outer = destroyInProgress;
+    destroyInProgress = eventPtr;
+    Vek_HandleEvent(eventPtr);
+    destroyInProgress = outer;
 }
 
 }  // extern "C"

@@ -356,8 +356,19 @@ int GenerateEvent(Kel_Interp *interp, VekWindow *mainWindow, int argc, char **ar
         return KEL_ERROR;
     }
 
-    // An event must name a window that exists to reach it.
+    // An event must name a window that exists to reach it.  Making it
+    // exist delivers its ConfigureNotify, whose bindings may destroy it (or
+    // the application): then the event has nowhere to go.
+    Kel_Preserve(window);
+    Kel_Preserve(mainWindow);
     Vek_MakeWindowExist(window);
+    bool gone = (window->flags & VEK_WIN_DEAD) || (mainWindow->flags & VEK_WIN_DEAD);
+    Kel_Release(mainWindow);
+    Kel_Release(window);
+    if (gone) {
+        Kel_ResetResult(interp);
+        return KEL_OK;
+    }
     XEvent event;
     memset(&event, 0, sizeof(event));
     event.type = pattern.eventType;

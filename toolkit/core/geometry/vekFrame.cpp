@@ -128,11 +128,14 @@ int ConfigureFrame(Kel_Interp *interp, VekFrame *frame, int argc, char **argv, i
         frame->highlightWidth = 0;
     }
     VekGeomClampSizes({&frame->borderWidth, &frame->highlightWidth});
+    // A new internal border resizes the window, and a binding of its
+    // ConfigureNotify may destroy the frame; so may one of a manager that
+    // places the window at once on request (a canvas window item).
     Vek_SetInternalBorder(frame->window, frame->borderWidth + frame->highlightWidth);
-    if (frame->width > 0 || frame->height > 0) {
+    if (frame->window != nullptr && (frame->width > 0 || frame->height > 0)) {
         Vek_GeometryRequest(frame->window, frame->width, frame->height);
     }
-    if (frame->window->flags & VEK_WIN_MAPPED) {
+    if (frame->window != nullptr && (frame->window->flags & VEK_WIN_MAPPED)) {
         ScheduleRedraw(frame);
     }
     return KEL_OK;

@@ -9,6 +9,8 @@
 // slave.
 #include "vekInt.h"
 
+#include <vector>
+
 namespace {
 
 struct MaintainSlave {
@@ -40,6 +42,22 @@ Kel_HashEntry *FindMaster(VekWindow *master)
     return Kel_FindHashEntry(&masterTable, reinterpret_cast<const char *>(master));
 }
 
+// The record of slave kept relative to master, or NULL when it is not (any
+// more).
+MaintainSlave *FindSlave(VekWindow *slave, VekWindow *master)
+{
+    Kel_HashEntry *entry = FindMaster(master);
+    if (entry == nullptr) {
+        return nullptr;
+    }
+    auto *record = static_cast<MasterRecord *>(Kel_GetHashValue(entry));
+    MaintainSlave *info = record->slaves;
+    while (info != nullptr && info->slave != slave) {
+        info = info->next;
+    }
+    return info;
+}
+
 // Where the slave belongs, in its parent's coordinates, and whether it is
 // to be shown: every window from the master up to (not including) the
 // slave's parent must be mapped.
@@ -61,13 +79,34 @@ bool SlavePosition(const MaintainSlave *info, int *xPtr, int *yPtr)
     return shown;
 }
 
-void ShowOrHide(VekWindow *slave, bool shown)
+// Moves (and with a size, also resizes) the slave to (x, y) of its parent
+// when it is elsewhere, then shows or hides it.  The move's ConfigureNotify
+// runs bindings that may destroy either window or end the maintenance: the
+// records are held, and only a slave still kept relative to master is
+// shown or hidden.
+void PlaceSlave(MaintainSlave *info, int x, int y, bool resize, bool shown)
 {
-    if (shown) {
-        Vek_MapWindow(slave);
-    } else {
-        Vek_UnmapWindow(slave);
+    VekWindow *slave = info->slave;
+    VekWindow *master = info->master;
+    const XWindowChanges &now = slave->windowChanges;
+    bool moves = x != now.x || y != now.y;
+    bool sizes = resize && (info->width != now.width || info->height != now.height);
+    Kel_Preserve(slave);
+    Kel_Preserve(master);
+    if (resize && (moves || sizes)) {
+        Vek_MoveResizeWindow(slave, x, y, info->width, info->height);
+    } else if (moves) {
+        Vek_MoveWindow(slave, x, y);
     }
+    if (FindSlave(slave, master) != nullptr) {
+        if (shown) {
+            Vek_MapWindow(slave);
+        } else {
+            Vek_UnmapWindow(slave);
+        }
+    }
+    Kel_Release(master);
+    Kel_Release(slave);
 }
 
 // Schedules one check of the record's slaves at idle time.
@@ -90,17 +129,18 @@ void MasterEventProc(ClientData clientData, XEvent *eventPtr)
     case UnmapNotify:
         ScheduleCheck(record);
         break;
-    case DestroyNotify:
-        // Each call may free the record with its last slave.
-        while (true) {
-            MaintainSlave *first = record->slaves;
-            bool last = first->next == nullptr;
-            Vek_UnmaintainGeometry(first->slave, first->master);
-            if (last) {
-                break;
-            }
+    case DestroyNotify: {
+        // Each call may free the record with its last slave, and the
+        // unmapping runs bindings that may end other slaves' maintenance:
+        // the record is looked up again each time.
+        VekWindow *master = record->slaves->master;
+        for (Kel_HashEntry *entry = FindMaster(master); entry != nullptr;
+             entry = FindMaster(master)) {
+            record = static_cast<MasterRecord *>(Kel_GetHashValue(entry));
+            Vek_UnmaintainGeometry(record->slaves->slave, master);
         }
         break;
+    }
     default:
         break;
     }
@@ -116,20 +156,30 @@ void SlaveEventProc(ClientData clientData, XEvent *eventPtr)
 }
 
 // Idle time: moves each slave to where its master now is and shows or hides
-// it by its ancestors; sizes are left alone.
+// it by its ancestors; sizes are left alone.  The bindings each move runs
+// may end the maintenance of any slave, and the record with its last, so
+// the slaves are listed first and each is looked up again before its turn.
 void CheckSlaves(ClientData clientData)
 {
     auto *record = static_cast<MasterRecord *>(clientData);
     record->checkScheduled = 0;
+    VekWindow *master = record->slaves->master;
+    std::vector<VekWindow *> slaves;
     for (MaintainSlave *info = record->slaves; info != nullptr; info = info->next) {
-        int x, y;
-        bool shown = SlavePosition(info, &x, &y);
-        VekWindow *slave = info->slave;
-        if (x != slave->windowChanges.x || y != slave->windowChanges.y) {
-            Vek_MoveWindow(slave, x, y);
-        }
-        ShowOrHide(slave, shown);
+        slaves.push_back(info->slave);
+        Kel_Preserve(info->slave);
     }
+    Kel_Preserve(master);
+    for (VekWindow *slave : slaves) {
+        MaintainSlave *info = FindSlave(slave, master);
+        if (info != nullptr) {
+            int x, y;
+            bool shown = SlavePosition(info, &x, &y);
+            PlaceSlave(info, x, y, false, shown);
+        }
+        Kel_Release(slave);
+    }
+    Kel_Release(master);
 }
 
 }  // namespace
@@ -186,11 +236,7 @@ void Vek_MaintainGeometry(VekWindow *slave, VekWindow *master, int x, int y, int
 
     int slaveX, slaveY;
     bool shown = SlavePosition(info, &slaveX, &slaveY);
-    if (slaveX != slave->windowChanges.x || slaveY != slave->windowChanges.y ||
-        width != slave->windowChanges.width || height != slave->windowChanges.height) {
-        Vek_MoveResizeWindow(slave, slaveX, slaveY, width, height);
-    }
-    ShowOrHide(slave, shown);
+    PlaceSlave(info, slaveX, slaveY, true, shown);
 }
 
 // Ends the maintenance of slave relative to master; the slave is unmapped

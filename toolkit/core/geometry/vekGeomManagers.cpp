@@ -22,6 +22,27 @@ VekWindow *MasterOf(VekWindow *window)
 
 }  // namespace
 
+void VekGeomDeadWindow(VekWindow *window)
+{
+    VekPackDeadWindow(window);
+    VekGridDeadWindow(window);
+    VekPlaceDeadWindow(window);
+}
+
+void VekGeomUnmapSlaves(const std::vector<VekWindow *> &slaves,
+                        const std::function<bool(VekWindow *)> &stillSlave)
+{
+    for (VekWindow *slave : slaves) {
+        Kel_Preserve(slave);
+    }
+    for (VekWindow *slave : slaves) {
+        if (!(slave->flags & VEK_WIN_DEAD) && stillSlave(slave)) {
+            Vek_UnmapWindow(slave);
+        }
+        Kel_Release(slave);
+    }
+}
+
 extern "C" {
 
 // Walks up from window through parents and masters, each window once; a

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <vector>
 
@@ -63,6 +64,21 @@ extern const VekGeomSettler vekGridSettler;
 // Before a master lays out these slaves: every stale master among them, and
 // below them, asks for its size, each after its own stale slaves.
 void VekGeomSettleRequests(const std::vector<VekWindow *> &slaves);
+
+// Unmaps the slaves of a master, each only while stillSlave says it is one
+// when its turn comes: each unmapping runs the bindings of an UnmapNotify,
+// which may destroy, unmanage or move any of them, or the master.  The
+// windows are held meanwhile.
+void VekGeomUnmapSlaves(const std::vector<VekWindow *> &slaves,
+                        const std::function<bool(VekWindow *)> &stillSlave);
+
+// A window's destruction ends: each manager drops a record of it that
+// still exists (made by a binding of its DestroyNotify, after the manager's
+// own handler saw it), as that DestroyNotify would have.
+void VekGeomDeadWindow(VekWindow *window);
+void VekPackDeadWindow(VekWindow *window);
+void VekGridDeadWindow(VekWindow *window);
+void VekPlaceDeadWindow(VekWindow *window);
 
 extern "C" {
 

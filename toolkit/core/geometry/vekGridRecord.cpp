@@ -35,6 +35,16 @@ void GridDestroyRecord(char *block)
     Kel_Free(record);
 }
 
+// The windows of a master's slaves, in their order.
+std::vector<VekWindow *> SlaveWindows(const GridRecord *master)
+{
+    std::vector<VekWindow *> windows;
+    for (const GridRecord *slave = master->slavePtr; slave != nullptr; slave = slave->nextPtr) {
+        windows.push_back(slave->window);
+    }
+    return windows;
+}
+
 // A slave asked for a new size: its master is laid out again.
 void GridSlaveRequestProc(ClientData clientData, VekWindow *)
 {
@@ -76,18 +86,30 @@ void GridStructureProc(ClientData clientData, XEvent *eventPtr)
             GridScheduleLayout(record);
         }
         break;
-    case UnmapNotify:
-        for (GridRecord *slave = record->slavePtr; slave != nullptr; slave = slave->nextPtr) {
-            Vek_UnmapWindow(slave->window);
-        }
+    case UnmapNotify: {
+        VekWindow *masterWindow = record->window;
+        Kel_Preserve(masterWindow);
+        VekGeomUnmapSlaves(SlaveWindows(record), [masterWindow](VekWindow *slave) {
+            return VekGridMasterOf(slave) == masterWindow;
+        });
+        Kel_Release(masterWindow);
         break;
+    }
     case DestroyNotify: {
         GridAbortLayout(record);
         Unlink(record);
+        // A binding of the dying window may give it to another manager,
+        // which must not be told about this record.
+        if (record->window->geometryManager == &gridGeomManager &&
+            record->window->geometryData == record) {
+            Vek_ManageGeometry(record->window, nullptr, nullptr);
+        }
+        // The slaves leave the master first and are unmapped after, unless
+        // a binding of an unmapping gives one another master or manager.
+        std::vector<VekWindow *> released = SlaveWindows(record);
         GridRecord *next;
         for (GridRecord *slave = record->slavePtr; slave != nullptr; slave = next) {
             next = slave->nextPtr;
-            Vek_UnmapWindow(slave->window);
             slave->master = nullptr;
             slave->nextPtr = nullptr;
             slave->prevPtr = nullptr;
@@ -100,6 +122,9 @@ void GridStructureProc(ClientData clientData, XEvent *eventPtr)
         }
         record->window = nullptr;
         Kel_EventuallyFree(record, GridDestroyRecord);
+        VekGeomUnmapSlaves(released, [](VekWindow *slave) {
+            return slave->geometryManager == &gridGeomManager && VekGridMasterOf(slave) == nullptr;
+        });
         break;
     }
     default:
@@ -118,6 +143,18 @@ GridRecord *GridFindRecord(VekWindow *window)
     }
     Kel_HashEntry *entry = Kel_FindHashEntry(&gridTable, reinterpret_cast<const char *>(window));
     return entry != nullptr ? static_cast<GridRecord *>(Kel_GetHashValue(entry)) : nullptr;
+}
+
+void VekGridDeadWindow(VekWindow *window)
+{
+    Kel_HashEntry *entry = gridTableReady ? Kel_FindHashEntry(
+                                                &gridTable, reinterpret_cast<const char *>(window))
+                                          : nullptr;
+    if (entry != nullptr) {
+        XEvent event = {};
+        event.type = DestroyNotify;
+        GridStructureProc(Kel_GetHashValue(entry), &event);
+    }
 }
 
 GridRecord *GridGetRecord(VekWindow *window)

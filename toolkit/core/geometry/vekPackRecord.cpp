@@ -38,6 +38,16 @@ void FreeRecord(char *block)
     Kel_Free(block);
 }
 
+// The windows of a master's slaves, in packing order.
+std::vector<VekWindow *> SlaveWindows(const PackRecord *master)
+{
+    std::vector<VekWindow *> windows;
+    for (const PackRecord *slave = master->slaves; slave != nullptr; slave = slave->next) {
+        windows.push_back(slave->window);
+    }
+    return windows;
+}
+
 // A packed window or a master changed: lay out what depends on it.  A dead
 // window leaves its master; its slaves are released and unmapped, and its
 // record goes once no layout holds it.
@@ -61,21 +71,33 @@ void PackStructureProc(ClientData clientData, XEvent *eventPtr)
             VekPackRequestLayout(record);
         }
         break;
-    case UnmapNotify:
-        for (PackRecord *slave = record->slaves; slave != nullptr; slave = slave->next) {
-            Vek_UnmapWindow(slave->window);
-        }
+    case UnmapNotify: {
+        VekWindow *masterWindow = record->window;
+        Kel_Preserve(masterWindow);
+        VekGeomUnmapSlaves(SlaveWindows(record), [masterWindow](VekWindow *slave) {
+            return VekPackMasterOf(slave) == masterWindow;
+        });
+        Kel_Release(masterWindow);
         break;
+    }
     case DestroyNotify: {
         VekPackAbortLayout(record);
         if (record->master != nullptr) {
             VekPackUnlink(record);
         }
+        // A binding of the dying window may give it to another manager,
+        // which must not be told about this record.
+        if (record->window->geometryManager == &vekPackerType &&
+            record->window->geometryData == record) {
+            Vek_ManageGeometry(record->window, nullptr, nullptr);
+        }
+        // The slaves are released first and unmapped after, unless a
+        // binding of an unmapping gives one another manager meanwhile.
+        std::vector<VekWindow *> released = SlaveWindows(record);
         PackRecord *next;
         for (PackRecord *slave = record->slaves; slave != nullptr; slave = next) {
             next = slave->next;
             Vek_ManageGeometry(slave->window, nullptr, nullptr);
-            Vek_UnmapWindow(slave->window);
             slave->master = nullptr;
             slave->next = nullptr;
         }
@@ -87,6 +109,8 @@ void PackStructureProc(ClientData clientData, XEvent *eventPtr)
         }
         record->window = nullptr;
         Kel_EventuallyFree(record, FreeRecord);
+        VekGeomUnmapSlaves(released,
+                           [](VekWindow *slave) { return slave->geometryManager == nullptr; });
         break;
     }
     default:
@@ -95,6 +119,18 @@ void PackStructureProc(ClientData clientData, XEvent *eventPtr)
 }
 
 }  // namespace
+
+void VekPackDeadWindow(VekWindow *window)
+{
+    Kel_HashEntry *entry = packTableReady ? Kel_FindHashEntry(
+                                                &packTable, reinterpret_cast<const char *>(window))
+                                          : nullptr;
+    if (entry != nullptr) {
+        XEvent event = {};
+        event.type = DestroyNotify;
+        PackStructureProc(Kel_GetHashValue(entry), &event);
+    }
+}
 
 extern "C" {
 

@@ -29,10 +29,15 @@ Kel_HashEntry *FindEntry(Kel_HashTable *table, VekWindow *window)
 void PlaceSlaveStructureProc(ClientData clientData, XEvent *eventPtr);
 
 // Removes the slave's record and handler and frees it; its window is no
-// longer placed.
+// longer placed (nor managed by the placer: on the window's destruction a
+// binding may give it to another manager, which must not hear of this).
 void DeleteSlave(PlaceSlave *slave)
 {
     UnlinkSlave(slave);
+    if (slave->window->geometryManager == &placeGeomManager &&
+        slave->window->geometryData == slave) {
+        Vek_ManageGeometry(slave->window, nullptr, nullptr);
+    }
     Kel_DeleteHashEntry(FindEntry(&slaveTable, slave->window));
     Vek_DeleteEventHandler(slave->window, StructureNotifyMask, PlaceSlaveStructureProc, slave);
     Kel_Free(slave);
@@ -85,11 +90,19 @@ void PlaceMasterStructureProc(ClientData clientData, XEvent *eventPtr)
             PlaceScheduleLayout(master);
         }
         break;
-    case UnmapNotify:
+    case UnmapNotify: {
+        std::vector<VekWindow *> slaves;
         for (PlaceSlave *slave = master->slavePtr; slave != nullptr; slave = slave->next) {
-            Vek_UnmapWindow(slave->window);
+            slaves.push_back(slave->window);
         }
+        VekWindow *masterWindow = master->window;
+        Kel_Preserve(masterWindow);
+        VekGeomUnmapSlaves(slaves, [masterWindow](VekWindow *slave) {
+            return VekPlaceMasterOf(slave) == masterWindow;
+        });
+        Kel_Release(masterWindow);
         break;
+    }
     case DestroyNotify: {
         if (master->abortPtr != nullptr) {
             *master->abortPtr = 1;
@@ -118,6 +131,18 @@ void PlaceMasterStructureProc(ClientData clientData, XEvent *eventPtr)
 }  // namespace
 
 Vek_GeometryManager placeGeomManager = {"place", PlaceSlaveRequestProc, PlaceSlaveLostProc};
+
+void VekPlaceDeadWindow(VekWindow *window)
+{
+    XEvent event = {};
+    event.type = DestroyNotify;
+    if (Kel_HashEntry *entry = FindEntry(&slaveTable, window)) {
+        PlaceSlaveStructureProc(Kel_GetHashValue(entry), &event);
+    }
+    if (Kel_HashEntry *entry = FindEntry(&masterTable, window)) {
+        PlaceMasterStructureProc(Kel_GetHashValue(entry), &event);
+    }
+}
 
 PlaceSlave *PlaceFindSlave(VekWindow *window)
 {

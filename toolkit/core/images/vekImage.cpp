@@ -4,13 +4,35 @@
 //
 // A master is kept alive (Kel_Preserve) while the registry walks its uses,
 // since a change procedure may free its own use and with it a master that
-// has lost its type; masters are freed through Kel_EventuallyFree.
+// has lost its type; masters are freed through Kel_EventuallyFree.  A walk
+// lists the uses first and holds each: a change procedure may run scripts
+// that end any use (Vek_FreeImage clears its change procedure and frees it
+// through Kel_EventuallyFree), and an ended use is passed over.
 #include "vekImageInt.h"
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
+
+// The master's uses, each held until ReleaseUses.
+std::vector<Vek_Image *> HoldUses(ImageMaster *masterPtr)
+{
+    std::vector<Vek_Image *> uses;
+    for (Vek_Image *use = masterPtr->instancePtr; use != nullptr; use = use->nextPtr) {
+        Kel_Preserve(use);
+        uses.push_back(use);
+    }
+    return uses;
+}
+
+void ReleaseUses(const std::vector<Vek_Image *> &uses)
+{
+    for (Vek_Image *use : uses) {
+        Kel_Release(use);
+    }
+}
 
 Vek_ImageType *imageTypeList = nullptr;
 
@@ -79,14 +101,19 @@ void VekEmptyImageMaster(ImageMaster *masterPtr)
     }
     masterPtr->typePtr = nullptr;
     Kel_Preserve(masterPtr);
-    Vek_Image *next;
-    for (Vek_Image *use = masterPtr->instancePtr; use != nullptr; use = next) {
-        next = use->nextPtr;
-        (*typePtr->freeProc)(use->instanceData, use->display);
-        use->instanceData = nullptr;
-        (*use->changeProc)(use->widgetClientData, 0, 0, masterPtr->width, masterPtr->height,
-                           masterPtr->width, masterPtr->height);
+    std::vector<Vek_Image *> uses = HoldUses(masterPtr);
+    for (Vek_Image *use : uses) {
+        if (use->instanceData != nullptr) {
+            ClientData instanceData = use->instanceData;
+            use->instanceData = nullptr;
+            (*typePtr->freeProc)(instanceData, use->display);
+        }
+        if (use->changeProc != nullptr) {
+            (*use->changeProc)(use->widgetClientData, 0, 0, masterPtr->width,
+                               masterPtr->height, masterPtr->width, masterPtr->height);
+        }
     }
+    ReleaseUses(uses);
     (*typePtr->deleteProc)(masterPtr->masterData);
     masterPtr->masterData = nullptr;
     Kel_Release(masterPtr);
@@ -138,19 +165,26 @@ Vek_Image *Vek_GetImage(Kel_Interp *interp, VekWindow *window, const char *name,
 }
 
 // Ends a use.  The last use of a deleted image takes the image with it.
+// A walk over the master's uses may still hold the record: it is marked
+// ended (no change procedure) and freed when the walk lets go.
 void Vek_FreeImage(Vek_Image *image)
 {
     ImageMaster *masterPtr = image->master;
-    if (masterPtr->typePtr != nullptr) {
-        (*masterPtr->typePtr->freeProc)(image->instanceData, image->display);
-    }
     for (Vek_Image **link = &masterPtr->instancePtr; *link != nullptr; link = &(*link)->nextPtr) {
         if (*link == image) {
             *link = image->nextPtr;
             break;
         }
     }
-    Kel_Free(image);
+    image->changeProc = nullptr;
+    // While the image is being emptied (no type), the walk that empties it
+    // frees the instance.
+    if (masterPtr->typePtr != nullptr && image->instanceData != nullptr) {
+        ClientData instanceData = image->instanceData;
+        image->instanceData = nullptr;
+        (*masterPtr->typePtr->freeProc)(instanceData, image->display);
+    }
+    Kel_EventuallyFree(image, KEL_DYNAMIC);
     ForgetMasterIfUnused(masterPtr);
 }
 
@@ -198,11 +232,14 @@ void Vek_ImageChanged(Vek_ImageMaster master, int x, int y, int width, int heigh
     master->width = imageWidth;
     master->height = imageHeight;
     Kel_Preserve(master);
-    Vek_Image *next;
-    for (Vek_Image *use = master->instancePtr; use != nullptr; use = next) {
-        next = use->nextPtr;
-        (*use->changeProc)(use->widgetClientData, x, y, width, height, imageWidth, imageHeight);
+    std::vector<Vek_Image *> uses = HoldUses(master);
+    for (Vek_Image *use : uses) {
+        if (use->changeProc != nullptr) {
+            (*use->changeProc)(use->widgetClientData, x, y, width, height, imageWidth,
+                               imageHeight);
+        }
     }
+    ReleaseUses(uses);
     Kel_Release(master);
 }
 

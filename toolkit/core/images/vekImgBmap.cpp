@@ -208,10 +208,9 @@ int ImgBitmapApplyOptions(BitmapMaster *masterPtr, int argc, char **argv, int fl
     return KEL_OK;
 }
 
-// The command of a bitmap image: cget and configure.
-int ImgBitmapImageCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv[])
+// Runs one subcommand of a bitmap image's command: cget or configure.
+int BitmapCommand(BitmapMaster *masterPtr, Kel_Interp *interp, int argc, char *argv[])
 {
-    auto *masterPtr = static_cast<BitmapMaster *>(clientData);
     if (argc < 2) {
         char message[120];
         snprintf(message, sizeof(message), "wrong # args: should be \"%.50s option ?arg arg ...?\"",
@@ -246,6 +245,18 @@ int ImgBitmapImageCmd(ClientData clientData, Kel_Interp *interp, int argc, char 
     return KEL_ERROR;
 }
 
+// The command of a bitmap image.  A new configuration tells the widgets
+// that show the image, whose bindings may delete it: the record is held
+// until the command ends.
+int ImgBitmapImageCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv[])
+{
+    auto *masterPtr = static_cast<BitmapMaster *>(clientData);
+    Kel_Preserve(masterPtr);
+    int code = BitmapCommand(masterPtr, interp, argc, argv);
+    Kel_Release(masterPtr);
+    return code;
+}
+
 // The image's command is gone: the image goes with it, unless it is
 // already being deleted.
 void ImgBitmapCmdDeletedProc(ClientData clientData)
@@ -272,7 +283,8 @@ void ImgBitmapDeleteMaster(ClientData masterData)
     Kel_Free(masterPtr->data);
     Kel_Free(masterPtr->maskData);
     Vek_FreeOptions(configSpecs, reinterpret_cast<char *>(masterPtr), nullptr, 0);
-    Kel_Free(masterPtr);
+    // The image's command may still hold the record.
+    Kel_EventuallyFree(masterPtr, KEL_DYNAMIC);
 }
 
 // A new bitmap image: its command, then its options.

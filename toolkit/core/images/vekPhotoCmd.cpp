@@ -526,14 +526,9 @@ bool Abbreviates(const char *word, const char *name, size_t minLength)
     return length >= minLength && strncmp(word, name, length) == 0;
 }
 
-}  // namespace
-
-extern "C" {
-
-// The command of a photo image (client data: the photo).
-int ImgPhotoImageCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv[])
+// Runs one subcommand of a photo's command.
+int PhotoCommand(PhotoMaster *masterPtr, Kel_Interp *interp, int argc, char *argv[])
 {
-    auto *masterPtr = static_cast<PhotoMaster *>(clientData);
     if (argc < 2) {
         return WrongArgs(interp, argv[0], " option ?arg arg ...?\"");
     }
@@ -589,6 +584,22 @@ int ImgPhotoImageCmd(ClientData clientData, Kel_Interp *interp, int argc, char *
                      "\": must be blank, cget, configure, copy, get, put, read, redither, or write",
                      nullptr);
     return KEL_ERROR;
+}
+
+}  // namespace
+
+extern "C" {
+
+// The command of a photo image (client data: the photo).  Every change
+// tells the widgets that show the photo, whose bindings may delete it: the
+// record is held until the command ends.
+int ImgPhotoImageCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv[])
+{
+    auto *masterPtr = static_cast<PhotoMaster *>(clientData);
+    Kel_Preserve(masterPtr);
+    int code = PhotoCommand(masterPtr, interp, argc, argv);
+    Kel_Release(masterPtr);
+    return code;
 }
 
 }  // extern "C"

@@ -315,7 +315,8 @@ void ImgPhotoDeleteMaster(ClientData masterData)
         VekDestroyRegion(masterPtr->validRegion);
     }
     Vek_FreeOptions(vekPhotoConfigSpecs, reinterpret_cast<char *>(masterPtr), nullptr, 0);
-    Kel_Free(masterPtr);
+    // The photo's command may still hold the record.
+    Kel_EventuallyFree(masterPtr, KEL_DYNAMIC);
 }
 
 // Brings an instance up to date with its photo's options: palette, gamma

@@ -5,6 +5,7 @@
 // Re-entrancy: handlers of the DestroyNotify may destroy windows again, so
 // VEK_WIN_DEAD is set before anything else and a second call returns at
 // once; the child loop re-reads the first child after every destruction.
+#include "vekGeomManagers.h"
 #include "vekOS2Int.h"
 
 namespace {
@@ -21,13 +22,15 @@ void DeliverDestroyNotify(VekWindow *window)
     event.xdestroywindow.display = window->display;
     event.xdestroywindow.event = window->windowId;
     event.xdestroywindow.window = window->windowId;
-    Vek_HandleEvent(&event);
+    VekHandleDestroyNotify(&event);
 }
 
-// The application's last window is gone: its toolkit commands now report
-// the application as destroyed, and its record is freed.
-void FreeApplication(VekMainWindowInfo *mainInfo)
+// The application's last window (window) is gone: its toolkit commands now
+// report the application as destroyed, and its record is freed, with the
+// record of its main window when that died before.
+void FreeApplication(VekMainWindowInfo *mainInfo, VekWindow *window)
 {
+    VekWindow *mainWindow = mainInfo->mainWindow;
     Kel_Interp *interp = mainInfo->interp;
     if (interp != nullptr && !Kel_InterpDeleted(interp)) {
         for (const VekCmd *cmd = VekBuiltinCommands; cmd->name != nullptr; cmd++) {
@@ -40,6 +43,9 @@ void FreeApplication(VekMainWindowInfo *mainInfo)
     VekBindFree(mainInfo);
     VekDeleteAllImages(mainInfo);
     Kel_Free(mainInfo);
+    if (mainWindow != window) {
+        Kel_EventuallyFree(mainWindow, KEL_DYNAMIC);
+    }
 }
 
 }  // namespace
@@ -92,7 +98,9 @@ void Vek_DestroyWindow(VekWindow *window)
     vekDisplay->destroyNesting--;
 
     // Each module drops its state for the window, in this order: events,
-    // binding tags, options, selections, grabs (focus went first, above).
+    // binding tags, options, selections, grabs (focus went first, above),
+    // and the geometry managers' records that a binding of the window's
+    // DestroyNotify made after theirs had gone.
     VekUnlinkWindow(window);
     VekEventDeadWindow(window);
     if (window->bindTags != nullptr) {
@@ -101,6 +109,7 @@ void Vek_DestroyWindow(VekWindow *window)
     VekOptionDeadWindow(window);
     VekSelDeadWindow(window);
     VekGrabDeadWindow(window);
+    VekGeomDeadWindow(window);
 
     if (mainInfo != nullptr) {
         if (window->pathName != nullptr) {
@@ -111,7 +120,12 @@ void Vek_DestroyWindow(VekWindow *window)
             }
         }
         if (--mainInfo->refCount == 0) {
-            FreeApplication(mainInfo);
+            FreeApplication(mainInfo, window);
+        } else if (mainInfo->mainWindow == window) {
+            // The application's commands hold the main window as client
+            // data, and bindings of its windows still dying may call them:
+            // the record stays, dead, until the application goes.
+            return;
         }
     }
     // A caller that delivered the event whose binding destroyed the window

@@ -99,7 +99,20 @@ void WindowItemDisplay(Vek_Canvas canvas, Vek_Item *itemPtr, Display *, Drawable
     if (Vek_Parent(slave) == canvasWindow) {
         if (x != Vek_X(slave) || y != Vek_Y(slave) || width != Vek_Width(slave) ||
             height != Vek_Height(slave)) {
+            // The move's ConfigureNotify runs bindings that may destroy the
+            // slave or the canvas, or delete the item: the slave is mapped
+            // only while the item still holds it.
+            int id = itemPtr->id;
+            Kel_Preserve(canvas);
+            Kel_Preserve(slave);
             Vek_MoveResizeWindow(slave, x, y, width, height);
+            if (canvas->window != nullptr && VekCanvasItemAlive(canvas, itemPtr, id) &&
+                item->window == slave) {
+                Vek_MapWindow(slave);
+            }
+            Kel_Release(slave);
+            Kel_Release(canvas);
+            return;
         }
         Vek_MapWindow(slave);
     } else {
@@ -141,7 +154,10 @@ int WindowItemConfigure(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr
             ReleaseSlave(item, oldSlave);
         }
         if (slave != nullptr) {
-            bool acceptable = !Vek_IsTopLevel(slave) && slave != canvasWindow;
+            // A window being destroyed (named by a binding of its
+            // DestroyNotify) would leave the item holding it once it is gone.
+            bool acceptable = !Vek_IsTopLevel(slave) && slave != canvasWindow &&
+                              !(slave->flags & VEK_WIN_DEAD);
             for (VekWindow *ancestor = canvasWindow; acceptable && ancestor != Vek_Parent(slave);
                  ancestor = Vek_Parent(ancestor)) {
                 if (ancestor == nullptr || Vek_IsTopLevel(ancestor)) {

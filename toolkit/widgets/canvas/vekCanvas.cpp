@@ -262,6 +262,11 @@ int VekCanvasConfigure(Kel_Interp *interp, VekCanvas *canvas, int argc, char **a
     Vek_GeometryRequest(canvas->window,
                         VekGeomRequestSize(int64_t{canvas->width} + 2 * canvas->inset),
                         VekGeomRequestSize(int64_t{canvas->height} + 2 * canvas->inset));
+    // A manager may place the window at once (a canvas window item), and
+    // a binding of its ConfigureNotify may destroy the widget.
+    if (canvas->window == nullptr) {
+        return KEL_OK;
+    }
     if (canvas->textInfo.gotFocus) {
         VekCanvasFocusProc(canvas, 1);
     }

@@ -125,7 +125,7 @@ int DrawDLine(VekText *widget, DLine *dl, DLine *above, Pixmap pixmap)
             x = -c->width;
         }
         c->displayProc(c, x, y, height, baseline, display, pixmap, screenY);
-        if (dInfo->dLinesInvalidated) {
+        if (dInfo->dLinesInvalidated || widget->window == nullptr) {
             return 0;
         }
     }
@@ -278,7 +278,8 @@ int Redisplay(VekText *widget)
 
 }  // namespace
 
-// The idle procedure that brings the window up to date.
+// The idle procedure that brings the window up to date.  The widget is
+// held: placing embedded windows runs bindings that may destroy it.
 void RedisplayText(ClientData clientData)
 {
     auto *widget = static_cast<VekText *>(clientData);
@@ -287,7 +288,9 @@ void RedisplayText(ClientData clientData)
     }
     Kel_Interp *interp = widget->interp;
     Kel_Preserve(interp);
+    Kel_Preserve(widget);
     Redisplay(widget);
+    Kel_Release(widget);
     Kel_Release(interp);
 }
 

@@ -174,7 +174,15 @@ void RequestGeometry(VekText *widget)
         widget->window,
         VekGeomClamp(int64_t{widget->width} * widget->charWidth + inset + 2 * widget->padX),
         VekGeomClamp(int64_t{widget->height} * lineHeight + inset + 2 * widget->padY));
-    Vek_SetInternalBorder(widget->window, widget->borderWidth + widget->highlightWidth);
+    // A manager may place the window at once (a canvas window item), and a
+    // new internal border resizes it: bindings of their ConfigureNotify may
+    // destroy the widget.
+    if (widget->window != nullptr) {
+        Vek_SetInternalBorder(widget->window, widget->borderWidth + widget->highlightWidth);
+    }
+    if (widget->window == nullptr) {
+        return;
+    }
     if (widget->setGrid) {
         Vek_SetGrid(widget->window, widget->width, widget->height, widget->charWidth,
                     static_cast<int>(lineHeight));
@@ -246,7 +254,9 @@ int TextConfigure(Kel_Interp *interp, VekText *widget, int argc, char **argv, in
         VekTextClaimSelection(widget);
     }
     RequestGeometry(widget);
-    VekTextRelayoutWindow(widget);
+    if (widget->window != nullptr) {
+        VekTextRelayoutWindow(widget);
+    }
     return KEL_OK;
 }
 

@@ -8,6 +8,7 @@
 namespace {
 
 int EmbWinDeleteProc(VekTextSegment *seg, VekTextLine *line, int wholeTreeDeleted);
+void EmbWinCreateProc(ClientData clientData);
 VekTextSegment *EmbWinCleanupProc(VekTextSegment *seg, VekTextLine *line);
 int EmbWinLayoutProc(VekText *widget, VekTextIndex *index, VekTextSegment *seg, int offset,
                      int maxX, int maxChars, int noCharsYet, Vek_Uid wrapMode, VekTextChunk *chunk);
@@ -87,7 +88,9 @@ void EmbWinLostSlaveProc(ClientData clientData, VekWindow *window)
     EmbWinChanged(seg);
 }
 
-// Deleting the window's position destroys the window.
+// Deleting the window's position destroys the window.  The segment is
+// freed once nothing holds it (a -create script or a placement running
+// bindings); its cleared widget tells those that it went.
 int EmbWinDeleteProc(VekTextSegment *seg, VekTextLine *, int)
 {
     VekTextEmbWindow *ew = BodyOf(seg);
@@ -99,8 +102,10 @@ int EmbWinDeleteProc(VekTextSegment *seg, VekTextLine *, int)
         Vek_DestroyWindow(window);
     }
     Kel_CancelIdleCall(EmbWinDelayedUnmap, seg);
+    Kel_CancelIdleCall(EmbWinCreateProc, seg);
     VekTextEmbWindowFreeOptions(seg);
-    Kel_Free(seg);
+    ew->widget = nullptr;
+    Kel_EventuallyFree(seg, KEL_DYNAMIC);
     return 0;
 }
 
@@ -123,13 +128,20 @@ void EmbWinCheckProc(VekTextSegment *seg, VekTextLine *)
 }
 
 // Runs the -create script for a segment without window; its errors and a
-// window that cannot be embedded become background errors.
+// window that cannot be embedded become background errors.  The script may
+// reconfigure, delete or destroy anything (the caller holds the widget and
+// the segment): it runs from a copy, and its window is taken over only
+// while the text and the segment live and the segment has no window yet.
 void CreateWindowFromScript(VekText *widget, VekTextSegment *seg)
 {
     VekTextEmbWindow *ew = BodyOf(seg);
     Kel_Interp *interp = widget->interp;
-    if (Kel_GlobalEval(interp, ew->create) != KEL_OK) {
+    if (VekCopyAndGlobalEval(interp, ew->create) != KEL_OK) {
         Kel_BackgroundError(interp);
+        return;
+    }
+    if (ew->widget == nullptr || widget->window == nullptr || ew->window != nullptr) {
+        Kel_ResetResult(interp);
         return;
     }
     Kel_DString name;
@@ -145,8 +157,30 @@ void CreateWindowFromScript(VekText *widget, VekTextSegment *seg)
     } else {
         ew->window = window;
         EmbWinTakeOver(seg);
+        EmbWinChanged(seg);
     }
     Kel_DStringFree(&name);
+}
+
+// Idle time after a layout found the segment without window but with a
+// -create script: the script runs here, never inside a layout, which could
+// not survive the changes a script may make to the text.
+void EmbWinCreateProc(ClientData clientData)
+{
+    auto *seg = static_cast<VekTextSegment *>(clientData);
+    VekTextEmbWindow *ew = BodyOf(seg);
+    if (ew->window != nullptr || ew->create == nullptr) {
+        return;
+    }
+    VekText *widget = ew->widget;
+    Kel_Interp *interp = widget->interp;
+    Kel_Preserve(interp);
+    Kel_Preserve(widget);
+    Kel_Preserve(seg);
+    CreateWindowFromScript(widget, seg);
+    Kel_Release(seg);
+    Kel_Release(widget);
+    Kel_Release(interp);
 }
 
 // A chunk as large as the window's requested size and its padding; a
@@ -160,7 +194,8 @@ int EmbWinLayoutProc(VekText *widget, VekTextIndex *, VekTextSegment *seg, int o
     }
     VekTextEmbWindow *ew = BodyOf(seg);
     if (ew->window == nullptr && ew->create != nullptr) {
-        CreateWindowFromScript(widget, seg);
+        Kel_CancelIdleCall(EmbWinCreateProc, seg);
+        Kel_DoWhenIdle(EmbWinCreateProc, seg);
     }
     int width = 0, height = 0;
     if (ew->window != nullptr) {
@@ -200,7 +235,9 @@ VekTextSegType vekTextWindowType = {
 
 int EmbWinCanEmbed(VekText *widget, VekWindow *window)
 {
-    if (window == widget->window || Vek_IsTopLevel(window)) {
+    // A window being destroyed (named by a binding of its DestroyNotify)
+    // would leave the text holding it once it is gone.
+    if (window == widget->window || Vek_IsTopLevel(window) || (window->flags & VEK_WIN_DEAD)) {
         return 0;
     }
     VekWindow *parent = Vek_Parent(window);
@@ -258,16 +295,27 @@ void EmbWinDisplayProc(VekTextChunk *chunk, int x, int, int lineHeight, int base
     int wx, wy, width, height;
     EmbWinBboxProc(chunk, 0, screenY, lineHeight, baseline, &wx, &wy, &width, &height);
     wx += x - chunk->x;
+    // Moving and mapping run bindings that may destroy the window or the
+    // text, or delete the segment: the segment and the window are held,
+    // and the window is mapped only while the segment still holds it.
+    Kel_Preserve(seg);
+    Kel_Preserve(window);
     if (Vek_Parent(window) == widget->window) {
         if (wx != Vek_X(window) || wy != Vek_Y(window) || width != Vek_Width(window) ||
             height != Vek_Height(window)) {
             Vek_MoveResizeWindow(window, wx, wy, width, height);
         }
-        Vek_MapWindow(window);
+        if (ew->window == window && widget->window != nullptr) {
+            Vek_MapWindow(window);
+        }
     } else {
         Vek_MaintainGeometry(window, widget->window, wx, wy, width, height);
     }
-    ew->displayed = 1;
+    if (ew->widget != nullptr) {
+        ew->displayed = 1;
+    }
+    Kel_Release(window);
+    Kel_Release(seg);
 }
 
 // The chunk goes; after the segment's last chunk the window is unmapped at

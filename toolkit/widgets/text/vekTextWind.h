@@ -9,7 +9,7 @@
 
 /* 1 when window may be embedded in the text: its parent is the text's
  * window or an ancestor reached without passing a top-level, and it is
- * neither a top-level nor the text itself. */
+ * neither a top-level nor the text itself nor being destroyed. */
 int EmbWinCanEmbed(VekText *widget, VekWindow *window);
 /* Makes the segment's window (set) the text's slave: geometry manager,
  * structure handler, window-table entry. */
