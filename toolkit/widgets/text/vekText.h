@@ -101,6 +101,7 @@ typedef struct VekTextEmbWindow {
     int stretch;
     int chunkCount; /* display chunks currently made for the segment */
     int displayed;  /* 1 while a chunk was drawn since the last undisplay */
+    int createFailed; /* 1 from a failed -create run to the idle call after it */
 } VekTextEmbWindow;
 
 #define VEK_TEXT_ALIGN_BOTTOM 0

@@ -9,6 +9,7 @@ namespace {
 
 int EmbWinDeleteProc(VekTextSegment *seg, VekTextLine *line, int wholeTreeDeleted);
 void EmbWinCreateProc(ClientData clientData);
+void EmbWinFailedProc(ClientData clientData);
 VekTextSegment *EmbWinCleanupProc(VekTextSegment *seg, VekTextLine *line);
 int EmbWinLayoutProc(VekText *widget, VekTextIndex *index, VekTextSegment *seg, int offset,
                      int maxX, int maxChars, int noCharsYet, Vek_Uid wrapMode, VekTextChunk *chunk);
@@ -103,6 +104,7 @@ int EmbWinDeleteProc(VekTextSegment *seg, VekTextLine *, int)
     }
     Kel_CancelIdleCall(EmbWinDelayedUnmap, seg);
     Kel_CancelIdleCall(EmbWinCreateProc, seg);
+    Kel_CancelIdleCall(EmbWinFailedProc, seg);
     VekTextEmbWindowFreeOptions(seg);
     ew->widget = nullptr;
     Kel_EventuallyFree(seg, KEL_DYNAMIC);
@@ -127,6 +129,27 @@ void EmbWinCheckProc(VekTextSegment *seg, VekTextLine *)
     }
 }
 
+// Idle time after a failed -create run and the redisplays its changes
+// to the text asked for: later layouts try the script again.
+void EmbWinFailedProc(ClientData clientData)
+{
+    BodyOf(static_cast<VekTextSegment *>(clientData))->createFailed = 0;
+}
+
+// The -create script failed: the layouts that its own changes to the text
+// cause (redisplays already asked for, which run before the idle call
+// queued here) do not run it again, which would go on for ever.
+void Failed(VekTextSegment *seg)
+{
+    VekTextEmbWindow *ew = BodyOf(seg);
+    if (ew->widget == nullptr) {
+        return;
+    }
+    ew->createFailed = 1;
+    Kel_CancelIdleCall(EmbWinFailedProc, seg);
+    Kel_DoWhenIdle(EmbWinFailedProc, seg);
+}
+
 // Runs the -create script for a segment without window; its errors and a
 // window that cannot be embedded become background errors.  The script may
 // reconfigure, delete or destroy anything (the caller holds the widget and
@@ -137,6 +160,7 @@ void CreateWindowFromScript(VekText *widget, VekTextSegment *seg)
     VekTextEmbWindow *ew = BodyOf(seg);
     Kel_Interp *interp = widget->interp;
     if (VekCopyAndGlobalEval(interp, ew->create) != KEL_OK) {
+        Failed(seg);
         Kel_BackgroundError(interp);
         return;
     }
@@ -149,8 +173,10 @@ void CreateWindowFromScript(VekText *widget, VekTextSegment *seg)
     Kel_DStringGetResult(interp, &name);
     VekWindow *window = Vek_NameToWindow(interp, name.text, widget->window);
     if (window == nullptr) {
+        Failed(seg);
         Kel_BackgroundError(interp);
     } else if (!EmbWinCanEmbed(widget, window)) {
+        Failed(seg);
         Kel_AppendResult(interp, "can't embed ", Vek_PathName(window), " relative to ",
                          Vek_PathName(widget->window), static_cast<char *>(nullptr));
         Kel_BackgroundError(interp);
@@ -193,7 +219,9 @@ int EmbWinLayoutProc(VekText *widget, VekTextIndex *, VekTextSegment *seg, int o
         panic("Non-zero offset in EmbWinLayoutProc");
     }
     VekTextEmbWindow *ew = BodyOf(seg);
-    if (ew->window == nullptr && ew->create != nullptr) {
+    // A script that failed is not tried again by the layouts that its own
+    // changes to the text cause (see Failed), only by later ones.
+    if (ew->window == nullptr && ew->create != nullptr && !ew->createFailed) {
         Kel_CancelIdleCall(EmbWinCreateProc, seg);
         Kel_DoWhenIdle(EmbWinCreateProc, seg);
     }

@@ -72,6 +72,7 @@ int EmbWinConfigure(VekText *widget, VekTextSegment *seg, int argc, char **argv)
     VekWindow *old = ew->window;
     int code = Vek_ConfigureWidget(interp, widget->window, configSpecs, argc, argv, BodyRecord(seg),
                                    VEK_CONFIG_ARGV_ONLY);
+    ew->createFailed = 0;
     VekGeomClampSizes({&ew->padX, &ew->padY});
     if (ew->window == old) {
         return code;
@@ -134,6 +135,7 @@ int CreateCmd(VekText *widget, Kel_Interp *interp, int argc, char **argv)
     ew->stretch = 0;
     ew->chunkCount = 0;
     ew->displayed = 0;
+    ew->createFailed = 0;
     VekTextChanged(widget, &index, &index);
     VekBTreeLinkSegment(seg, &index);
     if (EmbWinConfigure(widget, seg, argc - 4, argv + 4) != KEL_OK) {
