@@ -113,11 +113,18 @@ void VekTextFreeChunk(VekText *widget, VekTextChunk *chunk);
 
 /* Character chunks (vekTextDispChars.cpp): the client data holds the number
  * of characters to draw (a final newline is never drawn) and a copy of the
- * chunk's characters. */
+ * chunk's characters.  The record is allocated to hold them all, past the
+ * declared size of chars: they are reached through VekTextCharInfoChars,
+ * never through the array, whose declared bound the sanitizers' bounds
+ * checks hold them to. */
 typedef struct VekTextCharInfo {
     int numChars; /* to draw */
     char chars[4];
 } VekTextCharInfo;
+static inline char *VekTextCharInfoChars(VekTextCharInfo *ci)
+{
+    return (char *)ci + offsetof(VekTextCharInfo, chars);
+}
 VekTextChunkDisplayProc CharDisplayProc;
 
 /* The cache (vekTextDispInfo.cpp). */

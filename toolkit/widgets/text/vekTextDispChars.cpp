@@ -67,8 +67,8 @@ void CharUndisplayProc(VekText *, VekTextChunk *chunk)
 int CharMeasureProc(VekTextChunk *chunk, int x)
 {
     int end;
-    return VekMeasureChars(FontOf(chunk), InfoOf(chunk)->chars, chunk->numChars - 1, chunk->x, x,
-                           0, kMeasure, &end);
+    return VekMeasureChars(FontOf(chunk), VekTextCharInfoChars(InfoOf(chunk)),
+                           chunk->numChars - 1, chunk->x, x, 0, kMeasure, &end);
 }
 
 // The box of character offset of the chunk; the newline's position (and a
@@ -77,14 +77,15 @@ void CharBboxProc(VekTextChunk *chunk, int offset, int y, int, int baseline, int
                   int *yPtr, int *widthPtr, int *heightPtr)
 {
     VekTextCharInfo *ci = InfoOf(chunk);
+    const char *chars = VekTextCharInfoChars(ci);
     XFontStruct *font = FontOf(chunk);
-    VekMeasureChars(font, ci->chars, offset, chunk->x, INT_MAX, 0, kMeasure, xPtr);
+    VekMeasureChars(font, chars, offset, chunk->x, INT_MAX, 0, kMeasure, xPtr);
     const int right = chunk->x + chunk->width;
-    if (offset >= ci->numChars || (ci->chars[offset] == '\t' && offset == ci->numChars - 1)) {
+    if (offset >= ci->numChars || (chars[offset] == '\t' && offset == ci->numChars - 1)) {
         *widthPtr = right - *xPtr;
     } else {
         int end;
-        VekMeasureChars(font, ci->chars + offset, 1, *xPtr, INT_MAX, 0, kMeasure, &end);
+        VekMeasureChars(font, chars + offset, 1, *xPtr, INT_MAX, 0, kMeasure, &end);
         *widthPtr = std::min(end, right) - *xPtr;
     }
     if (*widthPtr < 0) {
@@ -105,11 +106,12 @@ void CharDisplayProc(VekTextChunk *chunk, int x, int y, int, int baseline, Displ
         return;
     }
     VekTextCharInfo *ci = InfoOf(chunk);
+    const char *chars = VekTextCharInfoChars(ci);
     const VekTextStyleValues *v = chunk->style->values;
     XFontStruct *font = v->fontPtr;
     int first = 0, firstX = x;
     if (x < 0) {
-        first = VekMeasureChars(font, ci->chars, ci->numChars, x, 0, 0, kMeasure, &firstX);
+        first = VekMeasureChars(font, chars, ci->numChars, x, 0, 0, kMeasure, &firstX);
     }
     const int count = ci->numChars - first;
     if (count <= 0) {
@@ -118,14 +120,14 @@ void CharDisplayProc(VekTextChunk *chunk, int x, int y, int, int baseline, Displ
     const int tabOrigin = x - chunk->x;
     const int by = y + baseline - static_cast<int>(v->offset);
     GC gc = chunk->style->fgGC;
-    VekDisplayChars(display, drawable, gc, font, ci->chars + first, count, firstX, by, tabOrigin,
+    VekDisplayChars(display, drawable, gc, font, chars + first, count, firstX, by, tabOrigin,
                     kMeasure);
     if (v->underline) {
-        VekUnderlineChars(display, drawable, gc, font, ci->chars + first, firstX, by, tabOrigin,
+        VekUnderlineChars(display, drawable, gc, font, chars + first, firstX, by, tabOrigin,
                           kMeasure, 0, count - 1);
     }
     if (v->overstrike) {
-        VekUnderlineChars(display, drawable, gc, font, ci->chars + first, firstX,
+        VekUnderlineChars(display, drawable, gc, font, chars + first, firstX,
                           by - font->descent - (3 * font->ascent) / 10, tabOrigin, kMeasure, 0,
                           count - 1);
     }
@@ -172,8 +174,9 @@ int VekTextCharLayoutProc(VekText *, VekTextIndex *, VekTextSegment *seg, int of
 
     auto *ci = static_cast<VekTextCharInfo *>(
         Kel_Alloc(offsetof(VekTextCharInfo, chars) + static_cast<size_t>(count) + 1));
-    memcpy(ci->chars, p, static_cast<size_t>(count));
-    ci->chars[count] = '\0';
+    char *chars = VekTextCharInfoChars(ci);
+    memcpy(chars, p, static_cast<size_t>(count));
+    chars[count] = '\0';
     ci->numChars = count;
     if (p[count - 1] == '\n' || p[count - 1] == '\r') {
         ci->numChars--;

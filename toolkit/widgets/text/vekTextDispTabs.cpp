@@ -59,7 +59,7 @@ int DecimalPointX(VekTextChunk *tabChunk)
         }
         auto *ci = static_cast<VekTextCharInfo *>(c->clientData);
         for (int i = 0; i < ci->numChars; i++) {
-            const unsigned char ch = static_cast<unsigned char>(ci->chars[i]);
+            const unsigned char ch = static_cast<unsigned char>(VekTextCharInfoChars(ci)[i]);
             if (isdigit(ch)) {
                 gotDigit = true;
             } else if (ch == '.' || ch == ',') {
@@ -80,8 +80,8 @@ found:
     }
     auto *ci = static_cast<VekTextCharInfo *>(pointChunk->clientData);
     int x;
-    VekMeasureChars(pointChunk->style->values->fontPtr, ci->chars, point, pointChunk->x, INT_MAX,
-                    0, VEK_MEASURE_IGNORE_TABS, &x);
+    VekMeasureChars(pointChunk->style->values->fontPtr, VekTextCharInfoChars(ci), point,
+                    pointChunk->x, INT_MAX, 0, VEK_MEASURE_IGNORE_TABS, &x);
     return x;
 }
 
