@@ -36,7 +36,7 @@ constexpr std::chrono::milliseconds kSlowCase{50};
 std::string outDir;
 const char *const kTargets[] = {"script", "expr", "list", "format", "scan", "regexp", "date",
                                 "match",  "glob", "subst", "textindex", "gif", "ppm", "xbm",
-                                "option", "pattern", "send", "canvasitem"};
+                                "option", "pattern", "send", "canvasitem", "widgets"};
 
 // Text indices have no language tests: their seeds are one of each form.
 const char *const kTextIndexSeeds[] = {
@@ -256,6 +256,26 @@ const std::string kCanvasItemSeeds[] = {
 };
 #undef ITEM_SEED
 
+// The widget target's inputs are sequences of actions, each byte a choice
+// from its tables: its seeds are byte strings of a fixed pseudo-random
+// sequence, of lengths from a few actions to many.
+std::vector<std::string> WidgetSeeds()
+{
+    std::vector<std::string> seeds;
+    uint32_t state = 0x9e3779b9;
+    for (size_t length = 16; length <= 1024; length += length / 2) {
+        for (int copy = 0; copy < 3; copy++) {
+            std::string seed;
+            for (size_t i = 0; i < length; i++) {
+                state = state * 1664525 + 1013904223;
+                seed += static_cast<char>(state >> 24);
+            }
+            seeds.push_back(seed);
+        }
+    }
+    return seeds;
+}
+
 int main(int argc, char **argv)
 {
     if (argc < 3) {
@@ -289,6 +309,9 @@ int main(int argc, char **argv)
     }
     for (const std::string &seed : kCanvasItemSeeds) {
         Seed("canvasitem", seed);
+    }
+    for (const std::string &seed : WidgetSeeds()) {
+        Seed("widgets", seed);
     }
     for (const auto &[target, bytes] : ImageSeeds()) {
         Seed(target, bytes);

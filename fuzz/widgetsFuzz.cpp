@@ -1,0 +1,637 @@
+// Fuzz target: widgets built, configured, driven and destroyed in random
+// order, with callbacks that destroy, reconfigure and rearrange windows
+// while the toolkit is still in the code that called them.
+//
+// The input is not script text: each byte chooses from the tables below,
+// so that every input is a sequence of meaningful actions.  An action's
+// first byte chooses its kind, the next ones its window, class, option,
+// value, event or script:
+//   - create a widget of some class at one of a few fixed paths;
+//   - configure one of the widget's own options (read from "configure")
+//     with a value from a table of good and hostile values, or a callback
+//     option (-command, scroll commands, -textvariable, -variable,
+//     -postcommand ...) with a script or a variable name;
+//   - destroy a window, manage one with pack, place or grid;
+//   - bind a script to an event of a window, its class, "all" or ".";
+//   - run one of the widget's own operations (invoke, insert, scroll, post,
+//     create items and embedded windows with -create scripts ...);
+//   - generate an event of any type with hostile fields;
+//   - set and unset the linked variables, change and delete images, own
+//     and fetch the selection, move the focus, schedule idle and timer
+//     scripts;
+//   - serve the events and idle work due (a bounded number).
+// Scripts come from a table of the same hostile actions (destroy this or
+// another window, reconfigure with bad values, generate events, unset the
+// linked variables ...); "@W" in them stands for the window acted on, "@O"
+// for another one.  Nothing waits: events are served with KEL_DONT_WAIT
+// and a bound on their number, scripts never call update or vwait, and
+// every timer is cancelled when the input ends, so each run is bounded.
+// After each input every window is destroyed and every binding, variable
+// and image removed; an input that destroyed the main window gets a fresh
+// interpreter and application.
+#include "fuzzInput.h"
+#include "vekHeadless.h"
+#include "vekInt.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr size_t kMaxWidgetInput = 2048;
+constexpr int kMaxActions = 64;
+constexpr int kServeLimit = 400;
+
+Kel_Interp *interp;
+
+void Check(bool condition)
+{
+    if (!condition) {
+        abort();
+    }
+}
+
+// The input, read a byte at a time; 0 once it is used up.
+class Bytes {
+public:
+    Bytes(const uint8_t *data, size_t size) : data_(data), size_(size) {}
+    bool More() const { return next_ < size_; }
+    unsigned Next() { return next_ < size_ ? data_[next_++] : 0; }
+    template <size_t N> const char *Pick(const char *const (&table)[N])
+    {
+        return table[Next() % N];
+    }
+
+private:
+    const uint8_t *data_;
+    size_t size_;
+    size_t next_ = 0;
+};
+
+// The windows an input works on: a few nested paths, a top-level among
+// them, so that destroying one takes others with it.
+const char *const kPaths[] = {".a", ".b", ".a.c", ".a.c.d", ".b.e", ".t", ".t.f", ".t.f.g"};
+
+const char *const kClasses[] = {
+    "button", "label",  "checkbutton", "radiobutton", "entry", "listbox", "scrollbar", "scale",
+    "message", "menubutton", "menu", "canvas", "text", "frame", "toplevel",
+};
+
+// Values for ordinary options: well-formed ones of each kind and hostile
+// ones (negative, zero, huge, malformed, names of variables and images).
+const char *const kValues[] = {
+    "",          "0",          "1",           "-1",         "-7",       "3",
+    "25",        "400",        "-100000",     "2147483647", "-2147483648", "1c",
+    "-2c",       "99999c",     "0.5",         "1e300",      "nan",      "abc",
+    "red",       "#123456",    "gray50",      "@nofile",    "center",   "nw",
+    "se",        "raised",     "sunken",      "groove",     "left",     "right",
+    "horizontal", "vertical",  "normal",      "disabled",   "active",   "word",
+    "none",      "char",       "true",        "no",         "v0",       "v1",
+    "arr",       "arr(x)",     "img0",        "img1",       "watch",    "9.WarpSans",
+    "{1c left 2c}", "{0 0 100 100}", "{-5 -5 5 5}", "xterm", ".a", ".t.f",
+};
+
+// Scripts run from callbacks.
+const char *const kScripts[] = {
+    "destroy @W",
+    "destroy @O",
+    "destroy .a",
+    "destroy .t",
+    "@W configure -borderwidth -4",
+    "@W configure -width 0 -height 0",
+    "@W configure -highlightthickness 7",
+    "@O configure -text [string repeat x 40]",
+    "@W configure -state disabled",
+    "@W configure -image img0",
+    "pack @W -in @O",
+    "pack forget @W",
+    "place @W -x -10 -y 5 -relwidth 2",
+    "grid @O -row 1 -column 2",
+    "event generate @W <Configure>",
+    "event generate @O <Destroy>",
+    "event generate @W <Expose> -count 0",
+    "event generate @W <Map>",
+    "event generate @W <Unmap>",
+    "event generate @W <FocusIn> -detail NotifyAncestor",
+    "event generate @W <ButtonPress-1> -x 3 -y 3",
+    "event generate @O <<Fuzz>>",
+    "set v0 [incr n]",
+    "unset v0",
+    "unset arr",
+    "array set arr {x 1}",
+    "set v1 {}",
+    "set arr(x) y",
+    "after idle {destroy @W}",
+    "after 0 {destroy @O}",
+    "after idle {@W configure -borderwidth -9}",
+    "image delete img0",
+    "img0 configure -width 9 -height 3",
+    "img1 blank",
+    "rename @W {}",
+    "@W invoke",
+    "@W delete 0 end",
+    "@W insert end xyz",
+    "@W yview scroll 1 units",
+    "@W xview moveto 0.5",
+    "focus @W",
+    "focus @O",
+    "selection own @W",
+    "selection clear @W",
+    "selection get",
+    "bind @W <Configure> {destroy @O}",
+    "bind @O <Destroy> {destroy @W}",
+    "@W window create end -window @O",
+    "@W window create 1.0 -create {destroy @W}",
+    "@W create window 5 5 -window @O",
+    "@W delete all",
+    "@W set 0.2 0.6",
+    "@W set 30",
+    "@W select",
+    "@W toggle",
+    "@W post 0 0",
+    "@W unpost",
+    "@W activate 1",
+    "@W tag add sel 1.0 end",
+    "@W selection set 0 end",
+    "grab @W",
+    "grab release @W",
+    "wm withdraw .t",
+    "wm deiconify .t",
+    "raise @W",
+    "lower @O",
+    "error failure",
+    "",
+};
+
+// Events for bindings and for event generate.
+const char *const kEvents[] = {
+    "<Configure>",     "<Destroy>",      "<Map>",        "<Unmap>",       "<Expose>",
+    "<FocusIn>",       "<FocusOut>",     "<Enter>",      "<Leave>",       "<ButtonPress-1>",
+    "<ButtonRelease-1>", "<B1-Motion>",  "<Motion>",     "<KeyPress>",    "<KeyPress-a>",
+    "<KeyRelease-Return>", "<Double-1>", "<<Fuzz>>",     "<Visibility>",  "<Property>",
+    "<Circulate>",     "<Gravity>",      "<Reparent>",   "<Activate>",    "<Deactivate>",
+    "<Colormap>",      "<ButtonPress-3>", "<Control-Key-x>",
+};
+
+// Field options of event generate.
+const char *const kEventFields[] = {
+    "",
+    "-x 5 -y 5",
+    "-x -100000 -y 2147483647",
+    "-when tail",
+    "-when head",
+    "-when mark",
+    "-width -5 -height 0",
+    "-width 100000 -height 3",
+    "-button 3",
+    "-keysym Return",
+    "-keysym a -state 0xffff",
+    "-detail NotifyInferior",
+    "-root @O",
+    "-subwindow @O",
+    "-above @O",
+    "-count 3",
+    "-override 1",
+    "-sendevent 1",
+    "-window @O",
+    "-place PlaceOnTop",
+    "-borderwidth -3",
+    "-focus 1",
+    "-mode NotifyGrab",
+    "-x 2 -y 2 -when tail -button 1",
+};
+
+// Tags to bind on; "@C" is the window's class.
+const char *const kBindTags[] = {"@W", "@C", "all", "."};
+
+// Operations of the widget classes: the class, then the words after the
+// widget's path ("@S" is a script of the table).
+struct Operation {
+    const char *className;
+    const char *words;
+};
+const Operation kOperations[] = {
+    {"Button", "invoke"},
+    {"Button", "configure -command {@S}"},
+    {"Checkbutton", "invoke"},
+    {"Checkbutton", "toggle"},
+    {"Checkbutton", "select"},
+    {"Checkbutton", "deselect"},
+    {"Radiobutton", "invoke"},
+    {"Radiobutton", "select"},
+    {"Radiobutton", "deselect"},
+    {"Entry", "insert end {hello world}"},
+    {"Entry", "delete 0 end"},
+    {"Entry", "delete 2 1"},
+    {"Entry", "icursor end"},
+    {"Entry", "xview moveto 0.7"},
+    {"Entry", "xview scroll -3 units"},
+    {"Entry", "selection range 0 end"},
+    {"Entry", "selection to 2"},
+    {"Entry", "scan mark 0"},
+    {"Entry", "scan dragto 300"},
+    {"Listbox", "insert end a bb ccc dddd e f g h i j k l m"},
+    {"Listbox", "delete 0 end"},
+    {"Listbox", "selection set 0 end"},
+    {"Listbox", "selection clear 2"},
+    {"Listbox", "see 12"},
+    {"Listbox", "yview scroll 5 units"},
+    {"Listbox", "xview moveto 1"},
+    {"Listbox", "activate 3"},
+    {"Listbox", "scan dragto -500 400"},
+    {"Scrollbar", "set 0.2 0.5"},
+    {"Scrollbar", "set 5 10 2 4"},
+    {"Scrollbar", "activate arrow1"},
+    {"Scale", "set 50"},
+    {"Scale", "set -1e300"},
+    {"Scale", "configure -from 1e300 -to -1e300"},
+    {"Canvas", "create rectangle 1 1 50 50 -tags t"},
+    {"Canvas", "create window 10 10 -window @O"},
+    {"Canvas", "create window 20 20 -window @W"},
+    {"Canvas", "create text 5 5 -text hello"},
+    {"Canvas", "create image 5 5 -image img0"},
+    {"Canvas", "delete all"},
+    {"Canvas", "itemconfigure all -width -5"},
+    {"Canvas", "move all 5 5"},
+    {"Canvas", "scale all 0 0 1e6 1e6"},
+    {"Canvas", "xview moveto 0.5"},
+    {"Canvas", "configure -scrollregion {0 0 2000 2000}"},
+    {"Canvas", "bind all <Enter> {@S}"},
+    {"Canvas", "bind t <ButtonPress-1> {@S}"},
+    {"Canvas", "focus 1"},
+    {"Canvas", "select from 3 0"},
+    {"Canvas", "raise all"},
+    {"Text", "insert end {hello\nworld\n}"},
+    {"Text", "delete 1.0 end"},
+    {"Text", "window create end -window @O"},
+    {"Text", "window create 1.0 -create {@S}"},
+    {"Text", "window configure 1.0 -padx -5"},
+    {"Text", "tag add x 1.0 end"},
+    {"Text", "tag configure x -spacing1 -5 -tabs {1c 2c}"},
+    {"Text", "tag bind x <Enter> {@S}"},
+    {"Text", "tag delete x"},
+    {"Text", "see end"},
+    {"Text", "yview scroll 2 units"},
+    {"Text", "mark set m 1.1"},
+    {"Menu", "add command -label x -command {@S}"},
+    {"Menu", "add cascade -label c -menu @O"},
+    {"Menu", "add checkbutton -label k -variable v0"},
+    {"Menu", "add radiobutton -label r -variable v1 -image img0"},
+    {"Menu", "add separator"},
+    {"Menu", "invoke 1"},
+    {"Menu", "invoke last"},
+    {"Menu", "post 10 10"},
+    {"Menu", "unpost"},
+    {"Menu", "activate 1"},
+    {"Menu", "delete 0 end"},
+    {"Menu", "entryconfigure 1 -image img1"},
+    {"Menu", "configure -postcommand {@S}"},
+    {"Menubutton", "configure -menu @O"},
+    {"Message", "configure -text [string repeat {a } 60] -aspect 1"},
+    {"Label", "configure -textvariable v0"},
+    {"Frame", "configure -width 2147483647"},
+    {"Toplevel", "configure -width 3 -height 4"},
+};
+
+// Options that hold scripts or variable names.
+bool IsCallbackOption(const std::string &option)
+{
+    return option.find("command") != std::string::npos || option == "-create" ||
+           option == "-textvariable" || option == "-variable";
+}
+
+// text with "@W", "@O", "@C" and "@S" replaced.
+std::string Expand(std::string text, const std::string &window, const std::string &other,
+                   Bytes &bytes, int depth = 0)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); i++) {
+        if (text[i] != '@' || i + 1 == text.size()) {
+            out += text[i];
+            continue;
+        }
+        char code = text[i + 1];
+        if (code == 'W') {
+            out += window;
+        } else if (code == 'O') {
+            out += other;
+        } else if (code == 'C') {
+            std::string command = "winfo class " + window;
+            out += Kel_Eval(interp, command.c_str()) == KEL_OK ? interp->result : "Frame";
+        } else if (code == 'S' && depth == 0) {
+            out += Expand(bytes.Pick(kScripts), window, other, bytes, depth + 1);
+        } else {
+            out += text[i];
+            continue;
+        }
+        i++;
+    }
+    return out;
+}
+
+// Set (VEK_FUZZ_TRACE in the environment) to print each script an input
+// runs, and each serving of events, on the standard error: the script of
+// a failing input, to be run again without the fuzzer.
+bool trace;
+
+// Evaluates a script at the top level; its errors are of no interest.
+void Run(const std::string &script)
+{
+    if (trace) {
+        fprintf(stderr, "%s\n", script.c_str());
+    }
+    Kel_Eval(interp, script.c_str());
+    Kel_ResetResult(interp);
+}
+
+// Serves at most limit events and idle calls that are due, without waiting.
+void Serve(int limit)
+{
+    if (trace) {
+        fprintf(stderr, "# serve %d\n", limit);
+    }
+    for (int i = 0; i < limit && Kel_DoOneEvent(KEL_DONT_WAIT); i++) {
+    }
+}
+
+// The words of a list, empty when it does not split.
+std::vector<std::string> Split(const std::string &list)
+{
+    int argc;
+    char **argv;
+    std::vector<std::string> words;
+    if (Kel_SplitList(nullptr, list.c_str(), &argc, &argv) != KEL_OK) {
+        return words;
+    }
+    words.assign(argv, argv + argc);
+    Kel_Free(reinterpret_cast<char *>(argv));
+    return words;
+}
+
+// The switches of the window's options, as its configure lists them.
+std::vector<std::string> OptionsOf(const std::string &window)
+{
+    std::vector<std::string> options;
+    if (Kel_Eval(interp, (window + " configure").c_str()) != KEL_OK) {
+        Kel_ResetResult(interp);
+        return options;
+    }
+    for (const std::string &description : Split(interp->result)) {
+        std::vector<std::string> words = Split(description);
+        if (words.size() == 5) {
+            options.push_back(words[0]);
+        }
+    }
+    Kel_ResetResult(interp);
+    return options;
+}
+
+// A value for option: a script or variable for a callback option, else
+// one of the values.
+std::string ValueFor(const std::string &option, const std::string &window,
+                     const std::string &other, Bytes &bytes)
+{
+    if (option == "-textvariable" || option == "-variable") {
+        static const char *const names[] = {"v0", "v1", "arr", "arr(x)", "n"};
+        return bytes.Pick(names);
+    }
+    if (IsCallbackOption(option)) {
+        return Expand(bytes.Pick(kScripts), window, other, bytes);
+    }
+    return Expand(bytes.Pick(kValues), window, other, bytes);
+}
+
+// Configures one option of the window: any of its own, or only its
+// callback options.
+void Configure(const std::string &window, const std::string &other, Bytes &bytes,
+               bool callbacksOnly)
+{
+    std::vector<std::string> options;
+    for (const std::string &option : OptionsOf(window)) {
+        if (!callbacksOnly || IsCallbackOption(option)) {
+            options.push_back(option);
+        }
+    }
+    if (options.empty()) {
+        return;
+    }
+    const std::string &option = options[bytes.Next() % options.size()];
+    std::string value = ValueFor(option, window, other, bytes);
+    Run(window + " configure " + option + " {" + value + "}");
+}
+
+void Create(const std::string &window, const std::string &other, Bytes &bytes)
+{
+    std::string script = std::string(bytes.Pick(kClasses)) + " " + window;
+    unsigned pairs = bytes.Next() % 3;
+    static const char *const options[] = {"-borderwidth", "-width",  "-height", "-text",
+                                          "-relief",      "-command", "-image", "-textvariable",
+                                          "-variable",    "-orient", "-highlightthickness"};
+    for (unsigned i = 0; i < pairs; i++) {
+        std::string option = bytes.Pick(options);
+        script += " " + option + " {" + ValueFor(option, window, other, bytes) + "}";
+    }
+    Run(script);
+}
+
+void Manage(const std::string &window, const std::string &other, Bytes &bytes)
+{
+    static const char *const scripts[] = {
+        "pack @W",
+        "pack @W -side left -fill both -expand 1 -padx -3",
+        "pack @W -in @O",
+        "pack forget @W",
+        "place @W -x 10 -y 10 -width 30 -height 20",
+        "place @W -in @O -relx 0.5 -rely 2 -anchor se",
+        "place forget @W",
+        "grid @W -row 0 -column 0 -sticky nsew",
+        "grid @W -in @O -row 2 -column 1 -ipadx 5",
+        "grid forget @W",
+        "grid columnconfigure @O 0 -weight 1 -minsize -5",
+        "pack propagate @O 0",
+        "wm geometry .t 50x40",
+        "wm geometry .t 1x1-5-5",
+    };
+    Run(Expand(bytes.Pick(scripts), window, other, bytes));
+}
+
+void Bind(const std::string &window, const std::string &other, Bytes &bytes)
+{
+    std::string tag = Expand(bytes.Pick(kBindTags), window, other, bytes);
+    std::string event = bytes.Pick(kEvents);
+    std::string script = Expand(bytes.Pick(kScripts), window, other, bytes);
+    Run("bind " + tag + " " + event + " {" + script + "}");
+}
+
+void Operate(const std::string &window, const std::string &other, Bytes &bytes)
+{
+    std::string command = "winfo class " + window;
+    if (Kel_Eval(interp, command.c_str()) != KEL_OK) {
+        Kel_ResetResult(interp);
+        return;
+    }
+    std::string className = interp->result;
+    std::vector<const Operation *> matching;
+    for (const Operation &operation : kOperations) {
+        if (className == operation.className) {
+            matching.push_back(&operation);
+        }
+    }
+    if (matching.empty()) {
+        return;
+    }
+    const Operation *operation = matching[bytes.Next() % matching.size()];
+    Run(Expand(window + " " + operation->words, window, other, bytes));
+}
+
+void Generate(const std::string &window, const std::string &other, Bytes &bytes)
+{
+    std::string event = bytes.Pick(kEvents);
+    std::string fields = Expand(bytes.Pick(kEventFields), window, other, bytes);
+    Run("event generate " + window + " " + event + " " + fields);
+}
+
+// Variables, images, the selection, the focus, timers and the event
+// definitions.
+void Misc(const std::string &window, const std::string &other, Bytes &bytes)
+{
+    static const char *const scripts[] = {
+        "set v0 {some text}",
+        "set v1 [string repeat y 30]",
+        "unset v0",
+        "unset v1",
+        "unset arr",
+        "array set arr {x 1 y 2}",
+        "set v0 1",
+        "set n 0",
+        "image create photo img0 -width 20 -height 10",
+        "image create photo img1 -width 3 -height 300",
+        "image create bitmap img1 -data {#define b_width 2\n#define b_height 2\nstatic char b_bits[] = {1, 2};}",
+        "image delete img0",
+        "image delete img1",
+        "img0 configure -width 0 -height 0",
+        "img0 put red -to 0 0 5 5",
+        "selection own @W",
+        "selection clear @W",
+        "selection get",
+        "selection handle @W {@S}",
+        "clipboard clear; clipboard append hello",
+        "focus @W",
+        "focus -force @O",
+        "after idle {@S}",
+        "after 0 {@S}",
+        "after 1 {@S}",
+        "event add <<Fuzz>> <Enter> <Configure>",
+        "event delete <<Fuzz>>",
+        "bindtags @W [list @O all]",
+        "bindtags @W {}",
+        "option add *borderWidth -3",
+        "option clear",
+        "grab @W",
+        "grab release @W",
+    };
+    Run(Expand(bytes.Pick(scripts), window, other, bytes));
+}
+
+// Destroys every window, removes every binding, variable, image, timer and
+// grab an input made; a main window that an input destroyed is made again
+// in a fresh interpreter.
+void Reset()
+{
+    static const char kReset[] =
+        "foreach a [after info] {after cancel $a}\n"
+        "catch {grab release [grab current]}\n"
+        "foreach w [winfo children .] {destroy $w}\n"
+        "foreach tag {all . Button Label Checkbutton Radiobutton Entry Listbox Scrollbar "
+        "Scale Message Menubutton Menu Canvas Text Frame Toplevel} {\n"
+        "    foreach s [bind $tag] {bind $tag $s {}}\n"
+        "}\n"
+        "foreach i [image names] {image delete $i}\n"
+        "event delete <<Fuzz>>\n"
+        "option clear\n"
+        "catch {unset v0}; catch {unset v1}; catch {unset arr}; catch {unset n}\n";
+    if (trace) {
+        fprintf(stderr, "# reset\n");
+    }
+    if (Vek_MainWindow(interp) != nullptr) {
+        Kel_Eval(interp, kReset);
+        Serve(kServeLimit);
+        Kel_Eval(interp, kReset);
+    }
+    Kel_ResetResult(interp);
+    if (Vek_MainWindow(interp) == nullptr) {
+        Kel_DeleteInterp(interp);
+        interp = Kel_CreateInterp();
+        Check(VekCreateMainWindow(interp, "PM:0", "fuzz") != nullptr);
+        Check(Kel_Eval(interp, "proc bgerror args {}") == KEL_OK);
+    }
+    Serve(kServeLimit);
+    Kel_ResetResult(interp);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    VekRequireHeadless(*argv);
+    trace = getenv("VEK_FUZZ_TRACE") != nullptr;
+    interp = Kel_CreateInterp();
+    Check(VekCreateMainWindow(interp, "PM:0", "fuzz") != nullptr);
+    Check(Kel_Eval(interp, "proc bgerror args {}") == KEL_OK);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size > kMaxWidgetInput) {
+        return -1;
+    }
+    Bytes bytes(data, size);
+    for (int action = 0; action < kMaxActions && bytes.More(); action++) {
+        unsigned kind = bytes.Next() % 12;
+        std::string window = bytes.Pick(kPaths);
+        std::string other = bytes.Pick(kPaths);
+        if (Vek_MainWindow(interp) == nullptr) {
+            break;
+        }
+        Kel_ResetResult(interp);
+        switch (kind) {
+        case 0:
+        case 1:
+            Create(window, other, bytes);
+            break;
+        case 2:
+            Configure(window, other, bytes, false);
+            break;
+        case 3:
+            Configure(window, other, bytes, true);
+            break;
+        case 4:
+            Run("destroy " + window);
+            break;
+        case 5:
+            Manage(window, other, bytes);
+            break;
+        case 6:
+            Bind(window, other, bytes);
+            break;
+        case 7:
+            Operate(window, other, bytes);
+            break;
+        case 8:
+            Generate(window, other, bytes);
+            break;
+        case 9:
+            Misc(window, other, bytes);
+            break;
+        default:
+            Serve(1 + static_cast<int>(bytes.Next()));
+            break;
+        }
+    }
+    Serve(kServeLimit);
+    Reset();
+    return 0;
+}
