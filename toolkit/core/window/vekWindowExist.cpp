@@ -36,9 +36,20 @@ void Vek_MakeWindowExist(VekWindow *window)
         parentId = XRootWindow(window->display, window->screenNum);
     } else {
         Vek_MakeWindowExist(window->parent);
-        parentId = window->parent->windowId;
-        if (parentId == None) {
+        if (window->windowId != None) {
             return;
+        }
+        if (window->parent == nullptr) {
+            // A binding of the parent's ConfigureNotify destroyed the parent
+            // and took this (dying) window out of the tree: it still needs a
+            // platform window for its own DestroyNotify, so it gets one on
+            // the root, never shown.
+            parentId = XRootWindow(window->display, window->screenNum);
+        } else {
+            parentId = window->parent->windowId;
+            if (parentId == None) {
+                return;
+            }
         }
     }
     Window id = VekMakeWindow(window, parentId);
@@ -53,7 +64,7 @@ void Vek_MakeWindowExist(VekWindow *window)
     window->pendingAttributes = 0;
     window->pendingChanges = 0;
 
-    if (!(window->flags & VEK_WIN_TOP_LEVEL)) {
+    if (!(window->flags & VEK_WIN_TOP_LEVEL) && window->parent != nullptr) {
         VekWindow *sibling = NextExistingSibling(window);
         if (sibling != nullptr) {
             XWindowChanges changes = {};
