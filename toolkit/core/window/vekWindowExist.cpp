@@ -35,8 +35,15 @@ void Vek_MakeWindowExist(VekWindow *window)
     if ((window->flags & VEK_WIN_TOP_LEVEL) || window->parent == nullptr) {
         parentId = XRootWindow(window->display, window->screenNum);
     } else {
+        // Making an ancestor exist sends it the ConfigureNotify it is owed,
+        // whose bindings may destroy this window too: hold the record, and
+        // make nothing for a window whose destruction began meanwhile.
+        const bool wasDying = (window->flags & VEK_WIN_DEAD) != 0;
+        Kel_Preserve(window);
         Vek_MakeWindowExist(window->parent);
-        if (window->windowId != None) {
+        const bool destroyed = !wasDying && (window->flags & VEK_WIN_DEAD);
+        Kel_Release(window);
+        if (destroyed || window->windowId != None) {
             return;
         }
         if (window->parent == nullptr) {
