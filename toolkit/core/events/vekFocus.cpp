@@ -118,7 +118,14 @@ void ChangeFocusWindow(VekWindow *window, int force)
         return;
     }
     FocusRecord(topLevel)->focusWindow = window;
+    // Making the window exist and the focus events run bindings, which may
+    // destroy it: hold the record and give no focus to a dead window.
+    Kel_Preserve(window);
     Vek_MakeWindowExist(window);
+    if (window->flags & VEK_WIN_DEAD) {
+        Kel_Release(window);
+        return;
+    }
 
     VekWindow *current = dispPtr->focusWindow;
     if (force || (current != nullptr && current->mainInfo == window->mainInfo)) {
@@ -137,6 +144,10 @@ void ChangeFocusWindow(VekWindow *window, int force)
             }
         }
         GenerateFocusEvents(dispPtr->focusWindow, window);
+        if (window->flags & VEK_WIN_DEAD) {
+            Kel_Release(window);
+            return;
+        }
         dispPtr->focusWindow = window;
     }
     // Platform focus events made before this change are told apart by
@@ -144,6 +155,7 @@ void ChangeFocusWindow(VekWindow *window, int force)
     window->mainInfo->lastFocus = window;
     window->mainInfo->focusSerial = NextRequest(window->display);
     window->display->request++;
+    Kel_Release(window);
 }
 
 // Sets the result to a window's path name, or leaves it empty for none.
