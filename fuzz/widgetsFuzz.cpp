@@ -535,6 +535,55 @@ void Misc(const std::string &window, const std::string &other, Bytes &bytes)
     Run(Expand(bytes.Pick(scripts), window, other, bytes));
 }
 
+// pack and grid, wrapped so that they refuse to put slaves into a master
+// whose other slaves the other of the two manages.  Two managers that each
+// ask a master for the size of their own slaves, when the sizes differ,
+// change the master's size in turn for ever: every layout of one is a new
+// size for the other to undo.  The script asked for it, as it would for a
+// loop of its own; the toolkit serves idle work until there is none when it
+// maps a new top-level (and in update), so such an input would never end.
+const char kManagerWrappers[] =
+    "rename pack fuzzPack\n"
+    "rename grid fuzzGrid\n"
+    "proc fuzzManage {command other words} {\n"
+    "    set slaves {}\n"
+    "    set master {}\n"
+    "    set rest $words\n"
+    "    if {[lindex $rest 0] == \"configure\"} {set rest [lrange $rest 1 end]}\n"
+    "    while {[string match .* [lindex $rest 0]]} {\n"
+    "        lappend slaves [lindex $rest 0]\n"
+    "        set rest [lrange $rest 1 end]\n"
+    "    }\n"
+    "    set i [lsearch -exact $rest -in]\n"
+    "    if {$i >= 0} {\n"
+    "        set master [lindex $rest [expr {$i + 1}]]\n"
+    "    } elseif {[llength $slaves] && [winfo exists [lindex $slaves 0]]} {\n"
+    "        set master [winfo parent [lindex $slaves 0]]\n"
+    "    }\n"
+    "    if {$master != {} && [winfo exists $master]} {\n"
+    "        foreach s [$other slaves $master] {\n"
+    "            if {[lsearch -exact $slaves $s] < 0} {\n"
+    "                error \"$master has slaves of the other manager\"\n"
+    "            }\n"
+    "        }\n"
+    "    }\n"
+    "    uplevel 2 [list eval [list $command] $words]\n"
+    "}\n"
+    "proc pack args {fuzzManage fuzzPack fuzzGrid $args}\n"
+    "proc grid args {fuzzManage fuzzGrid fuzzPack $args}\n";
+
+// The commands every input finds: pack and grid wrapped, and background
+// errors ignored.
+void Prepare()
+{
+    if (trace) {
+        fprintf(stderr, "%s", kManagerWrappers);
+    }
+    Check(Kel_Eval(interp, kManagerWrappers) == KEL_OK);
+    Check(Kel_Eval(interp, "proc bgerror args {}") == KEL_OK);
+    Kel_ResetResult(interp);
+}
+
 // Destroys every window, removes every binding, variable, image, timer and
 // grab an input made; a main window that an input destroyed is made again
 // in a fresh interpreter.
@@ -565,7 +614,7 @@ void Reset()
         Kel_DeleteInterp(interp);
         interp = Kel_CreateInterp();
         Check(VekCreateMainWindow(interp, "PM:0", "fuzz") != nullptr);
-        Check(Kel_Eval(interp, "proc bgerror args {}") == KEL_OK);
+        Prepare();
     }
     Serve(kServeLimit);
     Kel_ResetResult(interp);
@@ -579,7 +628,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     trace = getenv("VEK_FUZZ_TRACE") != nullptr;
     interp = Kel_CreateInterp();
     Check(VekCreateMainWindow(interp, "PM:0", "fuzz") != nullptr);
-    Check(Kel_Eval(interp, "proc bgerror args {}") == KEL_OK);
+    Prepare();
     return 0;
 }
 
