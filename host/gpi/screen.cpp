@@ -93,6 +93,14 @@ bool fillRect(HPS hps, const RECTL &rc, LONG color)
     Ink ink;
     if (!areaInk(*ps, *cv.surf, cv, ink, &color))
         return true;
+    if (rc.xLeft < rc.xRight && rc.yBottom < rc.yTop) {
+        /* The rows the rectangle reaches within the clip, asked for at once. */
+        const Rect clipBox = cv.clip->box();
+        const int64_t y0 = std::max<int64_t>(int64_t(rc.yBottom) + cv.dy, clipBox.yBottom);
+        const int64_t y1 = std::min<int64_t>(int64_t(rc.yTop) + cv.dy, clipBox.yTop);
+        if (y0 < y1)
+            cv.surf->reachRows(int32_t(y0), int32_t(y1));
+    }
     for (int32_t y = rc.yBottom; y < rc.yTop; ++y)
         fillSpan(cv, y, rc.xLeft, rc.xRight, ink);
     return true;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace gpi {
 
@@ -94,18 +95,19 @@ PelBuffer::PelBuffer(size_t count) : count_(count)
 
 PelBuffer PelBuffer::mapped(size_t count)
 {
-    /* Large pages cover aligned runs of kLargePage bytes: map one more so
-       that the pels can start on such a boundary. */
+    /* Large pages cover aligned runs of kLargePage bytes, and only runs
+       that lie wholly inside the mapping: map the pels rounded up to whole
+       runs, and one run more so that they can start on a boundary. */
     constexpr size_t kLargePage = size_t(2) << 20;
     const size_t bytes = count * sizeof(uint32_t);
-    if (count == 0 || bytes / sizeof(uint32_t) != count || bytes > SIZE_MAX - kLargePage)
+    if (count == 0 || bytes / sizeof(uint32_t) != count || bytes > SIZE_MAX - 2 * kLargePage)
         return PelBuffer(count);
-    const size_t mapBytes = bytes + kLargePage;
+    const size_t largeBytes = (bytes + kLargePage - 1) & ~(kLargePage - 1);
+    const size_t mapBytes = largeBytes + kLargePage;
     void *map = mmap(nullptr, mapBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (map == MAP_FAILED)
         return PelBuffer(count);
     const uintptr_t start = (reinterpret_cast<uintptr_t>(map) + kLargePage - 1) & ~uintptr_t(kLargePage - 1);
-    const size_t largeBytes = (bytes + kLargePage - 1) & ~(kLargePage - 1);
     madvise(reinterpret_cast<void *>(start), largeBytes, MADV_HUGEPAGE); /* advice only: may be refused */
     PelBuffer b;
     b.pels_ = reinterpret_cast<uint32_t *>(start);
@@ -164,6 +166,39 @@ void Surface::fillLazily(uint32_t value)
     unfilledCount_ = height;
     if (height == 0)
         unfilled_.clear();
+}
+
+void Surface::reachRows(int32_t y0, int32_t y1) const
+{
+#ifdef MADV_POPULATE_WRITE
+    if (unfilled_.empty() || !px.isMapped())
+        return;
+    y0 = std::max(y0, 0);
+    y1 = std::min(y1, height);
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const size_t rowBytes = size_t(width) * sizeof(uint32_t);
+    for (int32_t y = y0; y < y1;) {
+        if (!unfilled_[size_t(y)]) {
+            ++y;
+            continue;
+        }
+        int32_t end = y + 1;
+        while (end < y1 && unfilled_[size_t(end)])
+            ++end;
+        if (end - y > 1) {
+            const uintptr_t from = reinterpret_cast<uintptr_t>(px.data()) + size_t(y) * rowBytes;
+            const uintptr_t to = from + size_t(end - y) * rowBytes;
+            const uintptr_t first = from & ~(page - 1);
+            const uintptr_t last = (to + page - 1) & ~(page - 1);
+            /* Advice only: an older system refuses it and the rows fault in one by one. */
+            madvise(reinterpret_cast<void *>(first), last - first, MADV_POPULATE_WRITE);
+        }
+        y = end;
+    }
+#else
+    (void)y0;
+    (void)y1;
+#endif
 }
 
 void Surface::fillRow(int32_t y) const

@@ -44,6 +44,11 @@ public:
     uint32_t *data() { return pels_; }
     const uint32_t *data() const { return pels_; }
     size_t size() const { return count_; }
+    /* Whether the storage is mapped in one piece, and that mapping: it
+       holds every aligned large-page run the pels reach into. */
+    bool isMapped() const { return map_ != nullptr; }
+    const void *mapping() const { return map_; }
+    size_t mappingBytes() const { return mapBytes_; }
 
 private:
     uint32_t *pels_ = nullptr;
@@ -78,6 +83,12 @@ struct Surface {
         return px.data() + size_t(y) * size_t(width);
     }
     uint32_t at(int32_t x, int32_t y) const { return row(y)[x]; }
+    /* Asks the system, in one request, for the pages of the rows of
+       [y0, y1) not reached yet in mapped storage, before a drawing reaches
+       them all: a fault on each fresh page costs several times more. Pel
+       values are unchanged (those rows still take the lazy value when
+       reached). */
+    void reachRows(int32_t y0, int32_t y1) const;
     Rect bounds() const { return {0, 0, width, height}; }
     /* Mask of the bits a pel can hold: 1 or 0xFFFFFF. */
     uint32_t pelMask() const { return mono ? 1u : 0xFFFFFFu; }

@@ -74,6 +74,61 @@ TEST(Surface, MappedStorageHoldsEveryPel)
     EXPECT_EQ(gpi::PelBuffer::mapped(0).size(), 0u);
 }
 
+// Mapped storage lies in a mapping that holds every whole large-page run
+// its pels reach into, wherever the system places the mapping, so that a
+// large page can back any of its rows (the system backs only runs that lie
+// wholly inside one mapping). Several sizes, all held at once, so that the
+// mappings land at many places.
+TEST(Surface, MappedStorageHoldsWholeLargePageRuns)
+{
+    constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
+    std::vector<gpi::PelBuffer> buffers;
+    for (size_t i = 0; i < 24; ++i) {
+        const size_t count = size_t(1024) * 768 + i * 70001; // 3 MB and more
+        buffers.push_back(gpi::PelBuffer::mapped(count));
+        const gpi::PelBuffer &b = buffers.back();
+        ASSERT_TRUE(b.isMapped()) << i;
+        const uintptr_t first = reinterpret_cast<uintptr_t>(b.data()) & ~(kLargePage - 1);
+        const uintptr_t last =
+            (reinterpret_cast<uintptr_t>(b.data() + count) + kLargePage - 1) & ~(kLargePage - 1);
+        const uintptr_t map = reinterpret_cast<uintptr_t>(b.mapping());
+        EXPECT_LE(map, first) << i;
+        EXPECT_GE(map + b.mappingBytes(), last) << "buffer " << i << " of " << count << " pels";
+    }
+}
+
+// Rows asked for ahead of drawing (runs of them, some reached before, in
+// both mapped and ordinary storage, and ranges beyond the surface) read
+// the lazy value until written and keep what was written.
+TEST(Surface, RowsAskedForAheadKeepTheirValues)
+{
+    for (bool mapped : {true, false}) {
+        constexpr int32_t w = 1024, h = 40;
+        gpi::Surface s(w, h, false);
+        if (mapped)
+            s.px = gpi::PelBuffer::mapped(size_t(w) * size_t(h));
+        s.fillLazily(0x808080);
+        s.row(5)[3] = 1;
+        s.row(6)[1023] = 2;
+        s.reachRows(-3, 12);
+        s.reachRows(30, h + 10);
+        s.reachRows(20, 20);
+        s.row(8)[0] = 3;
+        s.reachRows(0, h);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x : {0, 1, 3, 512, 1023}) {
+                uint32_t want = 0x808080;
+                if (y == 5 && x == 3)
+                    want = 1;
+                else if (y == 6 && x == 1023)
+                    want = 2;
+                else if (y == 8 && x == 0)
+                    want = 3;
+                ASSERT_EQ(s.at(x, y), want) << (mapped ? "mapped " : "") << x << "," << y;
+            }
+    }
+}
+
 // Every pel of the desktop reads as the background colour until drawn,
 // whether read directly, copied within the screen or read by a blit from a
 // window, and drawing in some rows leaves the others so.
