@@ -2,8 +2,10 @@
 // of a widget's own (objects that are not windows), and the script
 // library's notice of a screen change, whose display name reaches the
 // procedure as one list element and never as script text.
+#include "keysymTable.h"
 #include "vekTest.h"
 
+#include <set>
 #include <string>
 
 namespace {
@@ -66,6 +68,36 @@ TEST(KeysymNames, NamesAndCodes)
     EXPECT_EQ(VekStringToKeysym("NoSuchKey"), NoSymbol);
     EXPECT_EQ(VekStringToKeysym(""), NoSymbol);
     EXPECT_EQ(VekKeysymToString(0x12345), nullptr);
+}
+
+// Every name and code of the table, each way, as the lookups answered when
+// the names were kept in hash tables (keysymTable.h); a one-character name
+// stands for its code exactly when the code has a name; names match only
+// exactly, in their own case and in full.
+TEST(KeysymNames, EveryNameAndCodeAsBefore)
+{
+    std::set<unsigned long> named;
+    for (const KeysymTableRow &row : keysymPrintedAs) {
+        EXPECT_STREQ(VekKeysymToString(row.keysym), row.name) << std::hex << row.keysym;
+        named.insert(row.keysym);
+    }
+    for (const KeysymTableRow &row : keysymByName) {
+        EXPECT_EQ(VekStringToKeysym(row.name), row.keysym) << row.name;
+        EXPECT_TRUE(named.count(row.keysym)) << row.name;
+    }
+    for (int c = 1; c < 256; c++) {
+        const char name[2] = {static_cast<char>(c), '\0'};
+        const KeySym code = static_cast<KeySym>(c);
+        EXPECT_EQ(VekStringToKeysym(name), named.count(code) ? code : NoSymbol) << c;
+    }
+    for (const char *unknown : {"return", "RETURN", "Retur", "Return ", " Return", "F0", "F36",
+                                "hebrew_switch", "KP_", "Greek_LaMDA", "zzzz", "~~"}) {
+        EXPECT_EQ(VekStringToKeysym(unknown), NoSymbol) << unknown;
+    }
+    for (KeySym code : {KeySym(0), KeySym(0x1f), KeySym(0x7f), KeySym(0xff00), KeySym(0x1000000),
+                        KeySym(0x100000020)}) {
+        EXPECT_EQ(VekKeysymToString(code), nullptr) << std::hex << code;
+    }
 }
 
 // A canvas or text widget keeps item bindings in a table of its own, with

@@ -150,9 +150,8 @@ extern const VekStateTable vekNotifyDetail[];
 extern const VekStateTable vekCirculatePlace[];
 extern const VekStateTable vekVisibilityState[];
 
-/* Builds the keysym, modifier and event name tables once per process. */
+/* Builds the modifier and event name tables once per process. */
 void VekInitBindNames(void);
-void VekInitKeysymNames(void);
 
 /* The event kind of a type; 0 outside the table. */
 int VekEventKind(int type);

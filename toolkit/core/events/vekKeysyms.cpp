@@ -1,21 +1,17 @@
 // Keysym names: the X keysym names and codes of the miscellany, Latin-1 to
 // Latin-4, Katakana, Arabic, Cyrillic, Greek, technical, special,
 // publishing, APL and Hebrew sets, in the order of the X definitions, with
-// the older names of a few codes.  Two hash tables are built from the table
-// once per process: name to keysym, and keysym to name, where a later row
-// overwrites an earlier one, so a code prints with its last name.
+// the older names of a few codes.  The compiler makes two indexes of the
+// table: name to keysym, and keysym to name, where a later row wins over
+// an earlier one, so a code prints with its last name.
 #include "vekBindInt.h"
+#include "vekNameTable.h"
 
 namespace {
 
-struct KeysymName {
-    const char *name;
-    KeySym keysym;
-};
-
 // Page_Up and Page_Down come before Prior and Next, so that those two keys
 // keep printing under their familiar names.
-const KeysymName keysymNames[] = {
+constexpr vek::NameRow keysymNames[] = {
     {"BackSpace", 0xFF08}, {"Tab", 0xFF09}, {"Linefeed", 0xFF0A}, {"Clear", 0xFF0B},
     {"Return", 0xFF0D}, {"Pause", 0xFF13}, {"Scroll_Lock", 0xFF14}, {"Sys_Req", 0xFF15},
     {"Escape", 0xFF1B}, {"Delete", 0xFFFF}, {"Multi_key", 0xFF20}, {"Kanji", 0xFF21},
@@ -285,29 +281,9 @@ const KeysymName keysymNames[] = {
     {"hebrew_taf", 0xCFA}, {"Hebrew_switch", 0xFF7E},
 };
 
-Kel_HashTable nameToKeysym;
-Kel_HashTable keysymToName;
-bool namesBuilt = false;
+using KeysymTable = vek::NameTable<keysymNames>;
 
 }  // namespace
-
-// Builds the two keysym tables, once per process.
-void VekInitKeysymNames(void)
-{
-    if (namesBuilt) {
-        return;
-    }
-    namesBuilt = true;
-    Kel_InitHashTable(&nameToKeysym, KEL_STRING_KEYS);
-    Kel_InitHashTable(&keysymToName, KEL_ONE_WORD_KEYS);
-    for (const KeysymName &row : keysymNames) {
-        int isNew;
-        Kel_HashEntry *entry = Kel_CreateHashEntry(&nameToKeysym, row.name, &isNew);
-        Kel_SetHashValue(entry, row.keysym);
-        entry = Kel_CreateHashEntry(&keysymToName, row.keysym, &isNew);
-        Kel_SetHashValue(entry, row.name);
-    }
-}
 
 extern "C" {
 
@@ -315,14 +291,13 @@ extern "C" {
 // character's code when that code has a name; else the port's (none here).
 KeySym VekStringToKeysym(const char *name)
 {
-    VekInitKeysymNames();
-    Kel_HashEntry *entry = Kel_FindHashEntry(&nameToKeysym, name);
-    if (entry != nullptr) {
-        return reinterpret_cast<KeySym>(Kel_GetHashValue(entry));
+    uint32_t keysym;
+    if (KeysymTable::Find(name, &keysym)) {
+        return keysym;
     }
     if (name[0] != '\0' && name[1] == '\0') {
-        KeySym code = static_cast<unsigned char>(name[0]);
-        if (Kel_FindHashEntry(&keysymToName, code) != nullptr) {
+        const uint32_t code = static_cast<unsigned char>(name[0]);
+        if (KeysymTable::NameOf(code) != nullptr) {
             return code;
         }
     }
@@ -332,10 +307,10 @@ KeySym VekStringToKeysym(const char *name)
 // The name of a keysym (its last name in the table), or the port's (NULL here).
 const char *VekKeysymToString(KeySym keysym)
 {
-    VekInitKeysymNames();
-    Kel_HashEntry *entry = Kel_FindHashEntry(&keysymToName, keysym);
-    if (entry != nullptr) {
-        return static_cast<const char *>(Kel_GetHashValue(entry));
+    if (keysym <= UINT32_MAX) {
+        if (const char *name = KeysymTable::NameOf(static_cast<uint32_t>(keysym))) {
+            return name;
+        }
     }
     return XKeysymToString(keysym);
 }

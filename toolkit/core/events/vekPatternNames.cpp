@@ -154,14 +154,13 @@ const VekStateTable vekVisibilityState[] = {
     {-1, nullptr},
 };
 
-// Builds the keysym, modifier and event name tables, once per process.
+// Builds the modifier and event name tables, once per process.
 void VekInitBindNames(void)
 {
     if (tablesBuilt) {
         return;
     }
     tablesBuilt = true;
-    VekInitKeysymNames();
     Kel_InitHashTable(&modifierTable, KEL_STRING_KEYS);
     for (const VekModifierName *row = vekModifierNames; row->name != nullptr; row++) {
         int isNew;
