@@ -1,8 +1,13 @@
 // Colours: names in any case, the "#" forms, the PM system colours, and
 // allocation in RGB mode (depths 24, 16 and 8) and palette mode, which the
 // host settings choose per process (CTest runs this suite in each).
+#include "colorTable.h"
 #include "vekTest.h"
 
+#include <cctype>
+#include <cstring>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -114,6 +119,51 @@ TEST_F(ColorTest, NamesInAnyCase)
     ASSERT_TRUE(XParseColor(D(), DefaultMap(), "SystemHighlightText", &color));
     EXPECT_EQ(color.pixel,
               uint32_t(WinQuerySysColor(HWND_DESKTOP, SYSCLR_HILITEFOREGROUND, 0)) & 0xFFFFFF);
+}
+
+// Every name of the table as written and in other cases gives the value
+// the hash table gave (colorTable.h), in every field of the record; a name
+// cut short matches only when that is a name too, and one with a blank
+// added never.
+TEST_F(ColorTest, EveryNameInAnyCaseAsBefore)
+{
+    std::set<std::string> lower;
+    for (const ColorTableRow &row : colorTable) {
+        std::string name = row.name;
+        for (char &c : name) {
+            c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+        }
+        lower.insert(name);
+    }
+    for (const ColorTableRow &row : colorTable) {
+        std::string upper = row.name, swapped = row.name;
+        for (char &c : upper) {
+            c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+        }
+        for (char &c : swapped) {
+            c = static_cast<char>(isupper(static_cast<unsigned char>(c))
+                                      ? tolower(static_cast<unsigned char>(c))
+                                      : toupper(static_cast<unsigned char>(c)));
+        }
+        for (const std::string &name : {std::string(row.name), upper, swapped}) {
+            XColor color = {};
+            ASSERT_EQ(XParseColor(D(), DefaultMap(), name.c_str(), &color), 1) << name;
+            EXPECT_EQ(color.pixel, row.rgb) << name;
+            EXPECT_EQ(RgbOf(color), row.rgb) << name;
+            EXPECT_EQ(color.red & 0xFF, 0) << name;
+            EXPECT_EQ(color.flags, DoRed | DoGreen | DoBlue) << name;
+        }
+        XColor color = {};
+        const std::string blank = std::string(row.name) + " ";
+        EXPECT_EQ(XParseColor(D(), DefaultMap(), blank.c_str(), &color), 0) << blank;
+        const std::string cut(row.name, strlen(row.name) - 1);
+        std::string cutLower = cut;
+        for (char &c : cutLower) {
+            c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+        }
+        EXPECT_EQ(XParseColor(D(), DefaultMap(), cut.c_str(), &color), lower.count(cutLower) ? 1 : 0)
+            << cut;
+    }
 }
 
 TEST_F(ColorTest, NamedAllocationFillsBothRecords)

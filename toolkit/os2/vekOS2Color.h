@@ -10,16 +10,6 @@
 extern "C" {
 #endif
 
-/* A named colour: its 8-bit channels and its name as written. */
-typedef struct VekOS2NamedColor {
-    unsigned char red, green, blue;
-    const char *name;
-} VekOS2NamedColor;
-
-/* The X11 colour names, in their database's order. */
-extern const VekOS2NamedColor vekOS2XColorNames[];
-extern const size_t vekOS2XColorNameCount;
-
 /* Both fill the colour's channels (8 bits << 8), flags and its pixel as an
  * RGB value (red in bits 16-23) and return 1, or return 0 and leave it
  * alone.  FindColor looks a name up in any case; ParseHexColor reads

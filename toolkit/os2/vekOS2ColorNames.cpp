@@ -1,15 +1,18 @@
 // Colour names and "#" forms: XParseColor and the lookups behind it.
 //
-// The name table is built on the first lookup and kept for the life of the
-// process: the X11 names, then the System* names, whose colours are the PM
-// system colours as they were when the table was built.  Keys are the
-// names in lower case, so names match in any case.
+// The X11 names are found by binary search in an index the compiler makes
+// of them in lower case, so names match in any case and nothing is built
+// when the program runs.  The System* names follow the PM system colours
+// as they were at the first lookup of any name, and win over an X11 name
+// of the same spelling.
 #include "vekOS2Color.h"
+#include "vekOS2ColorData.h"
 
+#include <array>
 #include <cctype>
 #include <cstring>
 #include <string>
-#include <unordered_map>
+#include <strings.h>
 
 namespace {
 
@@ -22,7 +25,7 @@ struct SystemColor {
 };
 
 // The System* names and the PM system colours they follow.
-const SystemColor kSystemColors[] = {
+constexpr SystemColor kSystemColors[] = {
     {"SystemActiveBorder", SYSCLR_ACTIVEBORDER},
     {"SystemActiveCaption", SYSCLR_ACTIVETITLE},
     {"SystemAppWorkspace", SYSCLR_APPWORKSPACE},
@@ -46,8 +49,7 @@ const SystemColor kSystemColors[] = {
     {"SystemWindowText", SYSCLR_WINDOWTEXT},
 };
 
-// A name's value: 0xRRGGBB.
-using NameTable = std::unordered_map<std::string, uint32_t>;
+using XColorTable = vek::NameTable<xColorNames, true>;
 
 std::string LowerCase(const char *text)
 {
@@ -58,24 +60,29 @@ std::string LowerCase(const char *text)
     return lower;
 }
 
-// The table, built on first use; never freed, so that lookups from exit
-// handlers still work.
-const NameTable &Names()
+// The value (0xRRGGBB) of a System* name in any case, taken from the PM
+// system colours at the first call; false for other names.
+bool FindSystemColor(const char *name, uint32_t *rgb)
 {
-    static const NameTable *table = [] {
-        auto *names = new NameTable;
-        for (size_t i = 0; i < vekOS2XColorNameCount; i++) {
-            const VekOS2NamedColor &row = vekOS2XColorNames[i];
-            (*names)[LowerCase(row.name)] =
-                uint32_t(row.red) << 16 | uint32_t(row.green) << 8 | row.blue;
+    // Never freed, so that lookups from exit handlers still work.
+    static const auto *values = [] {
+        auto *taken = new std::array<uint32_t, std::size(kSystemColors)>;
+        for (size_t i = 0; i < taken->size(); i++) {
+            LONG value = WinQuerySysColor(HWND_DESKTOP, kSystemColors[i].index, 0);
+            (*taken)[i] = static_cast<uint32_t>(value) & 0xFFFFFF;
         }
-        for (const SystemColor &color : kSystemColors) {
-            LONG rgb = WinQuerySysColor(HWND_DESKTOP, color.index, 0);
-            (*names)[LowerCase(color.name)] = static_cast<uint32_t>(rgb) & 0xFFFFFF;
-        }
-        return names;
+        return taken;
     }();
-    return *table;
+    if (strncasecmp(name, "system", 6) != 0) {
+        return false;
+    }
+    for (size_t i = 0; i < std::size(kSystemColors); i++) {
+        if (strcasecmp(name, kSystemColors[i].name) == 0) {
+            *rgb = (*values)[i];
+            return true;
+        }
+    }
+    return false;
 }
 
 void SetColor(XColor *colorPtr, unsigned red, unsigned green, unsigned blue)
@@ -106,12 +113,10 @@ int VekOS2FindColor(const char *name, XColor *colorPtr)
     if (strlen(name) > kMaxNameLength) {
         return 0;
     }
-    const NameTable &names = Names();
-    auto found = names.find(LowerCase(name));
-    if (found == names.end()) {
+    uint32_t rgb;
+    if (!FindSystemColor(name, &rgb) && !XColorTable::Find(LowerCase(name).c_str(), &rgb)) {
         return 0;
     }
-    uint32_t rgb = found->second;
     SetColor(colorPtr, rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
     return 1;
 }
