@@ -167,8 +167,11 @@ Step CompareEvent(VekDisplay *dispPtr, Vek_BindingTable bindPtr, const VekPatSeq
     if (psPtr->flags & VEK_PAT_NEARBY) {
         const int32_t timeDiff = static_cast<int32_t>(static_cast<uint32_t>(firstPtr->xkey.time) -
                                                       static_cast<uint32_t>(eventPtr->xkey.time));
-        if (abs(firstPtr->xkey.x_root - eventPtr->xkey.x_root) > nearbyPixels ||
-            abs(firstPtr->xkey.y_root - eventPtr->xkey.y_root) > nearbyPixels ||
+        // Root positions far apart (of generated events) are subtracted
+        // without overflow.
+        auto apart = [](int a, int b) { return std::llabs(int64_t{a} - b) > nearbyPixels; };
+        if (apart(firstPtr->xkey.x_root, eventPtr->xkey.x_root) ||
+            apart(firstPtr->xkey.y_root, eventPtr->xkey.y_root) ||
             timeDiff > nearbyMs) {
             return Step::Fail;
         }

@@ -12,6 +12,9 @@
 // window kept, so one that a script makes, for a live window or a dying
 // one, reaches the bindings alone.
 #include "vekOS2Int.h"
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 
 namespace {
 
@@ -210,8 +213,13 @@ bool ApplyFocusAndGrabs(VekWindow **windowPtr, XEvent *event, unsigned long mask
             int focusX, focusY, windowX, windowY;
             Vek_GetRootCoords(focus, &focusX, &focusY);
             Vek_GetRootCoords(window, &windowX, &windowY);
-            event->xkey.x -= focusX - windowX;
-            event->xkey.y -= focusY - windowY;
+            // Far positions (of a generated event) are held within an int.
+            auto moved = [](int position, int from, int to) {
+                return static_cast<int>(std::clamp<int64_t>(
+                    int64_t{position} - (int64_t{to} - from), INT_MIN, INT_MAX));
+            };
+            event->xkey.x = moved(event->xkey.x, windowX, focusX);
+            event->xkey.y = moved(event->xkey.y, windowY, focusY);
         }
         event->xkey.window = focus->windowId;
         *windowPtr = focus;
