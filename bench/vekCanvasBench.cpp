@@ -215,7 +215,12 @@ void CanvasScaleRestack(benchmark::State &state)
 // overlapping and 1 find enclosed of a 100 x 100 area, 2 find closest, 3
 // find closest from a start item, 4 bbox all after one item moved, 5
 // the current item picked under the moving pointer, 6 the redraw of a
-// small area (5 x 5 items moved in place).
+// small area (5 x 5 items moved in place).  Each kind is one script whose
+// text stays the same (the point is in variables x, y, x2, y2 and the item
+// in i), so every size runs it compiled once, as a loop body would: a text
+// new each time would be compiled or parsed again whenever the
+// interpreter's cache of compiled scripts held fewer texts than the sizes'
+// points (1,000 against 412 points at 4k items and 3,996 at 256k).
 void CanvasScaleQuery(benchmark::State &state)
 {
     const int n = int(state.range(0));
@@ -229,34 +234,38 @@ void CanvasScaleQuery(benchmark::State &state)
     static const char *const labels[] = {"find overlapping", "find enclosed", "find closest",
                                          "find closest from a start", "bbox all after a move",
                                          "pick under the pointer", "redraw a small area"};
+    static const char *const scripts[] = {
+        ".s.c find overlapping $x $y $x2 $y2",
+        ".s.c find enclosed $x $y $x2 $y2",
+        ".s.c find closest $x $y",
+        ".s.c find closest $x $y 0 $i",
+        ".s.c move $i 0 0; .s.c bbox all",
+        "event generate .s.c <Motion> -x $px -y $py; update",
+        ".s.c move block 0 0; update",
+    };
+    const std::string script = scripts[kind];
+    const std::string start = std::to_string(n / 3);
+    auto set = [](const char *name, int value) {
+        Kel_SetVar(interp, name, std::to_string(value).c_str(), 0);
+    };
     for (auto _ : state) {
         step++;
         const int x = (step * 137) % extent;
         const int y = (step * 71) % extent;
-        const std::string xs = std::to_string(x), ys = std::to_string(y);
-        std::string script;
-        switch (kind) {
-        case 0:
-        case 1:
-            script = std::string(".s.c find ") + (kind == 0 ? "overlapping " : "enclosed ") + xs +
-                     " " + ys + " " + std::to_string(x + 100) + " " + std::to_string(y + 100);
-            break;
-        case 2:
-            script = ".s.c find closest " + xs + " " + ys;
-            break;
-        case 3:
-            script = ".s.c find closest " + xs + " " + ys + " 0 " + std::to_string(n / 3);
-            break;
-        case 4:
-            script = ".s.c move " + std::to_string(1 + step % n) + " 0 0; .s.c bbox all";
-            break;
-        case 5:
-            script = "event generate .s.c <Motion> -x " + std::to_string(x % 800) + " -y " +
-                     std::to_string(y % 600) + "; update";
-            break;
-        default:
-            script = ".s.c move block 0 0; update";
-            break;
+        if (kind <= 3) {
+            set("x", x);
+            set("y", y);
+        }
+        if (kind <= 1) {
+            set("x2", x + 100);
+            set("y2", y + 100);
+        } else if (kind == 3) {
+            Kel_SetVar(interp, "i", start.c_str(), 0);
+        } else if (kind == 4) {
+            set("i", 1 + step % n);
+        } else if (kind == 5) {
+            set("px", x % 800);
+            set("py", y % 600);
         }
         if (!Eval(state, script)) {
             return;
