@@ -247,14 +247,10 @@ VekPatSeq *MatchPattern(VekDisplay *dispPtr, Vek_BindingTable bindPtr, VekPatSeq
             for (int i = 0; voPtr != nullptr && i < voPtr->numOwners && virtMatchPtr == nullptr;
                  i++) {
                 Kel_HashEntry *owner = voPtr->owners[i];
-                VekPatternKey key;
-                memset(&key, 0, sizeof(key));
-                key.object = object;
-                key.type = VirtualEvent;
-                key.detail = reinterpret_cast<VekDetail>(Kel_GetHashKey(owner->table, owner));
-                Kel_HashEntry *hPtr = Kel_FindHashEntry(&bindPtr->patternTable, &key);
-                if (hPtr != nullptr) {
-                    virtMatchPtr = static_cast<VekPatSeq *>(Kel_GetHashValue(hPtr));
+                virtMatchPtr = VekFindPatternChain(
+                    &bindPtr->patternTable, object, VirtualEvent,
+                    reinterpret_cast<VekDetail>(Kel_GetHashKey(owner->table, owner)));
+                if (virtMatchPtr != nullptr) {
                     if (virtMatchPtr->numPats != 1 || virtMatchPtr->nextSeqPtr != nullptr) {
                         panic("MatchPattern: badly constructed virtual event");
                     }
@@ -274,15 +270,9 @@ VekPatSeq *MatchPattern(VekDisplay *dispPtr, Vek_BindingTable bindPtr, VekPatSeq
 }
 
 // The first sequence of a pattern table's chain for the key, or NULL.
-VekPatSeq *FindChain(Kel_HashTable *table, ClientData object, int type, VekDetail detail)
+VekPatSeq *FindChain(const VekPatternTable *table, ClientData object, int type, VekDetail detail)
 {
-    VekPatternKey key;
-    memset(&key, 0, sizeof(key));
-    key.object = object;
-    key.type = static_cast<uintptr_t>(type);
-    key.detail = detail;
-    Kel_HashEntry *hPtr = Kel_FindHashEntry(table, &key);
-    return hPtr != nullptr ? static_cast<VekPatSeq *>(Kel_GetHashValue(hPtr)) : nullptr;
+    return VekFindPatternChain(table, object, static_cast<uintptr_t>(type), detail);
 }
 
 // Runs the gathered scripts (each ended by a NUL) at global level: continue

@@ -2,12 +2,14 @@
  * vekBindInt.h -- the records and calls shared by the binding engine, the
  * event patterns, the virtual events and the "event" command.
  *
- * A binding table keeps its sequences in a hash table keyed by {object,
+ * A binding table keeps its sequences in a pattern table keyed by {object,
  * event type, detail} of each sequence's newest pattern, chained newest
- * first, and in a second table by object, listed newest first.  Both lists
- * are doubly linked, so a sequence leaves them without a walk.  A sequence is one allocation: a
- * head followed by its patterns, newest first (the last pattern written is
- * the first stored).  Sequences of a virtual-event table have no script and
+ * first, and in a hash table by object, listed newest first.  Both lists
+ * are doubly linked, so a sequence leaves them without a walk.  The pattern
+ * table's buckets list the chains' first sequences themselves, which hold
+ * the key, so finding a chain reads a bucket and the sequences it compares.
+ * A sequence is one allocation: a head followed by its patterns, newest
+ * first (the last pattern written is the first stored).  Sequences of a virtual-event table have no script and
  * the object NULL; each names, in its owners, the virtual events it
  * defines.
  */
@@ -79,39 +81,59 @@ typedef struct VekPhysicalsOwned {
     struct VekPatSeq *patSeqs[1];
 } VekPhysicalsOwned;
 
+struct VekPatternTable;
+
 typedef struct VekPatSeq {
     int numPats;                  /* 1 to VEK_EVENT_BUFFER_SIZE */
     char *script;                 /* own copy; NULL in a virtual-event table */
     int flags;                    /* VEK_PAT_NEARBY */
     struct VekPatSeq *nextSeqPtr; /* same key, newest first */
     struct VekPatSeq *prevSeqPtr; /* the newer one of the same key; NULL: first */
-    Kel_HashEntry *hPtr;          /* its entry in the pattern table */
+    struct VekPatternTable *table; /* the pattern table it is chained in */
+    ClientData object;            /* its key there: object, pats[0]'s type and detail */
+    struct VekPatSeq *nextInBucket; /* first sequence of the bucket's next chain
+                                       (first sequences only) */
     VekVirtualOwners *voPtr;      /* virtual events it defines, or NULL */
     struct VekPatSeq *nextObjPtr; /* next sequence of the same object */
     struct VekPatSeq *prevObjPtr; /* the one before it; NULL: first, or not linked */
     VekPattern pats[1];           /* newest first */
 } VekPatSeq;
 
-/* The key of a pattern table: three words. */
-typedef struct VekPatternKey {
-    ClientData object;
-    uintptr_t type;
-    VekDetail detail;
-} VekPatternKey;
+/* Chains of sequences by {object, event type, detail}, hashed: a bucket
+ * lists the first sequences of its chains through nextInBucket, and the key
+ * is read from the sequence itself (its object, and the type and detail of
+ * pats[0]), so that finding a chain reads a bucket and the sequences it
+ * compares, nothing else.  At most one chain a bucket on average. */
+typedef struct VekPatternTable {
+    struct VekPatSeq **buckets; /* NULL until the first chain */
+    size_t mask;                /* bucket count - 1; the count is a power of two */
+    size_t count;               /* chains */
+} VekPatternTable;
 
-#define VEK_PATTERN_KEY_WORDS 3
+void VekInitPatternTable(VekPatternTable *table);
+/* Frees every sequence of every chain, and the buckets. */
+void VekFreePatternTable(VekPatternTable *table);
+/* The first sequence of the chain for the key, or NULL. */
+VekPatSeq *VekFindPatternChain(const VekPatternTable *table, ClientData object, uintptr_t type,
+                               VekDetail detail);
+/* Puts psPtr first in the chain of its key (psPtr->object and its pats[0]),
+ * the chain's former first after it. */
+void VekPushPatternChain(VekPatternTable *table, VekPatSeq *psPtr);
+/* Makes first the first sequence of the chain whose first is psPtr; NULL
+ * removes the chain. */
+void VekReplacePatternChain(VekPatternTable *table, const VekPatSeq *psPtr, VekPatSeq *first);
 
 struct VekBindingTable {
     XEvent eventRing[VEK_EVENT_BUFFER_SIZE]; /* type -1: an empty slot */
     VekDetail detailRing[VEK_EVENT_BUFFER_SIZE];
     int curEvent;                /* slot of the newest event */
-    Kel_HashTable patternTable;  /* VekPatternKey -> first VekPatSeq of a chain */
+    VekPatternTable patternTable; /* {object, type, detail} -> first VekPatSeq of a chain */
     Kel_HashTable objectTable;   /* object -> first VekPatSeq of the object */
     Kel_Interp *interp;
 };
 
 struct VekVirtualEventTable {
-    Kel_HashTable patternTable; /* VekPatternKey (object NULL) -> first VekPatSeq */
+    VekPatternTable patternTable; /* {NULL, type, detail} -> first VekPatSeq */
     Kel_HashTable nameTable;    /* name uid -> VekPhysicalsOwned */
 };
 
@@ -161,7 +183,7 @@ int VekEventKind(int type);
 int ParsePattern(Kel_Interp *interp, const char **cursor, VekPattern *pattern,
                  unsigned long *eventMask);
 const char *CopyPatternField(const char *source, char *buffer, int size);
-VekPatSeq *LookupSequence(Kel_Interp *interp, Kel_HashTable *patternTable, ClientData object,
+VekPatSeq *LookupSequence(Kel_Interp *interp, VekPatternTable *patternTable, ClientData object,
                           const char *eventString, int create, int allowVirtual,
                           unsigned long *eventMask);
 void SequenceToString(const VekPatSeq *psPtr, Kel_DString *dsPtr);

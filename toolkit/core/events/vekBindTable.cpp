@@ -57,7 +57,7 @@ Vek_BindingTable Vek_CreateBindingTable(Kel_Interp *interp)
         event.type = -1;
     }
     bindPtr->curEvent = 0;
-    Kel_InitHashTable(&bindPtr->patternTable, VEK_PATTERN_KEY_WORDS);
+    VekInitPatternTable(&bindPtr->patternTable);
     Kel_InitHashTable(&bindPtr->objectTable, KEL_ONE_WORD_KEYS);
     bindPtr->interp = interp;
     return bindPtr;
@@ -66,17 +66,7 @@ Vek_BindingTable Vek_CreateBindingTable(Kel_Interp *interp)
 // Frees every sequence and script of the table, and the table.
 void Vek_DeleteBindingTable(Vek_BindingTable bindPtr)
 {
-    Kel_HashSearch search;
-    for (Kel_HashEntry *hPtr = Kel_FirstHashEntry(&bindPtr->patternTable, &search);
-         hPtr != nullptr; hPtr = Kel_NextHashEntry(&search)) {
-        auto *psPtr = static_cast<VekPatSeq *>(Kel_GetHashValue(hPtr));
-        while (psPtr != nullptr) {
-            VekPatSeq *nextPtr = psPtr->nextSeqPtr;
-            VekFreeSequence(psPtr);
-            psPtr = nextPtr;
-        }
-    }
-    Kel_DeleteHashTable(&bindPtr->patternTable);
+    VekFreePatternTable(&bindPtr->patternTable);
     Kel_DeleteHashTable(&bindPtr->objectTable);
     Kel_Free(bindPtr);
 }

@@ -19,8 +19,6 @@ constexpr int fieldSize = 48;
 
 static_assert(sizeof(VekPattern) == sizeof(int) * 2 + sizeof(VekDetail),
               "patterns have no padding, so that they compare bytewise");
-static_assert(sizeof(VekPatternKey) == VEK_PATTERN_KEY_WORDS * sizeof(void *),
-              "a pattern table's key is three words");
 
 // Blanks separate fields and patterns (the C locale's white space).
 bool IsBlank(char c)
@@ -200,7 +198,7 @@ int ParsePattern(Kel_Interp *interp, const char **cursor, VekPattern *pattern,
 // when it is not there (result untouched).  eventMask gets the OR of the
 // masks of all its patterns.  At most VEK_EVENT_BUFFER_SIZE patterns are
 // kept; further text is ignored.
-VekPatSeq *LookupSequence(Kel_Interp *interp, Kel_HashTable *patternTable, ClientData object,
+VekPatSeq *LookupSequence(Kel_Interp *interp, VekPatternTable *patternTable, ClientData object,
                           const char *eventString, int create, int allowVirtual,
                           unsigned long *eventMask)
 {
@@ -250,28 +248,18 @@ VekPatSeq *LookupSequence(Kel_Interp *interp, Kel_HashTable *patternTable, Clien
     }
 
     patPtr = &pats[VEK_EVENT_BUFFER_SIZE - numPats];
-    VekPatternKey key;
-    memset(&key, 0, sizeof(key));
-    key.object = object;
-    key.type = static_cast<uintptr_t>(patPtr->eventType);
-    key.detail = patPtr->detail;
-    int isNew;
-    Kel_HashEntry *hPtr = Kel_CreateHashEntry(patternTable, &key, &isNew);
     const size_t sequenceSize = static_cast<size_t>(numPats) * sizeof(VekPattern);
-    if (!isNew) {
-        for (auto *psPtr = static_cast<VekPatSeq *>(Kel_GetHashValue(hPtr)); psPtr != nullptr;
-             psPtr = psPtr->nextSeqPtr) {
-            if (psPtr->numPats == numPats && psPtr->flags == flags &&
-                memcmp(psPtr->pats, patPtr, sequenceSize) == 0) {
-                *eventMask = mask;
-                return psPtr;
-            }
+    for (VekPatSeq *psPtr = VekFindPatternChain(patternTable, object,
+                                                static_cast<uintptr_t>(patPtr->eventType),
+                                                patPtr->detail);
+         psPtr != nullptr; psPtr = psPtr->nextSeqPtr) {
+        if (psPtr->numPats == numPats && psPtr->flags == flags &&
+            memcmp(psPtr->pats, patPtr, sequenceSize) == 0) {
+            *eventMask = mask;
+            return psPtr;
         }
     }
     if (!create) {
-        if (isNew) {
-            Kel_DeleteHashEntry(hPtr);
-        }
         return nullptr;
     }
     auto *psPtr = static_cast<VekPatSeq *>(
@@ -279,17 +267,12 @@ VekPatSeq *LookupSequence(Kel_Interp *interp, Kel_HashTable *patternTable, Clien
     psPtr->numPats = numPats;
     psPtr->script = nullptr;
     psPtr->flags = flags;
-    psPtr->nextSeqPtr = isNew ? nullptr : static_cast<VekPatSeq *>(Kel_GetHashValue(hPtr));
-    psPtr->prevSeqPtr = nullptr;
-    if (psPtr->nextSeqPtr != nullptr) {
-        psPtr->nextSeqPtr->prevSeqPtr = psPtr;
-    }
-    psPtr->hPtr = hPtr;
+    psPtr->object = object;
     psPtr->voPtr = nullptr;
     psPtr->nextObjPtr = nullptr;
     psPtr->prevObjPtr = nullptr;
     memcpy(psPtr->pats, patPtr, sequenceSize);
-    Kel_SetHashValue(hPtr, psPtr);
+    VekPushPatternChain(patternTable, psPtr);
     *eventMask = mask;
     return psPtr;
 }
@@ -303,10 +286,8 @@ void VekUnlinkSequence(VekPatSeq *psPtr)
     }
     if (psPtr->prevSeqPtr != nullptr) {
         psPtr->prevSeqPtr->nextSeqPtr = psPtr->nextSeqPtr;
-    } else if (psPtr->nextSeqPtr != nullptr) {
-        Kel_SetHashValue(psPtr->hPtr, psPtr->nextSeqPtr);
     } else {
-        Kel_DeleteHashEntry(psPtr->hPtr);
+        VekReplacePatternChain(psPtr->table, psPtr, psPtr->nextSeqPtr);
     }
 }
 

@@ -44,7 +44,7 @@ VekVirtualEventTable *CreateVirtualEvent(void)
         panic("CreateVirtualEvent: Vek_CreateBindingTable never called");
     }
     auto *vetPtr = static_cast<VekVirtualEventTable *>(Kel_Alloc(sizeof(VekVirtualEventTable)));
-    Kel_InitHashTable(&vetPtr->patternTable, VEK_PATTERN_KEY_WORDS);
+    VekInitPatternTable(&vetPtr->patternTable);
     Kel_InitHashTable(&vetPtr->nameTable, KEL_ONE_WORD_KEYS);
     return vetPtr;
 }
@@ -52,21 +52,12 @@ VekVirtualEventTable *CreateVirtualEvent(void)
 // Frees every sequence and name record of the table, and the table.
 void FreeVirtualEventTable(VekVirtualEventTable *vetPtr)
 {
+    VekFreePatternTable(&vetPtr->patternTable);
     Kel_HashSearch search;
-    for (Kel_HashEntry *hPtr = Kel_FirstHashEntry(&vetPtr->patternTable, &search);
-         hPtr != nullptr; hPtr = Kel_NextHashEntry(&search)) {
-        auto *psPtr = static_cast<VekPatSeq *>(Kel_GetHashValue(hPtr));
-        while (psPtr != nullptr) {
-            VekPatSeq *nextPtr = psPtr->nextSeqPtr;
-            VekFreeSequence(psPtr);
-            psPtr = nextPtr;
-        }
-    }
     for (Kel_HashEntry *hPtr = Kel_FirstHashEntry(&vetPtr->nameTable, &search); hPtr != nullptr;
          hPtr = Kel_NextHashEntry(&search)) {
         Kel_Free(Kel_GetHashValue(hPtr));
     }
-    Kel_DeleteHashTable(&vetPtr->patternTable);
     Kel_DeleteHashTable(&vetPtr->nameTable);
     Kel_Free(vetPtr);
 }
