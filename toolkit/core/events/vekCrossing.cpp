@@ -2,6 +2,9 @@
 // Enter/Leave and FocusIn/FocusOut events that move the pointer or the focus
 // from one window to another along the tree, with the details X gives them.
 #include "vekInt.h"
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 
 namespace {
 
@@ -94,16 +97,20 @@ void VekChangeEventWindow(XEvent *eventPtr, VekWindow *window)
     if (eventPtr->xmotion.root == RootWindow(window->display, window->screenNum)) {
         int rootX, rootY;
         Vek_GetRootCoords(window, &rootX, &rootY);
-        eventPtr->xmotion.x = eventPtr->xmotion.x_root - rootX;
-        eventPtr->xmotion.y = eventPtr->xmotion.y_root - rootY;
+        // Far root positions (of generated events) are held within an int.
+        auto relative = [](int root, int origin) {
+            return static_cast<int>(std::clamp<int64_t>(int64_t{root} - origin, INT_MIN, INT_MAX));
+        };
+        eventPtr->xmotion.x = relative(eventPtr->xmotion.x_root, rootX);
+        eventPtr->xmotion.y = relative(eventPtr->xmotion.y_root, rootY);
         eventPtr->xmotion.subwindow = None;
         for (VekWindow *child = window->firstChild; child != nullptr; child = child->nextSibling) {
             if ((child->flags & VEK_WIN_TOP_LEVEL) || child->windowId == None) {
                 continue;
             }
             const XWindowChanges &c = child->windowChanges;
-            const int x = eventPtr->xmotion.x - c.x;
-            const int y = eventPtr->xmotion.y - c.y;
+            const int64_t x = int64_t{eventPtr->xmotion.x} - c.x;
+            const int64_t y = int64_t{eventPtr->xmotion.y} - c.y;
             const int bd = c.border_width;
             if (x >= -bd && y >= -bd && x < c.width + bd && y < c.height + bd) {
                 eventPtr->xmotion.subwindow = child->windowId;
