@@ -49,7 +49,23 @@ int64_t CellY(uint64_t key)
     return int32_t(uint32_t(key));
 }
 
+// Cells whose entries a search fetches ahead of reading them.
+constexpr int kCellsAhead = 16;
+
+// The most cache lines of a cell's entries fetched ahead.
+constexpr size_t kLinesAhead = 8;
+
 }  // namespace
+
+// Asks for a cell's first entries to be brought into the cache.
+void VekCanvasGrid::Prefetch(const std::vector<Entry> &cell)
+{
+    const char *bytes = reinterpret_cast<const char *>(cell.data());
+    const size_t size = std::min(cell.size() * sizeof(Entry), kLinesAhead * 64);
+    for (size_t offset = 0; offset < size; offset += 64) {
+        __builtin_prefetch(bytes + offset);
+    }
+}
 
 // Appends the items of one cell whose boxes meet the area.
 void VekCanvasGrid::TakeCell(const std::vector<Entry> &cell, int x1, int y1, int x2, int y2,
@@ -128,13 +144,29 @@ void VekCanvasGrid::Near(int x1, int y1, int x2, int y2, std::vector<Vek_Item *>
             }
             continue;
         }
+        // The cells are found first and their entries fetched ahead, so
+        // that the misses on cells far apart in memory overlap; they are
+        // then read in the same order.
+        const std::vector<Entry> *found[kCellsAhead];
+        int count = 0;
         for (int64_t cx = cx1; cx <= cx2; cx++) {
             for (int64_t cy = cy1; cy <= cy2; cy++) {
                 auto entry = level.cells.find(CellKey(cx, cy));
-                if (entry != level.cells.end()) {
-                    TakeCell(entry->second, x1, y1, x2, y2, items);
+                if (entry == level.cells.end()) {
+                    continue;
+                }
+                Prefetch(entry->second);
+                found[count++] = &entry->second;
+                if (count == kCellsAhead) {
+                    for (int i = 0; i < count; i++) {
+                        TakeCell(*found[i], x1, y1, x2, y2, items);
+                    }
+                    count = 0;
                 }
             }
+        }
+        for (int i = 0; i < count; i++) {
+            TakeCell(*found[i], x1, y1, x2, y2, items);
         }
     }
 }

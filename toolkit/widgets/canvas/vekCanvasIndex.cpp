@@ -89,6 +89,13 @@ void VekCanvasAlwaysRedrawItems(VekCanvas *canvas, std::vector<Vek_Item *> *item
 // Sorts items from the lowest to the topmost.
 void VekCanvasSortByOrder(std::vector<Vek_Item *> *items)
 {
+    // The stacking keys (and the boxes the callers test next) are asked for
+    // all at once, so that the misses on items far apart in memory overlap
+    // instead of coming one at a time in the sort's comparisons.
+    for (Vek_Item *item : *items) {
+        __builtin_prefetch(&VekCanvasLinks(item)->order);
+        __builtin_prefetch(&item->x2);
+    }
     std::sort(items->begin(), items->end(), [](Vek_Item *a, Vek_Item *b) {
         return VekCanvasLinks(a)->order < VekCanvasLinks(b)->order;
     });

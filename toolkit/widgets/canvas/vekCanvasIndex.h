@@ -53,6 +53,7 @@ private:
     };
     static void TakeCell(const std::vector<Entry> &cell, int x1, int y1, int x2, int y2,
                          std::vector<Vek_Item *> *items);
+    static void Prefetch(const std::vector<Entry> &cell);
     Level levels_[kCanvasGridLevels];
 };
 
