@@ -382,11 +382,17 @@ typedef struct KelHeldText {
     char *text;
     void *header; /* the value block's bookkeeping */
     int length;   /* of text */
+    /* What the text reads as in an expression, as the variable knew it when
+       the text was held (see numberKind of KelVar): the text never changes. */
+    int numberKind;
+    int32_t intValue;
+    double doubleValue;
 } KelHeldText;
 KelHeldText KelHoldValue(KelVar *var);
 void KelReleaseHeld(KelHeldText held);
 /* Gives a new local var (undefined, without a block) the held text as its
- * value: it shares the text's block, as another holder. */
+ * value: it shares the text's block, as another holder, and knows the
+ * number the text reads as when its variable knew it. */
 void KelAdoptHeld(KelVar *var, const KelHeldText *held);
 KelListIndex **KelHeldListSlot(KelHeldText held);
 void KelFreeListIndex(KelListIndex *list);
@@ -434,6 +440,11 @@ typedef struct KelProc {
     struct KelScript *body; /* bodyText compiled at the first call, or NULL */
     int bodyState;          /* 0 not compiled yet, 1 compiled, -1 left to the parser */
     KelSlotMap *slotMap;    /* made at the first call; NULL when no name has a slot */
+    int lastIsArgs;         /* the last formal is "args" */
+    /* Set with slotMap: every formal has the slot of its position (distinct
+       names, none of them an element or "args"), so that the formals of a
+       new frame are made straight in their slots. */
+    int formalsInSlots;
 } KelProc;
 
 struct KelCallFrame {
@@ -476,6 +487,9 @@ void KelInitFrameVars(KelCallFrame *frame, const KelSlotMap *map, KelVar **slots
 KelVar *KelCreateLocal(KelInterp *iPtr, KelCallFrame *frame, const char *name, int *isNew);
 /* The same for a name known to have the slot. */
 KelVar *KelCreateSlotLocal(KelInterp *iPtr, KelCallFrame *frame, int slot, int *isNew);
+/* The same for a slot whose local is not made yet, in a frame whose hash
+ * table is not made yet. */
+KelVar *KelNewSlotLocal(KelInterp *iPtr, KelCallFrame *frame, int slot);
 /* Every local of frame in its hash table (made now if needed). */
 Kel_HashTable *KelFrameTable(KelInterp *iPtr, KelCallFrame *frame);
 /* Deletes the locals of a frame, as KelDeleteVars deletes a table's. */

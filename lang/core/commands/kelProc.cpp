@@ -117,15 +117,23 @@ KelSlotMap *MakeSlotMap(KelProc *proc)
     auto *map = static_cast<KelSlotMap *>(Kel_Alloc(sizeof(KelSlotMap)));
     memset(map, 0, sizeof(KelSlotMap));
     int position = 0;
+    int formalCount = 0;
     for (KelProcArg *formal = proc->formals; formal != nullptr; formal = formal->next) {
+        formalCount++;
         AddSlot(map, formal->name);
         if (position < KEL_MAX_SLOTS) {
             map->formalSlots[position++] = static_cast<signed char>(KelSlotOf(map, formal->name));
         }
     }
-    for (; position < KEL_MAX_SLOTS; position++) {
-        map->formalSlots[position] = -1;
+    for (int p = position; p < KEL_MAX_SLOTS; p++) {
+        map->formalSlots[p] = -1;
     }
+    // Formals of distinct names, none an element, have the slots 0, 1, ...
+    bool inSlots = !proc->lastIsArgs && formalCount <= KEL_MAX_SLOTS;
+    for (int p = 0; p < position; p++) {
+        inSlots = inSlots && map->formalSlots[p] == p;
+    }
+    proc->formalsInSlots = inSlots;
     if (proc->body != nullptr) {
         AddScriptSlots(map, proc->body);
     }
@@ -136,33 +144,51 @@ KelSlotMap *MakeSlotMap(KelProc *proc)
     return map;
 }
 
+// Whether value is the text of the number an expression last made
+// (resultNumberText of KelInterp): compared inline, as it is short.
+inline bool IsResultNumberText(const KelInterp *iPtr, const char *value)
+{
+    size_t length = iPtr->resultNumberLength;
+    for (size_t i = 0; i < length; i++) {
+        if (value[i] != iPtr->resultNumberText[i]) {
+            return false;
+        }
+    }
+    return value[length] == '\0';
+}
+
 // Sets formal number position (named name) of a new frame as
 // Kel_SetVar(interp, name, value, 0) would.  held: value is a text held for
 // the call's word (KelHeldWord), which the formal then shares, or NULL.
+// inSlots: the procedure's formalsInSlots, so that the formal's local is
+// new and has the slot of its position.
 void SetFormal(Kel_Interp *interp, KelCallFrame *frame, int position, const char *name,
-               const char *value, const KelHeldText *held)
+               const char *value, const KelHeldText *held, bool inSlots)
 {
     auto *iPtr = reinterpret_cast<KelInterp *>(interp);
-    int slot = frame->slotMap != nullptr && position < KEL_MAX_SLOTS
-                   ? frame->slotMap->formalSlots[position]
-                   : -1;
-    if (slot < 0) {
-        Kel_SetVar(interp, name, value, 0);
-        return;
-    }
-    int isNew;
-    KelVar *var = KelCreateSlotLocal(iPtr, frame, slot, &isNew);
-    if (!isNew) {
-        Kel_SetVar(interp, name, value, 0);
-        return;
+    KelVar *var;
+    if (inSlots) {
+        var = KelNewSlotLocal(iPtr, frame, position);
+    } else {
+        int slot = frame->slotMap != nullptr && position < KEL_MAX_SLOTS
+                       ? frame->slotMap->formalSlots[position]
+                       : -1;
+        if (slot < 0) {
+            Kel_SetVar(interp, name, value, 0);
+            return;
+        }
+        int isNew;
+        var = KelCreateSlotLocal(iPtr, frame, slot, &isNew);
+        if (!isNew) {
+            Kel_SetVar(interp, name, value, 0);
+            return;
+        }
     }
     if (held != nullptr) {
         KelAdoptHeld(var, held);
         return;
     }
-    size_t length = iPtr->resultNumberLength;
-    if (iPtr->resultNumberKind == KELVAR_NUMBER_INT &&
-        strncmp(value, iPtr->resultNumberText, length) == 0 && value[length] == '\0') {
+    if (iPtr->resultNumberKind == KELVAR_NUMBER_INT && IsResultNumberText(iPtr, value)) {
         // The text of the integer an expression just made: it is made
         // again from the number when first read.
         KelSetNumberValue(iPtr, var, KELVAR_NUMBER_INT, iPtr->resultInt, 0.0);
@@ -185,13 +211,14 @@ int BindArguments(Kel_Interp *interp, KelCallFrame *frame, KelProc *proc, int ar
     // Whether some word of this call is a held text (see KelHeldWord).
     auto *iPtr = reinterpret_cast<KelInterp *>(interp);
     bool anyHeld = iPtr->currentHeld != 0 && iPtr->currentArgv == argv;
+    bool inSlots = proc->formalsInSlots && frame->slotMap == proc->slotMap;
     for (KelProcArg *formal = proc->formals; formal != nullptr; formal = formal->next, position++) {
-        if (formal->next == nullptr && formal->name[0] == 'a' && strcmp(formal->name, "args") == 0) {
+        if (formal->next == nullptr && proc->lastIsArgs) {
             char *list = KelMerge(interp, remaining, args);
             if (list == nullptr) {
                 return KEL_ERROR;
             }
-            SetFormal(interp, frame, position, "args", list, nullptr);
+            SetFormal(interp, frame, position, "args", list, nullptr, false);
             Kel_Free(list);
             return KEL_OK;
         }
@@ -208,7 +235,7 @@ int BindArguments(Kel_Interp *interp, KelCallFrame *frame, KelProc *proc, int ar
                              argv[0], "\"", nullptr);
             return KEL_ERROR;
         }
-        SetFormal(interp, frame, position, formal->name, value, held);
+        SetFormal(interp, frame, position, formal->name, value, held, inSlots);
     }
     if (remaining > 0) {
         KelAppendMessage(interp, "called \"", argv[0], "\" with too many arguments", nullptr);
@@ -290,6 +317,14 @@ int InvokeProcedure(ClientData clientData, Kel_Interp *interp, int argc, char **
     return code;
 }
 
+KelProcArg *LastFormal(KelProcArg *arg)
+{
+    while (arg->next != nullptr) {
+        arg = arg->next;
+    }
+    return arg;
+}
+
 void FreeFormals(KelProcArg *arg)
 {
     while (arg != nullptr) {
@@ -356,9 +391,11 @@ int Kel_ProcCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
     proc->bodyText = static_cast<char *>(Kel_Alloc(bodyLength));
     memcpy(proc->bodyText, argv[3], bodyLength);
     proc->formals = formals;
+    proc->lastIsArgs = formals != nullptr && strcmp(LastFormal(formals)->name, "args") == 0;
     proc->body = nullptr;
     proc->bodyState = 0;
     proc->slotMap = nullptr;
+    proc->formalsInSlots = 0;
     Kel_CreateCommand(interp, argv[1], InvokeProcedure, proc, ProcedureDeleteProc);
     return KEL_OK;
 }

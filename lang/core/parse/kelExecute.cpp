@@ -586,7 +586,7 @@ bool SharePlainWords(KelInterp *iPtr, const KelCmdTpl &cmd, CommandWords &words)
 }
 
 // Calls the command found for cmd with its words, as the current command.
-inline int CallCommand(KelInterp *iPtr, KelCmdTpl &cmd, KelCommand *command, bool viaUnknown,
+[[gnu::always_inline]] inline int CallCommand(KelInterp *iPtr, KelCmdTpl &cmd, KelCommand *command, bool viaUnknown,
                        int argc, char **argv, uint64_t heldMask, KelHeldText *held,
                        bool resultUnused)
 {
@@ -1198,11 +1198,28 @@ int KelEvalReturnScript(KelInterp *iPtr, KelScript *script, const char *base)
     iPtr->flags &= ~(INTERP_ERROR_STARTED | INTERP_ERRORCODE_GIVEN);
     iPtr->commandCount++;
     int code;
-    if (var != nullptr && (var->flags & KELVAR_TEXT_PENDING) &&
-        var->numberKind == KELVAR_NUMBER_INT) {
-        // The integer's text is made in the result, not in the variable.
+    char number[KEL_INT_SPACE];
+    int numberLength = 0;
+    if (var != nullptr && var->numberKind == KELVAR_NUMBER_INT) {
+        numberLength = KelFormatInt(var->intValue, number);
+        if (!(var->flags & KELVAR_TEXT_PENDING) &&
+            (numberLength != var->valueLength || memcmp(number, var->value.string, numberLength) != 0)) {
+            numberLength = 0; // the text is not the integer's own
+        }
+    }
+    if (numberLength > 0) {
+        // The integer's text is made in the result, not in the variable,
+        // and noted, so that a caller's formal or operand given it keeps
+        // the number instead of reading the text again.
         code = KelReturnValue(iPtr, nullptr);
-        KelSetIntResult(Pub(iPtr), var->intValue);
+        static_assert(sizeof(number) <= sizeof(iPtr->inlineResult) &&
+                          sizeof(number) <= sizeof(iPtr->resultNumberText),
+                      "an integer's text fits the result and the noted text");
+        memcpy(iPtr->inlineResult, number, sizeof(number));
+        memcpy(iPtr->resultNumberText, number, sizeof(number));
+        iPtr->resultNumberLength = static_cast<size_t>(numberLength);
+        iPtr->resultNumberKind = KELVAR_NUMBER_INT;
+        iPtr->resultInt = var->intValue;
     } else {
         code = KelReturnValue(iPtr, cmd.wordCount < 2 ? nullptr
                                     : var != nullptr  ? KelVarText(var)

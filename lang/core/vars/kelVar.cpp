@@ -107,7 +107,7 @@ KelVar *NewVariable(KelInterp *iPtr, Kel_HashEntry *entry)
     } else {
         var = static_cast<KelVar *>(Kel_Alloc(sizeof(KelVar)));
     }
-    memset(var, 0, sizeof(KelVar));
+    *var = KelVar{};
     var->entry = entry;
     var->flags = KELVAR_UNDEFINED;
     return var;
@@ -483,7 +483,7 @@ void ReleaseValueBlock(KelInterp *iPtr, char *block, int size)
 // Makes room in the scalar var's block for needed characters and a NUL,
 // keeping its first valueLength characters.  needed is within the largest
 // length, and so is the block: it doubles no further than that.
-void ReserveValue(KelInterp *iPtr, KelVar *var, size_t needed)
+[[gnu::noinline]] void ReserveValue(KelInterp *iPtr, KelVar *var, size_t needed)
 {
     if (needed < static_cast<size_t>(var->valueSize)) {
         ValueHeader *header = HeaderOf(var->value.string, var->valueSize);
@@ -1275,7 +1275,19 @@ void KelSetNumberValue(KelInterp *iPtr, KelVar *var, int kind, int32_t intValue,
 {
     var->valueLength = 0;
     var->flags &= ~KELVAR_TEXT_PENDING;
-    ReserveValue(iPtr, var, kind == KELVAR_NUMBER_INT ? KEL_INT_SPACE : KEL_DOUBLE_SPACE);
+    size_t needed = kind == KELVAR_NUMBER_INT ? KEL_INT_SPACE : KEL_DOUBLE_SPACE;
+    if (var->valueSize == 0 && needed < kMinValueSize && iPtr->spareValueBlocks != nullptr) {
+        // A new variable (a formal given a number): ReserveValue's first
+        // case, with a spare block.
+        char *block = iPtr->spareValueBlocks;
+        memcpy(&iPtr->spareValueBlocks, block, sizeof(char *));
+        iPtr->spareValueBlockCount--;
+        *HeaderOf(block, kMinValueSize) = ValueHeader{1, nullptr};
+        var->value.string = block;
+        var->valueSize = kMinValueSize;
+    } else {
+        ReserveValue(iPtr, var, needed);
+    }
     var->numberKind = kind;
     var->intValue = intValue;
     var->doubleValue = doubleValue;
@@ -1302,7 +1314,8 @@ KelHeldText KelHoldValue(KelVar *var)
     }
     ValueHeader *header = HeaderOf(var->value.string, var->valueSize);
     header->refs++;
-    return KelHeldText{var->value.string, header, var->valueLength};
+    return KelHeldText{var->value.string, header, var->valueLength, var->numberKind,
+                       var->intValue, var->doubleValue};
 }
 
 // The block's size is taken as the offset of its header: the room its
@@ -1314,7 +1327,9 @@ void KelAdoptHeld(KelVar *var, const KelHeldText *held)
     var->value.string = held->text;
     var->valueSize = static_cast<int>(reinterpret_cast<char *>(header) - held->text);
     var->valueLength = held->length;
-    var->numberKind = KELVAR_NUMBER_NONE;
+    var->numberKind = held->numberKind;
+    var->intValue = held->intValue;
+    var->doubleValue = held->doubleValue;
     var->flags &= ~(KELVAR_UNDEFINED | KELVAR_TEXT_PENDING);
 }
 
@@ -1394,7 +1409,12 @@ KelVar *KelCreateSlotLocal(KelInterp *iPtr, KelCallFrame *frame, int slot, int *
         return KelCreateLocal(iPtr, frame, frame->slotMap->names[slot], isNew);
     }
     *isNew = 1;
-    var = NewVariable(iPtr, &frame->slotEntry);
+    return KelNewSlotLocal(iPtr, frame, slot);
+}
+
+KelVar *KelNewSlotLocal(KelInterp *iPtr, KelCallFrame *frame, int slot)
+{
+    KelVar *var = NewVariable(iPtr, &frame->slotEntry);
     frame->order[frame->orderCount++] = static_cast<unsigned char>(slot);
     var->slotFrame = frame;
     var->slot = slot;
@@ -1462,9 +1482,17 @@ void KelDeleteFrameVars(KelInterp *iPtr, KelCallFrame *frame)
                 } else if (var->valueSize > 0) {
                     char *block = var->value.string;
                     ValueHeader *header = HeaderOf(block, var->valueSize);
-                    if (header->refs > 1 && block != iPtr->result) {
+                    if (block == iPtr->result) {
+                        ReleaseValueBlock(iPtr, block, var->valueSize);
+                    } else if (header->refs > 1) {
                         // Others hold the text (a word it was given): they keep it.
                         header->refs--;
+                    } else if (var->valueSize == kMinValueSize && header->list == nullptr &&
+                               iPtr->spareValueBlockCount < kMaxSpares) {
+                        // ReleaseValueBlock's commonest case, inline.
+                        memcpy(block, &iPtr->spareValueBlocks, sizeof(char *));
+                        iPtr->spareValueBlocks = block;
+                        iPtr->spareValueBlockCount++;
                     } else {
                         ReleaseValueBlock(iPtr, block, var->valueSize);
                     }
