@@ -285,6 +285,18 @@ const std::vector<std::string> kScripts = {
     "[p [info cmdcount] [expr {[check $n] + 1}]]}",
     "foreach n {1 2 3} {lappend x [list [expr {$n + 1}] $n [twice $n]]}; "
     "set y [list [set z 1] [check 2] [list [expr {2 * 3}]]]",
+    // A return of one nested command keeps that command's result, as long
+    // as the name still finds the built-in return once the word has run.
+    "proc p {n} {set v r$n; return [set v]}; foreach n {1 2} {lappend x [p $n]}; "
+    "set y [p [check 3]]; proc q {} {global g; return [set g]}; set g G; set z [q]",
+    "proc p {n} {return [if {$n == 2} {rename return r0; proc return {v} {r0 -code return <$v>}}; "
+    "check $n]}; foreach n {1 2 3} {lappend x [p $n]}; rename return {}; rename r0 return; "
+    "set y [p 4]",
+    "proc unknown {args} {lappend ::log $args; r0 -code return u}; proc p {} "
+    "{return [rename return r0; check 1]}; set x [p]; rename r0 return; set y [p]; "
+    "proc q {} {return [nosuch [check 2]]}; set z [q]",
+    "proc p {n} {return [check $n]}; proc q {n} {return [p $n][p $n]}; "
+    "foreach n {1 2 3} {lappend x [q $n]}; set y [info cmdcount]; catch {p} z",
     // Formals that share their caller's text, left as the result or
     // written while the caller's variable changes.
     "proc p {a} {set a}; set v [string repeat x 300]; foreach n {1 2} "

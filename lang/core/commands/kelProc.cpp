@@ -145,16 +145,11 @@ KelSlotMap *MakeSlotMap(KelProc *proc)
 }
 
 // Whether value is the text of the number an expression last made
-// (resultNumberText of KelInterp): compared inline, as it is short.
+// (resultNumberText of KelInterp).
 inline bool IsResultNumberText(const KelInterp *iPtr, const char *value)
 {
     size_t length = iPtr->resultNumberLength;
-    for (size_t i = 0; i < length; i++) {
-        if (value[i] != iPtr->resultNumberText[i]) {
-            return false;
-        }
-    }
-    return value[length] == '\0';
+    return strncmp(value, iPtr->resultNumberText, length) == 0 && value[length] == '\0';
 }
 
 // Sets formal number position (named name) of a new frame as

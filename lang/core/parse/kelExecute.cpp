@@ -433,6 +433,50 @@ int SetFromExpr(KelInterp *iPtr, KelCmdTpl &cmd, const char *base, int flags, Ke
     return kWordsReady;
 }
 
+// Whether cmd is "return [...]": a literal name and one word that is one
+// nested command (not one "expr", which EvalNestedExpr runs faster).
+inline bool IsReturnOfCommand(const KelCmdTpl &cmd)
+{
+    if (cmd.wordCount != 2 || cmd.words[1].partCount != 1) {
+        return false;
+    }
+    const KelPart &part = cmd.words[1].parts[0];
+    return part.kind == KelPartKind::Script && !part.script->twoLiterals;
+}
+
+// Runs "return [...]" (IsReturnOfCommand: the caller checks, and that its
+// name was found as the built-in return) with the nested command's result
+// left as the result instead of being copied into the word and back: the
+// same runs, lookups, result and completion code as the general path.
+// kSetDone when return ran; an error code (with *src set) when the nested
+// command failed; kWordsReady, with the word's text in the result, when
+// the name no longer finds the built-in return once the word has run (or
+// command traces appeared): the general path then takes the command.
+int ReturnNestedResult(KelInterp *iPtr, KelCmdTpl &cmd, const char *base, int flags,
+                       const char **src)
+{
+    const KelPart &part = cmd.words[1].parts[0];
+    iPtr->nextEvalFlags = 0;
+    int code = KelExecuteNested(iPtr, part.script, base,
+                                (part.plainFlags ? 0 : flags) | KEL_EVAL_BRACKET_END);
+    if (code != KEL_OK) {
+        const char *end = iPtr->parseEnd;
+        *src = *end == ']' ? end + 1 : end;
+        return code;
+    }
+    *src = base + cmd.end;
+    bool viaUnknown;
+    KelCommand *command = FindCommand(iPtr, cmd, LiteralText(cmd.words[0]), &viaUnknown);
+    if (command == nullptr || viaUnknown || cmd.intrinsic != KelIntrinsic::Return ||
+        iPtr->commandTraces != nullptr) {
+        return kWordsReady;
+    }
+    // What CallCommand and return's KelReturnValue do, the result kept.
+    iPtr->commandCount++;
+    KelReturnValue(iPtr, nullptr);
+    return kSetDone;
+}
+
 // Lets go of the held texts of the words in mask.
 inline void ReleaseHeldWords(uint64_t mask, const KelHeldText *held)
 {
@@ -997,6 +1041,35 @@ int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags, 
         bool share = cmd.wordCount > 0 && IsLiteral(cmd.words[0]) && iPtr->noEvalDepth == 0 &&
                      FindCommand(iPtr, cmd, LiteralText(cmd.words[0]), &viaUnknown) != nullptr &&
                      !viaUnknown && cmd.sharedWords;
+        if (share && cmd.intrinsic == KelIntrinsic::Return && IsReturnOfCommand(cmd) &&
+            iPtr->commandTraces == nullptr && !(flags & KEL_EVAL_RECORD_BOUNDS)) {
+            code = ReturnNestedResult(iPtr, cmd, base, flags, &src);
+            if (code == kSetDone) {
+                code = KEL_RETURN;
+                goto called;
+            }
+            if (code != kWordsReady) {
+                ellipsis = "...";
+                goto done;
+            }
+            // The word's run changed what the name finds: the word goes
+            // into the buffer as EvalNested leaves it, for the general path.
+            words.Literal(0, LiteralText(cmd.words[0]));
+            words.InBuffer(1, 0);
+            pv.wordStart = 0;
+            if (!Append(iPtr, &pv, iPtr->result, strlen(iPtr->result)) ||
+                (pv.next > pv.end && !Append(iPtr, &pv, "", 0))) {
+                src = base + cmd.words[1].parts[0].end;
+                code = KEL_ERROR;
+                ellipsis = "...";
+                goto done;
+            }
+            *pv.next++ = '\0';
+            KelReleaseResult(iPtr);
+            iPtr->result = iPtr->inlineResult;
+            iPtr->inlineResult[0] = '\0';
+            goto substituted;
+        }
         for (uint32_t w = 0; w < cmd.wordCount; w++) {
             const KelWordTpl &word = cmd.words[w];
             if (share && word.partCount <= 1) {
