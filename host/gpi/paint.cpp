@@ -4,6 +4,7 @@
 #include "gpi/paint.h"
 
 #include "gpi/color.h"
+#include "gpi/screen.h"
 
 #include <algorithm>
 #include <limits>
@@ -38,7 +39,7 @@ bool canvasOf(PresSpace &ps, Canvas &out)
     Surface *surf = nullptr;
     int32_t dx = 0, dy = 0;
     if (ps.screen) {
-        surf = &screenSurface();
+        surf = &screenPels();
         dx = ps.origin.x;
         dy = ps.origin.y;
     } else if (BitmapObj *bm = findBitmap(ps.bitmap)) {
@@ -50,6 +51,10 @@ bool canvasOf(PresSpace &ps, Canvas &out)
     out.dx = dx;
     out.dy = dy;
     out.clip = &effectiveClip(ps, *surf, dx, dy);
+    /* Whatever this PS draws or reads lies in its clip: drawing put off
+       there runs first. */
+    if (ps.screen && runDeferredDrawingOver(*out.clip))
+        out.clip = &effectiveClip(ps, *surf, dx, dy);
     return !out.clip->empty();
 }
 

@@ -40,6 +40,16 @@ HPS createScreenPS(POINTL origin, const Region &visible)
     return ps.handle;
 }
 
+bool screenPSPlace(HPS hps, POINTL *origin, Region *visible)
+{
+    PresSpace *ps = screenPS(hps);
+    if (!ps)
+        return false;
+    *origin = ps->origin;
+    *visible = ps->visible;
+    return true;
+}
+
 bool setScreenPSOrigin(HPS hps, POINTL origin)
 {
     PresSpace *ps = screenPS(hps);

@@ -15,6 +15,8 @@
 #include "gpi/region.h"
 #include "gpi/surface.h"
 
+#include <functional>
+
 namespace gpi {
 
 /* The desktop size in pels (from the settings). */
@@ -30,6 +32,25 @@ bool setScreenPSVisible(HPS hps, const Region &visible);
 bool resetScreenPS(HPS hps);
 /* Destroys a screen PS (and whatever it holds). */
 bool destroyScreenPS(HPS hps);
+
+/* A screen PS's origin and visible region; false for another handle. */
+bool screenPSPlace(HPS hps, POINTL *origin, Region *visible);
+
+/* Drawing on the desktop put off until its pels are wanted. The drawing
+   given must reach only pels of area (desktop coordinates) and must draw
+   the same whenever it runs. Drawings run in the order given, before any
+   screen PS draws on or reads a pel of one of their areas, before the
+   desktop is read or copied as a whole (screenSurface), and at
+   runDeferredDrawing; so every pel read is as if they had run at once,
+   and a desktop that nobody reads never runs them. Palette mode, where a
+   colour's pel depends on the palette realised when it is drawn, puts
+   nothing off: the drawing runs at once. */
+void deferScreenDrawing(const Region &area, std::function<void()> draw);
+/* Runs every drawing put off. */
+void runDeferredDrawing();
+/* Runs every drawing put off when one of their areas meets area; true
+   when it did. */
+bool runDeferredDrawingOver(const Region &area);
 
 /* The 0xRRGGBB value of a colour in a PS's current colour mode. */
 uint32_t resolveColor(HPS hps, LONG color);

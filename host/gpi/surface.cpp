@@ -3,6 +3,7 @@
  */
 #include "gpi/surface.h"
 
+#include "gpi/screen.h"
 #include "gpi/settings.h"
 
 #include <algorithm>
@@ -213,6 +214,12 @@ void Surface::fillRow(int32_t y) const
 }
 
 Surface &screenSurface()
+{
+    runDeferredDrawing();
+    return screenPels();
+}
+
+Surface &screenPels()
 {
     /* Never destroyed: windows may still draw from exit handlers that run
        after static destructors would have torn it down. Its rows take the

@@ -104,8 +104,12 @@ private:
 };
 
 /* The desktop framebuffer, sized from the settings on first use. The
-   framebuffer starts filled with the desktop background colour. */
+   framebuffer starts filled with the desktop background colour. Drawing
+   put off on the desktop (screen.h) runs first, so every pel is as drawn. */
 Surface &screenSurface();
+/* The framebuffer as it stands, drawing put off or not: for the canvas of
+   a screen PS, which runs the drawing put off over its own area. */
+Surface &screenPels();
 
 } // namespace gpi
 

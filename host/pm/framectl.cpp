@@ -9,6 +9,10 @@
 #include "pm/frame.h"
 #include "pm/window.h"
 
+#include "gpi/screen.h"
+
+#include <string>
+
 namespace pm {
 
 namespace {
@@ -28,6 +32,27 @@ bool frameIsActive(HWND hwnd)
     return activeWindow() == frameOfControl(hwnd);
 }
 
+/* Writes a title bar's text centred in all, in a system colour: put off
+   until its pels are wanted, in a screen PS of its own with the paint PS's
+   place and default attributes (so the font and its library are loaded
+   only when someone looks at the desktop). */
+void titleText(HPS hps, RECTL all, const std::string &text, LONG color)
+{
+    POINTL origin;
+    gpi::Region visible;
+    if (text.empty() || !gpi::screenPSPlace(hps, &origin, &visible)) {
+        centredText(hps, all, text.c_str(), color);
+        return;
+    }
+    gpi::deferScreenDrawing(visible, [origin, visible, all, text, color] {
+        HPS ps = gpi::createScreenPS(origin, visible);
+        if (!ps)
+            return;
+        centredText(ps, all, text.c_str(), color);
+        gpi::destroyScreenPS(ps);
+    });
+}
+
 bool frameMaximized(HWND hwnd)
 {
     return (WinQueryWindowULong(frameOfControl(hwnd), QWL_STYLE) & WS_MAXIMIZED) != 0;
@@ -42,7 +67,7 @@ MRESULT titleBarProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         RECTL all{0, 0, w->cx, w->cy};
         bool active = frameIsActive(hwnd);
         fillArea(hps, all, active ? SYSCLR_ACTIVETITLE : SYSCLR_INACTIVETITLE);
-        centredText(hps, all, w->text.c_str(), active ? SYSCLR_TITLETEXT : SYSCLR_INACTIVETITLETEXT);
+        titleText(hps, all, w->text, active ? SYSCLR_TITLETEXT : SYSCLR_INACTIVETITLETEXT);
         WinEndPaint(hps);
         return nullptr;
     }

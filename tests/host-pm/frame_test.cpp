@@ -5,6 +5,7 @@
 #include "pmtest.h"
 
 #include "gpi/surface.h"
+#include "os2gpi.h"
 #include "pm/input.h"
 #include "pm/track.h"
 
@@ -406,4 +407,79 @@ TEST_F(PmFrame, FramesAreDrawnWithTheActiveColours)
     pump();
     EXPECT_EQ(pel(150, titleY), ULONG(WinQuerySysColor(HWND_DESKTOP, SYSCLR_INACTIVETITLE, 0)));
     EXPECT_EQ(pel(550, titleY), ULONG(WinQuerySysColor(HWND_DESKTOP, SYSCLR_ACTIVETITLE, 0)));
+}
+
+/* A title bar's text is written when its pels are wanted: whatever reads
+ * the desktop first (a screen PS, a window drawn over the title bar, a move
+ * that copies the frame's pels, the framebuffer itself) finds the pels as
+ * if the text had been written when the title bar was painted. Two frames
+ * alike but for their place give the pattern to compare with. */
+TEST_F(PmFrame, TitleTextIsThereForWhateverLooksFirst)
+{
+    HWND client, client2;
+    HWND a = portFrame(0x183B, 100, 400, 300, 150, &client);
+    HWND b = portFrame(0x183B, 500, 400, 300, 150, &client2);
+    WinSetWindowText(WinWindowFromID(a, FID_TITLEBAR), "Title Wg");
+    WinSetWindowText(WinWindowFromID(b, FID_TITLEBAR), "Title Wg");
+    WinShowWindow(a, TRUE);
+    WinShowWindow(b, TRUE);
+    WinSetActiveWindow(HWND_DESKTOP, client);
+    WinSetActiveWindow(HWND_DESKTOP, HWND_DESKTOP);
+    pump();
+    SWP bar = posOf(WinWindowFromID(a, FID_TITLEBAR));
+
+    /* The text pels of a title bar with its lower-left corner at x0, y0, as
+       offsets from the corner (pels not in the bar's colour, all in one
+       colour of their own). */
+    HPS screen = WinGetScreenPS(HWND_DESKTOP);
+    GpiCreateLogColorTable(screen, 0, LCOLF_RGB, 0, 0, nullptr);
+    auto textPels = [&](LONG x0, LONG y0, auto read) {
+        std::vector<std::pair<LONG, LONG>> at;
+        const ULONG back = read(x0, y0);
+        ULONG text = back;
+        for (LONG y = 0; y < bar.cy; y++)
+            for (LONG x = 0; x < bar.cx; x++)
+                if (ULONG v = read(x0 + x, y0 + y); v != back) {
+                    if (text == back)
+                        text = v;
+                    EXPECT_EQ(v, text) << x << "," << y;
+                    at.push_back({x, y});
+                }
+        return at;
+    };
+    auto viaPS = [&](LONG x, LONG y) {
+        POINTL p{x, y};
+        return ULONG(GpiQueryPel(screen, &p));
+    };
+    auto viaFramebuffer = [](LONG x, LONG y) { return ULONG(gpi::screenSurface().at(x, y)); };
+
+    /* A window put over the middle of frame a's title bar and filled keeps
+       its colour: the text, written first, lies under it. */
+    const LONG coverX = 100 + bar.x + bar.cx / 2 - 15;
+    HWND cover = child(HWND_DESKTOP, coverX, 400 + bar.y, 30, bar.cy, 0);
+    WinSetWindowPos(cover, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_SHOW);
+    pump();
+    HPS coverPS = WinGetPS(cover);
+    RECTL all{0, 0, 30, bar.cy};
+    WinFillRect(coverPS, &all, SYSCLR_BUTTONDEFAULT);
+    WinReleasePS(coverPS);
+    const ULONG coverColour = ULONG(WinQuerySysColor(HWND_DESKTOP, SYSCLR_BUTTONDEFAULT, 0));
+    for (LONG y = 0; y < bar.cy; y++)
+        for (LONG x = 0; x < 30; x++)
+            ASSERT_EQ(viaFramebuffer(coverX + x, 400 + bar.y + y), coverColour) << x << "," << y;
+
+    auto pattern = textPels(500 + bar.x, 400 + bar.y, viaPS);
+    EXPECT_GT(pattern.size(), 20u);
+    WinDestroyWindow(cover);
+    pump();
+    EXPECT_EQ(textPels(100 + bar.x, 400 + bar.y, viaFramebuffer), pattern);
+
+    /* Painted again and moved before anything looks: the text moves along. */
+    WinInvalidateRect(WinWindowFromID(a, FID_TITLEBAR), nullptr, FALSE);
+    pump();
+    WinSetWindowPos(a, 0, 120, 180, 0, 0, SWP_MOVE);
+    pump();
+    EXPECT_EQ(textPels(120 + bar.x, 180 + bar.y, viaFramebuffer), pattern);
+    EXPECT_EQ(textPels(120 + bar.x, 180 + bar.y, viaPS), pattern);
+    WinReleasePS(screen);
 }
