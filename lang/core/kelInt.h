@@ -373,6 +373,9 @@ static inline int KelWritesPlainly(const KelVar *var)
  * _DOUBLE: the text is made when first read. */
 void KelSetNumberValue(KelInterp *iPtr, KelVar *var, int kind, int32_t intValue,
                        double doubleValue);
+/* The same for a new variable, which has no value block yet. */
+void KelSetNewNumberValue(KelInterp *iPtr, KelVar *var, int kind, int32_t intValue,
+                          double doubleValue);
 /* A scalar's text (its valueSize above 0) held for a command that was given
  * it as a word: it stays unchanged, whatever the variable does, until
  * KelReleaseHeld.  KelHeldListSlot is where that text's list reading is

@@ -186,7 +186,7 @@ void SetFormal(Kel_Interp *interp, KelCallFrame *frame, int position, const char
     if (iPtr->resultNumberKind == KELVAR_NUMBER_INT && IsResultNumberText(iPtr, value)) {
         // The text of the integer an expression just made: it is made
         // again from the number when first read.
-        KelSetNumberValue(iPtr, var, KELVAR_NUMBER_INT, iPtr->resultInt, 0.0);
+        KelSetNewNumberValue(iPtr, var, KELVAR_NUMBER_INT, iPtr->resultInt, 0.0);
         return;
     }
     if (KelSetPlainValue(iPtr, var, value) == nullptr) {

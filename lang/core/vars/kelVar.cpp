@@ -1276,18 +1276,38 @@ void KelSetNumberValue(KelInterp *iPtr, KelVar *var, int kind, int32_t intValue,
     var->valueLength = 0;
     var->flags &= ~KELVAR_TEXT_PENDING;
     size_t needed = kind == KELVAR_NUMBER_INT ? KEL_INT_SPACE : KEL_DOUBLE_SPACE;
-    if (var->valueSize == 0 && needed < kMinValueSize && iPtr->spareValueBlocks != nullptr) {
-        // A new variable (a formal given a number): ReserveValue's first
-        // case, with a spare block.
-        char *block = iPtr->spareValueBlocks;
-        memcpy(&iPtr->spareValueBlocks, block, sizeof(char *));
-        iPtr->spareValueBlockCount--;
-        *HeaderOf(block, kMinValueSize) = ValueHeader{1, nullptr};
-        var->value.string = block;
-        var->valueSize = kMinValueSize;
+    ValueHeader *header = var->valueSize > 0 ? HeaderOf(var->value.string, var->valueSize) : nullptr;
+    if (header != nullptr && needed < static_cast<size_t>(var->valueSize) && header->refs == 1) {
+        // A variable written again in a loop: ReserveValue's first case.
+        if (header->list != nullptr) {
+            KelFreeListIndex(header->list);
+            header->list = nullptr;
+        }
     } else {
         ReserveValue(iPtr, var, needed);
     }
+    var->numberKind = kind;
+    var->intValue = intValue;
+    var->doubleValue = doubleValue;
+    var->flags = (var->flags & ~KELVAR_UNDEFINED) | KELVAR_TEXT_PENDING;
+}
+
+void KelSetNewNumberValue(KelInterp *iPtr, KelVar *var, int kind, int32_t intValue,
+                          double doubleValue)
+{
+    size_t needed = kind == KELVAR_NUMBER_INT ? KEL_INT_SPACE : KEL_DOUBLE_SPACE;
+    char *block = iPtr->spareValueBlocks;
+    if (needed >= kMinValueSize || block == nullptr) {
+        KelSetNumberValue(iPtr, var, kind, intValue, doubleValue);
+        return;
+    }
+    // ReserveValue's first case, with a spare block.
+    memcpy(&iPtr->spareValueBlocks, block, sizeof(char *));
+    iPtr->spareValueBlockCount--;
+    *HeaderOf(block, kMinValueSize) = ValueHeader{1, nullptr};
+    var->value.string = block;
+    var->valueSize = kMinValueSize;
+    var->valueLength = 0;
     var->numberKind = kind;
     var->intValue = intValue;
     var->doubleValue = doubleValue;
