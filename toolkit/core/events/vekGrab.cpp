@@ -257,7 +257,15 @@ int Vek_Grab(Kel_Interp *interp, VekWindow *window, int grabGlobal)
         }
         Vek_Ungrab(dispPtr->grabWindow);
     }
+    // Making the window exist may run bindings (an ancestor's or its own
+    // ConfigureNotify) that destroy it: such a window gets no grab.
+    Kel_Preserve(window);
     Vek_MakeWindowExist(window);
+    const bool died = (window->flags & VEK_WIN_DEAD) != 0;
+    Kel_Release(window);
+    if (died) {
+        return KEL_OK;
+    }
     bool platform = true;
     if (!grabGlobal) {
         dispPtr->grabFlags &= ~(VEK_GRAB_GLOBAL | VEK_GRAB_TEMP_GLOBAL);
