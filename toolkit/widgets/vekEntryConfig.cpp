@@ -179,7 +179,11 @@ int VekEntryConfigure(Kel_Interp *interp, VekEntry *entryPtr, int argc, char **a
         VekEntryFocusProc(entryPtr, 1);
     }
     if (entryPtr->exportSelection && !oldExport && entryPtr->selectFirst != -1) {
+        // Claiming makes the window exist, whose bindings may destroy the entry.
         Vek_OwnSelection(entryPtr->window, XA_PRIMARY, VekEntryLostSelection, entryPtr);
+        if (entryPtr->window == nullptr) {
+            return code;
+        }
     }
     // A new internal border resizes the window, and a binding of its
     // ConfigureNotify may destroy the entry.

@@ -132,7 +132,11 @@ int VekListboxConfigure(Kel_Interp *interp, VekListbox *listPtr, int argc, char 
     ReplaceGC(listPtr, &listPtr->selTextGC, GCForeground | GCFont, &values);
 
     if (listPtr->exportSelection && !oldExport && listPtr->numSelected != 0) {
+        // Claiming makes the window exist, whose bindings may destroy the listbox.
         Vek_OwnSelection(listPtr->window, XA_PRIMARY, VekListboxLostSelection, listPtr);
+        if (listPtr->window == nullptr) {
+            return code;
+        }
     }
     VekListboxComputeGeometry(listPtr, listPtr->fontPtr != oldFont, 1);
     listPtr->flags |= VEK_LISTBOX_UPDATE_V_SCROLLBAR | VEK_LISTBOX_UPDATE_H_SCROLLBAR;

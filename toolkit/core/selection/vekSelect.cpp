@@ -193,7 +193,18 @@ void Vek_OwnSelection(VekWindow *window, Atom selection, Vek_LostSelProc *proc,
                       ClientData clientData)
 {
     EnsureSelAtoms(window);
+    // Making the window exist may run bindings (an ancestor's or its own
+    // ConfigureNotify) that destroy it: such a window claims nothing.
+    Kel_Preserve(window);
     Vek_MakeWindowExist(window);
+    const bool died = (window->flags & VEK_WIN_DEAD) != 0;
+    Kel_Release(window);
+    if (died) {
+        if (proc == SelectionScriptLost) {
+            Kel_Free(clientData);
+        }
+        return;
+    }
     VekDisplay *vekDisplay = window->vekDisplay;
     VekSelOwnerInfo **link = FindOwnerLink(vekDisplay, selection);
     VekSelOwnerInfo *info = *link;
