@@ -570,10 +570,25 @@ const char kManagerWrappers[] =
     "    uplevel 2 [list eval [list $command] $words]\n"
     "}\n"
     "proc pack args {fuzzManage fuzzPack fuzzGrid $args}\n"
-    "proc grid args {fuzzManage fuzzGrid fuzzPack $args}\n";
+    "proc grid args {fuzzManage fuzzGrid fuzzPack $args}\n"
+    // after idle, wrapped so that one input makes at most 1000 idle
+    // callbacks.  A callback that leads to another (through a -create
+    // script that schedules a change whose layout runs the script again,
+    // say) is a chain without end, the script's own loop as much as
+    // `proc p {} {after idle p}` under update idletasks; the toolkit serves
+    // idle work until there is none when it maps a new top-level.
+    "rename after fuzzAfter\n"
+    "proc after args {\n"
+    "    global fuzzIdle\n"
+    "    if {[lindex $args 0] == \"idle\"} {\n"
+    "        if {![info exists fuzzIdle]} {set fuzzIdle 0}\n"
+    "        if {[incr fuzzIdle] > 1000} {error \"too many idle callbacks in one input\"}\n"
+    "    }\n"
+    "    uplevel 1 [linsert $args 0 fuzzAfter]\n"
+    "}\n";
 
-// The commands every input finds: pack and grid wrapped, and background
-// errors ignored.
+// The commands every input finds: pack, grid and after wrapped, and
+// background errors ignored.
 void Prepare()
 {
     if (trace) {
@@ -600,7 +615,8 @@ void Reset()
         "foreach i [image names] {image delete $i}\n"
         "event delete <<Fuzz>>\n"
         "option clear\n"
-        "catch {unset v0}; catch {unset v1}; catch {unset arr}; catch {unset n}\n";
+        "catch {unset v0}; catch {unset v1}; catch {unset arr}; catch {unset n}\n"
+        "set fuzzIdle 0\n";
     if (trace) {
         fprintf(stderr, "# reset\n");
     }
