@@ -140,6 +140,13 @@ Vek_Item *IndexedClosest(VekCanvas *canvas, double point[2], double halo, Vek_It
                            TruncToInt(std::ceil(point[1] + reach)), &near);
         distances.clear();
         least = startDistance;
+        // The items' records and stacking keys are asked for all at once,
+        // so that the misses on items far apart in memory overlap.
+        for (Vek_Item *item : near) {
+            __builtin_prefetch(&VekCanvasLinks(item)->order);
+            __builtin_prefetch(item);
+            __builtin_prefetch(&item->x2);
+        }
         for (Vek_Item *item : near) {
             double distance = item == start ? startDistance : HaloDistance(canvas, item, point, halo);
             distances.push_back(distance);

@@ -25,9 +25,11 @@
 #include <unordered_set>
 #include <vector>
 
-/* Items by place: one hash of cells per level; level L has cells of
- * 2^(kCanvasGridShift + L) units a side. */
-constexpr int kCanvasGridShift = 5;
+/* Items by place: one table of cells per level; level L has cells of
+ * 2^(kCanvasGridShift + L) units a side.  The lowest level's cells of 16
+ * units keep small items (markers, dots, boxes of a few units) few to a
+ * cell, so that a search near a point reads few entries. */
+constexpr int kCanvasGridShift = 4;
 constexpr int kCanvasGridLevels = 33 - kCanvasGridShift;
 
 class VekCanvasGrid {
@@ -47,10 +49,30 @@ private:
         int x1, y1, x2, y2; /* x1 <= x2, y1 <= y2 */
         Vek_Item *item;
     };
-    struct Level {
-        std::unordered_map<uint64_t, std::vector<Entry>> cells;
-        size_t count = 0;
+    /* A slot of a level's table: a cell's key and its entries (never
+     * empty), or no cell (key kNoCell, no entries).  Two slots share a
+     * cache line, so finding a cell costs about one miss, and its entries
+     * one more that can be asked for ahead. */
+    static constexpr uint64_t kNoCell = 0x8000000080000000u; /* no cell's key */
+    struct alignas(32) Cell {
+        uint64_t key = kNoCell;
+        std::vector<Entry> entries;
     };
+    /* The cells of one level, open-addressed with linear probing: the
+     * slots are a power of two in number (none while the level is empty)
+     * and at most half of them hold cells, so that a probe ends soon. */
+    struct Level {
+        std::vector<Cell> slots;
+        size_t cells = 0; /* slots holding a cell */
+        size_t count = 0; /* entries in all */
+    };
+    static size_t Probe(const Level &level, uint64_t key);
+    static const Cell *Find(const Level &level, uint64_t key);
+    static std::vector<Entry> &Add(Level &level, uint64_t key);
+    static void Erase(Level &level, uint64_t key);
+    static void Resize(Level &level, size_t slots);
+    static void TakeCells(const Level &level, const uint64_t *keys, int count, int x1, int y1,
+                          int x2, int y2, std::vector<Vek_Item *> *items);
     static void TakeCell(const std::vector<Entry> &cell, int x1, int y1, int x2, int y2,
                          std::vector<Vek_Item *> *items);
     static void Prefetch(const std::vector<Entry> &cell);
