@@ -6,6 +6,78 @@
 
 #include <algorithm>
 
+namespace {
+
+// The fewest slots of the table of items by id that holds an item.
+constexpr size_t kFewestIdSlots = 16;
+
+}  // namespace
+
+// The slot holding the id, or the empty slot that ends its probe (the
+// table has slots).
+size_t VekCanvasIdTable::Probe(int id) const
+{
+    const size_t mask = slots_.size() - 1;
+    size_t i = uint32_t(id) & mask;
+    while (slots_[i].item != nullptr && slots_[i].id != id) {
+        i = (i + 1) & mask;
+    }
+    return i;
+}
+
+Vek_Item *VekCanvasIdTable::Find(int id) const
+{
+    return slots_.empty() ? nullptr : slots_[Probe(id)].item;
+}
+
+void VekCanvasIdTable::Insert(int id, Vek_Item *item)
+{
+    if ((count_ + 1) * 2 > slots_.size()) {
+        Resize(std::max(kFewestIdSlots, slots_.size() * 2));
+    }
+    Slot &slot = slots_[Probe(id)];
+    count_ += slot.item == nullptr;
+    slot = {id, item};
+}
+
+// Empties the id's slot and moves back the items after it up to the next
+// empty slot that may stand in its place, so that every probe still finds
+// its id before an empty slot.  A table left less than an eighth full is
+// halved, and an empty one freed.
+void VekCanvasIdTable::Erase(int id)
+{
+    const size_t mask = slots_.size() - 1;
+    size_t hole = Probe(id);
+    for (size_t i = (hole + 1) & mask; slots_[i].item != nullptr; i = (i + 1) & mask) {
+        // The item at i may fill the hole when its home is not after the
+        // hole on the way to i.
+        if (((i - (uint32_t(slots_[i].id) & mask)) & mask) >= ((i - hole) & mask)) {
+            slots_[hole] = slots_[i];
+            hole = i;
+        }
+    }
+    slots_[hole] = {0, nullptr};
+    count_--;
+    if (count_ == 0) {
+        std::vector<Slot>().swap(slots_);
+    } else if (slots_.size() > kFewestIdSlots && count_ * 8 < slots_.size()) {
+        Resize(slots_.size() / 2);
+    }
+}
+
+// Moves the items into a table of the given number of slots (a power of
+// two, more than twice the items).
+void VekCanvasIdTable::Resize(size_t slots)
+{
+    std::vector<Slot> old(slots, Slot{0, nullptr});
+    old.swap(slots_);
+    for (const Slot &slot : old) {
+        if (slot.item != nullptr) {
+            slots_[Probe(slot.id)] = slot;
+        }
+    }
+}
+
 void VekCanvasNewIndex(VekCanvas *canvas)
 {
     canvas->index = new VekCanvasIndex;
@@ -21,7 +93,7 @@ void VekCanvasFreeIndex(VekCanvas *canvas)
 void VekCanvasIndexItem(VekCanvas *canvas, Vek_Item *itemPtr)
 {
     VekCanvasIndex *index = canvas->index;
-    index->byId[itemPtr->id] = itemPtr;
+    index->byId.Insert(itemPtr->id, itemPtr);
     VekItemLinks *links = VekCanvasLinks(itemPtr);
     links->boxX1 = itemPtr->x1;
     links->boxY1 = itemPtr->y1;
@@ -41,7 +113,7 @@ void VekCanvasUnindexItem(VekCanvas *canvas, Vek_Item *itemPtr)
 {
     VekCanvasIndex *index = canvas->index;
     VekCanvasUnindexTags(canvas, itemPtr);
-    index->byId.erase(itemPtr->id);
+    index->byId.Erase(itemPtr->id);
     index->grid.Remove(itemPtr);
     index->boxes.Remove(itemPtr);
     index->alwaysRedraw.erase(itemPtr);
@@ -140,8 +212,7 @@ void VekCanvasUnindexTags(VekCanvas *canvas, Vek_Item *itemPtr)
 // The item with the id, or NULL.
 Vek_Item *VekCanvasFindId(VekCanvas *canvas, int id)
 {
-    auto entry = canvas->index->byId.find(id);
-    return entry != canvas->index->byId.end() ? entry->second : nullptr;
+    return canvas->index->byId.Find(id);
 }
 
 // True while the item with that id is the record at itemPtr (it was not
@@ -153,7 +224,7 @@ bool VekCanvasItemAlive(VekCanvas *canvas, Vek_Item *itemPtr, int id)
 
 int VekCanvasNumItems(VekCanvas *canvas)
 {
-    return int(canvas->index->byId.size());
+    return int(canvas->index->byId.Size());
 }
 
 // How many items carry the tag.

@@ -79,6 +79,30 @@ private:
     Level levels_[kCanvasGridLevels];
 };
 
+/* Items by id: an open-addressed table (linear probing, at most half
+ * full, slots moved back on erase) whose probes start at the id itself,
+ * so that items made one after the other (ids rising by one) sit in
+ * neighbouring slots and a lookup costs about one cache miss. */
+class VekCanvasIdTable {
+public:
+    Vek_Item *Find(int id) const;
+    /* Enters the item under its id (in place of any item there). */
+    void Insert(int id, Vek_Item *item);
+    /* The id must be in the table. */
+    void Erase(int id);
+    size_t Size() const { return count_; }
+
+private:
+    struct Slot {
+        int id;
+        Vek_Item *item; /* NULL for an empty slot */
+    };
+    size_t Probe(int id) const;
+    void Resize(size_t slots);
+    std::vector<Slot> slots_;
+    size_t count_ = 0;
+};
+
 /* The union of the items' boxes that are not empty ("bbox all"). */
 class VekCanvasUnion {
 public:
@@ -106,7 +130,7 @@ private:
 };
 
 struct VekCanvasIndex {
-    std::unordered_map<int, Vek_Item *> byId;
+    VekCanvasIdTable byId;
     std::unordered_map<Vek_Uid, std::unordered_set<Vek_Item *>> byTag;
     VekCanvasGrid grid;
     VekCanvasUnion boxes;
