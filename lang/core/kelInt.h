@@ -95,6 +95,17 @@ typedef struct KelCmdTraceWalk {
     struct KelCmdTraceWalk *next;
 } KelCmdTraceWalk;
 
+/* A command the compiled evaluator is calling, on its stack while the
+ * command runs: its template (NULL when it was reached through "unknown"),
+ * its argument vector, the words that are held values (a bit per word)
+ * and those texts, by word. */
+typedef struct KelCurrentCall {
+    struct KelCmdTpl *cmd;
+    char **argv;
+    uint64_t held;
+    struct KelHeldText *heldTexts;
+} KelCurrentCall;
+
 /* The interpreter record; its first three members are Kel_Interp's. */
 typedef struct KelInterp {
     char *result;
@@ -150,15 +161,11 @@ typedef struct KelInterp {
     char *spareValueBlocks; /* linked through a pointer at each block's start */
     int spareVarCount;
     int spareValueBlockCount;
-    /* Compiled scripts: the cache keyed by text, and the template and
-       argument vector of the command the compiled evaluator is calling
-       (NULL when it is not calling one), so that a command can find the
-       compiled form of its literal words. */
+    /* Compiled scripts: the cache keyed by text, and the call the compiled
+       evaluator is making (NULL when it is not calling a command), so that
+       a command can find the compiled form of its literal words. */
     struct KelScriptCache *scriptCache;
-    struct KelCmdTpl *currentCmd;
-    char **currentArgv;
-    uint64_t currentHeld; /* the words of currentArgv that are held values (bit per word) */
-    struct KelHeldText *currentHeldTexts; /* and those texts, by word */
+    struct KelCurrentCall *currentCall;
     /* The variable whose text the command just run would have left as the
        result, when no one reads that result (see KelRunIntrinsic); the
        result is empty then. */
@@ -577,6 +584,16 @@ int KelAppendElement(Kel_Interp *interp, const char *string);
 
 /* ---- Results and command helpers ---- */
 void KelReleaseResult(KelInterp *iPtr);
+/* Kel_ResetResult, inline for the evaluators' hot paths. */
+static inline void KelResetResult(KelInterp *iPtr)
+{
+    if (iPtr->freeProc != NULL) {
+        KelReleaseResult(iPtr);
+    }
+    iPtr->result = iPtr->inlineResult;
+    iPtr->inlineResult[0] = '\0';
+    iPtr->flags &= ~(INTERP_ERROR_STARTED | INTERP_ERROR_LOGGED | INTERP_ERRORCODE_GIVEN);
+}
 /* The most characters a message quotes of a value, a name or another
  * message: a longer text is quoted as its first KEL_QUOTE_LIMIT characters
  * followed by "...", so that no message passes the largest length. */

@@ -303,6 +303,17 @@ const std::vector<std::string> kScripts = {
     "{lappend x [string length [p $v]]}; set y [p $v]; set v 1; set z [p $v]",
     "proc p {a b} {set b $a; return $b}; set v abc; foreach n {1 2} {lappend x [p $v $v]}; "
     "proc q {a} {global v; set v new; set a}; set y [q $v]; set z $v",
+    // Commands of literal words, passed the template's word vector, and
+    // looked up again after any change of a command table.
+    "foreach n {1 2 3} {check 1; twice {}; lappend log [twice a]; if {$n == 2} "
+    "{proc check {n} {lappend ::log c$n}; rename twice {}; proc twice {v} {return t$v}}}",
+    "proc p {a b} {return [info level 0]}; foreach n {1 2} {check 1; lappend x [p {} b]; "
+    "set y [list 1 2 3 4 5 6 7 8]; set z [list 1 2 3 4 5 6 7 8 9]}",
+    "proc p {} {rename p {}; return once}; foreach n {1 2} {check 0; p; lappend x $n}",
+    // Calls whose words are [expr {...}]: values, failures, expr replaced.
+    "proc p {a} {return [info level 0]}; foreach n {1 2 3} {lappend x [p [expr {6 / ($n - 2)}]]}",
+    "proc p {a b} {return $a.$b}; foreach n {1 2 3} {lappend x [p [expr {$n + 1}] [expr {$n}]]; "
+    "if {$n == 2} {rename expr e0; proc expr {args} {return E$args}}}; set y [p [e0 1] 2]",
 };
 
 TEST(CompiledScript, SameAsParsedForEveryPrefix)

@@ -205,7 +205,8 @@ int BindArguments(Kel_Interp *interp, KelCallFrame *frame, KelProc *proc, int ar
     int position = 0;
     // Whether some word of this call is a held text (see KelHeldWord).
     auto *iPtr = reinterpret_cast<KelInterp *>(interp);
-    bool anyHeld = iPtr->currentHeld != 0 && iPtr->currentArgv == argv;
+    const KelCurrentCall *call = iPtr->currentCall;
+    bool anyHeld = call != nullptr && call->held != 0 && call->argv == argv;
     bool inSlots = proc->formalsInSlots && frame->slotMap == proc->slotMap;
     for (KelProcArg *formal = proc->formals; formal != nullptr; formal = formal->next, position++) {
         if (formal->next == nullptr && proc->lastIsArgs) {

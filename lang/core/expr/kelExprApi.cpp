@@ -85,8 +85,15 @@ void KelExprSetResult(Kel_Interp *interp, KelExprValue *valuePtr)
     KelExprValue &value = *valuePtr;
     auto *iPtr = reinterpret_cast<KelInterp *>(interp);
     if (value.type == KEL_EXPR_INT) {
-        KelSetIntResult(interp, value.intValue);
-        KelNoteResultNumber(iPtr, iPtr->result, KELVAR_NUMBER_INT, value.intValue, 0.0);
+        // KelSetIntResult, with the text's length kept for the note.
+        static_assert(KEL_INT_SPACE <= KEL_RESULT_SIZE + 1, "an integer fits the inline result");
+        if (iPtr->freeProc != nullptr) {
+            KelReleaseResult(iPtr);
+        }
+        iPtr->result = iPtr->inlineResult;
+        int length = KelFormatInt(value.intValue, iPtr->inlineResult);
+        KelNoteResultNumberText(iPtr, iPtr->inlineResult, static_cast<size_t>(length),
+                                KELVAR_NUMBER_INT, value.intValue, 0.0);
     } else if (value.type == KEL_EXPR_DOUBLE) {
         char buffer[KEL_DOUBLE_SPACE];
         Kel_PrintDouble(interp, value.doubleValue, buffer);

@@ -392,7 +392,7 @@ int ReadVariable(Run &run, const KelExprNode *node, KelExprValue *value)
         if (var != nullptr) {
             int code = VariableValue(run, var, value);
             if (code == KEL_OK) {
-                Kel_ResetResult(run.interp);
+                KelResetResult(run.iPtr);
             }
             return code;
         }
@@ -441,7 +441,7 @@ int RunCommand(Run &run, const KelExprNode *node, KelExprValue *value)
         }
     }
     if (code == KEL_OK) {
-        Kel_ResetResult(run.interp);
+        KelResetResult(run.iPtr);
     }
     return code;
 }
@@ -705,7 +705,7 @@ bool KelExprFastValue(Kel_Interp *interp, const KelExprCode *code, KelExprNumber
         return false;
     }
     if (code->root->hasVar || interp->result[0] != '\0' || interp->freeProc != KEL_STATIC) {
-        Kel_ResetResult(interp);
+        KelResetResult(iPtr);
     }
     return true;
 }

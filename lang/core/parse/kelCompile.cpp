@@ -183,6 +183,18 @@ KelScript *KelCompiler::Script(const char *start, bool bracketEnd, bool *fails)
                                          part.index == nullptr);
         }
         cmd.nestedWords = cmd.nestedWords && anyNested;
+        bool allLiteral = !cmd.commentError && cmd.wordCount > 0 && cmd.wordCount <= kLiteralWords;
+        for (uint32_t w = 0; w < cmd.wordCount && allLiteral; w++) {
+            allLiteral = cmd.words[w].isLiteral;
+        }
+        if (allLiteral) {
+            cmd.literalArgv = arena_.Array<char *>(cmd.wordCount + 1);
+            for (uint32_t w = 0; w < cmd.wordCount; w++) {
+                const KelWordTpl &word = cmd.words[w];
+                cmd.literalArgv[w] = word.partCount == 0 ? const_cast<char *>("")
+                                                         : const_cast<char *>(word.parts[0].text);
+            }
+        }
     }
     Leave();
     return script;

@@ -74,6 +74,8 @@ struct KelWordTpl {
 
 // The most words a command of nestedWords has (see KelCmdTpl).
 constexpr uint32_t kNestedWords = 8;
+// The most words a command with literalArgv has (see KelCmdTpl).
+constexpr uint32_t kLiteralWords = 8;
 
 // The built-in commands that the compiled evaluator runs through a faster
 // path of their own (kelIntrinsic.cpp), with the same outcome.
@@ -99,6 +101,10 @@ struct KelCmdTpl {
     uint8_t nestedWords;    // a literal name, at most kNestedWords words, each literal, a
                             // scalar reference or one nested command (at least one
                             // is), and not set of an expression
+    // When every word is literal (and there are at most kLiteralWords): the
+    // words' texts in order and a NULL, passed as the argument vector to a
+    // command that takes shared words.
+    char **literalArgv;
     // The second word as a variable name: 0 not known yet, 1 a literal
     // scalar name, -1 anything else; and where its variable was found.
     int8_t plainName;
@@ -276,12 +282,12 @@ inline KelExprCode *KelCompiledLiteralExpr(KelWordTpl &word)
 // gave it the held text of a variable (KelHoldValue), else NULL.
 inline const KelHeldText *KelHeldWord(Kel_Interp *interp, char **argv, int index)
 {
-    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
-    if (iPtr->currentArgv != argv || index < 0 || index >= 64 ||
-        !((iPtr->currentHeld >> index) & 1)) {
+    const KelCurrentCall *call = reinterpret_cast<KelInterp *>(interp)->currentCall;
+    if (call == nullptr || call->argv != argv || index < 0 || index >= 64 ||
+        !((call->held >> index) & 1)) {
         return nullptr;
     }
-    return &iPtr->currentHeldTexts[index];
+    return &call->heldTexts[index];
 }
 // Whether a command's procedure takes words that are not its own copies
 // (the library's built-in commands and procedures, which never write into

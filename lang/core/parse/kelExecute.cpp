@@ -86,7 +86,8 @@ KelCommand *LookUpCommand(KelInterp *iPtr, KelCmdTpl &cmd, const char *name, boo
 inline KelCommand *FindCommand(KelInterp *iPtr, KelCmdTpl &cmd, const char *name,
                                bool *viaUnknown)
 {
-    if (cmd.lookupInterp == iPtr && cmd.lookupEpoch == kelCommandEpoch && IsLiteral(cmd.words[0])) {
+    // Only a literal name's answer is kept (lookupInterp is set for no other).
+    if (cmd.lookupInterp == iPtr && cmd.lookupEpoch == kelCommandEpoch) {
         *viaUnknown = cmd.viaUnknown;
         return cmd.command;
     }
@@ -143,8 +144,9 @@ int EvalNestedExpr(KelInterp *iPtr, const KelPart &part, const char *base, int f
         return kDeclined;
     }
     bool viaUnknown;
-    const char *name = ncmd.words[0].partCount == 0 ? "" : ncmd.words[0].parts[0].text;
-    KelCommand *command = FindCommand(iPtr, ncmd, name, &viaUnknown);
+    // Two literal words: the template's vector holds their texts.
+    char **words = ncmd.literalArgv;
+    KelCommand *command = FindCommand(iPtr, ncmd, words[0], &viaUnknown);
     if (command == nullptr || viaUnknown || ncmd.intrinsic != KelIntrinsic::Expr) {
         return kDeclined;
     }
@@ -152,15 +154,15 @@ int EvalNestedExpr(KelInterp *iPtr, const KelPart &part, const char *base, int f
     if (code == nullptr) {
         return kDeclined;
     }
-    const char *text = ncmd.words[1].partCount == 0 ? "" : ncmd.words[1].parts[0].text;
+    const char *text = words[1];
 
-    // The run of the nested script, and its one command.
+    // The run of the nested script, and its one command (the result is
+    // emptied once: the command's call would empty it again).
     iPtr->nextEvalFlags = 0;
     EmptyResult(iPtr);
     KelEnterEval(iPtr);
     iPtr->flags &= ~(INTERP_ERROR_STARTED | INTERP_ERRORCODE_GIVEN);
     iPtr->commandCount++;
-    EmptyResult(iPtr);
     int result = KelExprEvaluate(interp, code, text, value);
     bool inResult = false;
     if (Kel_AsyncReady()) {
@@ -210,6 +212,17 @@ int EvalNestedExpr(KelInterp *iPtr, const KelPart &part, const char *base, int f
 }
 
 }  // namespace
+
+// Ends the word at pv->next with a NUL (not counted in pv->next); the NUL
+// may take the byte kept after the last usable one.
+static inline int EndWord(KelInterp *iPtr, KelParseValue *pv)
+{
+    if (pv->next > pv->end && !Append(iPtr, pv, "", 0)) {
+        return KEL_ERROR;
+    }
+    *pv->next = '\0';
+    return KEL_OK;
+}
 
 // The value of a variable reference, or NULL with the message in the result
 // and *stop set.  An element's index is substituted first, in its own
@@ -332,12 +345,7 @@ int KelEvalParts(KelInterp *iPtr, const KelWordTpl *word, const char *base, int 
             return KEL_ERROR;
         }
     }
-    // The NUL may take the byte kept after the last usable one.
-    if (pv->next > pv->end && !Append(iPtr, pv, "", 0)) {
-        return KEL_ERROR;
-    }
-    *pv->next = '\0';
-    return KEL_OK;
+    return EndWord(iPtr, pv);
 }
 
 namespace {
@@ -636,21 +644,13 @@ bool SharePlainWords(KelInterp *iPtr, const KelCmdTpl &cmd, CommandWords &words)
 {
     iPtr->commandCount++;
     EmptyResult(iPtr);
-    KelCmdTpl *outerCmd = iPtr->currentCmd;
-    char **outerArgv = iPtr->currentArgv;
-    uint64_t outerHeld = iPtr->currentHeld;
-    KelHeldText *outerHeldTexts = iPtr->currentHeldTexts;
-    iPtr->currentCmd = viaUnknown ? nullptr : &cmd;
-    iPtr->currentArgv = argv;
-    iPtr->currentHeld = viaUnknown ? 0 : heldMask;
-    iPtr->currentHeldTexts = held;
+    KelCurrentCall call = {viaUnknown ? nullptr : &cmd, argv, viaUnknown ? 0 : heldMask, held};
+    KelCurrentCall *outerCall = iPtr->currentCall;
+    iPtr->currentCall = &call;
     int code = cmd.intrinsic != KelIntrinsic::None
                    ? KelRunIntrinsic(iPtr, cmd.intrinsic, cmd, argc, argv, resultUnused)
                    : (*command->proc)(command->clientData, Pub(iPtr), argc, argv);
-    iPtr->currentCmd = outerCmd;
-    iPtr->currentArgv = outerArgv;
-    iPtr->currentHeld = outerHeld;
-    iPtr->currentHeldTexts = outerHeldTexts;
+    iPtr->currentCall = outerCall;
     return code;
 }
 
@@ -881,7 +881,18 @@ bool AppendPlainParts(KelInterp *iPtr, const KelWordTpl &word, char *space, size
         }
         offsets[w] = static_cast<size_t>(pv.next - pv.buffer);
         pv.wordStart = offsets[w];
-        code = KelEvalParts(iPtr, &word, base, flags, &pv, &src);
+        code = kDeclined;
+        if (part.kind == KelPartKind::Script && part.script->twoLiterals) {
+            // [expr {...}] as KelEvalParts runs it, without the loop over parts.
+            KelExprValue value;
+            code = EvalNestedExpr(iPtr, part, base, flags, &pv, &src, &value);
+            if (code == KEL_OK) {
+                code = EndWord(iPtr, &pv);
+            }
+        }
+        if (code == kDeclined) {
+            code = KelEvalParts(iPtr, &word, base, flags, &pv, &src);
+        }
         if (code != KEL_OK) {
             ellipsis = "...";
             goto done;
@@ -1004,6 +1015,19 @@ int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags, 
         }
         iPtr->flags &= ~(INTERP_ERROR_STARTED | INTERP_ERRORCODE_GIVEN);
 
+        if (cmd.literalArgv != nullptr && iPtr->noEvalDepth == 0 &&
+            iPtr->commandTraces == nullptr && !(flags & KEL_EVAL_RECORD_BOUNDS) &&
+            cmd.lookupInterp == iPtr && cmd.lookupEpoch == kelCommandEpoch && !cmd.viaUnknown &&
+            cmd.sharedWords) {
+            // The command found before, and every word literal: the
+            // template's vector is passed as it is (the command takes shared
+            // words, and none writes into its vector).
+            src = base + cmd.end;
+            code = CallCommand(iPtr, cmd, cmd.command, false, static_cast<int>(cmd.wordCount),
+                               cmd.literalArgv, 0, nullptr,
+                               resultUnused || c + 1 < script->commandCount);
+            goto called;
+        }
         pv.next = pv.buffer;
         words.Start(cmd.wordCount);
         if (cmd.plainWords && iPtr->noEvalDepth == 0 && iPtr->commandTraces == nullptr &&
@@ -1306,8 +1330,9 @@ int KelEvalReturnScript(KelInterp *iPtr, KelScript *script, const char *base)
 KelWordTpl *KelLiteralWord(Kel_Interp *interp, char **argv, int index)
 {
     auto *iPtr = reinterpret_cast<KelInterp *>(interp);
-    KelCmdTpl *cmd = iPtr->currentCmd;
-    if (cmd == nullptr || iPtr->currentArgv != argv || index < 0 ||
+    const KelCurrentCall *call = iPtr->currentCall;
+    KelCmdTpl *cmd = call != nullptr ? call->cmd : nullptr;
+    if (cmd == nullptr || call->argv != argv || index < 0 ||
         static_cast<uint32_t>(index) >= cmd->wordCount || !IsLiteral(cmd->words[index])) {
         return nullptr;
     }
