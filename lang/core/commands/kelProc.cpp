@@ -148,8 +148,15 @@ KelSlotMap *MakeSlotMap(KelProc *proc)
 // (resultNumberText of KelInterp).
 inline bool IsResultNumberText(const KelInterp *iPtr, const char *value)
 {
+    // The noted text is short: compared inline, stopping at the first
+    // difference (a shorter value differs at its NUL).
     size_t length = iPtr->resultNumberLength;
-    return strncmp(value, iPtr->resultNumberText, length) == 0 && value[length] == '\0';
+    for (size_t i = 0; i < length; i++) {
+        if (value[i] != iPtr->resultNumberText[i]) {
+            return false;
+        }
+    }
+    return value[length] == '\0';
 }
 
 // Sets formal number position (named name) of a new frame as

@@ -92,8 +92,7 @@ void KelExprSetResult(Kel_Interp *interp, KelExprValue *valuePtr)
         }
         iPtr->result = iPtr->inlineResult;
         int length = KelFormatInt(value.intValue, iPtr->inlineResult);
-        KelNoteResultNumberText(iPtr, iPtr->inlineResult, static_cast<size_t>(length),
-                                KELVAR_NUMBER_INT, value.intValue, 0.0);
+        KelNoteResultInt(iPtr, iPtr->inlineResult, static_cast<size_t>(length), value.intValue);
     } else if (value.type == KEL_EXPR_DOUBLE) {
         char buffer[KEL_DOUBLE_SPACE];
         Kel_PrintDouble(interp, value.doubleValue, buffer);

@@ -26,6 +26,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 class KelArena;
 struct KelScript;
@@ -143,6 +144,18 @@ int KelEvalReturnScript(KelInterp *iPtr, KelScript *script, const char *base);
 // KelNoteResultNumber of a text of length characters.
 void KelNoteResultNumberText(KelInterp *iPtr, const char *text, size_t length, int kind,
                              int32_t intValue, double doubleValue);
+// KelNoteResultNumber of an integer's text (as KelFormatInt makes it, of
+// length characters) at text, which has KEL_INT_SPACE bytes: they are
+// copied whole, which needs no call.
+inline void KelNoteResultInt(KelInterp *iPtr, const char *text, size_t length, int32_t value)
+{
+    static_assert(KEL_INT_SPACE <= sizeof(iPtr->resultNumberText), "an integer's text fits");
+    memcpy(iPtr->resultNumberText, text, KEL_INT_SPACE);
+    iPtr->resultNumberLength = length;
+    iPtr->resultNumberKind = KELVAR_NUMBER_INT;
+    iPtr->resultInt = value;
+    iPtr->resultDouble = 0.0;
+}
 // Which built-in command proc is, for KelRunIntrinsic.
 KelIntrinsic KelIntrinsicOf(Kel_CmdProc *proc);
 // The variable that the command's second word (a literal scalar name)

@@ -191,11 +191,20 @@ int EvalNestedExpr(KelInterp *iPtr, const KelPart &part, const char *base, int f
         char buffer[KEL_DOUBLE_SPACE];
         const char *valueText = buffer;
         size_t length;
+        if (!inResult && value->type == KEL_EXPR_INT && pv->end - pv->next >= KEL_INT_SPACE) {
+            // What KelExprValueText makes of an integer, made in place.
+            length = static_cast<size_t>(KelFormatInt(value->intValue, pv->next));
+            KelNoteResultInt(iPtr, pv->next, length, value->intValue);
+            pv->next += length;
+            KelReleaseResult(iPtr);
+            iPtr->result = iPtr->inlineResult;
+            iPtr->inlineResult[0] = '\0';
+            return KEL_OK;
+        }
         if (!inResult && value->type == KEL_EXPR_INT) {
             // What KelExprValueText makes of an integer, with its length.
             length = static_cast<size_t>(KelFormatInt(value->intValue, buffer));
-            KelNoteResultNumberText(iPtr, buffer, length, KELVAR_NUMBER_INT, value->intValue,
-                                    0.0);
+            KelNoteResultInt(iPtr, buffer, length, value->intValue);
         } else {
             valueText = inResult ? iPtr->result : KelExprValueText(interp, value, buffer);
             length = strlen(valueText);
@@ -658,7 +667,7 @@ bool SharePlainWords(KelInterp *iPtr, const KelCmdTpl &cmd, CommandWords &words)
 // completion code of the outermost run, the errorInfo line of an error
 // (cmdStart and src bound the command it was raised in), and where the
 // parse ended.
-inline int FinishRun(KelInterp *iPtr, const KelScript *script, const char *base, int flags,
+[[gnu::always_inline]] inline int FinishRun(KelInterp *iPtr, const KelScript *script, const char *base, int flags,
                      int code, int oldCount, const char *cmdStart, const char *src,
                      const char *ellipsis)
 {
@@ -937,8 +946,9 @@ bool AppendPlainParts(KelInterp *iPtr, const KelWordTpl &word, char *space, size
                 argv[w] = pv.buffer + offsets[w];
             }
         }
-        char unknownName[] = "unknown";
+        char unknownName[sizeof("unknown")];
         if (viaUnknown) {
+            memcpy(unknownName, "unknown", sizeof(unknownName));
             memmove(argv + 1, argv, sizeof(char *) * (static_cast<size_t>(argc) + 1));
             argv[0] = unknownName;
             argc++;
@@ -966,33 +976,25 @@ done:
     return code;
 }
 
-}  // namespace
-
-// Runs a compiled script with the given eval flags (KelEvalScript reads
-// them from the interpreter as Kel_Eval does).
-int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags, bool resultUnused)
+// The run of KelExecute from command first on, once the run has begun (the
+// result emptied and the nesting entered when the command count was
+// oldCount) and the commands before first have run and gone through.
+[[gnu::noinline]] int ExecuteFrom(KelInterp *iPtr, KelScript *script, const char *base, int flags,
+                                  bool resultUnused, uint32_t first, int oldCount)
 {
     Kel_Interp *interp = Pub(iPtr);
-    EmptyResult(iPtr);
     int code = KEL_OK;
 
     char wordSpace[KEL_PARSE_SPACE];
     KelParseValue pv = {wordSpace, wordSpace, wordSpace + sizeof(wordSpace) - 1,
                         KelExpandParseValue, 0, 0};
     CommandWords words;
-    char unknownName[] = "unknown";
-    int oldCount = iPtr->commandCount;
-
-    if (!KelEvalRoom(iPtr)) {
-        iPtr->parseEnd = base + script->start;
-        return KelNestingError(interp);
-    }
-    KelEnterEval(iPtr);
+    char unknownName[sizeof("unknown")];
 
     const char *cmdStart = base + script->start;
     const char *src = base + script->end;
     const char *ellipsis = "";
-    for (uint32_t c = 0; c < script->commandCount; c++) {
+    for (uint32_t c = first; c < script->commandCount; c++) {
         KelCmdTpl &cmd = script->commands[c];
         cmdStart = base + cmd.start;
         if (cmd.commentError) {
@@ -1157,6 +1159,7 @@ int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags, 
             }
         }
         if (viaUnknown) {
+            memcpy(unknownName, "unknown", sizeof(unknownName));
             memmove(argv + 1, argv, sizeof(char *) * (static_cast<size_t>(argc) + 1));
             argv[0] = unknownName;
             argc++;
@@ -1183,6 +1186,45 @@ done:
         Kel_Free(pv.buffer);
     }
     return code;
+}
+
+}  // namespace
+
+// Runs a compiled script with the given eval flags (KelEvalScript reads
+// them from the interpreter as Kel_Eval does).  Its first commands, while
+// each is a command of literal words found before that takes shared words
+// (and nothing asks for the general path), are called straight from their
+// templates, as ExecuteFrom would call them; the rest is ExecuteFrom's.
+int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags, bool resultUnused)
+{
+    EmptyResult(iPtr);
+    int oldCount = iPtr->commandCount;
+    if (!KelEvalRoom(iPtr)) {
+        iPtr->parseEnd = base + script->start;
+        return KelNestingError(Pub(iPtr));
+    }
+    KelEnterEval(iPtr);
+    uint32_t c = 0;
+    for (; c < script->commandCount; c++) {
+        KelCmdTpl &cmd = script->commands[c];
+        if (cmd.literalArgv == nullptr || (iPtr->flags & INTERP_DELETED) ||
+            iPtr->noEvalDepth != 0 || iPtr->commandTraces != nullptr ||
+            (flags & KEL_EVAL_RECORD_BOUNDS) || cmd.lookupInterp != iPtr ||
+            cmd.lookupEpoch != kelCommandEpoch || cmd.viaUnknown || !cmd.sharedWords) {
+            return ExecuteFrom(iPtr, script, base, flags, resultUnused, c, oldCount);
+        }
+        iPtr->flags &= ~(INTERP_ERROR_STARTED | INTERP_ERRORCODE_GIVEN);
+        int code = CallCommand(iPtr, cmd, cmd.command, false, static_cast<int>(cmd.wordCount),
+                               cmd.literalArgv, 0, nullptr,
+                               resultUnused || c + 1 < script->commandCount);
+        code = AfterCall(iPtr, code);
+        if (code != KEL_OK) {
+            return FinishRun(iPtr, script, base, flags, code, oldCount, base + cmd.start,
+                             base + cmd.end, "");
+        }
+    }
+    return FinishRun(iPtr, script, base, flags, KEL_OK, oldCount, base + script->lastStart,
+                     base + script->end, "");
 }
 
 // Releases what literal words of the word (and the nested commands and

@@ -107,7 +107,7 @@ KelVar *NewVariable(KelInterp *iPtr, Kel_HashEntry *entry)
     } else {
         var = static_cast<KelVar *>(Kel_Alloc(sizeof(KelVar)));
     }
-    memset(var, 0, sizeof(KelVar));
+    *var = KelVar{};
     var->entry = entry;
     var->flags = KELVAR_UNDEFINED;
     return var;
