@@ -7,10 +7,9 @@
 // instead; so it costs about the items near the area, whatever their
 // number in all.
 //
-// Each level keeps its cells in an open-addressed table (linear probing,
-// at most half full, slots moved back on erase so that no probe passes a
-// gap): a cell is found in the slot its key hashes to or just after it,
-// with its entries one pointer away.
+// Each level keeps its cells in an open-addressed table: a cell is found
+// in the slot its key hashes to or just after it, with its entries one
+// pointer away.
 #include "vekCanvasIndex.h"
 
 #include <algorithm>
@@ -59,17 +58,6 @@ int64_t CellY(uint64_t key)
     return int32_t(uint32_t(key));
 }
 
-// The slot where a probe for the key starts, in a table of mask + 1
-// slots; both halves of the key reach the low bits.
-size_t Home(uint64_t key, size_t mask)
-{
-    const uint64_t h = key * 0x9E3779B97F4A7C15u;
-    return size_t(h ^ (h >> 32)) & mask;
-}
-
-// The fewest slots of a level's table that holds a cell.
-constexpr size_t kFewestSlots = 8;
-
 // Cells whose slots and entries a search fetches ahead of reading them.
 constexpr int kCellsAhead = 16;
 
@@ -78,80 +66,11 @@ constexpr size_t kLinesAhead = 8;
 
 }  // namespace
 
-// The slot holding the key's cell, or the empty slot that ends its probe
-// (the level has slots).
-size_t VekCanvasGrid::Probe(const Level &level, uint64_t key)
+// Both halves of the key reach the low bits, which choose the home slot.
+size_t VekCanvasGrid::Cell::Hash(uint64_t key)
 {
-    const size_t mask = level.slots.size() - 1;
-    size_t i = Home(key, mask);
-    while (level.slots[i].key != key && level.slots[i].key != kNoCell) {
-        i = (i + 1) & mask;
-    }
-    return i;
-}
-
-// The key's cell, or NULL.
-const VekCanvasGrid::Cell *VekCanvasGrid::Find(const Level &level, uint64_t key)
-{
-    if (level.slots.empty()) {
-        return nullptr;
-    }
-    const Cell &cell = level.slots[Probe(level, key)];
-    return cell.key == key ? &cell : nullptr;
-}
-
-// The entries of the key's cell, made (empty, to be filled at once) if
-// the level has no such cell.
-std::vector<VekCanvasGrid::Entry> &VekCanvasGrid::Add(Level &level, uint64_t key)
-{
-    if ((level.cells + 1) * 2 > level.slots.size()) {
-        Resize(level, std::max(kFewestSlots, level.slots.size() * 2));
-    }
-    Cell &cell = level.slots[Probe(level, key)];
-    if (cell.key != key) {
-        cell.key = key;
-        level.cells++;
-    }
-    return cell.entries;
-}
-
-// Takes the key's cell (which must be there) out of the level.  The cells
-// after it up to the next empty slot that may stand in its place move
-// back, so every cell stays reachable from its home slot without a gap.
-// A table left less than an eighth full is halved, and an empty level
-// frees its table, so a scan of a level's slots costs about its cells.
-void VekCanvasGrid::Erase(Level &level, uint64_t key)
-{
-    const size_t mask = level.slots.size() - 1;
-    size_t hole = Probe(level, key);
-    for (size_t i = (hole + 1) & mask; level.slots[i].key != kNoCell; i = (i + 1) & mask) {
-        // The cell at i may fill the hole when its home is not after the
-        // hole on the way to i.
-        if (((i - Home(level.slots[i].key, mask)) & mask) >= ((i - hole) & mask)) {
-            level.slots[hole] = std::move(level.slots[i]);
-            hole = i;
-        }
-    }
-    level.slots[hole] = Cell();
-    level.cells--;
-    if (level.cells == 0) {
-        std::vector<Cell>().swap(level.slots);
-    } else if (level.slots.size() > kFewestSlots && level.cells * 8 < level.slots.size()) {
-        Resize(level, level.slots.size() / 2);
-    }
-}
-
-// Moves the level's cells into a table of the given number of slots (a
-// power of two, more than twice the cells).
-void VekCanvasGrid::Resize(Level &level, size_t slots)
-{
-    std::vector<Cell> old(slots);
-    old.swap(level.slots);
-    for (Cell &cell : old) {
-        if (cell.key != kNoCell) {
-            level.slots[Probe(level, cell.key)] = std::move(cell);
-        }
-    }
+    const uint64_t h = key * 0x9E3779B97F4A7C15u;
+    return size_t(h ^ (h >> 32));
 }
 
 // Asks for a cell's first entries to be brought into the cache.
@@ -183,14 +102,13 @@ void VekCanvasGrid::TakeCell(const std::vector<Entry> &cell, int x1, int y1, int
 void VekCanvasGrid::TakeCells(const Level &level, const uint64_t *keys, int count, int x1,
                               int y1, int x2, int y2, std::vector<Vek_Item *> *items)
 {
-    const size_t mask = level.slots.size() - 1;
     for (int i = 0; i < count; i++) {
-        __builtin_prefetch(&level.slots[Home(keys[i], mask)]);
+        __builtin_prefetch(level.cells.Home(keys[i]));
     }
     const std::vector<Entry> *found[kCellsAhead];
     int cells = 0;
     for (int i = 0; i < count; i++) {
-        if (const Cell *cell = Find(level, keys[i])) {
+        if (const Cell *cell = level.cells.Find(keys[i])) {
             Prefetch(cell->entries);
             found[cells++] = &cell->entries;
         }
@@ -207,7 +125,9 @@ void VekCanvasGrid::Insert(Vek_Item *item)
     const int level = LevelOf(r);
     const int shift = kCanvasGridShift + level;
     const uint64_t key = CellKey(r.x1 >> shift, r.y1 >> shift);
-    std::vector<Entry> &cell = Add(levels_[level], key);
+    Cell &added = levels_[level].cells.Add(key);
+    added.key = key;
+    std::vector<Entry> &cell = added.entries;
     links->level = level;
     links->cellKey = key;
     links->cellSlot = uint32_t(cell.size());
@@ -219,12 +139,12 @@ void VekCanvasGrid::Remove(Vek_Item *item)
 {
     VekItemLinks *links = VekCanvasLinks(item);
     Level &level = levels_[links->level];
-    std::vector<Entry> &cell = level.slots[Probe(level, links->cellKey)].entries;
+    std::vector<Entry> &cell = level.cells.Find(links->cellKey)->entries;
     cell[links->cellSlot] = cell.back();
     VekCanvasLinks(cell[links->cellSlot].item)->cellSlot = links->cellSlot;
     cell.pop_back();
     if (cell.empty()) {
-        Erase(level, links->cellKey);
+        level.cells.Erase(links->cellKey);
     }
     level.count--;
     links->level = -1;
@@ -237,8 +157,7 @@ void VekCanvasGrid::Move(Vek_Item *item)
     const int level = LevelOf(r);
     const int shift = kCanvasGridShift + level;
     if (level == links->level && CellKey(r.x1 >> shift, r.y1 >> shift) == links->cellKey) {
-        Level &filed = levels_[level];
-        Entry &entry = filed.slots[Probe(filed, links->cellKey)].entries[links->cellSlot];
+        Entry &entry = levels_[level].cells.Find(links->cellKey)->entries[links->cellSlot];
         entry = {int(r.x1), int(r.y1), int(r.x2), int(r.y2), item};
         return;
     }
@@ -257,9 +176,9 @@ void VekCanvasGrid::Near(int x1, int y1, int x2, int y2, std::vector<Vek_Item *>
         const int64_t cx1 = (int64_t(x1) >> shift) - 1, cx2 = int64_t(x2) >> shift;
         const int64_t cy1 = (int64_t(y1) >> shift) - 1, cy2 = int64_t(y2) >> shift;
         const uint64_t cells = uint64_t(cx2 - cx1 + 1) * uint64_t(cy2 - cy1 + 1);
-        if (cells > level.slots.size()) {
-            for (const Cell &cell : level.slots) {
-                if (cell.key == kNoCell) {
+        if (cells > level.cells.Slots().size()) {
+            for (const Cell &cell : level.cells.Slots()) {
+                if (cell.Empty()) {
                     continue;
                 }
                 const int64_t cx = CellX(cell.key), cy = CellY(cell.key);

@@ -6,78 +6,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// The fewest slots of the table of items by id that holds an item.
-constexpr size_t kFewestIdSlots = 16;
-
-}  // namespace
-
-// The slot holding the id, or the empty slot that ends its probe (the
-// table has slots).
-size_t VekCanvasIdTable::Probe(int id) const
-{
-    const size_t mask = slots_.size() - 1;
-    size_t i = uint32_t(id) & mask;
-    while (slots_[i].item != nullptr && slots_[i].id != id) {
-        i = (i + 1) & mask;
-    }
-    return i;
-}
-
-Vek_Item *VekCanvasIdTable::Find(int id) const
-{
-    return slots_.empty() ? nullptr : slots_[Probe(id)].item;
-}
-
-void VekCanvasIdTable::Insert(int id, Vek_Item *item)
-{
-    if ((count_ + 1) * 2 > slots_.size()) {
-        Resize(std::max(kFewestIdSlots, slots_.size() * 2));
-    }
-    Slot &slot = slots_[Probe(id)];
-    count_ += slot.item == nullptr;
-    slot = {id, item};
-}
-
-// Empties the id's slot and moves back the items after it up to the next
-// empty slot that may stand in its place, so that every probe still finds
-// its id before an empty slot.  A table left less than an eighth full is
-// halved, and an empty one freed.
-void VekCanvasIdTable::Erase(int id)
-{
-    const size_t mask = slots_.size() - 1;
-    size_t hole = Probe(id);
-    for (size_t i = (hole + 1) & mask; slots_[i].item != nullptr; i = (i + 1) & mask) {
-        // The item at i may fill the hole when its home is not after the
-        // hole on the way to i.
-        if (((i - (uint32_t(slots_[i].id) & mask)) & mask) >= ((i - hole) & mask)) {
-            slots_[hole] = slots_[i];
-            hole = i;
-        }
-    }
-    slots_[hole] = {0, nullptr};
-    count_--;
-    if (count_ == 0) {
-        std::vector<Slot>().swap(slots_);
-    } else if (slots_.size() > kFewestIdSlots && count_ * 8 < slots_.size()) {
-        Resize(slots_.size() / 2);
-    }
-}
-
-// Moves the items into a table of the given number of slots (a power of
-// two, more than twice the items).
-void VekCanvasIdTable::Resize(size_t slots)
-{
-    std::vector<Slot> old(slots, Slot{0, nullptr});
-    old.swap(slots_);
-    for (const Slot &slot : old) {
-        if (slot.item != nullptr) {
-            slots_[Probe(slot.id)] = slot;
-        }
-    }
-}
-
 void VekCanvasNewIndex(VekCanvas *canvas)
 {
     canvas->index = new VekCanvasIndex;
@@ -93,7 +21,7 @@ void VekCanvasFreeIndex(VekCanvas *canvas)
 void VekCanvasIndexItem(VekCanvas *canvas, Vek_Item *itemPtr)
 {
     VekCanvasIndex *index = canvas->index;
-    index->byId.Insert(itemPtr->id, itemPtr);
+    index->byId.Add(itemPtr->id) = {itemPtr->id, itemPtr};
     VekItemLinks *links = VekCanvasLinks(itemPtr);
     links->boxX1 = itemPtr->x1;
     links->boxY1 = itemPtr->y1;
@@ -189,7 +117,7 @@ bool VekCanvasBoxOfAll(VekCanvas *canvas, int box[4])
 void VekCanvasIndexTags(VekCanvas *canvas, Vek_Item *itemPtr)
 {
     for (int i = 0; i < itemPtr->numTags; i++) {
-        canvas->index->byTag[itemPtr->tags[i]].insert(itemPtr);
+        VekCanvasIndexTag(canvas, itemPtr, itemPtr->tags[i]);
     }
 }
 
@@ -197,22 +125,16 @@ void VekCanvasIndexTags(VekCanvas *canvas, Vek_Item *itemPtr)
 // any more leaves the index.
 void VekCanvasUnindexTags(VekCanvas *canvas, Vek_Item *itemPtr)
 {
-    auto &byTag = canvas->index->byTag;
     for (int i = 0; i < itemPtr->numTags; i++) {
-        auto entry = byTag.find(itemPtr->tags[i]);
-        if (entry != byTag.end()) {
-            entry->second.erase(itemPtr);
-            if (entry->second.empty()) {
-                byTag.erase(entry);
-            }
-        }
+        VekCanvasUnindexTag(canvas, itemPtr, itemPtr->tags[i]);
     }
 }
 
 // The item with the id, or NULL.
 Vek_Item *VekCanvasFindId(VekCanvas *canvas, int id)
 {
-    return canvas->index->byId.Find(id);
+    const VekCanvasIdSlot *slot = canvas->index->byId.Find(id);
+    return slot != nullptr ? slot->item : nullptr;
 }
 
 // True while the item with that id is the record at itemPtr (it was not
@@ -230,33 +152,35 @@ int VekCanvasNumItems(VekCanvas *canvas)
 // How many items carry the tag.
 size_t VekCanvasTaggedCount(VekCanvas *canvas, Vek_Uid tag)
 {
-    auto entry = canvas->index->byTag.find(tag);
-    return entry != canvas->index->byTag.end() ? entry->second.size() : 0;
+    const VekCanvasTagSlot *slot = canvas->index->byTag.Find(tag);
+    return slot != nullptr ? slot->items.size() : 0;
 }
 
 // Appends the items that carry the tag, in no particular order.
 void VekCanvasTaggedItems(VekCanvas *canvas, Vek_Uid tag, std::vector<Vek_Item *> *items)
 {
-    auto entry = canvas->index->byTag.find(tag);
-    if (entry != canvas->index->byTag.end()) {
-        items->insert(items->end(), entry->second.begin(), entry->second.end());
+    const VekCanvasTagSlot *slot = canvas->index->byTag.Find(tag);
+    if (slot != nullptr) {
+        items->insert(items->end(), slot->items.begin(), slot->items.end());
     }
 }
 
 // Enters the item under one tag.
 void VekCanvasIndexTag(VekCanvas *canvas, Vek_Item *itemPtr, Vek_Uid tag)
 {
-    canvas->index->byTag[tag].insert(itemPtr);
+    VekCanvasTagSlot &slot = canvas->index->byTag.Add(tag);
+    slot.tag = tag;
+    slot.items.insert(itemPtr);
 }
 
 // Takes the item out from under one tag (call when it carries it no more).
 void VekCanvasUnindexTag(VekCanvas *canvas, Vek_Item *itemPtr, Vek_Uid tag)
 {
-    auto entry = canvas->index->byTag.find(tag);
-    if (entry != canvas->index->byTag.end()) {
-        entry->second.erase(itemPtr);
-        if (entry->second.empty()) {
-            canvas->index->byTag.erase(entry);
+    VekCanvasTagSlot *slot = canvas->index->byTag.Find(tag);
+    if (slot != nullptr) {
+        slot->items.erase(itemPtr);
+        if (slot->items.empty()) {
+            canvas->index->byTag.Erase(tag);
         }
     }
 }

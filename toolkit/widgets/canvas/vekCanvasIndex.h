@@ -19,9 +19,9 @@
 #define VEKCANVASINDEX_H
 
 #include "vekCanvas.h"
+#include "vekCanvasTable.h"
 
 #include <cstdint>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -55,22 +55,17 @@ private:
      * one more that can be asked for ahead. */
     static constexpr uint64_t kNoCell = 0x8000000080000000u; /* no cell's key */
     struct alignas(32) Cell {
+        using Key = uint64_t;
         uint64_t key = kNoCell;
         std::vector<Entry> entries;
+        bool Empty() const { return key == kNoCell; }
+        uint64_t GetKey() const { return key; }
+        static size_t Hash(uint64_t key);
     };
-    /* The cells of one level, open-addressed with linear probing: the
-     * slots are a power of two in number (none while the level is empty)
-     * and at most half of them hold cells, so that a probe ends soon. */
     struct Level {
-        std::vector<Cell> slots;
-        size_t cells = 0; /* slots holding a cell */
+        VekCanvasTable<Cell> cells;
         size_t count = 0; /* entries in all */
     };
-    static size_t Probe(const Level &level, uint64_t key);
-    static const Cell *Find(const Level &level, uint64_t key);
-    static std::vector<Entry> &Add(Level &level, uint64_t key);
-    static void Erase(Level &level, uint64_t key);
-    static void Resize(Level &level, size_t slots);
     static void TakeCells(const Level &level, const uint64_t *keys, int count, int x1, int y1,
                           int x2, int y2, std::vector<Vek_Item *> *items);
     static void TakeCell(const std::vector<Entry> &cell, int x1, int y1, int x2, int y2,
@@ -79,28 +74,30 @@ private:
     Level levels_[kCanvasGridLevels];
 };
 
-/* Items by id: an open-addressed table (linear probing, at most half
- * full, slots moved back on erase) whose probes start at the id itself,
- * so that items made one after the other (ids rising by one) sit in
- * neighbouring slots and a lookup costs about one cache miss. */
-class VekCanvasIdTable {
-public:
-    Vek_Item *Find(int id) const;
-    /* Enters the item under its id (in place of any item there). */
-    void Insert(int id, Vek_Item *item);
-    /* The id must be in the table. */
-    void Erase(int id);
-    size_t Size() const { return count_; }
+/* A slot of the table of items by id.  A probe starts at the id itself,
+ * so items made one after the other (ids rising by one) sit in
+ * neighbouring slots. */
+struct VekCanvasIdSlot {
+    using Key = int;
+    int id = 0;
+    Vek_Item *item = nullptr;
+    bool Empty() const { return item == nullptr; }
+    int GetKey() const { return id; }
+    static size_t Hash(int id) { return uint32_t(id); }
+};
 
-private:
-    struct Slot {
-        int id;
-        Vek_Item *item; /* NULL for an empty slot */
-    };
-    size_t Probe(int id) const;
-    void Resize(size_t slots);
-    std::vector<Slot> slots_;
-    size_t count_ = 0;
+/* A slot of the table of tags: a tag and the items that carry it, in one
+ * cache line. */
+struct alignas(64) VekCanvasTagSlot {
+    using Key = Vek_Uid;
+    Vek_Uid tag = nullptr;
+    std::unordered_set<Vek_Item *> items;
+    bool Empty() const { return tag == nullptr; }
+    Vek_Uid GetKey() const { return tag; }
+    static size_t Hash(Vek_Uid tag)
+    {
+        return size_t((uint64_t(uintptr_t(tag)) * 0x9E3779B97F4A7C15u) >> 32);
+    }
 };
 
 /* The union of the items' boxes that are not empty ("bbox all"). */
@@ -130,8 +127,8 @@ private:
 };
 
 struct VekCanvasIndex {
-    VekCanvasIdTable byId;
-    std::unordered_map<Vek_Uid, std::unordered_set<Vek_Item *>> byTag;
+    VekCanvasTable<VekCanvasIdSlot> byId;
+    VekCanvasTable<VekCanvasTagSlot> byTag;
     VekCanvasGrid grid;
     VekCanvasUnion boxes;
     std::unordered_set<Vek_Item *> alwaysRedraw; /* items of such types */

@@ -1,0 +1,121 @@
+/*
+ * vekCanvasTable.h -- the open-addressed table the canvas's index keeps
+ * its cells, ids and tags in: a lookup reads the slot its key hashes to
+ * and maybe the next few, most often one cache line.
+ *
+ * Invariants:
+ * - The slots are none or a power of two in number, and more than twice
+ *   as many as the keys they hold (so a probe soon meets an empty slot).
+ * - Every key lies in its home slot or after it, with no empty slot
+ *   between (linear probing; an erase moves the following keys back
+ *   instead of leaving a mark).
+ * - A table less than an eighth full is halved, and an empty one freed,
+ *   so that a walk over its slots costs about its keys.
+ *
+ * A Slot type gives: its Key type; a default value that is empty;
+ * Empty() and GetKey() of a slot; and static Hash(key), whose low bits
+ * choose the home slot.
+ */
+#ifndef VEKCANVASTABLE_H
+#define VEKCANVASTABLE_H
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+template <class Slot>
+class VekCanvasTable {
+public:
+    using Key = typename Slot::Key;
+
+    size_t Size() const { return count_; }
+    /* The slots, empty ones among them, for a walk over every key. */
+    const std::vector<Slot> &Slots() const { return slots_; }
+
+    /* The key's slot, or NULL. */
+    const Slot *Find(Key key) const
+    {
+        if (slots_.empty()) {
+            return nullptr;
+        }
+        const Slot &slot = slots_[Probe(key)];
+        return slot.Empty() ? nullptr : &slot;
+    }
+    Slot *Find(Key key)
+    {
+        return const_cast<Slot *>(std::as_const(*this).Find(key));
+    }
+
+    /* Where a probe for the key starts (the table has slots), to ask for
+     * it ahead of a Find. */
+    const Slot *Home(Key key) const { return &slots_[Slot::Hash(key) & (slots_.size() - 1)]; }
+
+    /* The key's slot; when the key was not there, an empty slot that now
+     * counts as taken and that the caller fills with the key at once. */
+    Slot &Add(Key key)
+    {
+        if ((count_ + 1) * 2 > slots_.size()) {
+            Resize(std::max(kFewestSlots, slots_.size() * 2));
+        }
+        Slot &slot = slots_[Probe(key)];
+        count_ += slot.Empty();
+        return slot;
+    }
+
+    /* Empties the key's slot (the key must be there). */
+    void Erase(Key key)
+    {
+        const size_t mask = slots_.size() - 1;
+        size_t hole = Probe(key);
+        for (size_t i = (hole + 1) & mask; !slots_[i].Empty(); i = (i + 1) & mask) {
+            // The key at i may fill the hole when its home is not after
+            // the hole on the way to i.
+            const size_t home = Slot::Hash(slots_[i].GetKey()) & mask;
+            if (((i - home) & mask) >= ((i - hole) & mask)) {
+                slots_[hole] = std::move(slots_[i]);
+                hole = i;
+            }
+        }
+        slots_[hole] = Slot();
+        count_--;
+        if (count_ == 0) {
+            std::vector<Slot>().swap(slots_);
+        } else if (slots_.size() > kFewestSlots && count_ * 8 < slots_.size()) {
+            Resize(slots_.size() / 2);
+        }
+    }
+
+private:
+    static constexpr size_t kFewestSlots = 8;
+
+    /* The slot holding the key, or the empty slot that ends its probe
+     * (the table has slots). */
+    size_t Probe(Key key) const
+    {
+        const size_t mask = slots_.size() - 1;
+        size_t i = Slot::Hash(key) & mask;
+        while (!slots_[i].Empty() && !(slots_[i].GetKey() == key)) {
+            i = (i + 1) & mask;
+        }
+        return i;
+    }
+
+    /* Moves the keys into a table of the given number of slots (a power
+     * of two, more than twice the keys). */
+    void Resize(size_t size)
+    {
+        std::vector<Slot> old(size);
+        old.swap(slots_);
+        for (Slot &slot : old) {
+            if (!slot.Empty()) {
+                slots_[Probe(slot.GetKey())] = std::move(slot);
+            }
+        }
+    }
+
+    std::vector<Slot> slots_;
+    size_t count_ = 0;
+};
+
+#endif
