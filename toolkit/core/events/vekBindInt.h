@@ -4,14 +4,15 @@
  *
  * A binding table keeps its sequences in a pattern table keyed by {object,
  * event type, detail} of each sequence's newest pattern, chained newest
- * first, and in a hash table by object, listed newest first.  Both lists
- * are doubly linked, so a sequence leaves them without a walk.  The pattern
- * table's buckets list the chains' first sequences themselves, which hold
- * the key, so finding a chain reads a bucket and the sequences it compares.
- * A sequence is one allocation: a head followed by its patterns, newest
- * first (the last pattern written is the first stored).  Sequences of a virtual-event table have no script and
- * the object NULL; each names, in its owners, the virtual events it
- * defines.
+ * first (doubly linked, so a sequence leaves its chain without a walk), and
+ * in a hash table by object, each object's sequences in an array in the
+ * order they were bound (VekObjectOrder), listed newest first.  The pattern
+ * table's slots hold the chains' first sequences themselves, which hold
+ * the key, so finding a chain reads a slot and the sequence it compares.
+ * A sequence is one allocation (VekNewSequence): a head followed by its
+ * patterns, newest first (the last pattern written is the first stored).
+ * Sequences of a virtual-event table have no script and the object NULL;
+ * each names, in its owners, the virtual events it defines.
  */
 #ifndef VEKBINDINT_H
 #define VEKBINDINT_H
@@ -19,6 +20,8 @@
 #include "vekInt.h"
 
 #include <string.h>
+
+#include <vector>
 
 /* Events kept in a binding table's ring, and patterns in a sequence. */
 #define VEK_EVENT_BUFFER_SIZE 30
@@ -81,37 +84,47 @@ typedef struct VekPhysicalsOwned {
     struct VekPatSeq *patSeqs[1];
 } VekPhysicalsOwned;
 
-struct VekPatternTable;
-
+/* A sequence: its head and first pattern fill one 64-byte cache line, and
+ * it is allocated at a line's start, so that finding, reading and removing
+ * a one-pattern sequence touches that line alone.  A script short enough
+ * is kept in lines of the same block after the patterns (VekSetScript),
+ * so removing the sequence does not touch it. */
 typedef struct VekPatSeq {
-    int numPats;                  /* 1 to VEK_EVENT_BUFFER_SIZE */
-    char *script;                 /* own copy; NULL in a virtual-event table */
-    int flags;                    /* VEK_PAT_NEARBY */
+    unsigned char numPats;        /* 1 to VEK_EVENT_BUFFER_SIZE */
+    unsigned char flags;          /* VEK_PAT_NEARBY */
+    unsigned char scriptLines;    /* lines for the script after the patterns */
+    uint32_t orderId;             /* its place in its object's order (binding tables) */
+    char *script;                 /* NULL in a virtual-event table; in the block
+                                     after the patterns, or its own allocation */
     struct VekPatSeq *nextSeqPtr; /* same key, newest first */
     struct VekPatSeq *prevSeqPtr; /* the newer one of the same key; NULL: first */
-    struct VekPatternTable *table; /* the pattern table it is chained in */
-    ClientData object;            /* its key there: object, pats[0]'s type and detail */
-    struct VekPatSeq *nextInBucket; /* first sequence of the bucket's next chain
-                                       (first sequences only) */
+    ClientData object;            /* its key: object, pats[0]'s type and detail */
     VekVirtualOwners *voPtr;      /* virtual events it defines, or NULL */
-    struct VekPatSeq *nextObjPtr; /* next sequence of the same object */
-    struct VekPatSeq *prevObjPtr; /* the one before it; NULL: first, or not linked */
     VekPattern pats[1];           /* newest first */
 } VekPatSeq;
+static_assert(sizeof(VekPatSeq) == 64, "a one-pattern sequence is one cache line");
 
-/* Chains of sequences by {object, event type, detail}, hashed: a bucket
- * lists the first sequences of its chains through nextInBucket, and the key
- * is read from the sequence itself (its object, and the type and detail of
- * pats[0]), so that finding a chain reads a bucket and the sequences it
- * compares, nothing else.  At most one chain a bucket on average. */
+/* A pattern table's slot: the first sequence of a chain and its key's hash;
+ * first NULL: empty. */
+typedef struct VekPatternSlot {
+    struct VekPatSeq *first;
+    uint64_t hash;
+} VekPatternSlot;
+
+/* Chains of sequences by {object, event type, detail}: open addressing
+ * with linear probing, at most half full.  A slot keeps the hash of its
+ * chain's key, so a probe reads another chain's sequence only when the
+ * hashes are equal, and finding a key that has no chain reads slots alone;
+ * the key itself is read from the chain's first sequence (its object, and
+ * the type and detail of pats[0]). */
 typedef struct VekPatternTable {
-    struct VekPatSeq **buckets; /* NULL until the first chain */
-    size_t mask;                /* bucket count - 1; the count is a power of two */
-    size_t count;               /* chains */
+    VekPatternSlot *slots; /* NULL until the first chain; 64-byte aligned */
+    size_t mask;           /* slot count - 1; the count is a power of two */
+    size_t count;          /* chains */
 } VekPatternTable;
 
 void VekInitPatternTable(VekPatternTable *table);
-/* Frees every sequence of every chain, and the buckets. */
+/* Frees every sequence of every chain, and the slots. */
 void VekFreePatternTable(VekPatternTable *table);
 /* The first sequence of the chain for the key, or NULL. */
 VekPatSeq *VekFindPatternChain(const VekPatternTable *table, ClientData object, uintptr_t type,
@@ -123,13 +136,33 @@ void VekPushPatternChain(VekPatternTable *table, VekPatSeq *psPtr);
  * removes the chain. */
 void VekReplacePatternChain(VekPatternTable *table, const VekPatSeq *psPtr, VekPatSeq *first);
 
+/* One sequence in its object's order: the sequence and its order id. */
+typedef struct VekOrderEntry {
+    VekPatSeq *psPtr;
+    uint32_t orderId;
+} VekOrderEntry;
+
+/* An object's sequences in the order they were bound, oldest first.  A
+ * removed sequence stays in the order until the order is compacted, known
+ * dead by its order id's bit in the table's liveOrderIds, so a removal
+ * writes neither the order nor any other sequence. */
+typedef struct VekObjectOrder {
+    std::vector<VekOrderEntry> entries;
+    size_t live; /* entries whose sequence is bound */
+} VekObjectOrder;
+
 struct VekBindingTable {
     XEvent eventRing[VEK_EVENT_BUFFER_SIZE]; /* type -1: an empty slot */
     VekDetail detailRing[VEK_EVENT_BUFFER_SIZE];
     int curEvent;                /* slot of the newest event */
     VekPatternTable patternTable; /* {object, type, detail} -> first VekPatSeq of a chain */
-    Kel_HashTable objectTable;   /* object -> first VekPatSeq of the object */
+    Kel_HashTable objectTable;   /* object -> its VekObjectOrder */
     Kel_Interp *interp;
+    /* Order ids: a bit per id, set while its sequence is bound.  An id is
+     * free again only once no order holds it. */
+    std::vector<uint64_t> liveOrderIds;
+    std::vector<uint32_t> freeOrderIds;
+    uint32_t orderIdsMade; /* ids ever made: each id below is in use or free */
 };
 
 struct VekVirtualEventTable {
@@ -184,10 +217,16 @@ int ParsePattern(Kel_Interp *interp, const char **cursor, VekPattern *pattern,
                  unsigned long *eventMask);
 const char *CopyPatternField(const char *source, char *buffer, int size);
 VekPatSeq *LookupSequence(Kel_Interp *interp, VekPatternTable *patternTable, ClientData object,
-                          const char *eventString, int create, int allowVirtual,
-                          unsigned long *eventMask);
+                          const char *eventString, int create, size_t scriptRoom,
+                          int allowVirtual, unsigned long *eventMask);
 void SequenceToString(const VekPatSeq *psPtr, Kel_DString *dsPtr);
-void VekUnlinkSequence(VekPatSeq *psPtr);
+/* Blocks of whole cache lines at a line's start, for sequences: freed
+ * blocks are kept by size for the next sequences, never given back. */
+void *VekSequenceBlock(size_t size);
+void VekFreeSequenceBlock(void *block, size_t size);
+VekPatSeq *VekNewSequence(int numPats, size_t scriptRoom);
+void VekSetScript(VekPatSeq *psPtr, const char *text, size_t length);
+void VekUnlinkSequence(VekPatternTable *table, VekPatSeq *psPtr);
 void VekFreeSequence(VekPatSeq *psPtr);
 
 /* ---- Modifiers and keysyms of events ------------------------------------------ */

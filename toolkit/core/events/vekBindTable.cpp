@@ -3,35 +3,98 @@
 // deleted by object and event sequence; and an application's binding and
 // virtual-event tables.
 //
-// Invariant: every sequence of a binding table has a script and is linked
-// both into its chain of the pattern table and into its object's list.
+// Invariants: every sequence of a binding table has a script, is linked
+// into its chain of the pattern table, and is in its object's order under
+// an order id whose bit is set.  An order's other entries are sequences
+// already removed (and freed), their ids' bits clear; such an id is free
+// again only when its entry leaves the order.  An object has an order only
+// while it has a sequence bound.
 #include "vekBindInt.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
 bool bindingTableMade = false;
 
-// Takes a sequence out of its object's list; the object's entry goes with
-// its last sequence.
+// An order is compacted when it holds more removed entries than bound ones,
+// and at least this many removed.
+constexpr size_t kMinRemovedToCompact = 8;
+
+bool IdLive(const VekBindingTable *bindPtr, uint32_t id)
+{
+    return (bindPtr->liveOrderIds[id / 64] >> (id % 64)) & 1;
+}
+
+// A fresh order id, its bit set.
+uint32_t TakeOrderId(Vek_BindingTable bindPtr)
+{
+    uint32_t id;
+    if (!bindPtr->freeOrderIds.empty()) {
+        id = bindPtr->freeOrderIds.back();
+        bindPtr->freeOrderIds.pop_back();
+    } else {
+        if (bindPtr->orderIdsMade == UINT32_MAX) {
+            panic("Vek_CreateBinding: too many bindings");
+        }
+        id = bindPtr->orderIdsMade++;
+        if (id / 64 >= bindPtr->liveOrderIds.size()) {
+            bindPtr->liveOrderIds.push_back(0);
+        }
+    }
+    bindPtr->liveOrderIds[id / 64] |= uint64_t(1) << (id % 64);
+    return id;
+}
+
+// Drops the order's entries of removed sequences, freeing their ids, and
+// keeps the others in their order.
+void CompactOrder(Vek_BindingTable bindPtr, VekObjectOrder *order)
+{
+    size_t kept = 0;
+    for (const VekOrderEntry &entry : order->entries) {
+        if (IdLive(bindPtr, entry.orderId)) {
+            order->entries[kept++] = entry;
+        } else {
+            bindPtr->freeOrderIds.push_back(entry.orderId);
+        }
+    }
+    order->entries.resize(kept);
+    // The storage stays for the next entries unless it is mostly unused.
+    if (order->entries.capacity() > 4 * kept + 64) {
+        order->entries.shrink_to_fit();
+    }
+}
+
+// Frees an order whose sequences are all removed, and its ids, and its
+// object's entry.
+void DeleteOrder(Vek_BindingTable bindPtr, Kel_HashEntry *hPtr)
+{
+    auto *order = static_cast<VekObjectOrder *>(Kel_GetHashValue(hPtr));
+    for (const VekOrderEntry &entry : order->entries) {
+        bindPtr->freeOrderIds.push_back(entry.orderId);
+    }
+    delete order;
+    Kel_DeleteHashEntry(hPtr);
+}
+
+// Takes a sequence out of its object's order: its id's bit is cleared,
+// nothing else of the order or of other sequences is written until the
+// order is compacted.  The object's order goes with its last sequence.
 void UnlinkFromObject(Vek_BindingTable bindPtr, ClientData object, VekPatSeq *psPtr)
 {
-    if (psPtr->nextObjPtr != nullptr) {
-        psPtr->nextObjPtr->prevObjPtr = psPtr->prevObjPtr;
-    }
-    if (psPtr->prevObjPtr != nullptr) {
-        psPtr->prevObjPtr->nextObjPtr = psPtr->nextObjPtr;
-        return;
-    }
     Kel_HashEntry *hPtr = Kel_FindHashEntry(&bindPtr->objectTable, object);
-    if (hPtr == nullptr || Kel_GetHashValue(hPtr) != psPtr) {
+    if (hPtr == nullptr || !IdLive(bindPtr, psPtr->orderId)) {
         panic("Vek_DeleteBinding couldn't find object table entry");
     }
-    if (psPtr->nextObjPtr == nullptr) {
-        Kel_DeleteHashEntry(hPtr);
-    } else {
-        Kel_SetHashValue(hPtr, psPtr->nextObjPtr);
+    bindPtr->liveOrderIds[psPtr->orderId / 64] &= ~(uint64_t(1) << (psPtr->orderId % 64));
+    auto *order = static_cast<VekObjectOrder *>(Kel_GetHashValue(hPtr));
+    order->live--;
+    const size_t removed = order->entries.size() - order->live;
+    if (order->live == 0) {
+        DeleteOrder(bindPtr, hPtr);
+    } else if (removed > order->live && removed >= kMinRemovedToCompact) {
+        CompactOrder(bindPtr, order);
     }
 }
 
@@ -51,8 +114,7 @@ Vek_BindingTable Vek_CreateBindingTable(Kel_Interp *interp)
 {
     VekInitBindNames();
     bindingTableMade = true;
-    auto *bindPtr = static_cast<Vek_BindingTable>(Kel_Alloc(sizeof(VekBindingTable)));
-    memset(bindPtr, 0, sizeof(VekBindingTable));
+    auto *bindPtr = new VekBindingTable();
     for (XEvent &event : bindPtr->eventRing) {
         event.type = -1;
     }
@@ -67,8 +129,13 @@ Vek_BindingTable Vek_CreateBindingTable(Kel_Interp *interp)
 void Vek_DeleteBindingTable(Vek_BindingTable bindPtr)
 {
     VekFreePatternTable(&bindPtr->patternTable);
+    Kel_HashSearch search;
+    for (Kel_HashEntry *hPtr = Kel_FirstHashEntry(&bindPtr->objectTable, &search);
+         hPtr != nullptr; hPtr = Kel_NextHashEntry(&search)) {
+        delete static_cast<VekObjectOrder *>(Kel_GetHashValue(hPtr));
+    }
     Kel_DeleteHashTable(&bindPtr->objectTable);
-    Kel_Free(bindPtr);
+    delete bindPtr;
 }
 
 // Binds script to the sequence for object, replacing its script, or, with
@@ -79,35 +146,30 @@ unsigned long Vek_CreateBinding(Kel_Interp *interp, Vek_BindingTable bindPtr, Cl
                                 char *eventString, char *command, int append)
 {
     unsigned long eventMask = 0;
-    VekPatSeq *psPtr =
-        LookupSequence(interp, &bindPtr->patternTable, object, eventString, 1, 1, &eventMask);
+    const size_t length = strlen(command);
+    VekPatSeq *psPtr = LookupSequence(interp, &bindPtr->patternTable, object, eventString, 1,
+                                      length + 1, 1, &eventMask);
     if (psPtr == nullptr) {
         return 0;
     }
     if (psPtr->script == nullptr) {
         int isNew;
         Kel_HashEntry *hPtr = Kel_CreateHashEntry(&bindPtr->objectTable, object, &isNew);
-        psPtr->nextObjPtr = isNew ? nullptr : static_cast<VekPatSeq *>(Kel_GetHashValue(hPtr));
-        psPtr->prevObjPtr = nullptr;
-        if (psPtr->nextObjPtr != nullptr) {
-            psPtr->nextObjPtr->prevObjPtr = psPtr;
+        if (isNew) {
+            Kel_SetHashValue(hPtr, new VekObjectOrder());
         }
-        Kel_SetHashValue(hPtr, psPtr);
+        auto *order = static_cast<VekObjectOrder *>(Kel_GetHashValue(hPtr));
+        psPtr->orderId = TakeOrderId(bindPtr);
+        order->entries.push_back({psPtr, psPtr->orderId});
+        order->live++;
     }
     if (append && psPtr->script != nullptr) {
-        size_t oldLength = strlen(psPtr->script);
-        size_t addLength = strlen(command);
-        char *joined = static_cast<char *>(Kel_Alloc(oldLength + addLength + 2));
-        memcpy(joined, psPtr->script, oldLength);
-        joined[oldLength] = '\n';
-        memcpy(joined + oldLength + 1, command, addLength + 1);
-        Kel_Free(psPtr->script);
-        psPtr->script = joined;
+        std::string joined = psPtr->script;
+        joined += '\n';
+        joined.append(command, length);
+        VekSetScript(psPtr, joined.data(), joined.size());
     } else {
-        if (psPtr->script != nullptr) {
-            Kel_Free(psPtr->script);
-        }
-        psPtr->script = VekBindCopyString(command);
+        VekSetScript(psPtr, command, length);
     }
     return eventMask;
 }
@@ -119,13 +181,13 @@ int Vek_DeleteBinding(Kel_Interp *interp, Vek_BindingTable bindPtr, ClientData o
 {
     unsigned long eventMask;
     VekPatSeq *psPtr =
-        LookupSequence(interp, &bindPtr->patternTable, object, eventString, 0, 1, &eventMask);
+        LookupSequence(interp, &bindPtr->patternTable, object, eventString, 0, 0, 1, &eventMask);
     if (psPtr == nullptr) {
         Kel_ResetResult(interp);
         return KEL_OK;
     }
     UnlinkFromObject(bindPtr, object, psPtr);
-    VekUnlinkSequence(psPtr);
+    VekUnlinkSequence(&bindPtr->patternTable, psPtr);
     VekFreeSequence(psPtr);
     return KEL_OK;
 }
@@ -137,7 +199,7 @@ char *Vek_GetBinding(Kel_Interp *interp, Vek_BindingTable bindPtr, ClientData ob
 {
     unsigned long eventMask;
     VekPatSeq *psPtr =
-        LookupSequence(interp, &bindPtr->patternTable, object, eventString, 0, 1, &eventMask);
+        LookupSequence(interp, &bindPtr->patternTable, object, eventString, 0, 0, 1, &eventMask);
     return psPtr != nullptr ? psPtr->script : nullptr;
 }
 
@@ -149,12 +211,15 @@ void Vek_GetAllBindings(Kel_Interp *interp, Vek_BindingTable bindPtr, ClientData
     if (hPtr == nullptr) {
         return;
     }
+    const auto *order = static_cast<VekObjectOrder *>(Kel_GetHashValue(hPtr));
     Kel_DString text;
     Kel_DStringInit(&text);
-    for (auto *psPtr = static_cast<VekPatSeq *>(Kel_GetHashValue(hPtr)); psPtr != nullptr;
-         psPtr = psPtr->nextObjPtr) {
+    for (auto entry = order->entries.rbegin(); entry != order->entries.rend(); ++entry) {
+        if (!IdLive(bindPtr, entry->orderId)) {
+            continue;
+        }
         Kel_DStringSetLength(&text, 0);
-        SequenceToString(psPtr, &text);
+        SequenceToString(entry->psPtr, &text);
         Kel_AppendElement(interp, text.text);
     }
     Kel_DStringFree(&text);
@@ -167,14 +232,15 @@ void Vek_DeleteAllBindings(Vek_BindingTable bindPtr, ClientData object)
     if (hPtr == nullptr) {
         return;
     }
-    auto *psPtr = static_cast<VekPatSeq *>(Kel_GetHashValue(hPtr));
-    Kel_DeleteHashEntry(hPtr);
-    while (psPtr != nullptr) {
-        VekPatSeq *nextPtr = psPtr->nextObjPtr;
-        VekUnlinkSequence(psPtr);
-        VekFreeSequence(psPtr);
-        psPtr = nextPtr;
+    auto *order = static_cast<VekObjectOrder *>(Kel_GetHashValue(hPtr));
+    for (auto entry = order->entries.rbegin(); entry != order->entries.rend(); ++entry) {
+        if (IdLive(bindPtr, entry->orderId)) {
+            bindPtr->liveOrderIds[entry->orderId / 64] &= ~(uint64_t(1) << (entry->orderId % 64));
+            VekUnlinkSequence(&bindPtr->patternTable, entry->psPtr);
+            VekFreeSequence(entry->psPtr);
+        }
     }
+    DeleteOrder(bindPtr, hPtr);
 }
 
 // Makes an application's binding and virtual-event tables.

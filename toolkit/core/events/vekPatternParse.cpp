@@ -88,6 +88,37 @@ int ParseVirtual(Kel_Interp *interp, const char **cursor, VekPattern *pattern,
     return 1;
 }
 
+// Room for a script in a sequence's block, in lines of kScriptLine bytes.
+constexpr size_t kScriptLine = 64;
+constexpr size_t kMaxScriptLines = 4;
+
+// The bytes of a sequence's head and patterns, in whole lines.
+size_t PatternBytes(int numPats)
+{
+    const size_t size = sizeof(VekPatSeq) + static_cast<size_t>(numPats - 1) * sizeof(VekPattern);
+    return (size + kScriptLine - 1) / kScriptLine * kScriptLine;
+}
+
+// Where a sequence's block keeps a script (room for scriptLines lines).
+char *ScriptRoom(VekPatSeq *psPtr)
+{
+    return reinterpret_cast<char *>(psPtr) + PatternBytes(psPtr->numPats);
+}
+
+// Whether the first count patterns of a and b are the same.  Compared field
+// by field: a library compare may read past the patterns, into the next
+// cache line.
+bool SamePatterns(const VekPattern *a, const VekPattern *b, int count)
+{
+    for (int i = 0; i < count; i++) {
+        if (a[i].eventType != b[i].eventType || a[i].needMods != b[i].needMods ||
+            a[i].detail != b[i].detail) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 // Copies the field at source (up to a blank, "-", ">" or the end, at most
@@ -193,14 +224,15 @@ int ParsePattern(Kel_Interp *interp, const char **cursor, VekPattern *pattern,
 }
 
 // Finds the sequence of eventString for object in a pattern table, making
-// it (without script, not yet linked to its object) when create is set.
+// it (without script, not yet linked to its object, with room for a script
+// of scriptRoom bytes, NUL included, when that is short) when create is set.
 // NULL when it does not parse (message in the result) or, without create,
 // when it is not there (result untouched).  eventMask gets the OR of the
 // masks of all its patterns.  At most VEK_EVENT_BUFFER_SIZE patterns are
 // kept; further text is ignored.
 VekPatSeq *LookupSequence(Kel_Interp *interp, VekPatternTable *patternTable, ClientData object,
-                          const char *eventString, int create, int allowVirtual,
-                          unsigned long *eventMask)
+                          const char *eventString, int create, size_t scriptRoom,
+                          int allowVirtual, unsigned long *eventMask)
 {
     VekPattern pats[VEK_EVENT_BUFFER_SIZE];
     VekPattern *patPtr = &pats[VEK_EVENT_BUFFER_SIZE - 1];
@@ -254,7 +286,7 @@ VekPatSeq *LookupSequence(Kel_Interp *interp, VekPatternTable *patternTable, Cli
                                                 patPtr->detail);
          psPtr != nullptr; psPtr = psPtr->nextSeqPtr) {
         if (psPtr->numPats == numPats && psPtr->flags == flags &&
-            memcmp(psPtr->pats, patPtr, sequenceSize) == 0) {
+            SamePatterns(psPtr->pats, patPtr, numPats)) {
             *eventMask = mask;
             return psPtr;
         }
@@ -262,24 +294,62 @@ VekPatSeq *LookupSequence(Kel_Interp *interp, VekPatternTable *patternTable, Cli
     if (!create) {
         return nullptr;
     }
-    auto *psPtr = static_cast<VekPatSeq *>(
-        Kel_Alloc(sizeof(VekPatSeq) + static_cast<size_t>(numPats - 1) * sizeof(VekPattern)));
-    psPtr->numPats = numPats;
-    psPtr->script = nullptr;
-    psPtr->flags = flags;
+    VekPatSeq *psPtr = VekNewSequence(numPats, scriptRoom);
+    psPtr->flags = static_cast<unsigned char>(flags);
     psPtr->object = object;
-    psPtr->voPtr = nullptr;
-    psPtr->nextObjPtr = nullptr;
-    psPtr->prevObjPtr = nullptr;
     memcpy(psPtr->pats, patPtr, sequenceSize);
     VekPushPatternChain(patternTable, psPtr);
     *eventMask = mask;
     return psPtr;
 }
 
-// Takes a sequence out of its chain in the pattern table; the entry goes
-// with the chain's last sequence.
-void VekUnlinkSequence(VekPatSeq *psPtr)
+// A sequence of numPats patterns, not linked, without script, object or
+// owners, at a cache line's start (VekSequenceBlock).  A script of
+// scriptRoom bytes (NUL included) gets lines of its own after the patterns
+// when it needs at most kMaxScriptLines.
+VekPatSeq *VekNewSequence(int numPats, size_t scriptRoom)
+{
+    const size_t patternBytes = PatternBytes(numPats);
+    const size_t scriptLines = scriptRoom <= kMaxScriptLines * kScriptLine
+                                   ? (scriptRoom + kScriptLine - 1) / kScriptLine
+                                   : 0;
+    auto *psPtr = static_cast<VekPatSeq *>(
+        VekSequenceBlock(patternBytes + scriptLines * kScriptLine));
+    psPtr->numPats = static_cast<unsigned char>(numPats);
+    psPtr->flags = 0;
+    psPtr->scriptLines = static_cast<unsigned char>(scriptLines);
+    psPtr->orderId = 0;
+    psPtr->script = nullptr;
+    psPtr->nextSeqPtr = nullptr;
+    psPtr->prevSeqPtr = nullptr;
+    psPtr->object = nullptr;
+    psPtr->voPtr = nullptr;
+    return psPtr;
+}
+
+// Sets the script of a sequence to length bytes of text (a NUL added),
+// in the sequence's block when it fits there; text may be the old script.
+void VekSetScript(VekPatSeq *psPtr, const char *text, size_t length)
+{
+    char *room = ScriptRoom(psPtr);
+    char *old = psPtr->script;
+    if (length < psPtr->scriptLines * kScriptLine) {
+        memmove(room, text, length);
+        room[length] = '\0';
+        psPtr->script = room;
+    } else {
+        psPtr->script = static_cast<char *>(Kel_Alloc(length + 1));
+        memcpy(psPtr->script, text, length);
+        psPtr->script[length] = '\0';
+    }
+    if (old != nullptr && old != room) {
+        Kel_Free(old);
+    }
+}
+
+// Takes a sequence out of its chain in table; the chain's slot goes with
+// its last sequence.
+void VekUnlinkSequence(VekPatternTable *table, VekPatSeq *psPtr)
 {
     if (psPtr->nextSeqPtr != nullptr) {
         psPtr->nextSeqPtr->prevSeqPtr = psPtr->prevSeqPtr;
@@ -287,18 +357,18 @@ void VekUnlinkSequence(VekPatSeq *psPtr)
     if (psPtr->prevSeqPtr != nullptr) {
         psPtr->prevSeqPtr->nextSeqPtr = psPtr->nextSeqPtr;
     } else {
-        VekReplacePatternChain(psPtr->table, psPtr, psPtr->nextSeqPtr);
+        VekReplacePatternChain(table, psPtr, psPtr->nextSeqPtr);
     }
 }
 
 // Frees a sequence with its script and owner array (already unlinked).
 void VekFreeSequence(VekPatSeq *psPtr)
 {
-    if (psPtr->script != nullptr) {
+    if (psPtr->script != nullptr && psPtr->script != ScriptRoom(psPtr)) {
         Kel_Free(psPtr->script);
     }
     if (psPtr->voPtr != nullptr) {
         Kel_Free(psPtr->voPtr);
     }
-    Kel_Free(psPtr);
+    VekFreeSequenceBlock(psPtr, PatternBytes(psPtr->numPats) + psPtr->scriptLines * kScriptLine);
 }

@@ -14,9 +14,9 @@
 
 namespace {
 
-// Drops the owner vhPtr from a sequence; a sequence left without owners is
-// unlinked and freed.
-void DropOwner(VekPatSeq *psPtr, Kel_HashEntry *vhPtr)
+// Drops the owner vhPtr from a sequence of vetPtr; a sequence left without
+// owners is unlinked and freed.
+void DropOwner(VekVirtualEventTable *vetPtr, VekPatSeq *psPtr, Kel_HashEntry *vhPtr)
 {
     VekVirtualOwners *voPtr = psPtr->voPtr;
     int iVirt = 0;
@@ -28,7 +28,7 @@ void DropOwner(VekPatSeq *psPtr, Kel_HashEntry *vhPtr)
     }
     voPtr->numOwners--;
     if (voPtr->numOwners == 0) {
-        VekUnlinkSequence(psPtr);
+        VekUnlinkSequence(&vetPtr->patternTable, psPtr);
         VekFreeSequence(psPtr);
     } else {
         voPtr->owners[iVirt] = voPtr->owners[voPtr->numOwners];
@@ -85,7 +85,7 @@ int AddVirtualEvent(Kel_Interp *interp, VekVirtualEventTable *vetPtr, const char
     }
     unsigned long eventMask;
     VekPatSeq *psPtr =
-        LookupSequence(interp, &vetPtr->patternTable, nullptr, eventString, 1, 0, &eventMask);
+        LookupSequence(interp, &vetPtr->patternTable, nullptr, eventString, 1, 0, 0, &eventMask);
     if (psPtr == nullptr) {
         return KEL_ERROR;
     }
@@ -139,7 +139,7 @@ int DeleteVirtualEvent(Kel_Interp *interp, VekVirtualEventTable *vetPtr, const c
     if (eventString != nullptr) {
         unsigned long eventMask;
         Kel_ResetResult(interp);
-        eventPSPtr = LookupSequence(interp, &vetPtr->patternTable, nullptr, eventString, 0, 0,
+        eventPSPtr = LookupSequence(interp, &vetPtr->patternTable, nullptr, eventString, 0, 0, 0,
                                     &eventMask);
         if (eventPSPtr == nullptr) {
             return interp->result[0] != '\0' ? KEL_ERROR : KEL_OK;
@@ -151,7 +151,7 @@ int DeleteVirtualEvent(Kel_Interp *interp, VekVirtualEventTable *vetPtr, const c
         if (eventPSPtr != nullptr && psPtr != eventPSPtr) {
             continue;
         }
-        DropOwner(psPtr, vhPtr);
+        DropOwner(vetPtr, psPtr, vhPtr);
         poPtr->numOwned--;
         if (eventPSPtr != nullptr && poPtr->numOwned != 0) {
             poPtr->patSeqs[iPhys] = poPtr->patSeqs[poPtr->numOwned];
