@@ -152,35 +152,33 @@ int VekCanvasNumItems(VekCanvas *canvas)
 // How many items carry the tag.
 size_t VekCanvasTaggedCount(VekCanvas *canvas, Vek_Uid tag)
 {
-    const VekCanvasTagSlot *slot = canvas->index->byTag.Find(tag);
-    return slot != nullptr ? slot->items.size() : 0;
+    auto entry = canvas->index->byTag.find(tag);
+    return entry != canvas->index->byTag.end() ? entry->second.size() : 0;
 }
 
 // Appends the items that carry the tag, in no particular order.
 void VekCanvasTaggedItems(VekCanvas *canvas, Vek_Uid tag, std::vector<Vek_Item *> *items)
 {
-    const VekCanvasTagSlot *slot = canvas->index->byTag.Find(tag);
-    if (slot != nullptr) {
-        items->insert(items->end(), slot->items.begin(), slot->items.end());
+    auto entry = canvas->index->byTag.find(tag);
+    if (entry != canvas->index->byTag.end()) {
+        items->insert(items->end(), entry->second.begin(), entry->second.end());
     }
 }
 
 // Enters the item under one tag.
 void VekCanvasIndexTag(VekCanvas *canvas, Vek_Item *itemPtr, Vek_Uid tag)
 {
-    VekCanvasTagSlot &slot = canvas->index->byTag.Add(tag);
-    slot.tag = tag;
-    slot.items.insert(itemPtr);
+    canvas->index->byTag[tag].insert(itemPtr);
 }
 
 // Takes the item out from under one tag (call when it carries it no more).
 void VekCanvasUnindexTag(VekCanvas *canvas, Vek_Item *itemPtr, Vek_Uid tag)
 {
-    VekCanvasTagSlot *slot = canvas->index->byTag.Find(tag);
-    if (slot != nullptr) {
-        slot->items.erase(itemPtr);
-        if (slot->items.empty()) {
-            canvas->index->byTag.Erase(tag);
+    auto entry = canvas->index->byTag.find(tag);
+    if (entry != canvas->index->byTag.end()) {
+        entry->second.erase(itemPtr);
+        if (entry->second.empty()) {
+            canvas->index->byTag.erase(entry);
         }
     }
 }

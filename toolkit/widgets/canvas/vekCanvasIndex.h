@@ -22,6 +22,7 @@
 #include "vekCanvasTable.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -74,29 +75,19 @@ private:
     Level levels_[kCanvasGridLevels];
 };
 
-/* A slot of the table of items by id.  A probe starts at the id itself,
- * so items made one after the other (ids rising by one) sit in
- * neighbouring slots. */
+/* A slot of the table of items by id.  The ids are scattered over the
+ * slots: ids rising by one, homed in neighbouring slots, would make one
+ * run of full slots as long as the table's keys, which every erase and
+ * every probe for an absent id would walk to its end. */
 struct VekCanvasIdSlot {
     using Key = int;
     int id = 0;
     Vek_Item *item = nullptr;
     bool Empty() const { return item == nullptr; }
     int GetKey() const { return id; }
-    static size_t Hash(int id) { return uint32_t(id); }
-};
-
-/* A slot of the table of tags: a tag and the items that carry it, in one
- * cache line. */
-struct alignas(64) VekCanvasTagSlot {
-    using Key = Vek_Uid;
-    Vek_Uid tag = nullptr;
-    std::unordered_set<Vek_Item *> items;
-    bool Empty() const { return tag == nullptr; }
-    Vek_Uid GetKey() const { return tag; }
-    static size_t Hash(Vek_Uid tag)
+    static size_t Hash(int id)
     {
-        return size_t((uint64_t(uintptr_t(tag)) * 0x9E3779B97F4A7C15u) >> 32);
+        return VekCanvasTableMix(uint32_t(id));
     }
 };
 
@@ -128,7 +119,7 @@ private:
 
 struct VekCanvasIndex {
     VekCanvasTable<VekCanvasIdSlot> byId;
-    VekCanvasTable<VekCanvasTagSlot> byTag;
+    std::unordered_map<Vek_Uid, std::unordered_set<Vek_Item *>> byTag;
     VekCanvasGrid grid;
     VekCanvasUnion boxes;
     std::unordered_set<Vek_Item *> alwaysRedraw; /* items of such types */

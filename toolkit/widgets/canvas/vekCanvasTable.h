@@ -1,7 +1,7 @@
 /*
  * vekCanvasTable.h -- the open-addressed table the canvas's index keeps
- * its cells, ids and tags in: a lookup reads the slot its key hashes to
- * and maybe the next few, most often one cache line.
+ * its cells and its items by id in: a lookup reads the slot its key
+ * hashes to and maybe the next few, most often one cache line.
  *
  * Invariants:
  * - The slots are none or a power of two in number, and more than twice
@@ -21,8 +21,19 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
+
+/* Scatters a key's bits over all the bits of a hash, so that keys in a
+ * pattern (ids rising by one, or a fixed stride apart) neither share home
+ * slots nor fill runs of neighbouring ones. */
+inline size_t VekCanvasTableMix(uint64_t key)
+{
+    key ^= key >> 33;
+    key *= 0xff51afd7ed558ccdu;
+    return size_t(key ^ (key >> 33));
+}
 
 template <class Slot>
 class VekCanvasTable {
