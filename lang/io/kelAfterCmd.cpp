@@ -92,9 +92,9 @@ void Unlink(KelAfterEvent *event)
     }
 }
 
+// The script is kept in the event's own block.
 void FreeEvent(KelAfterEvent *event)
 {
-    Kel_Free(event->script);
     Kel_Free(event);
 }
 
@@ -194,14 +194,28 @@ char *ScriptOf(Kel_Interp *interp, int argc, char **argv, int first)
     return KelConcat(interp, argc - first, argv + first);
 }
 
-// Makes a new event for script (taken over), linked at the front.  Its id
-// is the next of the counter, skipping, once the counter has wrapped, ids
-// the interpreter's live events still hold.
-KelAfterEvent *NewEvent(KelAfterInfo *info, char *script)
+// Makes a new event for the script of the words from first on, linked at
+// the front, or NULL with a message when the script would be too long.  The
+// script is copied into the event's own block, so an event of one word is
+// one allocation.  Its id is the next of the counter, skipping, once the
+// counter has wrapped, ids the interpreter's live events still hold.
+KelAfterEvent *NewEvent(KelAfterInfo *info, Kel_Interp *interp, int argc, char **argv, int first)
 {
-    auto *event = static_cast<KelAfterEvent *>(Kel_Alloc(sizeof(KelAfterEvent)));
+    char *joined = nullptr;
+    const char *script = argv[first];
+    if (argc != first + 1) {
+        joined = KelConcat(interp, argc - first, argv + first);
+        if (joined == nullptr) {
+            return nullptr;
+        }
+        script = joined;
+    }
+    size_t length = strlen(script);
+    auto *event = static_cast<KelAfterEvent *>(Kel_Alloc(sizeof(KelAfterEvent) + length + 1));
     event->info = info;
-    event->script = script;
+    event->script = reinterpret_cast<char *>(event + 1);
+    memcpy(event->script, script, length + 1);
+    Kel_Free(joined);
     event->token = 0;
     int isNew;
     do {
@@ -218,7 +232,7 @@ KelAfterEvent *NewEvent(KelAfterInfo *info, char *script)
     }
     info->firstEvent = event;
 
-    event->scriptEntry = Kel_CreateHashEntry(&info->byScript, script, &isNew);
+    event->scriptEntry = Kel_CreateHashEntry(&info->byScript, event->script, &isNew);
     event->newerSame = nullptr;
     event->olderSame = isNew ? nullptr : static_cast<KelAfterEvent *>(Kel_GetHashValue(event->scriptEntry));
     if (event->olderSame != nullptr) {
@@ -296,11 +310,10 @@ int Kel_AfterCmd(ClientData clientData, Kel_Interp *interp, int argc, char **arg
             Kel_Sleep(ms);
             return KEL_OK;
         }
-        char *script = ScriptOf(interp, argc, argv, 2);
-        if (script == nullptr) {
+        KelAfterEvent *event = NewEvent(info, interp, argc, argv, 2);
+        if (event == nullptr) {
             return KEL_ERROR;
         }
-        KelAfterEvent *event = NewEvent(info, script);
         event->token = Kel_CreateTimerHandler(ms, AfterScriptProc, event);
         Kel_SetResult(interp, IdText(event->id).text, KEL_VOLATILE);
         return KEL_OK;
@@ -313,11 +326,10 @@ int Kel_AfterCmd(ClientData clientData, Kel_Interp *interp, int argc, char **arg
         if (argc < 3) {
             return KelWrongNumArgs(interp, argv[0], "idle script script ...");
         }
-        char *script = ScriptOf(interp, argc, argv, 2);
-        if (script == nullptr) {
+        KelAfterEvent *event = NewEvent(info, interp, argc, argv, 2);
+        if (event == nullptr) {
             return KEL_ERROR;
         }
-        KelAfterEvent *event = NewEvent(info, script);
         Kel_DoWhenIdle(AfterScriptProc, event);
         Kel_SetResult(interp, IdText(event->id).text, KEL_VOLATILE);
         return KEL_OK;
