@@ -584,14 +584,20 @@ int KelAppendElement(Kel_Interp *interp, const char *string);
 
 /* ---- Results and command helpers ---- */
 void KelReleaseResult(KelInterp *iPtr);
-/* Kel_ResetResult, inline for the evaluators' hot paths. */
-static inline void KelResetResult(KelInterp *iPtr)
+/* Empties the result into the inline space. */
+static inline void KelEmptyResult(KelInterp *iPtr)
 {
     if (iPtr->freeProc != NULL) {
         KelReleaseResult(iPtr);
     }
     iPtr->result = iPtr->inlineResult;
     iPtr->inlineResult[0] = '\0';
+}
+/* Kel_ResetResult, inline for the evaluators' hot paths: the result emptied
+ * and the error in progress forgotten. */
+static inline void KelResetResult(KelInterp *iPtr)
+{
+    KelEmptyResult(iPtr);
     iPtr->flags &= ~(INTERP_ERROR_STARTED | INTERP_ERROR_LOGGED | INTERP_ERRORCODE_GIVEN);
 }
 /* The most characters a message quotes of a value, a name or another
@@ -608,7 +614,7 @@ int KelGetListIndex(Kel_Interp *interp, const char *string, int *indexOut);
 int KelWrongNumArgs(Kel_Interp *interp, const char *command, const char *usage);
 int KelMatchAbbrev(const char *given, const char *name, int minLength);
 int KelBadOption(Kel_Interp *interp, const char *kind, const char *word, const char *choices);
-void KelSetIntResult(Kel_Interp *interp, int value);
+int KelSetIntResult(Kel_Interp *interp, int value);
 #if defined(__GNUC__)
 __attribute__((format(printf, 2, 3)))
 #endif

@@ -167,13 +167,7 @@ void Kel_SetResult(Kel_Interp *interp, const char *string, Kel_FreeProc *freePro
 // The append buffer stays allocated.
 void Kel_ResetResult(Kel_Interp *interp)
 {
-    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
-    if (iPtr->freeProc != nullptr) {
-        KelReleaseResult(iPtr);
-    }
-    iPtr->result = iPtr->inlineResult;
-    iPtr->inlineResult[0] = '\0';
-    iPtr->flags &= ~(INTERP_ERROR_STARTED | INTERP_ERROR_LOGGED | INTERP_ERRORCODE_GIVEN);
+    KelResetResult(reinterpret_cast<KelInterp *>(interp));
 }
 
 // Appends every string up to a NULL to the result.  Any argument may point

@@ -34,8 +34,8 @@ int KelBadOption(Kel_Interp *interp, const char *kind, const char *word, const c
 }
 
 // Makes the result value formatted as "%d", written straight into the
-// inline result space.
-void KelSetIntResult(Kel_Interp *interp, int value)
+// inline result space; returns the text's length.
+int KelSetIntResult(Kel_Interp *interp, int value)
 {
     static_assert(KEL_INT_SPACE <= KEL_RESULT_SIZE + 1, "an integer fits the inline result");
     auto *iPtr = reinterpret_cast<KelInterp *>(interp);
@@ -43,7 +43,7 @@ void KelSetIntResult(Kel_Interp *interp, int value)
         KelReleaseResult(iPtr);
     }
     iPtr->result = iPtr->inlineResult;
-    KelFormatInt(value, iPtr->inlineResult);
+    return KelFormatInt(value, iPtr->inlineResult);
 }
 
 }  // extern "C"

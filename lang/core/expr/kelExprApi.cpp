@@ -85,13 +85,7 @@ void KelExprSetResult(Kel_Interp *interp, KelExprValue *valuePtr)
     KelExprValue &value = *valuePtr;
     auto *iPtr = reinterpret_cast<KelInterp *>(interp);
     if (value.type == KEL_EXPR_INT) {
-        // KelSetIntResult, with the text's length kept for the note.
-        static_assert(KEL_INT_SPACE <= KEL_RESULT_SIZE + 1, "an integer fits the inline result");
-        if (iPtr->freeProc != nullptr) {
-            KelReleaseResult(iPtr);
-        }
-        iPtr->result = iPtr->inlineResult;
-        int length = KelFormatInt(value.intValue, iPtr->inlineResult);
+        int length = KelSetIntResult(interp, value.intValue);
         KelNoteResultInt(iPtr, iPtr->inlineResult, static_cast<size_t>(length), value.intValue);
     } else if (value.type == KEL_EXPR_DOUBLE) {
         char buffer[KEL_DOUBLE_SPACE];

@@ -20,16 +20,6 @@ namespace {
 constexpr int kArgSpace = 10;
 constexpr int kErrorInfoCut = 150;
 
-// Empties the result into the inline space.
-inline void EmptyResult(KelInterp *iPtr)
-{
-    if (iPtr->freeProc != nullptr) {
-        KelReleaseResult(iPtr);
-    }
-    iPtr->result = iPtr->inlineResult;
-    iPtr->inlineResult[0] = '\0';
-}
-
 }  // namespace
 
 // Calls the command traces whose level is at least the nesting level, newest
@@ -90,7 +80,7 @@ void KelLogCommandError(KelInterp *iPtr, const char *script, const char *cmdStar
 int KelEvalDirect(Kel_Interp *interp, const char *script)
 {
     auto *iPtr = reinterpret_cast<KelInterp *>(interp);
-    EmptyResult(iPtr);
+    KelEmptyResult(iPtr);
     int code = KEL_OK;
 
     char wordSpace[KEL_PARSE_SPACE];
@@ -221,7 +211,7 @@ int KelEvalDirect(Kel_Interp *interp, const char *script)
         }
 
         iPtr->commandCount++;
-        EmptyResult(iPtr);
+        KelEmptyResult(iPtr);
         code = (*cmd->proc)(cmd->clientData, interp, argc, argv);
         if (Kel_AsyncReady()) {
             code = Kel_AsyncInvoke(interp, code);

@@ -23,16 +23,6 @@ inline Kel_Interp *Pub(KelInterp *iPtr)
     return reinterpret_cast<Kel_Interp *>(iPtr);
 }
 
-// Empties the result into the inline space.
-inline void EmptyResult(KelInterp *iPtr)
-{
-    if (iPtr->freeProc != nullptr) {
-        KelReleaseResult(iPtr);
-    }
-    iPtr->result = iPtr->inlineResult;
-    iPtr->inlineResult[0] = '\0';
-}
-
 // Appends length bytes at pv->next, growing the buffer when they do not
 // fit; false with "string too long" in the result when the word would pass
 // the largest length, as the parser fails.
@@ -50,26 +40,53 @@ inline bool Append(KelInterp *iPtr, KelParseValue *pv, const char *text, size_t 
     return true;
 }
 
-// Evaluates a nested command and appends its result, as the parser does
-// for "[...]".  *stop receives where its parse ended when it fails.
-int EvalNested(KelInterp *iPtr, const KelPart &part, const char *base, int flags,
-               KelParseValue *pv, const char **stop)
+// Whether a command is called with its template's own vector: every word
+// is literal, the command was found before (in this interpreter and command
+// epoch, not through "unknown") and takes shared words, none of which it
+// writes into, and nothing asks for the general path.
+inline bool CallsLiteralVector(const KelInterp *iPtr, const KelCmdTpl &cmd, int flags)
+{
+    return cmd.literalArgv != nullptr && iPtr->noEvalDepth == 0 &&
+           iPtr->commandTraces == nullptr && !(flags & KEL_EVAL_RECORD_BOUNDS) &&
+           cmd.lookupInterp == iPtr && cmd.lookupEpoch == kelCommandEpoch && !cmd.viaUnknown &&
+           cmd.sharedWords;
+}
+
+// Where the parse of a failed nested command stops: past its closing
+// bracket when it ended at one.
+inline const char *PastBracket(const char *end)
+{
+    return *end == ']' ? end + 1 : end;
+}
+
+// Runs the script of a "[...]" part, leaving its result as the result.
+// *stop receives where its parse ended when it fails.
+int RunNestedPart(KelInterp *iPtr, const KelPart &part, const char *base, int flags,
+                  const char **stop)
 {
     iPtr->nextEvalFlags = 0;
     int code = KelExecuteNested(iPtr, part.script, base,
                                 (part.plainFlags ? 0 : flags) | KEL_EVAL_BRACKET_END);
     if (code != KEL_OK) {
-        const char *end = iPtr->parseEnd;
-        *stop = *end == ']' ? end + 1 : end;
+        *stop = PastBracket(iPtr->parseEnd);
+    }
+    return code;
+}
+
+// Evaluates a nested command and appends its result, as the parser does
+// for "[...]".  *stop receives where its parse ended when it fails.
+int EvalNested(KelInterp *iPtr, const KelPart &part, const char *base, int flags,
+               KelParseValue *pv, const char **stop)
+{
+    int code = RunNestedPart(iPtr, part, base, flags, stop);
+    if (code != KEL_OK) {
         return code;
     }
     if (!Append(iPtr, pv, iPtr->result, strlen(iPtr->result))) {
         *stop = base + part.end;
         return KEL_ERROR;
     }
-    KelReleaseResult(iPtr);
-    iPtr->result = iPtr->inlineResult;
-    iPtr->inlineResult[0] = '\0';
+    KelEmptyResult(iPtr);
     return KEL_OK;
 }
 
@@ -159,7 +176,7 @@ int EvalNestedExpr(KelInterp *iPtr, const KelPart &part, const char *base, int f
     // The run of the nested script, and its one command (the result is
     // emptied once: the command's call would empty it again).
     iPtr->nextEvalFlags = 0;
-    EmptyResult(iPtr);
+    KelEmptyResult(iPtr);
     KelEnterEval(iPtr);
     iPtr->flags &= ~(INTERP_ERROR_STARTED | INTERP_ERRORCODE_GIVEN);
     iPtr->commandCount++;
@@ -178,9 +195,8 @@ int EvalNestedExpr(KelInterp *iPtr, const KelPart &part, const char *base, int f
             KelLogCommandError(iPtr, base + nested->start, base + ncmd.start, base + ncmd.end, "");
         }
         iPtr->flags &= ~INTERP_ERROR_LOGGED;
-        const char *end = base + ncmd.end;
-        iPtr->parseEnd = end;
-        *stop = *end == ']' ? end + 1 : end;
+        iPtr->parseEnd = base + ncmd.end;
+        *stop = PastBracket(iPtr->parseEnd);
         return result;
     }
     iPtr->flags &= ~INTERP_ERROR_LOGGED;
@@ -196,9 +212,7 @@ int EvalNestedExpr(KelInterp *iPtr, const KelPart &part, const char *base, int f
             length = static_cast<size_t>(KelFormatInt(value->intValue, pv->next));
             KelNoteResultInt(iPtr, pv->next, length, value->intValue);
             pv->next += length;
-            KelReleaseResult(iPtr);
-            iPtr->result = iPtr->inlineResult;
-            iPtr->inlineResult[0] = '\0';
+            KelEmptyResult(iPtr);
             return KEL_OK;
         }
         if (!inResult && value->type == KEL_EXPR_INT) {
@@ -214,9 +228,7 @@ int EvalNestedExpr(KelInterp *iPtr, const KelPart &part, const char *base, int f
             return KEL_ERROR;
         }
     }
-    KelReleaseResult(iPtr);
-    iPtr->result = iPtr->inlineResult;
-    iPtr->inlineResult[0] = '\0';
+    KelEmptyResult(iPtr);
     return KEL_OK;
 }
 
@@ -472,13 +484,8 @@ inline bool IsReturnOfCommand(const KelCmdTpl &cmd)
 int ReturnNestedResult(KelInterp *iPtr, KelCmdTpl &cmd, const char *base, int flags,
                        const char **src)
 {
-    const KelPart &part = cmd.words[1].parts[0];
-    iPtr->nextEvalFlags = 0;
-    int code = KelExecuteNested(iPtr, part.script, base,
-                                (part.plainFlags ? 0 : flags) | KEL_EVAL_BRACKET_END);
+    int code = RunNestedPart(iPtr, cmd.words[1].parts[0], base, flags, src);
     if (code != KEL_OK) {
-        const char *end = iPtr->parseEnd;
-        *src = *end == ']' ? end + 1 : end;
         return code;
     }
     *src = base + cmd.end;
@@ -652,7 +659,7 @@ bool SharePlainWords(KelInterp *iPtr, const KelCmdTpl &cmd, CommandWords &words)
                        bool resultUnused)
 {
     iPtr->commandCount++;
-    EmptyResult(iPtr);
+    KelEmptyResult(iPtr);
     KelCurrentCall call = {viaUnknown ? nullptr : &cmd, argv, viaUnknown ? 0 : heldMask, held};
     KelCurrentCall *outerCall = iPtr->currentCall;
     iPtr->currentCall = &call;
@@ -784,7 +791,7 @@ bool AppendPlainParts(KelInterp *iPtr, const KelWordTpl &word, char *space, size
         (iPtr->flags & INTERP_DELETED)) {
         return kDeclined;
     }
-    EmptyResult(iPtr);
+    KelEmptyResult(iPtr);
     char *argv[kPlainWords + 1];
     KelHeldText held[kPlainWords];
     uint64_t heldMask = 0;
@@ -850,7 +857,7 @@ bool AppendPlainParts(KelInterp *iPtr, const KelWordTpl &word, char *space, size
     }
     Kel_Interp *interp = Pub(iPtr);
     uint32_t wordCount = cmd.wordCount;
-    EmptyResult(iPtr);
+    KelEmptyResult(iPtr);
     char wordSpace[KEL_PARSE_SPACE];
     KelParseValue pv = {wordSpace, wordSpace, wordSpace + sizeof(wordSpace) - 1,
                         KelExpandParseValue, 0, 0};
@@ -1017,13 +1024,7 @@ done:
         }
         iPtr->flags &= ~(INTERP_ERROR_STARTED | INTERP_ERRORCODE_GIVEN);
 
-        if (cmd.literalArgv != nullptr && iPtr->noEvalDepth == 0 &&
-            iPtr->commandTraces == nullptr && !(flags & KEL_EVAL_RECORD_BOUNDS) &&
-            cmd.lookupInterp == iPtr && cmd.lookupEpoch == kelCommandEpoch && !cmd.viaUnknown &&
-            cmd.sharedWords) {
-            // The command found before, and every word literal: the
-            // template's vector is passed as it is (the command takes shared
-            // words, and none writes into its vector).
+        if (CallsLiteralVector(iPtr, cmd, flags)) {
             src = base + cmd.end;
             code = CallCommand(iPtr, cmd, cmd.command, false, static_cast<int>(cmd.wordCount),
                                cmd.literalArgv, 0, nullptr,
@@ -1091,9 +1092,7 @@ done:
                 goto done;
             }
             *pv.next++ = '\0';
-            KelReleaseResult(iPtr);
-            iPtr->result = iPtr->inlineResult;
-            iPtr->inlineResult[0] = '\0';
+            KelEmptyResult(iPtr);
             goto substituted;
         }
         for (uint32_t w = 0; w < cmd.wordCount; w++) {
@@ -1197,7 +1196,7 @@ done:
 // templates, as ExecuteFrom would call them; the rest is ExecuteFrom's.
 int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags, bool resultUnused)
 {
-    EmptyResult(iPtr);
+    KelEmptyResult(iPtr);
     int oldCount = iPtr->commandCount;
     if (!KelEvalRoom(iPtr)) {
         iPtr->parseEnd = base + script->start;
@@ -1207,10 +1206,7 @@ int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags, 
     uint32_t c = 0;
     for (; c < script->commandCount; c++) {
         KelCmdTpl &cmd = script->commands[c];
-        if (cmd.literalArgv == nullptr || (iPtr->flags & INTERP_DELETED) ||
-            iPtr->noEvalDepth != 0 || iPtr->commandTraces != nullptr ||
-            (flags & KEL_EVAL_RECORD_BOUNDS) || cmd.lookupInterp != iPtr ||
-            cmd.lookupEpoch != kelCommandEpoch || cmd.viaUnknown || !cmd.sharedWords) {
+        if ((iPtr->flags & INTERP_DELETED) || !CallsLiteralVector(iPtr, cmd, flags)) {
             return ExecuteFrom(iPtr, script, base, flags, resultUnused, c, oldCount);
         }
         iPtr->flags &= ~(INTERP_ERROR_STARTED | INTERP_ERRORCODE_GIVEN);
@@ -1331,7 +1327,7 @@ int KelEvalReturnScript(KelInterp *iPtr, KelScript *script, const char *base)
     }
     // The steps of KelExecute's run of the one command.
     script->refCount++;
-    EmptyResult(iPtr);
+    KelEmptyResult(iPtr);
     int oldCount = iPtr->commandCount;
     KelEnterEval(iPtr);
     iPtr->flags &= ~(INTERP_ERROR_STARTED | INTERP_ERRORCODE_GIVEN);
