@@ -310,6 +310,15 @@ const std::vector<std::string> kScripts = {
     "proc p {a b} {return [info level 0]}; foreach n {1 2} {check 1; lappend x [p {} b]; "
     "set y [list 1 2 3 4 5 6 7 8]; set z [list 1 2 3 4 5 6 7 8 9]}",
     "proc p {} {rename p {}; return once}; foreach n {1 2} {check 0; p; lappend x $n}",
+    // A return of one nested command after literal commands, run again
+    // once its name is known: results, failures with their lines, break.
+    "proc p {n} {set a 1\nreturn [list [check $n] $a]}; foreach n {1 2 3 4} {lappend x [p $n]}; "
+    "proc b {} {set a 1; return [break]}; foreach n {1 2} {lappend y [catch b m] $m}; "
+    "set z [p [check 5]]",
+    // Calls whose words are each one nested command: values, long and empty
+    // results, failures.
+    "proc p {a b} {return $a.$b}; foreach n {1 2 3} {lappend x [p [check $n] [twice $n]]}; "
+    "set y [p [string repeat ab 150] [p [set e {}] [check 4]]]; set z [p [check 5] [nosuch]]",
     // Calls whose words are [expr {...}]: values, failures, expr replaced.
     "proc p {a} {return [info level 0]}; foreach n {1 2 3} {lappend x [p [expr {6 / ($n - 2)}]]}",
     "proc p {a b} {return $a.$b}; foreach n {1 2 3} {lappend x [p [expr {$n + 1}] [expr {$n}]]; "

@@ -149,8 +149,10 @@ constexpr int kDeclined = kDeclinedRun;
 // the word does not name the built-in expr, the expression cannot be
 // compiled, or the run would meet a limit, a deleted interpreter, command
 // traces, recorded bounds or the no-evaluation counter.
-int EvalNestedExpr(KelInterp *iPtr, const KelPart &part, const char *base, int flags,
-                   KelParseValue *pv, const char **stop, KelExprValue *value)
+[[gnu::always_inline]] inline int EvalNestedExprInline(KelInterp *iPtr, const KelPart &part,
+                                                      const char *base, int flags,
+                                                      KelParseValue *pv, const char **stop,
+                                                      KelExprValue *value)
 {
     Kel_Interp *interp = Pub(iPtr);
     KelScript *nested = part.script;
@@ -230,6 +232,12 @@ int EvalNestedExpr(KelInterp *iPtr, const KelPart &part, const char *base, int f
     }
     KelEmptyResult(iPtr);
     return KEL_OK;
+}
+
+int EvalNestedExpr(KelInterp *iPtr, const KelPart &part, const char *base, int flags,
+                   KelParseValue *pv, const char **stop, KelExprValue *value)
+{
+    return EvalNestedExprInline(iPtr, part, base, flags, pv, stop, value);
 }
 
 }  // namespace
@@ -835,6 +843,16 @@ bool AppendPlainParts(KelInterp *iPtr, const KelWordTpl &word, char *space, size
     return FinishOneCommandRun(iPtr, script, base, flags, AfterCall(iPtr, code), oldCount);
 }
 
+// EvalNestedExpr of a word's "[expr {...}]" into pv, with the expression's
+// value in this frame rather than the caller's: a nested command's frame
+// stays on the stack through the call it makes, this one does not.
+[[gnu::noinline]] int EvalExprWord(KelInterp *iPtr, const KelPart &part, const char *base,
+                                   int flags, KelParseValue *pv, const char **stop)
+{
+    KelExprValue value;
+    return EvalNestedExprInline(iPtr, part, base, flags, pv, stop, &value);
+}
+
 // Runs a script of one command of nestedWords (see KelCmdTpl: the caller
 // checks) as KelExecute would run it, step for step and with the same
 // outcome, with the word vector on the stack and no loop over commands:
@@ -898,10 +916,15 @@ bool AppendPlainParts(KelInterp *iPtr, const KelWordTpl &word, char *space, size
         offsets[w] = static_cast<size_t>(pv.next - pv.buffer);
         pv.wordStart = offsets[w];
         code = kDeclined;
-        if (part.kind == KelPartKind::Script && part.script->twoLiterals) {
-            // [expr {...}] as KelEvalParts runs it, without the loop over parts.
-            KelExprValue value;
-            code = EvalNestedExpr(iPtr, part, base, flags, &pv, &src, &value);
+        if (part.kind == KelPartKind::Script && word.partCount == 1) {
+            // One nested command, as KelEvalParts runs it, without the loop
+            // over parts and without the expression's operand in this frame.
+            if (part.script->twoLiterals) {
+                code = EvalExprWord(iPtr, part, base, flags, &pv, &src);
+            }
+            if (code == kDeclined) {
+                code = EvalNested(iPtr, part, base, flags, &pv, &src);
+            }
             if (code == KEL_OK) {
                 code = EndWord(iPtr, &pv);
             }
@@ -983,11 +1006,48 @@ done:
     return code;
 }
 
+// After ReturnNestedResult's kWordsReady (the word's run changed what the
+// name finds): the words of "return [...]" as the general path has them,
+// the nested command's result going into the buffer as EvalNested leaves
+// it.  false, with *src set, when the buffer cannot take it.
+bool TakeReturnWord(KelInterp *iPtr, const KelCmdTpl &cmd, const char *base, KelParseValue *pv,
+                    CommandWords &words, const char **src)
+{
+    words.Literal(0, LiteralText(cmd.words[0]));
+    words.InBuffer(1, 0);
+    pv->wordStart = 0;
+    if (!Append(iPtr, pv, iPtr->result, strlen(iPtr->result)) ||
+        (pv->next > pv->end && !Append(iPtr, pv, "", 0))) {
+        *src = base + cmd.words[1].parts[0].end;
+        return false;
+    }
+    *pv->next++ = '\0';
+    KelEmptyResult(iPtr);
+    return true;
+}
+
+// Whether cmd is "return [...]" (IsReturnOfCommand) whose name found the
+// built-in return before, in this interpreter and command epoch, and
+// nothing asks for the general path: what ExecuteFrom checks before it
+// runs ReturnNestedResult, with the lookup already made.
+inline bool IsKnownReturnOfCommand(const KelInterp *iPtr, const KelCmdTpl &cmd, int flags)
+{
+    return cmd.intrinsic == KelIntrinsic::Return && cmd.lookupInterp == iPtr &&
+           cmd.lookupEpoch == kelCommandEpoch && !cmd.viaUnknown && cmd.sharedWords &&
+           !cmd.commentError && IsLiteral(cmd.words[0]) && iPtr->noEvalDepth == 0 &&
+           iPtr->commandTraces == nullptr && !(flags & KEL_EVAL_RECORD_BOUNDS) &&
+           IsReturnOfCommand(cmd);
+}
+
 // The run of KelExecute from command first on, once the run has begun (the
 // result emptied and the nesting entered when the command count was
 // oldCount) and the commands before first have run and gone through.
+// returnWordReady: command first is "return [...]" whose word has run
+// through ReturnNestedResult, which answered kWordsReady (its result is
+// the word's text).
 [[gnu::noinline]] int ExecuteFrom(KelInterp *iPtr, KelScript *script, const char *base, int flags,
-                                  bool resultUnused, uint32_t first, int oldCount)
+                                  bool resultUnused, uint32_t first, int oldCount,
+                                  bool returnWordReady = false)
 {
     Kel_Interp *interp = Pub(iPtr);
     int code = KEL_OK;
@@ -1004,6 +1064,16 @@ done:
     for (uint32_t c = first; c < script->commandCount; c++) {
         KelCmdTpl &cmd = script->commands[c];
         cmdStart = base + cmd.start;
+        if (returnWordReady) {
+            returnWordReady = false;
+            words.Start(cmd.wordCount);
+            if (!TakeReturnWord(iPtr, cmd, base, &pv, words, &src)) {
+                code = KEL_ERROR;
+                ellipsis = "...";
+                goto done;
+            }
+            goto substituted;
+        }
         if (cmd.commentError) {
             Kel_SetResult(interp, "missing close-bracket", KEL_STATIC);
             code = KEL_ERROR;
@@ -1079,20 +1149,11 @@ done:
                 ellipsis = "...";
                 goto done;
             }
-            // The word's run changed what the name finds: the word goes
-            // into the buffer as EvalNested leaves it, for the general path.
-            words.Literal(0, LiteralText(cmd.words[0]));
-            words.InBuffer(1, 0);
-            pv.wordStart = 0;
-            if (!Append(iPtr, &pv, iPtr->result, strlen(iPtr->result)) ||
-                (pv.next > pv.end && !Append(iPtr, &pv, "", 0))) {
-                src = base + cmd.words[1].parts[0].end;
+            if (!TakeReturnWord(iPtr, cmd, base, &pv, words, &src)) {
                 code = KEL_ERROR;
                 ellipsis = "...";
                 goto done;
             }
-            *pv.next++ = '\0';
-            KelEmptyResult(iPtr);
             goto substituted;
         }
         for (uint32_t w = 0; w < cmd.wordCount; w++) {
@@ -1206,13 +1267,32 @@ int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags, 
     uint32_t c = 0;
     for (; c < script->commandCount; c++) {
         KelCmdTpl &cmd = script->commands[c];
-        if ((iPtr->flags & INTERP_DELETED) || !CallsLiteralVector(iPtr, cmd, flags)) {
+        int code;
+        if (iPtr->flags & INTERP_DELETED) {
             return ExecuteFrom(iPtr, script, base, flags, resultUnused, c, oldCount);
         }
-        iPtr->flags &= ~(INTERP_ERROR_STARTED | INTERP_ERRORCODE_GIVEN);
-        int code = CallCommand(iPtr, cmd, cmd.command, false, static_cast<int>(cmd.wordCount),
+        if (CallsLiteralVector(iPtr, cmd, flags)) {
+            iPtr->flags &= ~(INTERP_ERROR_STARTED | INTERP_ERRORCODE_GIVEN);
+            code = CallCommand(iPtr, cmd, cmd.command, false, static_cast<int>(cmd.wordCount),
                                cmd.literalArgv, 0, nullptr,
                                resultUnused || c + 1 < script->commandCount);
+        } else if (IsKnownReturnOfCommand(iPtr, cmd, flags)) {
+            // "return [...]" as ExecuteFrom runs it, without its frame on
+            // the stack through the nested command's run.
+            iPtr->flags &= ~(INTERP_ERROR_STARTED | INTERP_ERRORCODE_GIVEN);
+            const char *src;
+            code = ReturnNestedResult(iPtr, cmd, base, flags, &src);
+            if (code == kWordsReady) {
+                return ExecuteFrom(iPtr, script, base, flags, resultUnused, c, oldCount, true);
+            }
+            if (code != kSetDone) {
+                return FinishRun(iPtr, script, base, flags, code, oldCount, base + cmd.start, src,
+                                 "...");
+            }
+            code = KEL_RETURN;
+        } else {
+            return ExecuteFrom(iPtr, script, base, flags, resultUnused, c, oldCount);
+        }
         code = AfterCall(iPtr, code);
         if (code != KEL_OK) {
             return FinishRun(iPtr, script, base, flags, code, oldCount, base + cmd.start,
