@@ -470,10 +470,11 @@ struct KelCallFrame {
        slots' variables have slotEntry as their entry. */
     const KelSlotMap *slotMap;
     KelVar **slots;
-    unsigned char order[KEL_MAX_SLOTS]; /* slots in the order their variables were made */
     int orderCount;
     int tableMade;
     Kel_HashEntry slotEntry;
+    /* Last, so that a call touches only its first bytes: */
+    unsigned char order[KEL_MAX_SLOTS]; /* slots in the order their variables were made */
 };
 static inline KelVar *KelCachedVar(KelInterp *iPtr, KelVarCache *cache, const char *name)
 {

@@ -247,6 +247,17 @@ int BindArguments(Kel_Interp *interp, KelCallFrame *frame, KelProc *proc, int ar
     return KEL_OK;
 }
 
+// Adds the line of the procedure's body where an error was raised to
+// errorInfo.  Out of line, so that its message buffer is not in the frame
+// of every call, which stays on the stack through the body's run.
+[[gnu::noinline, gnu::cold]] void AddProcedureErrorLine(Kel_Interp *interp, const char *name,
+                                                        int line)
+{
+    char message[100];
+    snprintf(message, sizeof(message), "\n    (procedure \"%.50s\" line %d)", name, line);
+    Kel_AddErrorInfo(interp, message);
+}
+
 // The command procedure of every procedure: runs the body in a new frame.
 int InvokeProcedure(ClientData clientData, Kel_Interp *interp, int argc, char **argv)
 {
@@ -289,10 +300,7 @@ int InvokeProcedure(ClientData clientData, Kel_Interp *interp, int argc, char **
         if (code == KEL_RETURN) {
             code = KelUpdateReturnInfo(iPtr);
         } else if (code == KEL_ERROR) {
-            char message[100];
-            snprintf(message, sizeof(message), "\n    (procedure \"%.50s\" line %d)", argv[0],
-                     iPtr->errorLine);
-            Kel_AddErrorInfo(interp, message);
+            AddProcedureErrorLine(interp, argv[0], iPtr->errorLine);
         } else if (code == KEL_BREAK || code == KEL_CONTINUE) {
             Kel_ResetResult(interp);
             Kel_SetResult(interp,
