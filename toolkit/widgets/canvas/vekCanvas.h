@@ -157,6 +157,22 @@ Vek_Item *VekCanvasFindId(VekCanvas *canvas, int id);
 void VekCanvasRefileItem(VekCanvas *canvas, Vek_Item *itemPtr);
 void VekCanvasItemsNear(VekCanvas *canvas, int x1, int y1, int x2, int y2,
                         std::vector<Vek_Item *> *items);
+/* An item near an area with a box that holds the box it is filed under. */
+struct VekNearItem {
+    Vek_Item *item;
+    int64_t x1, y1, x2, y2;
+};
+void VekCanvasBoxesNear(VekCanvas *canvas, int x1, int y1, int x2, int y2,
+                        std::vector<VekNearItem> *items);
+/* Asks for the cache lines of an item's record that a search reads (its
+ * header and the first fields of its type's part) ahead of reading them. */
+inline void VekCanvasPrefetchItem(const Vek_Item *itemPtr)
+{
+    const char *record = reinterpret_cast<const char *>(itemPtr);
+    for (int line = 0; line < 3; line++) {
+        __builtin_prefetch(record + 64 * line);
+    }
+}
 void VekCanvasAlwaysRedrawItems(VekCanvas *canvas, std::vector<Vek_Item *> *items);
 void VekCanvasSortByOrder(std::vector<Vek_Item *> *items);
 uint64_t VekCanvasGeneration(VekCanvas *canvas);

@@ -110,13 +110,44 @@ Vek_Item *WalkClosest(VekCanvas *canvas, double point[2], double halo, Vek_Item 
     return best;
 }
 
+// How far beyond its box an item may measure its distance to: what it
+// draws lies within its box grown by less than a unit (an edge rounded
+// inwards), with half a unit more for rounding in the measures.
+constexpr double kBoxSlack = 1.5;
+
+// An item near a "closest" point: the least distance less the halo that
+// its box allows, and the distance measured (once measured).
+struct Candidate {
+    double bound;
+    double distance;
+    Vek_Item *item;
+};
+
+// The least distance less the halo, at least 0, that an item can have
+// whose box lies within the near item's box.
+double LeastDistance(const VekNearItem &near, const double point[2], double halo)
+{
+    const double dx = std::max({0.0, double(near.x1) - kBoxSlack - point[0],
+                                point[0] - double(near.x2) - kBoxSlack});
+    const double dy = std::max({0.0, double(near.y1) - kBoxSlack - point[1],
+                                point[1] - double(near.y2) - kBoxSlack});
+    const double distance = std::sqrt(dx * dx + dy * dy) - halo;
+    return distance < 0.0 ? 0.0 : distance;
+}
+
+// How many records of the nearest candidates are asked for ahead of
+// measuring them.
+constexpr size_t kMeasuredAhead = 3;
+
 // What the walk of "closest" chooses, found through the index: the walk
 // ends on the item of least distance, the latest of the walk among equals,
 // provided each of those passes the walk's box at that distance (an item
 // draws within its box, and its distance is measured to what it draws).
 // Items are asked within a radius of the point that grows until it holds
 // the least distance found; every item at or within the radius is among
-// them.
+// them.  They are measured nearest box first, and only while their boxes
+// allow a distance no larger than the least so far: so an item that cannot
+// be the nearest costs no read of its record.
 // Returns NULL when the walk must decide (values out of range, or an item
 // of least distance whose box the walk would pass over).
 Vek_Item *IndexedClosest(VekCanvas *canvas, double point[2], double halo, Vek_Item *start)
@@ -128,32 +159,37 @@ Vek_Item *IndexedClosest(VekCanvas *canvas, double point[2], double halo, Vek_It
         return nullptr;
     }
     double radius = std::min(startDistance, kFirstRadius);
-    std::vector<Vek_Item *> near;
-    std::vector<double> distances;
+    std::vector<VekNearItem> near;
+    std::vector<Candidate> candidates;
     double least;
     for (;;) {
         const double reach = std::min(radius + halo + kReach, 2 * kFarAway);
         near.clear();
-        VekCanvasItemsNear(canvas, TruncToInt(std::floor(point[0] - reach)),
+        VekCanvasBoxesNear(canvas, TruncToInt(std::floor(point[0] - reach)),
                            TruncToInt(std::floor(point[1] - reach)),
                            TruncToInt(std::ceil(point[0] + reach)),
                            TruncToInt(std::ceil(point[1] + reach)), &near);
-        distances.clear();
-        least = startDistance;
-        // The items' records and stacking keys are asked for all at once,
-        // so that the misses on items far apart in memory overlap.
-        for (Vek_Item *item : near) {
-            __builtin_prefetch(&VekCanvasLinks(item)->order);
-            __builtin_prefetch(item);
-            __builtin_prefetch(&item->x2);
+        candidates.clear();
+        for (const VekNearItem &item : near) {
+            candidates.push_back({LeastDistance(item, point, halo), 0.0, item.item});
         }
-        for (Vek_Item *item : near) {
-            double distance = item == start ? startDistance : HaloDistance(canvas, item, point, halo);
-            distances.push_back(distance);
-            if (distance < least) {
-                least = distance;
+        std::sort(candidates.begin(), candidates.end(),
+                  [](const Candidate &a, const Candidate &b) { return a.bound < b.bound; });
+        for (size_t i = 0; i < candidates.size() && i < kMeasuredAhead; i++) {
+            VekCanvasPrefetchItem(candidates[i].item);
+        }
+        least = startDistance;
+        size_t measured = 0;
+        for (; measured < candidates.size() && candidates[measured].bound <= least; measured++) {
+            Candidate &candidate = candidates[measured];
+            candidate.distance = candidate.item == start
+                                     ? startDistance
+                                     : HaloDistance(canvas, candidate.item, point, halo);
+            if (candidate.distance < least) {
+                least = candidate.distance;
             }
         }
+        candidates.resize(measured);
         if (least <= radius || radius >= startDistance) {
             break;
         }
@@ -161,22 +197,31 @@ Vek_Item *IndexedClosest(VekCanvas *canvas, double point[2], double halo, Vek_It
         // distance.  None: look farther.
         radius = least < startDistance ? least : std::min(startDistance, 4 * radius);
     }
+    // The items other than the start at the least distance: the walk takes
+    // the last of them from the start (the start itself when there are
+    // none).  Only with more than one are their places read.
     const WalkBox box(point, least, halo);
-    const uint64_t startOrder = VekCanvasLinks(start)->order;
     Vek_Item *best = startDistance == least ? start : nullptr;
-    uint64_t bestPlace = 0; // the place in the walk, counted from the start
-    for (size_t i = 0; i < near.size(); i++) {
-        Vek_Item *item = near[i];
-        if (item == start || !(distances[i] == least)) {
+    size_t ties = 0;
+    for (Candidate &candidate : candidates) {
+        if (candidate.item == start || !(candidate.distance == least)) {
             continue;
         }
-        if (!box.Passes(item)) {
+        if (!box.Passes(candidate.item)) {
             return nullptr;
         }
-        const uint64_t place = VekCanvasLinks(item)->order - startOrder;
-        if (best == nullptr || best == start || place > bestPlace) {
-            best = item;
-            bestPlace = place;
+        best = candidate.item;
+        candidates[ties++] = candidate;
+    }
+    if (ties > 1) {
+        const uint64_t startOrder = VekCanvasLinks(start)->order;
+        uint64_t bestPlace = 0; // the place in the walk, counted from the start
+        for (size_t i = 0; i < ties; i++) {
+            const uint64_t place = VekCanvasLinks(candidates[i].item)->order - startOrder;
+            if (i == 0 || place > bestPlace) {
+                best = candidates[i].item;
+                bestPlace = place;
+            }
         }
     }
     return best;

@@ -7,12 +7,15 @@
 // instead; so it costs about the items near the area, whatever their
 // number in all.
 //
-// Each level keeps its cells in an open-addressed table: a cell is found
-// in the slot its key hashes to or just after it, with its entries one
-// pointer away.
+// Each level keeps its cells in an open-addressed table whose slots are
+// one cache line each: the cell's key and its first four entries, each
+// entry an item and its box as byte offsets from the cell's corner.  So a
+// cell of up to four items costs a search one miss, and an item whose box
+// misses the area costs it none.
 #include "vekCanvasIndex.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -27,10 +30,16 @@ Rect FiledBox(const VekItemLinks *links)
             std::max(links->boxX1, links->boxX2), std::max(links->boxY1, links->boxY2)};
 }
 
+// The larger side of a box.
+int64_t Side(const Rect &r)
+{
+    return std::max(r.x2 - r.x1, r.y2 - r.y1);
+}
+
 // The lowest level whose cells are at least as large as the box.
 int LevelOf(const Rect &r)
 {
-    const uint64_t side = uint64_t(std::max(r.x2 - r.x1, r.y2 - r.y1));
+    const uint64_t side = uint64_t(Side(r));
     const uint64_t cell = uint64_t(1) << kCanvasGridShift;
     if (side <= cell) {
         return 0;
@@ -58,11 +67,54 @@ int64_t CellY(uint64_t key)
     return int32_t(uint32_t(key));
 }
 
-// Cells whose slots and entries a search fetches ahead of reading them.
-constexpr int kCellsAhead = 16;
+// The canvas coordinate of a cell coordinate's lower edge at a level.
+int64_t CellEdge(int64_t c, int level)
+{
+    return c * (int64_t(1) << (kCanvasGridShift + level));
+}
 
-// The most cache lines of a cell's entries fetched ahead.
-constexpr size_t kLinesAhead = 8;
+// The quantum of a level's entry offsets, as a shift: the least for which
+// every offset of a box filed there, rounded up, fits a byte.  A box lies
+// within its cell and the next, so its offsets reach 2 cells less one
+// unit: exact (0) up to cells of 128 units.
+constexpr int QuantumOf(int level)
+{
+    const int64_t reach = (int64_t(2) << (kCanvasGridShift + level)) - 1;
+    int q = 0;
+    while ((reach + (int64_t(1) << q) - 1) >> q > 255) {
+        q++;
+    }
+    return q;
+}
+
+constexpr auto kQuanta = [] {
+    std::array<uint8_t, kCanvasGridLevels> quanta{};
+    for (int level = 0; level < kCanvasGridLevels; level++) {
+        quanta[size_t(level)] = uint8_t(QuantumOf(level));
+    }
+    return quanta;
+}();
+
+int Quantum(int level)
+{
+    return kQuanta[size_t(level)];
+}
+
+// An offset from a cell's edge in steps of 2^q, the query's low edge
+// rounded up and its high edge rounded down, pinned to -1..256 so that
+// it compares with byte offsets as the full value would.
+int StepsUp(int64_t offset, int q)
+{
+    return int(std::clamp<int64_t>(-((-offset) >> q), -1, 256));
+}
+
+int StepsDown(int64_t offset, int q)
+{
+    return int(std::clamp<int64_t>(offset >> q, -1, 256));
+}
+
+// Cells whose slots a search fetches ahead of reading them.
+constexpr int kCellsAhead = 16;
 
 }  // namespace
 
@@ -73,48 +125,157 @@ size_t VekCanvasGrid::Cell::Hash(uint64_t key)
     return size_t(h ^ (h >> 32));
 }
 
-// Asks for a cell's first entries to be brought into the cache.
-void VekCanvasGrid::Prefetch(const std::vector<Entry> &cell)
+uint32_t VekCanvasGrid::Cell::Count() const
 {
-    const char *bytes = reinterpret_cast<const char *>(cell.data());
-    const size_t size = std::min(cell.size() * sizeof(Entry), kLinesAhead * 64);
-    for (size_t offset = 0; offset < size; offset += 64) {
-        __builtin_prefetch(bytes + offset);
+    uint32_t n = 0;
+    while (n < kInline && items[n] != nullptr) {
+        n++;
     }
+    return spill != nullptr ? n + uint32_t(spill->size()) : n;
 }
 
-// Appends the items of one cell whose boxes meet the area.
-void VekCanvasGrid::TakeCell(const std::vector<Entry> &cell, int x1, int y1, int x2, int y2,
-                             std::vector<Vek_Item *> *items)
+VekCanvasGrid::Entry VekCanvasGrid::Cell::Get(uint32_t at) const
 {
-    for (const Entry &entry : cell) {
-        if (entry.x1 <= x2 && entry.x2 >= x1 && entry.y1 <= y2 && entry.y2 >= y1) {
-            items->push_back(entry.item);
+    if (at >= kInline) {
+        return (*spill)[at - kInline];
+    }
+    Entry entry{items[at], {}};
+    std::copy_n(boxes[at], 4, entry.box);
+    return entry;
+}
+
+void VekCanvasGrid::Cell::Set(uint32_t at, const Entry &entry)
+{
+    if (at >= kInline) {
+        (*spill)[at - kInline] = entry;
+        return;
+    }
+    items[at] = entry.item;
+    std::copy_n(entry.box, 4, boxes[at]);
+}
+
+void VekCanvasGrid::Cell::Append(const Entry &entry)
+{
+    const uint32_t at = Count();
+    if (at >= kInline) {
+        if (spill == nullptr) {
+            spill = std::make_unique<std::vector<Entry>>();
+        }
+        spill->push_back(entry);
+        return;
+    }
+    Set(at, entry);
+}
+
+// Empties the last entry (at last, Count() - 1).
+void VekCanvasGrid::Cell::DropLast(uint32_t last)
+{
+    if (last >= kInline) {
+        spill->pop_back();
+        if (spill->empty()) {
+            spill.reset();
+        }
+        return;
+    }
+    items[last] = nullptr;
+}
+
+namespace {
+
+// The entry of a box filed in the cell of key at a level.
+template <class Entry>
+Entry Encode(Vek_Item *item, const Rect &r, uint64_t key, int level)
+{
+    const int q = Quantum(level);
+    const int64_t x = CellEdge(CellX(key), level), y = CellEdge(CellY(key), level);
+    const int64_t round = (int64_t(1) << q) - 1;
+    return {item,
+            {uint8_t((r.x1 - x) >> q), uint8_t((r.y1 - y) >> q), uint8_t((r.x2 - x + round) >> q),
+             uint8_t((r.y2 - y + round) >> q)}};
+}
+
+}  // namespace
+
+// Calls take(item, x1, y1, x2, y2) for each entry of the cell whose box
+// meets the area, with that box.
+template <class Take>
+void VekCanvasGrid::TakeCell(int level, const Cell &cell, int x1, int y1, int x2, int y2,
+                             Take take)
+{
+    const int q = Quantum(level);
+    const int64_t x = CellEdge(CellX(cell.key), level), y = CellEdge(CellY(cell.key), level);
+    const int lowX = StepsUp(x1 - x, q), lowY = StepsUp(y1 - y, q);
+    const int highX = StepsDown(x2 - x, q), highY = StepsDown(y2 - y, q);
+    auto test = [&](Vek_Item *item, const uint8_t *box) {
+        if (box[0] <= highX && box[2] >= lowX && box[1] <= highY && box[3] >= lowY) {
+            take(item, x + (int64_t(box[0]) << q), y + (int64_t(box[1]) << q),
+                 x + (int64_t(box[2]) << q), y + (int64_t(box[3]) << q));
+        }
+    };
+    for (int i = 0; i < kInline && cell.items[i] != nullptr; i++) {
+        test(cell.items[i], cell.boxes[i]);
+    }
+    if (cell.spill != nullptr) {
+        for (const Entry &entry : *cell.spill) {
+            test(entry.item, entry.box);
         }
     }
 }
 
-// Appends the items of the cells of the keys (at most kCellsAhead) whose
-// boxes meet the area, cell by cell in the keys' order.  The home slots
-// are asked for all at once, then the cells found with their entries
-// asked for, then the entries read: so the misses on slots and on entries
-// far apart in memory overlap, one round of each.
-void VekCanvasGrid::TakeCells(const Level &level, const uint64_t *keys, int count, int x1,
-                              int y1, int x2, int y2, std::vector<Vek_Item *> *items)
+// Calls take for every entry of the levels' cells whose box meets the
+// area.  Where a level's cells are few against the area, its whole table
+// is walked; otherwise the cells that may hold such boxes are looked up,
+// kCellsAhead at a time: their home slots asked for all at once, then
+// read in the same order, so that the misses on slots far apart in
+// memory overlap.
+template <class Take>
+void VekCanvasGrid::Visit(int x1, int y1, int x2, int y2, Take take) const
 {
-    for (int i = 0; i < count; i++) {
-        __builtin_prefetch(level.cells.Home(keys[i]));
-    }
-    const std::vector<Entry> *found[kCellsAhead];
-    int cells = 0;
-    for (int i = 0; i < count; i++) {
-        if (const Cell *cell = level.cells.Find(keys[i])) {
-            Prefetch(cell->entries);
-            found[cells++] = &cell->entries;
+    for (int l = 0; l < kCanvasGridLevels; l++) {
+        const Level &level = levels_[l];
+        if (level.count == 0) {
+            continue;
         }
-    }
-    for (int i = 0; i < cells; i++) {
-        TakeCell(*found[i], x1, y1, x2, y2, items);
+        const int shift = kCanvasGridShift + l;
+        // A box of the level lies in the cell of its lower corner and at
+        // most level.widest beyond it.
+        const int64_t cx1 = (int64_t(x1) - level.widest) >> shift, cx2 = int64_t(x2) >> shift;
+        const int64_t cy1 = (int64_t(y1) - level.widest) >> shift, cy2 = int64_t(y2) >> shift;
+        const uint64_t cells = uint64_t(cx2 - cx1 + 1) * uint64_t(cy2 - cy1 + 1);
+        if (cells > level.cells.Slots().size()) {
+            for (const Cell &cell : level.cells.Slots()) {
+                if (cell.Empty()) {
+                    continue;
+                }
+                const int64_t cx = CellX(cell.key), cy = CellY(cell.key);
+                if (cx >= cx1 && cx <= cx2 && cy >= cy1 && cy <= cy2) {
+                    TakeCell(l, cell, x1, y1, x2, y2, take);
+                }
+            }
+            continue;
+        }
+        uint64_t keys[kCellsAhead];
+        int count = 0;
+        auto takeKeys = [&]() {
+            for (int i = 0; i < count; i++) {
+                __builtin_prefetch(level.cells.Home(keys[i]));
+            }
+            for (int i = 0; i < count; i++) {
+                if (const Cell *cell = level.cells.Find(keys[i])) {
+                    TakeCell(l, *cell, x1, y1, x2, y2, take);
+                }
+            }
+            count = 0;
+        };
+        for (int64_t cx = cx1; cx <= cx2; cx++) {
+            for (int64_t cy = cy1; cy <= cy2; cy++) {
+                keys[count++] = CellKey(cx, cy);
+                if (count == kCellsAhead) {
+                    takeKeys();
+                }
+            }
+        }
+        takeKeys();
     }
 }
 
@@ -125,28 +286,35 @@ void VekCanvasGrid::Insert(Vek_Item *item)
     const int level = LevelOf(r);
     const int shift = kCanvasGridShift + level;
     const uint64_t key = CellKey(r.x1 >> shift, r.y1 >> shift);
-    Cell &added = levels_[level].cells.Add(key);
-    added.key = key;
-    std::vector<Entry> &cell = added.entries;
+    Level &filed = levels_[level];
+    Cell &cell = filed.cells.Add(key);
+    cell.key = key;
     links->level = level;
     links->cellKey = key;
-    links->cellSlot = uint32_t(cell.size());
-    cell.push_back({int(r.x1), int(r.y1), int(r.x2), int(r.y2), item});
-    levels_[level].count++;
+    links->cellSlot = cell.Count();
+    cell.Append(Encode<Entry>(item, r, key, level));
+    filed.count++;
+    filed.widest = std::max(filed.widest, Side(r));
 }
 
 void VekCanvasGrid::Remove(Vek_Item *item)
 {
     VekItemLinks *links = VekCanvasLinks(item);
     Level &level = levels_[links->level];
-    std::vector<Entry> &cell = level.cells.Find(links->cellKey)->entries;
-    cell[links->cellSlot] = cell.back();
-    VekCanvasLinks(cell[links->cellSlot].item)->cellSlot = links->cellSlot;
-    cell.pop_back();
-    if (cell.empty()) {
+    Cell &cell = *level.cells.Find(links->cellKey);
+    const uint32_t last = cell.Count() - 1;
+    if (links->cellSlot != last) {
+        const Entry moved = cell.Get(last);
+        cell.Set(links->cellSlot, moved);
+        VekCanvasLinks(moved.item)->cellSlot = links->cellSlot;
+    }
+    cell.DropLast(last);
+    if (last == 0) {
         level.cells.Erase(links->cellKey);
     }
-    level.count--;
+    if (--level.count == 0) {
+        level.widest = 0;
+    }
     links->level = -1;
 }
 
@@ -157,8 +325,10 @@ void VekCanvasGrid::Move(Vek_Item *item)
     const int level = LevelOf(r);
     const int shift = kCanvasGridShift + level;
     if (level == links->level && CellKey(r.x1 >> shift, r.y1 >> shift) == links->cellKey) {
-        Entry &entry = levels_[level].cells.Find(links->cellKey)->entries[links->cellSlot];
-        entry = {int(r.x1), int(r.y1), int(r.x2), int(r.y2), item};
+        Level &filed = levels_[level];
+        filed.cells.Find(links->cellKey)
+            ->Set(links->cellSlot, Encode<Entry>(item, r, links->cellKey, level));
+        filed.widest = std::max(filed.widest, Side(r));
         return;
     }
     Remove(item);
@@ -167,38 +337,14 @@ void VekCanvasGrid::Move(Vek_Item *item)
 
 void VekCanvasGrid::Near(int x1, int y1, int x2, int y2, std::vector<Vek_Item *> *items) const
 {
-    for (int l = 0; l < kCanvasGridLevels; l++) {
-        const Level &level = levels_[l];
-        if (level.count == 0) {
-            continue;
-        }
-        const int shift = kCanvasGridShift + l;
-        const int64_t cx1 = (int64_t(x1) >> shift) - 1, cx2 = int64_t(x2) >> shift;
-        const int64_t cy1 = (int64_t(y1) >> shift) - 1, cy2 = int64_t(y2) >> shift;
-        const uint64_t cells = uint64_t(cx2 - cx1 + 1) * uint64_t(cy2 - cy1 + 1);
-        if (cells > level.cells.Slots().size()) {
-            for (const Cell &cell : level.cells.Slots()) {
-                if (cell.Empty()) {
-                    continue;
-                }
-                const int64_t cx = CellX(cell.key), cy = CellY(cell.key);
-                if (cx >= cx1 && cx <= cx2 && cy >= cy1 && cy <= cy2) {
-                    TakeCell(cell.entries, x1, y1, x2, y2, items);
-                }
-            }
-            continue;
-        }
-        uint64_t keys[kCellsAhead];
-        int count = 0;
-        for (int64_t cx = cx1; cx <= cx2; cx++) {
-            for (int64_t cy = cy1; cy <= cy2; cy++) {
-                keys[count++] = CellKey(cx, cy);
-                if (count == kCellsAhead) {
-                    TakeCells(level, keys, count, x1, y1, x2, y2, items);
-                    count = 0;
-                }
-            }
-        }
-        TakeCells(level, keys, count, x1, y1, x2, y2, items);
-    }
+    Visit(x1, y1, x2, y2,
+          [items](Vek_Item *item, int64_t, int64_t, int64_t, int64_t) { items->push_back(item); });
+}
+
+void VekCanvasGrid::Near(int x1, int y1, int x2, int y2, std::vector<VekNearItem> *items) const
+{
+    Visit(x1, y1, x2, y2,
+          [items](Vek_Item *item, int64_t bx1, int64_t by1, int64_t bx2, int64_t by2) {
+              items->push_back({item, bx1, by1, bx2, by2});
+          });
 }

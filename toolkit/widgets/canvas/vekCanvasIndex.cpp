@@ -79,6 +79,14 @@ void VekCanvasItemsNear(VekCanvas *canvas, int x1, int y1, int x2, int y2,
                              std::max(y1, y2), items);
 }
 
+// The same, each item with a box that holds its box.
+void VekCanvasBoxesNear(VekCanvas *canvas, int x1, int y1, int x2, int y2,
+                        std::vector<VekNearItem> *items)
+{
+    canvas->index->grid.Near(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2),
+                             std::max(y1, y2), items);
+}
+
 // Appends, in no particular order, the items whose types always redraw.
 void VekCanvasAlwaysRedrawItems(VekCanvas *canvas, std::vector<Vek_Item *> *items)
 {
@@ -89,12 +97,13 @@ void VekCanvasAlwaysRedrawItems(VekCanvas *canvas, std::vector<Vek_Item *> *item
 // Sorts items from the lowest to the topmost.
 void VekCanvasSortByOrder(std::vector<Vek_Item *> *items)
 {
-    // The stacking keys (and the boxes the callers test next) are asked for
-    // all at once, so that the misses on items far apart in memory overlap
-    // instead of coming one at a time in the sort's comparisons.
+    // The stacking keys (and the headers and boxes the callers read next)
+    // are asked for all at once, so that the misses on items far apart in
+    // memory overlap instead of coming one at a time in the sort's
+    // comparisons and the callers' tests.
     for (Vek_Item *item : *items) {
         __builtin_prefetch(&VekCanvasLinks(item)->order);
-        __builtin_prefetch(&item->x2);
+        VekCanvasPrefetchItem(item);
     }
     std::sort(items->begin(), items->end(), [](Vek_Item *a, Vek_Item *b) {
         return VekCanvasLinks(a)->order < VekCanvasLinks(b)->order;

@@ -22,6 +22,7 @@
 #include "vekCanvasTable.h"
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -42,36 +43,53 @@ public:
     /* Appends every item whose box meets the closed rectangle x1..x2 by
      * y1..y2 (x1 <= x2, y1 <= y2), and maybe some near it. */
     void Near(int x1, int y1, int x2, int y2, std::vector<Vek_Item *> *items) const;
+    /* The same, each with a box that holds the box it is filed under. */
+    void Near(int x1, int y1, int x2, int y2, std::vector<VekNearItem> *items) const;
 
 private:
-    /* An item of a cell with the box it is filed under, so a search tests
-     * boxes without touching the item records. */
+    /* An entry of a cell: the item and the box it is filed under, as
+     * offsets from the cell's lower corner in steps of the level's
+     * quantum (x1, y1 rounded down, x2, y2 up), so that the box the
+     * entry gives holds the item's box, and equals it at the levels whose
+     * offsets fit a byte exactly.  A search tests these boxes without
+     * touching the item records. */
     struct Entry {
-        int x1, y1, x2, y2; /* x1 <= x2, y1 <= y2 */
         Vek_Item *item;
+        uint8_t box[4];
     };
-    /* A slot of a level's table: a cell's key and its entries (never
-     * empty), or no cell (key kNoCell, no entries).  Two slots share a
-     * cache line, so finding a cell costs about one miss, and its entries
-     * one more that can be asked for ahead. */
+    /* A slot of a level's table, one cache line: a cell's key and its
+     * first kInline entries, the rest in spill; or no cell (key kNoCell,
+     * no entries).  The inline entries are filled from the first, an
+     * empty one has a NULL item; spill is NULL unless all kInline are
+     * filled and more entries follow. */
     static constexpr uint64_t kNoCell = 0x8000000080000000u; /* no cell's key */
-    struct alignas(32) Cell {
+    static constexpr int kInline = 4;
+    struct alignas(64) Cell {
         using Key = uint64_t;
         uint64_t key = kNoCell;
-        std::vector<Entry> entries;
+        Vek_Item *items[kInline] = {};
+        uint8_t boxes[kInline][4] = {};
+        std::unique_ptr<std::vector<Entry>> spill;
         bool Empty() const { return key == kNoCell; }
         uint64_t GetKey() const { return key; }
         static size_t Hash(uint64_t key);
+        uint32_t Count() const;
+        Entry Get(uint32_t at) const;
+        void Set(uint32_t at, const Entry &entry);
+        void Append(const Entry &entry);
+        void DropLast(uint32_t last);
     };
+    static_assert(sizeof(Cell) == 64);
     struct Level {
         VekCanvasTable<Cell> cells;
-        size_t count = 0; /* entries in all */
+        size_t count = 0;   /* entries in all */
+        int64_t widest = 0; /* no box filed here since the level was last
+                             * empty had a longer side */
     };
-    static void TakeCells(const Level &level, const uint64_t *keys, int count, int x1, int y1,
-                          int x2, int y2, std::vector<Vek_Item *> *items);
-    static void TakeCell(const std::vector<Entry> &cell, int x1, int y1, int x2, int y2,
-                         std::vector<Vek_Item *> *items);
-    static void Prefetch(const std::vector<Entry> &cell);
+    template <class Take>
+    void Visit(int x1, int y1, int x2, int y2, Take take) const;
+    template <class Take>
+    static void TakeCell(int level, const Cell &cell, int x1, int y1, int x2, int y2, Take take);
     Level levels_[kCanvasGridLevels];
 };
 
