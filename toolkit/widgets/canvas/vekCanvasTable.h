@@ -22,8 +22,58 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <utility>
 #include <vector>
+
+#include <sys/mman.h>
+
+/* Storage for a table's slots.  A large table is searched at scattered
+ * places, each of which would cost a miss in the address translation's
+ * cache as well when its pages are small; so storage of a huge page or
+ * more is aligned to huge pages and asked to be backed by them (where
+ * the system offers that).  Smaller storage comes from operator new. */
+template <class T>
+struct VekCanvasTableAlloc {
+    using value_type = T;
+    static constexpr size_t kHugePage = size_t(2) << 20;
+
+    VekCanvasTableAlloc() = default;
+    template <class U>
+    VekCanvasTableAlloc(const VekCanvasTableAlloc<U> &)
+    {
+    }
+    T *allocate(size_t n)
+    {
+        const size_t bytes = n * sizeof(T);
+        if (bytes < kHugePage) {
+            return static_cast<T *>(::operator new(bytes, std::align_val_t(alignof(T))));
+        }
+        const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        void *p = std::aligned_alloc(kHugePage, rounded);
+        if (p == nullptr) {
+            throw std::bad_alloc();
+        }
+#ifdef MADV_HUGEPAGE
+        madvise(p, rounded, MADV_HUGEPAGE);
+#endif
+        return static_cast<T *>(p);
+    }
+    void deallocate(T *p, size_t n)
+    {
+        if (n * sizeof(T) < kHugePage) {
+            ::operator delete(p, std::align_val_t(alignof(T)));
+        } else {
+            std::free(p);
+        }
+    }
+    template <class U>
+    bool operator==(const VekCanvasTableAlloc<U> &) const
+    {
+        return true;
+    }
+};
 
 /* Scatters a key's bits over all the bits of a hash, so that keys in a
  * pattern (ids rising by one, or a fixed stride apart) neither share home
@@ -42,7 +92,7 @@ public:
 
     size_t Size() const { return count_; }
     /* The slots, empty ones among them, for a walk over every key. */
-    const std::vector<Slot> &Slots() const { return slots_; }
+    const std::vector<Slot, VekCanvasTableAlloc<Slot>> &Slots() const { return slots_; }
 
     /* The key's slot, or NULL. */
     const Slot *Find(Key key) const
@@ -91,7 +141,7 @@ public:
         slots_[hole] = Slot();
         count_--;
         if (count_ == 0) {
-            std::vector<Slot>().swap(slots_);
+            std::vector<Slot, VekCanvasTableAlloc<Slot>>().swap(slots_);
         } else if (slots_.size() > kFewestSlots && count_ * 8 < slots_.size()) {
             Resize(slots_.size() / 2);
         }
@@ -116,7 +166,7 @@ private:
      * of two, more than twice the keys). */
     void Resize(size_t size)
     {
-        std::vector<Slot> old(size);
+        std::vector<Slot, VekCanvasTableAlloc<Slot>> old(size);
         old.swap(slots_);
         for (Slot &slot : old) {
             if (!slot.Empty()) {
@@ -125,7 +175,7 @@ private:
         }
     }
 
-    std::vector<Slot> slots_;
+    std::vector<Slot, VekCanvasTableAlloc<Slot>> slots_;
     size_t count_ = 0;
 };
 
