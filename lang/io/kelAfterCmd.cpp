@@ -3,39 +3,43 @@
 //
 // Each interpreter that uses after has one KelAfterInfo (associated data
 // "kelAfter", also the command's client data) listing its pending events,
-// newest first, in a doubly linked list, with two hash tables beside it:
-// by id (ids of one interpreter's live events are distinct) and by script
-// text, whose value is the newest event with that script, chained to the
-// older ones newest first.  So making, running, cancelling and finding an
-// event cost O(1) apart from the timer's own heap.  An event is unlinked
-// before its script runs, so the script may cancel events or delete the
+// newest first, in a doubly linked list, with two tables beside it: by id
+// (ids of one interpreter's live events are distinct; a table without an
+// allocation per id, kelSerialTable.h) and by script text, a hash table
+// whose value is the newest event with that script, chained to the older
+// ones newest first.  So making, running, cancelling and finding an event
+// cost O(1) apart from the timer's own heap.  An event is unlinked before
+// its script runs, so the script may cancel events or delete the
 // interpreter.
 #include "kelInt.h"
+#include "kelSerialTable.h"
 
 #include <charconv>
 #include <cstring>
+#include <new>
 
 namespace {
 
 struct KelAfterInfo;
 
+// The event's script follows it in the same block.
 struct KelAfterEvent {
     KelAfterInfo *info;
-    char *script;
     int id;
     Kel_TimerToken token; // 0 for an idle event
     KelAfterEvent *next;  // older
     KelAfterEvent *prev;  // newer
     KelAfterEvent *olderSame; // older event with the same script
     KelAfterEvent *newerSame;
-    Kel_HashEntry *idEntry;
     Kel_HashEntry *scriptEntry; // its value is the newest event with the script
+
+    char *Script() { return reinterpret_cast<char *>(this + 1); }
 };
 
 struct KelAfterInfo {
     Kel_Interp *interp;
     KelAfterEvent *firstEvent;
-    Kel_HashTable byId;     // id -> event
+    KelSerialTable<KelAfterEvent *> byId;
     Kel_HashTable byScript; // script -> newest event with it
 };
 
@@ -61,12 +65,6 @@ bool IsPrefix(const char *word, const char *name)
     return strncmp(word, name, strlen(word)) == 0 && strlen(word) <= strlen(name);
 }
 
-// The id table's key for an id.
-const char *IdKey(int64_t id)
-{
-    return reinterpret_cast<const char *>(static_cast<intptr_t>(id));
-}
-
 // Takes an event out of its list and both tables; it stays allocated.
 void Unlink(KelAfterEvent *event)
 {
@@ -79,7 +77,7 @@ void Unlink(KelAfterEvent *event)
     if (event->next != nullptr) {
         event->next->prev = event->prev;
     }
-    Kel_DeleteHashEntry(event->idEntry);
+    info->byId.Remove(event->id);
     if (event->olderSame != nullptr) {
         event->olderSame->newerSame = event->newerSame;
     }
@@ -106,7 +104,7 @@ void AfterScriptProc(ClientData clientData)
     Unlink(event);
     Kel_Interp *interp = event->info->interp;
     Kel_Preserve(interp);
-    if (Kel_GlobalEval(interp, event->script) != KEL_OK) {
+    if (Kel_GlobalEval(interp, event->Script()) != KEL_OK) {
         Kel_AddErrorInfo(interp, "\n    (\"after\" script)");
         Kel_BackgroundError(interp);
     }
@@ -134,7 +132,7 @@ void AfterAssocDeleteProc(ClientData clientData, Kel_Interp *)
         Unschedule(event);
         FreeEvent(event);
     }
-    Kel_DeleteHashTable(&info->byId);
+    info->byId.Clear();
     Kel_DeleteHashTable(&info->byScript);
     Kel_Free(info);
 }
@@ -148,10 +146,9 @@ KelAfterInfo *GetInfo(ClientData clientData, Kel_Interp *interp, const char *nam
     }
     auto *info = static_cast<KelAfterInfo *>(Kel_GetAssocData(interp, "kelAfter", nullptr));
     if (info == nullptr) {
-        info = static_cast<KelAfterInfo *>(Kel_Alloc(sizeof(KelAfterInfo)));
+        info = new (Kel_Alloc(sizeof(KelAfterInfo))) KelAfterInfo();
         info->interp = interp;
         info->firstEvent = nullptr;
-        Kel_InitHashTable(&info->byId, KEL_ONE_WORD_KEYS);
         Kel_InitHashTable(&info->byScript, KEL_STRING_KEYS);
         Kel_SetAssocData(interp, "kelAfter", AfterAssocDeleteProc, info);
     }
@@ -180,8 +177,8 @@ KelAfterEvent *FindById(KelAfterInfo *info, const char *text)
     if (id > INT32_MAX) {
         return nullptr; // no event has such a number
     }
-    Kel_HashEntry *entry = Kel_FindHashEntry(&info->byId, IdKey(static_cast<int64_t>(id)));
-    return entry != nullptr ? static_cast<KelAfterEvent *>(Kel_GetHashValue(entry)) : nullptr;
+    KelAfterEvent **event = info->byId.Find(static_cast<int32_t>(id));
+    return event != nullptr ? *event : nullptr;
 }
 
 // The script of the words from first on: the word itself, or the words
@@ -213,17 +210,14 @@ KelAfterEvent *NewEvent(KelAfterInfo *info, Kel_Interp *interp, int argc, char *
     size_t length = strlen(script);
     auto *event = static_cast<KelAfterEvent *>(Kel_Alloc(sizeof(KelAfterEvent) + length + 1));
     event->info = info;
-    event->script = reinterpret_cast<char *>(event + 1);
-    memcpy(event->script, script, length + 1);
+    memcpy(event->Script(), script, length + 1);
     Kel_Free(joined);
     event->token = 0;
-    int isNew;
     do {
         event->id = nextId;
         nextId = nextId == INT32_MAX ? 1 : nextId + 1;
-        event->idEntry = Kel_CreateHashEntry(&info->byId, IdKey(event->id), &isNew);
-    } while (!isNew);
-    Kel_SetHashValue(event->idEntry, event);
+    } while (info->byId.Find(event->id) != nullptr);
+    *info->byId.Insert(event->id) = event;
 
     event->prev = nullptr;
     event->next = info->firstEvent;
@@ -232,7 +226,8 @@ KelAfterEvent *NewEvent(KelAfterInfo *info, Kel_Interp *interp, int argc, char *
     }
     info->firstEvent = event;
 
-    event->scriptEntry = Kel_CreateHashEntry(&info->byScript, event->script, &isNew);
+    int isNew;
+    event->scriptEntry = Kel_CreateHashEntry(&info->byScript, event->Script(), &isNew);
     event->newerSame = nullptr;
     event->olderSame = isNew ? nullptr : static_cast<KelAfterEvent *>(Kel_GetHashValue(event->scriptEntry));
     if (event->olderSame != nullptr) {
@@ -279,7 +274,7 @@ int EventInfo(KelAfterInfo *info, Kel_Interp *interp, int argc, char **argv)
         KelAppendMessage(interp, "event \"", argv[2], "\" doesn't exist", nullptr);
         return KEL_ERROR;
     }
-    if (KelAppendElement(interp, event->script) != KEL_OK) {
+    if (KelAppendElement(interp, event->Script()) != KEL_OK) {
         return KEL_ERROR;
     }
     return KelAppendElement(interp, event->token != 0 ? "timer" : "idle");

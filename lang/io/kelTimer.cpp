@@ -3,26 +3,26 @@
 // Timers are one-shot, kept in a binary min-heap ordered by due time and,
 // for equal times, by creation (a sequence number), so they run exactly in
 // the order of a list sorted by due time with equal times in creation
-// order.  Each timer knows its slot in the heap, and a hash table finds it
-// by token, so creating, deleting and running one cost O(log n).  Tokens
-// of live timers are distinct.  Modal time-outs form a stack owned by modal
-// loops; the top one is called by every timer event while it is due,
-// whatever the flags.  Due times are read from the monotonic clock
-// (KelpGetMonotonicTime), so that setting the system clock does not disturb
-// pending timers.
+// order.  A timer lives in its heap slot itself, not in a block of its
+// own, and a table keyed by token (kelSerialTable.h) gives the slot that
+// holds each timer, kept right as timers move; so creating, deleting and
+// running one cost O(log n) and allocate nothing once the heap and the
+// table have grown.  Tokens of live timers are distinct.  Modal time-outs
+// form a stack owned by modal loops; the top one is called by every timer
+// event while it is due, whatever the flags.  Due times are read from the
+// monotonic clock (KelpGetMonotonicTime), so that setting the system clock
+// does not disturb pending timers.
 #include "kelInt.h"
+#include "kelSerialTable.h"
 
 namespace {
 
 struct KelTimerHandler {
-    Kel_Time due;
-    int64_t dueUs;     // the due time in microseconds, for the heap's order
+    int64_t dueUs;     // the due time in microseconds
     uint64_t sequence; // creation order, breaking ties of equal due times
     Kel_TimerProc *proc;
     ClientData clientData;
     Kel_TimerToken token;
-    size_t slot;               // index in the heap
-    Kel_HashEntry *tokenEntry; // its entry in the token table
 };
 
 struct KelModalTimeout {
@@ -39,12 +39,12 @@ struct TimerEvent {
 };
 
 // The heap: heap[0] is the first timer to run; heap[i] runs no later than
-// heap[2i+1] and heap[2i+2].
-KelTimerHandler **heap = nullptr;
-size_t heapCount = 0;
-size_t heapSpace = 0;
-Kel_HashTable tokenTable; // token -> timer, made with the first timer
-bool tokenTableMade = false;
+// heap[2i+1] and heap[2i+2].  slotOf maps each live timer's token to its
+// slot.
+KelTimerHandler *heap = nullptr;
+uint32_t heapCount = 0;
+uint32_t heapSpace = 0;
+KelSerialTable<uint32_t> slotOf;
 uint64_t lastSequence = 0;
 
 KelModalTimeout *modalTop = nullptr;
@@ -71,24 +71,35 @@ void CreateSourceOnce()
     }
 }
 
-// Whether timer a runs before timer b.
-bool RunsBefore(const KelTimerHandler *a, const KelTimerHandler *b)
+int64_t Microseconds(const Kel_Time &time)
 {
-    return a->dueUs < b->dueUs || (a->dueUs == b->dueUs && a->sequence < b->sequence);
+    return static_cast<int64_t>(time.sec) * 1000000 + time.usec;
 }
 
-void PlaceAt(KelTimerHandler *timer, size_t slot)
+Kel_Time TimeOf(int64_t us)
+{
+    return {static_cast<int32_t>(us / 1000000), static_cast<int32_t>(us % 1000000)};
+}
+
+// Whether timer a runs before timer b.
+bool RunsBefore(const KelTimerHandler &a, const KelTimerHandler &b)
+{
+    return a.dueUs < b.dueUs || (a.dueUs == b.dueUs && a.sequence < b.sequence);
+}
+
+// Puts a timer, already in the token table, into a slot.
+void PlaceAt(const KelTimerHandler &timer, uint32_t slot)
 {
     heap[slot] = timer;
-    timer->slot = slot;
+    *slotOf.Find(timer.token) = slot;
 }
 
 // Moves the timer at slot towards the root while it runs before its parent.
-void SiftUp(size_t slot)
+void SiftUp(uint32_t slot)
 {
-    KelTimerHandler *timer = heap[slot];
+    const KelTimerHandler timer = heap[slot];
     while (slot > 0) {
-        size_t parent = (slot - 1) / 2;
+        uint32_t parent = (slot - 1) / 2;
         if (!RunsBefore(timer, heap[parent])) {
             break;
         }
@@ -99,11 +110,11 @@ void SiftUp(size_t slot)
 }
 
 // Moves the timer at slot towards the leaves while a child runs before it.
-void SiftDown(size_t slot)
+void SiftDown(uint32_t slot)
 {
-    KelTimerHandler *timer = heap[slot];
+    const KelTimerHandler timer = heap[slot];
     for (;;) {
-        size_t child = 2 * slot + 1;
+        uint32_t child = 2 * slot + 1;
         if (child >= heapCount) {
             break;
         }
@@ -124,65 +135,52 @@ void HeapReserve()
 {
     if (heapCount == heapSpace) {
         heapSpace = heapSpace == 0 ? 64 : heapSpace * 2;
-        heap = static_cast<KelTimerHandler **>(
-            Kel_Realloc(heap, heapSpace * sizeof(KelTimerHandler *)));
+        heap = static_cast<KelTimerHandler *>(
+            Kel_Realloc(heap, heapSpace * sizeof(KelTimerHandler)));
     }
 }
 
-// Adds a timer to the heap, which has room for it.
-void HeapPush(KelTimerHandler *timer)
+// Takes the timer in slot out of the heap and of the token table.
+void Unlink(uint32_t slot)
 {
-    PlaceAt(timer, heapCount++);
-    SiftUp(timer->slot);
-}
-
-// Takes the timer out of the heap and of the token table; it stays
-// allocated.
-void Unlink(KelTimerHandler *timer)
-{
-    Kel_DeleteHashEntry(timer->tokenEntry);
-    size_t slot = timer->slot;
-    KelTimerHandler *last = heap[--heapCount];
-    if (last == timer) {
+    slotOf.Remove(heap[slot].token);
+    if (slot == --heapCount) {
         return;
     }
-    PlaceAt(last, slot);
-    if (slot > 0 && RunsBefore(last, heap[(slot - 1) / 2])) {
+    PlaceAt(heap[heapCount], slot);
+    if (slot > 0 && RunsBefore(heap[slot], heap[(slot - 1) / 2])) {
         SiftUp(slot);
     } else {
         SiftDown(slot);
     }
 }
 
-KelTimerHandler *FirstTimer()
-{
-    return heapCount > 0 ? heap[0] : nullptr;
-}
-
 // The due time of the first timer (when the flags ask for timers) or of the
-// top modal time-out, whichever is earlier; NULL when there is neither.
-const Kel_Time *NextDue(int flags)
+// top modal time-out, whichever is earlier; false when there is neither.
+bool NextDue(int flags, Kel_Time *due)
 {
-    const Kel_Time *due = nullptr;
-    if ((flags & KEL_TIMER_EVENTS) && FirstTimer() != nullptr) {
-        due = &FirstTimer()->due;
+    bool found = false;
+    if ((flags & KEL_TIMER_EVENTS) && heapCount > 0) {
+        *due = TimeOf(heap[0].dueUs);
+        found = true;
     }
-    if (modalTop != nullptr && (due == nullptr || KelTimeCompare(&modalTop->due, due) < 0)) {
-        due = &modalTop->due;
+    if (modalTop != nullptr && (!found || KelTimeCompare(&modalTop->due, due) < 0)) {
+        *due = modalTop->due;
+        found = true;
     }
-    return due;
+    return found;
 }
 
 // Limits the coming wait to the time left until the next due time.
 void TimerSourceSetupProc(ClientData, int flags)
 {
-    const Kel_Time *due = NextDue(flags);
-    if (due == nullptr) {
+    Kel_Time due;
+    if (!NextDue(flags, &due)) {
         return;
     }
     Kel_Time now, block;
     KelpGetMonotonicTime(&now);
-    KelTimeUntil(due, &now, &block);
+    KelTimeUntil(&due, &now, &block);
     Kel_SetMaxBlockTime(&block);
 }
 
@@ -193,8 +191,7 @@ void TimerSourceCheckProc(ClientData, int flags)
 {
     Kel_Time now;
     KelpGetMonotonicTime(&now);
-    bool due = (flags & KEL_TIMER_EVENTS) && FirstTimer() != nullptr &&
-               KelTimeCompare(&now, &FirstTimer()->due) >= 0;
+    bool due = (flags & KEL_TIMER_EVENTS) && heapCount > 0 && Microseconds(now) >= heap[0].dueUs;
     due = due || (modalTop != nullptr && KelTimeCompare(&now, &modalTop->due) >= 0);
     if (due) {
         auto *timerEvent = static_cast<TimerEvent *>(Kel_Alloc(sizeof(TimerEvent)));
@@ -217,11 +214,11 @@ int TimerEventProc(Kel_Event *event, int flags)
     if (!(flags & KEL_TIMER_EVENTS)) {
         return 1;
     }
-    for (KelTimerHandler *timer; (timer = FirstTimer()) != nullptr &&
-                                 KelTimeCompare(&timer->due, &time) < 0;) {
-        Unlink(timer);
-        (*timer->proc)(timer->clientData);
-        Kel_Free(timer);
+    const int64_t timeUs = Microseconds(time);
+    while (heapCount > 0 && heap[0].dueUs < timeUs) {
+        const KelTimerHandler timer = heap[0];
+        Unlink(0);
+        (*timer.proc)(timer.clientData);
     }
     return 1;
 }
@@ -234,12 +231,6 @@ void DueTime(int ms, Kel_Time *due)
     KelTimeAddMs(&now, ms > 0 ? ms : 0, due);
 }
 
-// The token table's key for a token.
-const char *TokenKey(Kel_TimerToken token)
-{
-    return reinterpret_cast<const char *>(static_cast<intptr_t>(token));
-}
-
 // The next token of the counter: positive (0 means "no timer" to callers)
 // and, once the counter has wrapped, not one a live timer still holds.
 Kel_TimerToken NextToken()
@@ -250,7 +241,7 @@ Kel_TimerToken NextToken()
             tokensWrapped = true;
         }
         auto token = static_cast<Kel_TimerToken>(lastToken);
-        if (!tokensWrapped || Kel_FindHashEntry(&tokenTable, TokenKey(token)) == nullptr) {
+        if (!tokensWrapped || slotOf.Find(token) == nullptr) {
             return token;
         }
     }
@@ -265,38 +256,29 @@ extern "C" {
 Kel_TimerToken Kel_CreateTimerHandler(int ms, Kel_TimerProc *proc, ClientData clientData)
 {
     CreateSourceOnce();
-    if (!tokenTableMade) {
-        tokenTableMade = true;
-        Kel_InitHashTable(&tokenTable, KEL_ONE_WORD_KEYS);
-    }
-    auto *timer = static_cast<KelTimerHandler *>(Kel_Alloc(sizeof(KelTimerHandler)));
-    timer->sequence = ++lastSequence;
-    timer->proc = proc;
-    timer->clientData = clientData;
-    timer->token = NextToken();
-    int isNew;
-    timer->tokenEntry = Kel_CreateHashEntry(&tokenTable, TokenKey(timer->token), &isNew);
-    Kel_SetHashValue(timer->tokenEntry, timer);
+    KelTimerHandler timer;
+    timer.sequence = ++lastSequence;
+    timer.proc = proc;
+    timer.clientData = clientData;
+    timer.token = NextToken();
+    uint32_t *slot = slotOf.Insert(timer.token);
     HeapReserve();
     // The clock is read last, so that the call's own work never delays a
     // timer made after this one relative to it.
-    DueTime(ms, &timer->due);
-    timer->dueUs = static_cast<int64_t>(timer->due.sec) * 1000000 + timer->due.usec;
-    HeapPush(timer);
-    return timer->token;
+    Kel_Time due;
+    DueTime(ms, &due);
+    timer.dueUs = Microseconds(due);
+    *slot = heapCount;
+    heap[heapCount++] = timer;
+    SiftUp(*slot);
+    return timer.token;
 }
 
 // Removes the timer with this token; nothing when it has run or never existed.
 void Kel_DeleteTimerHandler(Kel_TimerToken token)
 {
-    if (!tokenTableMade) {
-        return;
-    }
-    Kel_HashEntry *entry = Kel_FindHashEntry(&tokenTable, TokenKey(token));
-    if (entry != nullptr) {
-        auto *timer = static_cast<KelTimerHandler *>(Kel_GetHashValue(entry));
-        Unlink(timer);
-        Kel_Free(timer);
+    if (const uint32_t *slot = slotOf.Find(token); slot != nullptr) {
+        Unlink(*slot);
     }
 }
 

@@ -146,6 +146,45 @@ TEST_F(Timers, EqualTimesRunInCreationOrderAfterDeletesAnywhere)
     EXPECT_EQ(log, expected);
 }
 
+// Timers made by the thousand and deleted by token, one of every 1024 kept:
+// the kept tokens share their low bits, so they pile up where a table keyed
+// by token puts them; each kept timer is still found by its token (every
+// other one deleted), deleting stale tokens again touches none of them, and
+// the rest run once each in creation order.
+TEST_F(Timers, KeptAmongThousandsDeletedAndRunByToken)
+{
+    constexpr int kKept = 150;
+    std::vector<Mark> marks(kKept);
+    std::vector<Kel_TimerToken> kept, gone;
+    std::vector<int> expected;
+    for (int r = 0; r < kKept; r++) {
+        std::vector<Kel_TimerToken> batch;
+        for (int i = 0; i < 1023; i++) {
+            batch.push_back(Kel_CreateTimerHandler(1000000, LogTimer, nullptr));
+        }
+        marks[r] = Mark{&log, r};
+        kept.push_back(Kel_CreateTimerHandler(0, LogTimer, &marks[r]));
+        for (Kel_TimerToken token : batch) {
+            Kel_DeleteTimerHandler(token);
+        }
+        gone.push_back(batch.back());
+    }
+    for (int r = 0; r < kKept; r++) {
+        if (r % 2 == 0) {
+            Kel_DeleteTimerHandler(kept[r]);
+            gone.push_back(kept[r]);
+        } else {
+            expected.push_back(r);
+        }
+    }
+    for (Kel_TimerToken token : gone) {
+        Kel_DeleteTimerHandler(token);
+    }
+    RunUntil(log, expected.size());
+    Drain();
+    EXPECT_EQ(log, expected);
+}
+
 TEST_F(Timers, TokensArePositiveAndDistinct)
 {
     Mark m{&log, 1};
