@@ -1,13 +1,20 @@
 // Timers and modal time-outs, and the event source that runs them.
 //
-// Timers are one-shot, kept in a binary min-heap ordered by due time and,
-// for equal times, by creation (a sequence number), so they run exactly in
-// the order of a list sorted by due time with equal times in creation
-// order.  A timer lives in its heap slot itself, not in a block of its
-// own, and a table keyed by token (kelSerialTable.h) gives the slot that
-// holds each timer, kept right as timers move; so creating, deleting and
-// running one cost O(log n) and allocate nothing once the heap and the
-// table have grown.  Tokens of live timers are distinct.  Modal time-outs
+// Timers are one-shot and run in the order of due time and, for equal
+// times, of creation (a sequence number), exactly as from a list sorted
+// that way.  They are kept in two stores, each in that order: a queue, for
+// a timer due no earlier than the last one the queue took (the common case:
+// timers made with one delay, one after another), and a binary min-heap for
+// the rest.  The first timer to run is the earlier of the queue's front and
+// the heap's root.  The queue is a ring: a timer joins at the back and runs
+// from the front, so making and running timers in order walks memory in
+// order; one deleted from its middle leaves a hole (token 0), and the ring
+// is compacted when holes are more than half of it.  A timer lives in its
+// ring or heap slot itself, not in a block of its own, and a table keyed by
+// token (kelSerialTable.h) gives the slot that holds each timer, kept right
+// as timers move; so creating, deleting and running one cost O(log n) at
+// most and allocate nothing once the stores and the table have grown.
+// Tokens of live timers are distinct.  Modal time-outs
 // form a stack owned by modal loops; the top one is called by every timer
 // event while it is due, whatever the flags.  Due times are read from the
 // monotonic clock (KelpGetMonotonicTime), so that setting the system clock
@@ -38,13 +45,25 @@ struct TimerEvent {
     Kel_Time time;
 };
 
-// The heap: heap[0] is the first timer to run; heap[i] runs no later than
-// heap[2i+1] and heap[2i+2].  slotOf maps each live timer's token to its
-// slot.
+// The heap: heap[0] is the first of its timers to run; heap[i] runs no
+// later than heap[2i+1] and heap[2i+2].
 KelTimerHandler *heap = nullptr;
 uint32_t heapCount = 0;
 uint32_t heapSpace = 0;
+
+// The queue: ringCount slots from ring[ringHead] on (wrapping at
+// ringSpace, a power of two), each running no earlier than the one before;
+// ringHoles of them are holes, never the first or the last.
+KelTimerHandler *ring = nullptr;
+uint32_t ringSpace = 0;
+uint32_t ringHead = 0;
+uint32_t ringCount = 0;
+uint32_t ringHoles = 0;
+
+// Maps each live timer's token to its slot: a heap index, or a ring index
+// with kInRing added.
 KelSerialTable<uint32_t> slotOf;
+constexpr uint32_t kInRing = 0x80000000u;
 uint64_t lastSequence = 0;
 
 KelModalTimeout *modalTop = nullptr;
@@ -141,7 +160,7 @@ void HeapReserve()
 }
 
 // Takes the timer in slot out of the heap and of the token table.
-void Unlink(uint32_t slot)
+void HeapRemove(uint32_t slot)
 {
     slotOf.Remove(heap[slot].token);
     if (slot == --heapCount) {
@@ -155,13 +174,111 @@ void Unlink(uint32_t slot)
     }
 }
 
+// The ring index of the queue's n-th slot from the front.
+uint32_t RingAt(uint32_t n)
+{
+    return (ringHead + n) & (ringSpace - 1);
+}
+
+// Moves the queue's timers, holes left out, to the front of a ring of
+// space slots (the same ring when space is ringSpace), in order.
+void RingRepack(uint32_t space)
+{
+    KelTimerHandler *target = ring;
+    if (space != ringSpace) {
+        target = static_cast<KelTimerHandler *>(Kel_Alloc(space * sizeof(KelTimerHandler)));
+    }
+    uint32_t kept = 0;
+    for (uint32_t n = 0; n < ringCount; n++) {
+        const KelTimerHandler &timer = ring[RingAt(n)];
+        if (timer.token != 0) {
+            // In place, a timer only moves towards the front, into a slot
+            // already read.
+            uint32_t slot = space == ringSpace ? RingAt(kept) : kept;
+            target[slot] = timer;
+            *slotOf.Find(timer.token) = kInRing | slot;
+            kept++;
+        }
+    }
+    if (space != ringSpace) {
+        Kel_Free(ring);
+        ring = target;
+        ringSpace = space;
+        ringHead = 0;
+    }
+    ringCount = kept;
+    ringHoles = 0;
+}
+
+// Whether a timer due at dueUs and made now may join the queue.
+bool FitsQueue(int64_t dueUs)
+{
+    return ringCount == 0 || dueUs >= ring[RingAt(ringCount - 1)].dueUs;
+}
+
+// Makes room at the back of the queue for one more timer.
+void RingReserve()
+{
+    if (ringCount == ringSpace) {
+        RingRepack(ringSpace == 0 ? 64 : ringHoles * 2 >= ringSpace ? ringSpace : ringSpace * 2);
+    }
+}
+
+// Takes the timer in ring slot out of the queue and of the token table:
+// the front and the back go at once (with the holes then at the ends), a
+// timer elsewhere leaves a hole.
+void RingRemove(uint32_t slot)
+{
+    slotOf.Remove(ring[slot].token);
+    ring[slot].token = 0;
+    if (slot == ringHead) {
+        ringHead = (ringHead + 1) & (ringSpace - 1);
+        ringCount--;
+        while (ringCount > 0 && ring[ringHead].token == 0) {
+            ringHead = (ringHead + 1) & (ringSpace - 1);
+            ringCount--;
+            ringHoles--;
+        }
+    } else if (slot == RingAt(ringCount - 1)) {
+        ringCount--;
+        // The front is never a hole, so this stops there at the latest.
+        while (ring[RingAt(ringCount - 1)].token == 0) {
+            ringCount--;
+            ringHoles--;
+        }
+    } else if (++ringHoles * 2 > ringCount && ringHoles >= 16) {
+        RingRepack(ringSpace);
+    }
+}
+
+// The first timer to run, or NULL when there is none.
+const KelTimerHandler *FirstTimer()
+{
+    const KelTimerHandler *queued = ringCount > 0 ? &ring[ringHead] : nullptr;
+    if (heapCount == 0) {
+        return queued;
+    }
+    return queued == nullptr || RunsBefore(heap[0], *queued) ? &heap[0] : queued;
+}
+
+// Takes the timer with this slot (as the token table gives it) out.
+void Remove(uint32_t slot)
+{
+    if (slot & kInRing) {
+        RingRemove(slot & ~kInRing);
+    } else {
+        HeapRemove(slot);
+    }
+}
+
 // The due time of the first timer (when the flags ask for timers) or of the
 // top modal time-out, whichever is earlier; false when there is neither.
 bool NextDue(int flags, Kel_Time *due)
 {
     bool found = false;
-    if ((flags & KEL_TIMER_EVENTS) && heapCount > 0) {
-        *due = TimeOf(heap[0].dueUs);
+    const KelTimerHandler *first = FirstTimer();
+    if ((flags & KEL_TIMER_EVENTS) && first != nullptr) {
+        *due = TimeOf(first->dueUs);
         found = true;
     }
     if (modalTop != nullptr && (!found || KelTimeCompare(&modalTop->due, due) < 0)) {
@@ -191,7 +308,8 @@ void TimerSourceCheckProc(ClientData, int flags)
 {
     Kel_Time now;
     KelpGetMonotonicTime(&now);
-    bool due = (flags & KEL_TIMER_EVENTS) && heapCount > 0 && Microseconds(now) >= heap[0].dueUs;
+    const KelTimerHandler *first = FirstTimer();
+    bool due = (flags & KEL_TIMER_EVENTS) && first != nullptr && Microseconds(now) >= first->dueUs;
     due = due || (modalTop != nullptr && KelTimeCompare(&now, &modalTop->due) >= 0);
     if (due) {
         auto *timerEvent = static_cast<TimerEvent *>(Kel_Alloc(sizeof(TimerEvent)));
@@ -215,9 +333,9 @@ int TimerEventProc(Kel_Event *event, int flags)
         return 1;
     }
     const int64_t timeUs = Microseconds(time);
-    while (heapCount > 0 && heap[0].dueUs < timeUs) {
-        const KelTimerHandler timer = heap[0];
-        Unlink(0);
+    for (const KelTimerHandler *first; (first = FirstTimer()) != nullptr && first->dueUs < timeUs;) {
+        const KelTimerHandler timer = *first;
+        Remove(first == heap ? 0 : kInRing | ringHead);
         (*timer.proc)(timer.clientData);
     }
     return 1;
@@ -263,14 +381,21 @@ Kel_TimerToken Kel_CreateTimerHandler(int ms, Kel_TimerProc *proc, ClientData cl
     timer.token = NextToken();
     uint32_t *slot = slotOf.Insert(timer.token);
     HeapReserve();
+    RingReserve();
     // The clock is read last, so that the call's own work never delays a
     // timer made after this one relative to it.
     Kel_Time due;
     DueTime(ms, &due);
     timer.dueUs = Microseconds(due);
-    *slot = heapCount;
-    heap[heapCount++] = timer;
-    SiftUp(*slot);
+    if (FitsQueue(timer.dueUs)) {
+        uint32_t back = RingAt(ringCount++);
+        ring[back] = timer;
+        *slot = kInRing | back;
+    } else {
+        *slot = heapCount;
+        heap[heapCount++] = timer;
+        SiftUp(*slot);
+    }
     return timer.token;
 }
 
@@ -278,7 +403,7 @@ Kel_TimerToken Kel_CreateTimerHandler(int ms, Kel_TimerProc *proc, ClientData cl
 void Kel_DeleteTimerHandler(Kel_TimerToken token)
 {
     if (const uint32_t *slot = slotOf.Find(token); slot != nullptr) {
-        Unlink(*slot);
+        Remove(*slot);
     }
 }
 

@@ -185,6 +185,56 @@ TEST_F(Timers, KeptAmongThousandsDeletedAndRunByToken)
     EXPECT_EQ(log, expected);
 }
 
+// Timers made in due order, deleted from the middle by the thousand (so
+// that what holds them in order is compacted and grows again), deleted again
+// after that, and more made and deleted: the rest run in creation order,
+// the deleted ones never.  Timers due later and earlier than those are made
+// around them too.
+TEST_F(Timers, InOrderTimersDeletedFromTheMiddleThroughCompaction)
+{
+    constexpr int kFirst = 3000, kCount = 5000;
+    std::vector<Mark> marks(kCount + 2);
+    std::vector<Kel_TimerToken> tokens(kCount);
+    std::vector<bool> deleted(kCount, false);
+    for (int i = 0; i < kCount + 2; i++) {
+        marks[i] = Mark{&log, i};
+    }
+    auto make = [&](int from, int to) {
+        for (int i = from; i < to; i++) {
+            tokens[i] = Kel_CreateTimerHandler(0, LogTimer, &marks[i]);
+        }
+    };
+    auto remove = [&](int from, int to, auto chosen) {
+        for (int i = from; i < to; i++) {
+            if (chosen(i) && !deleted[i]) {
+                Kel_DeleteTimerHandler(tokens[i]);
+                deleted[i] = true;
+            }
+        }
+    };
+    make(0, kFirst);
+    remove(1, kFirst - 1, [](int i) { return i % 3 != 0; });
+    remove(0, kFirst, [](int i) { return i % 9 == 3 || i % 9 == 6; });
+    make(kFirst, kCount);
+    remove(kFirst, kCount, [](int i) { return i % 4 == 1; });
+    remove(0, kCount, [](int i) { return i % 27 == 0 && i > 0; });
+    // One due later, then one due earlier than the last: they run last and
+    // among the others as their times say.
+    Kel_CreateTimerHandler(40, LogTimer, &marks[kCount + 1]);
+    Kel_CreateTimerHandler(0, LogTimer, &marks[kCount]);
+    std::vector<int> expected;
+    for (int i = 0; i < kCount; i++) {
+        if (!deleted[i]) {
+            expected.push_back(i);
+        }
+    }
+    expected.push_back(kCount);
+    expected.push_back(kCount + 1);
+    RunUntil(log, expected.size());
+    Drain();
+    EXPECT_EQ(log, expected);
+}
+
 TEST_F(Timers, TokensArePositiveAndDistinct)
 {
     Mark m{&log, 1};
