@@ -3,10 +3,14 @@
 // which it was queued; one service runs only the entries queued before it
 // began, so a callback that queues itself again runs once per service.
 //
-// The queue is doubly linked, and a hash table keyed by {procedure, client
-// data} chains the entries of each pair (in no particular order), so that
-// cancelling costs in proportion to the entries cancelled, not to the queue.
+// The queue is doubly linked, and a table keyed by {procedure, client data}
+// (kelSerialTable.h, no allocation per pair) gives one entry of each pair,
+// chained to the pair's others (in no particular order), so that cancelling
+// costs in proportion to the entries cancelled, not to the queue.  A pair's
+// place in the table follows its client data's address, so the entries of
+// blocks made one after another lie side by side.
 #include "kelInt.h"
+#include "kelSerialTable.h"
 
 namespace {
 
@@ -17,23 +21,36 @@ struct KelIdleHandler {
     KelIdleHandler *next;
     KelIdleHandler *prev;
     KelIdleHandler *nextSame; // other entries of the same pair
-    KelIdleHandler *prevSame;
-    Kel_HashEntry *pairEntry; // the pair's entry; its value is the chain's head
+    KelIdleHandler *prevSame; // NULL for the one the pair table gives
 };
 
-// The key of the pair table: two words.
+// The key of the pair table; no entry has a NULL procedure, the empty key.
 struct IdlePair {
     Kel_IdleProc *proc;
     ClientData clientData;
 };
-constexpr int kPairWords = 2;
-static_assert(sizeof(IdlePair) == kPairWords * sizeof(void *), "the pair key is two words");
+
+struct IdlePairKeys {
+    using Key = IdlePair;
+    static bool IsKey(const Key &key) { return key.proc != nullptr; }
+    static bool IsEmpty(const Key &key) { return key.proc == nullptr; }
+    static bool Same(const Key &a, const Key &b)
+    {
+        return a.proc == b.proc && a.clientData == b.clientData;
+    }
+    // The client data's address in 16-byte steps, the procedure's mixed in.
+    static uint32_t Bits(const Key &key)
+    {
+        auto data = reinterpret_cast<uintptr_t>(key.clientData);
+        auto proc = reinterpret_cast<uintptr_t>(key.proc);
+        return static_cast<uint32_t>((data >> 4) ^ (data >> 36) ^ (proc >> 4));
+    }
+};
 
 KelIdleHandler *idleHead = nullptr;
 KelIdleHandler *idleTail = nullptr;
 uint32_t idleGeneration = 0;
-Kel_HashTable pairTable; // IdlePair -> one entry of the pair, made on first use
-bool pairTableMade = false;
+KelSerialTable<KelIdleHandler *, IdlePairKeys> pairTable; // pair -> the head of its chain
 
 // Takes an entry out of the queue and out of its pair's chain; it stays
 // allocated.
@@ -55,9 +72,9 @@ void Unlink(KelIdleHandler *idle)
     if (idle->prevSame != nullptr) {
         idle->prevSame->nextSame = idle->nextSame;
     } else if (idle->nextSame != nullptr) {
-        Kel_SetHashValue(idle->pairEntry, idle->nextSame);
+        *pairTable.Find({idle->proc, idle->clientData}) = idle->nextSame;
     } else {
-        Kel_DeleteHashEntry(idle->pairEntry);
+        pairTable.Remove({idle->proc, idle->clientData});
     }
 }
 
@@ -68,10 +85,6 @@ extern "C" {
 // Queues proc to run once, with clientData, at the next idle time.
 void Kel_DoWhenIdle(Kel_IdleProc *proc, ClientData clientData)
 {
-    if (!pairTableMade) {
-        pairTableMade = true;
-        Kel_InitHashTable(&pairTable, kPairWords);
-    }
     auto *idle = static_cast<KelIdleHandler *>(Kel_Alloc(sizeof(KelIdleHandler)));
     idle->proc = proc;
     idle->clientData = clientData;
@@ -85,28 +98,23 @@ void Kel_DoWhenIdle(Kel_IdleProc *proc, ClientData clientData)
     }
     idleTail = idle;
 
-    IdlePair key = {proc, clientData};
-    int isNew;
-    idle->pairEntry = Kel_CreateHashEntry(&pairTable, &key, &isNew);
     idle->prevSame = nullptr;
-    idle->nextSame = isNew ? nullptr : static_cast<KelIdleHandler *>(Kel_GetHashValue(idle->pairEntry));
-    if (idle->nextSame != nullptr) {
+    KelIdleHandler **head = pairTable.Find({proc, clientData});
+    if (head != nullptr) {
+        idle->nextSame = *head;
         idle->nextSame->prevSame = idle;
+        *head = idle;
+    } else {
+        idle->nextSame = nullptr;
+        *pairTable.Insert({proc, clientData}) = idle;
     }
-    Kel_SetHashValue(idle->pairEntry, idle);
 }
 
 // Removes every queued entry with this procedure and client data.
 void Kel_CancelIdleCall(Kel_IdleProc *proc, ClientData clientData)
 {
-    if (!pairTableMade) {
-        return;
-    }
-    IdlePair key = {proc, clientData};
-    Kel_HashEntry *entry = Kel_FindHashEntry(&pairTable, &key);
-    while (entry != nullptr) {
-        auto *idle = static_cast<KelIdleHandler *>(Kel_GetHashValue(entry));
-        entry = idle->nextSame != nullptr ? entry : nullptr;
+    for (KelIdleHandler **head; (head = pairTable.Find({proc, clientData})) != nullptr;) {
+        KelIdleHandler *idle = *head;
         Unlink(idle);
         Kel_Free(idle);
     }

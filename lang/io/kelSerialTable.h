@@ -1,17 +1,21 @@
-// A table from positive 32-bit keys to small values, made for keys that a
-// counter hands out (timer tokens, after ids): no allocation per key, and
-// keys made one after another sit side by side in memory.
+// A table from small keys to small values, made for keys that a counter
+// hands out (timer tokens, after ids) or that are addresses of blocks made
+// one after another (idle callbacks' client data): no allocation per key,
+// and keys made one after another sit side by side in memory.  A traits
+// type gives the key's type, its empty value (all zero bits, as a new array
+// holds) and the bits it is placed by; KelCountedKeys is the one for
+// positive 32-bit keys.
 //
 // Open addressing in a power-of-two array of slots, at most half full, with
 // linear probing kept in Robin Hood order: along a run, each key lies no
 // farther from its home slot than the key after it lies from its own, so a
 // search stops at the first slot whose key is nearer home than the search
 // has come, and a removal moves the run back by one up to the first key at
-// its home (no tombstones).  Key 0 marks an empty slot.
+// its home (no tombstones).  The empty key (0 for counted keys) marks an
+// empty slot.
 //
-// While keys stay spread out, a key's home slot is the key itself modulo
-// the array's size, so keys counted up lie in consecutive slots, each at
-// home: making, finding and removing them walk memory in order, several to
+// While keys stay spread out, a key's home slot is its bits modulo the
+// array's size, so keys counted up lie in consecutive slots, each at home: making, finding and removing them walk memory in order, several to
 // a cache line, and each costs one slot's work however many are live.
 // Live keys that share their low bits (one kept of every 1024 made, say)
 // would pile up under that rule, so when a key lands more than kMaxProbe
@@ -28,35 +32,36 @@
 #include <cstdlib>
 #include <utility>
 
-template <typename Value>
+// Positive 32-bit keys; 0 is the empty key.
+struct KelCountedKeys {
+    using Key = int32_t;
+    static bool IsKey(Key key) { return key > 0; }
+    static bool IsEmpty(Key key) { return key == 0; }
+    static bool Same(Key a, Key b) { return a == b; }
+    static uint32_t Bits(Key key) { return static_cast<uint32_t>(key); }
+};
+
+template <typename Value, typename Traits = KelCountedKeys>
 class KelSerialTable {
 public:
+    using Key = typename Traits::Key;
+
     constexpr KelSerialTable() = default;
     KelSerialTable(const KelSerialTable &) = delete;
     KelSerialTable &operator=(const KelSerialTable &) = delete;
 
-    // The value stored under key, or NULL when the key is absent (0 and
-    // negative numbers never are keys).
-    Value *Find(int32_t key) const
+    // The value stored under key, or NULL when the key is absent (what the
+    // traits do not take for a key, such as 0 or a negative number, never
+    // is).
+    Value *Find(const Key &key) const
     {
-        if (count == 0 || key <= 0) {
-            return nullptr;
-        }
-        uint32_t i = Home(key);
-        for (uint32_t distance = 0;; distance++, i = (i + 1) & mask) {
-            const int32_t there = slots[i].key;
-            if (there == key) {
-                return &slots[i].value;
-            }
-            if (there == 0 || Distance(i, there) < distance) {
-                return nullptr;
-            }
-        }
+        Slot *slot = SlotOf(key);
+        return slot != nullptr ? &slot->value : nullptr;
     }
 
-    // Adds key, which must be positive and absent, and returns where its
-    // value is to be stored (valid until the table next changes).
-    Value *Insert(int32_t key)
+    // Adds key, which must be a key the traits take and absent, and returns
+    // where its value is to be stored (valid until the table next changes).
+    Value *Insert(const Key &key)
     {
         if (2 * (count + 1) > Size()) {
             scrambled = false;
@@ -74,19 +79,19 @@ public:
     }
 
     // Removes key; nothing when it is absent.
-    void Remove(int32_t key)
+    void Remove(const Key &key)
     {
-        Value *value = Find(key);
-        if (value == nullptr) {
+        Slot *slot = SlotOf(key);
+        if (slot == nullptr) {
             return;
         }
-        uint32_t gap = static_cast<uint32_t>(reinterpret_cast<Slot *>(value) - slots);
-        for (uint32_t j = (gap + 1) & mask; slots[j].key != 0 && Distance(j, slots[j].key) > 0;
-             j = (j + 1) & mask) {
+        auto gap = static_cast<uint32_t>(slot - slots);
+        for (uint32_t j = (gap + 1) & mask;
+             !Traits::IsEmpty(slots[j].key) && Distance(j, slots[j].key) > 0; j = (j + 1) & mask) {
             slots[gap] = slots[j];
             gap = j;
         }
-        slots[gap].key = 0;
+        slots[gap].key = Key();
         count--;
     }
 
@@ -101,7 +106,7 @@ public:
 
 private:
     struct Slot {
-        int32_t key;
+        Key key;
         Value value;
     };
     static constexpr uint32_t kFirstSize = 64;
@@ -111,14 +116,32 @@ private:
 
     uint32_t Size() const { return slots == nullptr ? 0 : mask + 1; }
 
-    uint32_t Home(int32_t key) const
+    // The slot holding key, or NULL.
+    Slot *SlotOf(const Key &key) const
     {
-        const auto bits = static_cast<uint32_t>(key);
+        if (count == 0 || !Traits::IsKey(key)) {
+            return nullptr;
+        }
+        uint32_t i = Home(key);
+        for (uint32_t distance = 0;; distance++, i = (i + 1) & mask) {
+            const Key &there = slots[i].key;
+            if (Traits::Same(there, key)) {
+                return &slots[i];
+            }
+            if (Traits::IsEmpty(there) || Distance(i, there) < distance) {
+                return nullptr;
+            }
+        }
+    }
+
+    uint32_t Home(const Key &key) const
+    {
+        const uint32_t bits = Traits::Bits(key);
         return scrambled ? (bits * 0x9E3779B1u) >> shift : bits & mask;
     }
 
     // How far slot i lies past the home of key.
-    uint32_t Distance(uint32_t i, int32_t key) const { return (i - Home(key)) & mask; }
+    uint32_t Distance(uint32_t i, const Key &key) const { return (i - Home(key)) & mask; }
 
     // Puts entry in Robin Hood order, moving on the keys nearer home that it
     // passes; returns its slot, with the largest distance from home that any
@@ -132,7 +155,7 @@ private:
             if (distance > *farthest) {
                 *farthest = distance;
             }
-            if (slots[i].key == 0) {
+            if (Traits::IsEmpty(slots[i].key)) {
                 slots[i] = entry;
                 return placed != nullptr ? placed : &slots[i];
             }
@@ -163,7 +186,7 @@ private:
             shift = static_cast<uint32_t>(32 - __builtin_ctz(size));
             bool tooFar = false;
             for (uint32_t i = 0; i < oldSize; i++) {
-                if (old[i].key != 0) {
+                if (!Traits::IsEmpty(old[i].key)) {
                     uint32_t farthest;
                     Place(old[i], &farthest);
                     tooFar = tooFar || farthest > kMaxProbe;

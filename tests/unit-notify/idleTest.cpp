@@ -108,6 +108,50 @@ TEST_F(Idle, CancelAnywhereKeepsTheQueueOrder)
     EXPECT_EQ(KelIdlePending(), 0);
 }
 
+// Pairs whose client data lie 16 bytes apart (side by side in the pair
+// table), as blocks made one after another do, or so far apart that all
+// share their low bits (they would pile up in one place of the table): by
+// the thousand, some queued twice, cancelled from anywhere and more queued
+// after, the rest run in the order they were queued.
+uintptr_t pairStride;
+
+void LogPair(ClientData clientData)
+{
+    idleLog->push_back(static_cast<int>(reinterpret_cast<uintptr_t>(clientData) / pairStride));
+}
+
+TEST_F(Idle, PairsSpacedAnyWayCancelledAnywhereKeepTheQueueOrder)
+{
+    idleLog = &log;
+    for (uintptr_t stride : {uintptr_t{16}, uintptr_t{80}, uintptr_t{1} << 20, uintptr_t{1} << 36}) {
+        SCOPED_TRACE(stride);
+        pairStride = stride;
+        log.clear();
+        std::vector<int> queued;
+        auto queue = [&](int from, int to) {
+            for (int i = from; i < to; i++) {
+                for (int times = i % 5 == 0 ? 2 : 1; times > 0; times--) {
+                    Kel_DoWhenIdle(LogPair, reinterpret_cast<ClientData>(i * stride));
+                    queued.push_back(i);
+                }
+            }
+        };
+        auto cancel = [&](int from, int to, int step) {
+            for (int i = from; i < to; i += step) {
+                Kel_CancelIdleCall(LogPair, reinterpret_cast<ClientData>(i * stride));
+                std::erase(queued, i);
+            }
+        };
+        queue(1, 2001);
+        cancel(1, 2001, 3);
+        queue(2001, 2500);
+        cancel(2, 2500, 7);
+        EXPECT_EQ(KelServiceIdle(), 1);
+        EXPECT_EQ(log, queued);
+        EXPECT_EQ(KelIdlePending(), 0);
+    }
+}
+
 // A callback may cancel its own pair (already taken off: nothing happens),
 // queue it again and cancel that, and cancel a pair queued after it in
 // the same service.
