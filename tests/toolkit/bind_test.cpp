@@ -1,9 +1,13 @@
 // The binding engine's C interface: the keysym name tables, binding tables
-// of a widget's own (objects that are not windows), and the script
-// library's notice of a screen change, whose display name reaches the
-// procedure as one list element and never as script text.
+// of a widget's own (objects that are not windows), the script library's
+// notice of a screen change, whose display name reaches the procedure as
+// one list element and never as script text, and the pattern table's
+// chains when keys share a hash.
 #include "keysymTable.h"
 #include "vekTest.h"
+// After the test header: the toolkit's headers define X names that the
+// test library's headers use for their own.
+#include "vekBindInt.h"
 
 #include <set>
 #include <string>
@@ -199,4 +203,79 @@ TEST_F(BindTest, FailingScreenChangeIsABackgroundError)
     EXPECT_EQ(Eval(interp, "lindex $errors 0"), "invalid command name \"vekScreenChanged\"");
     EXPECT_NE(Eval(interp, "lindex $errors 1").find("\n    (changing screen in event binding)"),
               std::string::npos);
+}
+
+// Keys whose hashes are equal (two names whose texts hash alike, one name
+// on several objects, other types of the same detail value) each keep a
+// chain of their own: found apart, and removed without losing the others.
+TEST(PatternTable, EqualHashesKeepKeysApart)
+{
+    int objectA = 0;
+    int objectB = 0;
+    const VekDetail name1 = reinterpret_cast<VekDetail>(Vek_GetUid("PatternTableName1"));
+    const VekDetail name2 = reinterpret_cast<VekDetail>(Vek_GetUid("PatternTableName2"));
+    struct Key {
+        ClientData object;
+        int type;
+        VekDetail detail;
+    } keys[] = {
+        {&objectA, VirtualEvent, name1}, {&objectA, VirtualEvent, name2},
+        {&objectB, VirtualEvent, name1}, {&objectB, VirtualEvent, name2},
+        {&objectA, KeyPress, name1},     {&objectA, ButtonPress, name1},
+        {&objectA, VirtualEvent, 0},     {nullptr, VirtualEvent, name1},
+    };
+    const size_t count = sizeof(keys) / sizeof(keys[0]);
+    const uint64_t hashes[] = {0x5A5A5A5A5A5A5A5Aull, 7};
+    for (uint64_t hash : hashes) {
+        VekPatternTable table;
+        VekInitPatternTable(&table);
+        std::vector<VekPatSeq *> seqs;
+        for (const Key &key : keys) {
+            VekPatSeq *psPtr = VekNewSequence(1, 0);
+            psPtr->object = key.object;
+            psPtr->pats[0] = {key.type, 0, key.detail};
+            VekPushPatternChain(&table, psPtr, hash);
+            seqs.push_back(psPtr);
+        }
+        // Removed in an order that empties slots before, between and
+        // after the ones that stay.
+        const size_t removals[] = {3, 0, 7, 5};
+        std::vector<bool> removed(count, false);
+        for (size_t step = 0; step <= sizeof(removals) / sizeof(removals[0]); step++) {
+            for (size_t i = 0; i < count; i++) {
+                const Key &key = keys[i];
+                VekPatSeq *found = VekFindHashedChain(
+                    &table, key.object, static_cast<uintptr_t>(key.type), key.detail, hash);
+                EXPECT_EQ(found, removed[i] ? nullptr : seqs[i])
+                    << "hash " << hash << ", step " << step << ", key " << i;
+            }
+            if (step < sizeof(removals) / sizeof(removals[0])) {
+                const size_t gone = removals[step];
+                VekUnlinkSequence(&table, seqs[gone], hash);
+                VekFreeSequence(seqs[gone]);
+                removed[gone] = true;
+            }
+        }
+        EXPECT_EQ(table.count, count - 4);
+        VekFreePatternTable(&table);
+    }
+}
+
+// A virtual event's name enters its key's hash by the hash of its text, so
+// a sequence's key hash is the one bind computes from the text alone.
+TEST(PatternTable, VirtualKeyHashFromText)
+{
+    int object = 0;
+    const char *names[] = {"a", "PatternTableShort", "Pattern table name past sixteen bytes"};
+    for (const char *name : names) {
+        const size_t length = strlen(name);
+        Vek_Uid uid = Vek_GetUid(name);
+        VekPatSeq *psPtr = VekNewSequence(1, 0);
+        psPtr->object = &object;
+        psPtr->pats[0] = {VirtualEvent, 0, reinterpret_cast<VekDetail>(uid)};
+        EXPECT_EQ(VekSequenceKeyHash(psPtr),
+                  VekPatternKeyHash(&object, VirtualEvent, VekUidHash(name, length)))
+            << name;
+        VekFreeSequence(psPtr);
+    }
 }

@@ -1,6 +1,8 @@
 // Uids: one pointer for each string, kept while the process's table of
 // names grows many times over, for short names, names longer than a slot
-// holds, and names that differ only past that point or only in length.
+// holds, and names that differ only past that point or only in length;
+// each with the hash of its text beside it, and found from text that is
+// not ended by a NUL.
 #include "vekTest.h"
 
 #include <cstring>
@@ -49,6 +51,46 @@ TEST(Uid, SameNameSamePointerAfterGrowth)
                                  std::to_string(i);
         EXPECT_EQ(Vek_GetUid(name.c_str()), more[static_cast<size_t>(i)]) << name;
         EXPECT_STREQ(more[static_cast<size_t>(i)], name.c_str());
+    }
+}
+
+// The hash kept beside a uid is the hash of its text, before and after the
+// table grows; a name given by length, inside longer text, is the uid of
+// the same name given alone.
+TEST(Uid, HashBesideTextAndNamesByLength)
+{
+    const std::vector<std::string> names = {
+        "",
+        "b",
+        "UidHash",
+        "UidHash8",
+        "UidHash a name well past sixteen bytes",
+        std::string(254, 'h'),
+        std::string(255, 'h'),
+        std::string(300, 'h'),
+        std::string(301, 'h'),
+    };
+    std::vector<Vek_Uid> uids;
+    for (const std::string &name : names) {
+        uids.push_back(Vek_GetUid(name.c_str()));
+    }
+    for (int i = 0; i < 20000; i++) {
+        Vek_GetUid(("UidHashMore" + std::to_string(i)).c_str());
+    }
+    for (size_t i = 0; i < names.size(); i++) {
+        const std::string &name = names[i];
+        EXPECT_EQ(VekHashOfUid(uids[i]), VekUidHash(name.data(), name.size())) << name.size();
+        const std::string within = "<<" + name + ">>x";
+        EXPECT_EQ(VekGetUidHashed(within.data() + 2, name.size(),
+                                  VekUidHash(within.data() + 2, name.size())),
+                  uids[i])
+            << name.size();
+        EXPECT_EQ(Vek_GetUid(name.c_str()), uids[i]) << name.size();
+    }
+    for (size_t i = 0; i < uids.size(); i++) {
+        for (size_t j = i + 1; j < uids.size(); j++) {
+            EXPECT_NE(uids[i], uids[j]) << names[i].size() << " / " << names[j].size();
+        }
     }
 }
 

@@ -21,6 +21,9 @@
 
 #include "vek.h"
 
+#include <stdint.h>
+#include <string.h>
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -490,6 +493,49 @@ void VekInitFileFilters(FileFilterSet *flistPtr);
 int VekGetFileFilters(Kel_Interp *interp, FileFilterSet *flistPtr, char *types,
                       int isWindows);
 void VekFreeFileFilters(FileFilterSet *flistPtr);
+
+/* ---- Uids and large tables -------------------------------------------------------------------------------------- */
+
+/* The uid table's hash of length bytes of text: known from the text alone,
+ * before its uid is, so that tables keyed by a name's text can be read
+ * ahead of the name's uid. */
+static inline uint64_t VekUidHashFinish(uint64_t h);
+static inline uint64_t VekUidHash(const char *text, size_t length)
+{
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (size_t i = 0; i < length; i++) {
+        h = (h ^ (unsigned char)text[i]) * 0x100000001B3ull;
+    }
+    return VekUidHashFinish(h);
+}
+/* The last step of VekUidHash, after every byte is taken in. */
+static inline uint64_t VekUidHashFinish(uint64_t h)
+{
+    h ^= h >> 32;
+    h *= 0xD6E8FEB86659FD93ull;
+    h ^= h >> 32;
+    return h;
+}
+/* The VekUidHash of a uid's text, kept in the 8 bytes before the text. */
+static inline uint64_t VekHashOfUid(Vek_Uid uid)
+{
+    uint64_t hash;
+    memcpy(&hash, uid - sizeof(uint64_t), sizeof(hash));
+    return hash;
+}
+/* Starts reading the uid table's slot for a hash, ahead of
+ * VekGetUidHashed. */
+void VekPrefetchUid(uint64_t hash);
+/* The uid of length bytes of text (no NUL among them) whose VekUidHash is
+ * hash. */
+Vek_Uid VekGetUidHashed(const char *text, size_t length, uint64_t hash);
+
+/* Zeroed storage of size bytes at a cache line's start for a large table,
+ * freed by VekFreeTable with the same size.  From 2 MB on it is mapped in
+ * whole large pages where the system grants them, so that reading the table
+ * at random misses the address cache less. */
+void *VekAllocTable(size_t size);
+void VekFreeTable(void *table, size_t size);
 
 /* ---- Console ------------------------------------------------------------------------------------------------------ */
 

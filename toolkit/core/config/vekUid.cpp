@@ -1,7 +1,9 @@
 // Uids: the one process-wide table that turns a string into a unique
 // pointer.  A uid is a copy of its string in storage that is never freed or
 // moved, so it lives as long as the process and equal strings always give
-// the same pointer, however the table grows.
+// the same pointer, however the table grows.  The 8 bytes before a uid's
+// text hold its hash (VekHashOfUid), so that tables keyed by a name's hash
+// can be found from the text before its uid is known, and from the uid.
 //
 // The table is open-addressed with linear probing, at most three quarters
 // full, and grows four times over, so that growing moves a name less than
@@ -11,7 +13,7 @@
 // missing, by reading slots alone (usually one cache line), never the uid's
 // own text; a longer one reads its text only when its length and first
 // bytes match.  Growing rehashes short names from their slots, long ones
-// from their text.
+// take their hash from beside their text.
 #include "vekInt.h"
 
 #include <cstdint>
@@ -31,8 +33,7 @@ struct UidSlot {
 static_assert(sizeof(UidSlot) == 16, "four slots a cache line, none across two");
 
 UidSlot *slots = nullptr;
-void *slotsRaw = nullptr; /* the block slots lie in */
-size_t slotMask = 0;      /* slot count - 1; the count is a power of two */
+size_t slotMask = 0; /* slot count - 1; the count is a power of two */
 size_t uidCount = 0;
 
 // Uid text is carved from blocks that are never freed; each block starts
@@ -49,69 +50,48 @@ void *AllocOrDie(void *block, size_t size)
     return block;
 }
 
-// count zeroed slots at a cache line's start; *rawOut gets the block to
-// free.  From calloc, which need not touch fresh pages to zero them.
-UidSlot *NewSlots(size_t count, void **rawOut)
+// A stable copy of length bytes of text, with a NUL after them and its
+// hash in the 8 bytes before them.
+const char *CopyText(const char *text, size_t length, uint64_t hash)
 {
-    const size_t size = count * sizeof(UidSlot) + 64;
-    void *raw = AllocOrDie(calloc(1, size), size);
-    *rawOut = raw;
-    const uintptr_t aligned = (reinterpret_cast<uintptr_t>(raw) + 63) & ~uintptr_t(63);
-    return reinterpret_cast<UidSlot *>(aligned);
-}
-
-// A stable copy of length bytes of text, with a NUL after them.
-const char *CopyText(const char *text, size_t length)
-{
-    if (length + 1 > blockLeft) {
-        const size_t size = length + 1 + sizeof(void *) > kBlockSize / 4
-                                ? length + 1 + sizeof(void *)
-                                : kBlockSize;
+    const size_t bytes = (sizeof(uint64_t) + length + 1 + 7) & ~size_t(7);
+    if (bytes > blockLeft) {
+        const size_t size =
+            bytes + sizeof(void *) > kBlockSize / 4 ? bytes + sizeof(void *) : kBlockSize;
         auto *block = static_cast<char *>(AllocOrDie(malloc(size), size));
         *reinterpret_cast<void **>(block) = lastBlock;
         lastBlock = block;
         blockNext = block + sizeof(void *);
         blockLeft = size - sizeof(void *);
     }
-    char *copy = blockNext;
+    memcpy(blockNext, &hash, sizeof(hash));
+    char *copy = blockNext + sizeof(uint64_t);
     memcpy(copy, text, length);
     copy[length] = '\0';
-    blockNext += length + 1;
-    blockLeft -= length + 1;
+    blockNext += bytes;
+    blockLeft -= bytes;
     return copy;
 }
 
-// The hash of the string and its key word (see UidSlot), in one pass.
-uint64_t HashString(const char *string, uint64_t *keyOut)
+// The key word of length bytes of text (see UidSlot).
+uint64_t KeyOf(const char *text, size_t length)
 {
-    unsigned char key[8] = {};
-    uint64_t h = 0xCBF29CE484222325ull;
-    size_t length = 0;
-    for (; string[length] != '\0'; length++) {
-        if (length < kSlotText) {
-            key[length + 1] = static_cast<unsigned char>(string[length]);
-        }
-        h = (h ^ static_cast<unsigned char>(string[length])) * 0x100000001B3ull;
+    uint64_t key = length < 255 ? length : 255;
+    for (size_t i = 0; i < length && i < kSlotText; i++) {
+        key |= uint64_t(static_cast<unsigned char>(text[i])) << (8 * (i + 1));
     }
-    key[0] = static_cast<unsigned char>(length < 255 ? length : 255);
-    memcpy(keyOut, key, sizeof(key));
-    h ^= h >> 32;
-    h *= 0xD6E8FEB86659FD93ull;
-    h ^= h >> 32;
-    return h;
+    return key;
 }
 
 // The hash of a slot's string: from the slot itself when it holds all of
-// it.
+// it, else from beside the uid's text.
 uint64_t HashOfSlot(const UidSlot &slot)
 {
-    uint64_t key;
-    if ((slot.key & 0xFF) > kSlotText) {
-        return HashString(slot.uid, &key);
+    const size_t length = slot.key & 0xFF;
+    if (length > kSlotText) {
+        return VekHashOfUid(slot.uid);
     }
-    char text[kSlotText + 1] = {};
-    memcpy(text, reinterpret_cast<const char *>(&slot.key) + 1, kSlotText);
-    return HashString(text, &key);
+    return VekUidHash(reinterpret_cast<const char *>(&slot.key) + 1, length);
 }
 
 // Makes the slot count four times as large (or makes the first slots),
@@ -119,8 +99,7 @@ uint64_t HashOfSlot(const UidSlot &slot)
 void Grow()
 {
     const size_t count = slots == nullptr ? kFirstSlots : 4 * (slotMask + 1);
-    void *freshRaw;
-    UidSlot *fresh = NewSlots(count, &freshRaw);
+    auto *fresh = static_cast<UidSlot *>(VekAllocTable(count * sizeof(UidSlot)));
     const size_t mask = count - 1;
     if (slots != nullptr) {
         for (size_t i = 0; i <= slotMask; i++) {
@@ -133,30 +112,25 @@ void Grow()
             }
             fresh[j] = slots[i];
         }
-        free(slotsRaw);
+        VekFreeTable(slots, (slotMask + 1) * sizeof(UidSlot));
     }
     slots = fresh;
-    slotsRaw = freshRaw;
     slotMask = mask;
 }
 
-}  // namespace
-
-extern "C" {
-
-// The uid of string: equal strings give the same pointer.
-Vek_Uid Vek_GetUid(const char *string)
+// The uid of length bytes of text whose hash is hash and key word key.
+Vek_Uid Lookup(const char *text, size_t length, uint64_t hash, uint64_t key)
 {
     if (slots == nullptr) {
         Grow();
     }
-    uint64_t key;
-    const uint64_t hash = HashString(string, &key);
-    const bool longName = (key & 0xFF) > kSlotText;
     size_t i = hash & slotMask;
     for (; slots[i].uid != nullptr; i = (i + 1) & slotMask) {
         if (slots[i].key == key &&
-            (!longName || strcmp(slots[i].uid + kSlotText, string + kSlotText) == 0)) {
+            (length <= kSlotText ||
+             (VekHashOfUid(slots[i].uid) == hash &&
+              strncmp(slots[i].uid + kSlotText, text + kSlotText, length - kSlotText) == 0 &&
+              slots[i].uid[length] == '\0'))) {
             return slots[i].uid;
         }
     }
@@ -165,11 +139,44 @@ Vek_Uid Vek_GetUid(const char *string)
         for (i = hash & slotMask; slots[i].uid != nullptr; i = (i + 1) & slotMask) {
         }
     }
-    const size_t length = strlen(string);
-    slots[i].uid = CopyText(string, length);
+    slots[i].uid = CopyText(text, length, hash);
     slots[i].key = key;
     uidCount++;
     return slots[i].uid;
+}
+
+}  // namespace
+
+extern "C" {
+
+void VekPrefetchUid(uint64_t hash)
+{
+    if (slots != nullptr) {
+        __builtin_prefetch(&slots[hash & slotMask]);
+    }
+}
+
+Vek_Uid VekGetUidHashed(const char *text, size_t length, uint64_t hash)
+{
+    return Lookup(text, length, hash, KeyOf(text, length));
+}
+
+// The uid of string: equal strings give the same pointer.  Its length, key
+// word and hash (VekUidHash) are made in one pass.
+Vek_Uid Vek_GetUid(const char *string)
+{
+    uint64_t key = 0;
+    uint64_t h = 0xCBF29CE484222325ull;
+    size_t length = 0;
+    for (; string[length] != '\0'; length++) {
+        const auto c = static_cast<unsigned char>(string[length]);
+        if (length < kSlotText) {
+            key |= uint64_t(c) << (8 * (length + 1));
+        }
+        h = (h ^ c) * 0x100000001B3ull;
+    }
+    key |= length < 255 ? length : 255;
+    return Lookup(string, length, VekUidHashFinish(h), key);
 }
 
 }  // extern "C"

@@ -9,6 +9,8 @@
  * order they were bound (VekObjectOrder), listed newest first.  The pattern
  * table's slots hold the chains' first sequences themselves, which hold
  * the key, so finding a chain reads a slot and the sequence it compares.
+ * A virtual event's name enters the key's hash by its text's hash, so the
+ * slot can be read from the text while the name's uid is looked up.
  * A sequence is one allocation (VekNewSequence): a head followed by its
  * patterns, newest first (the last pattern written is the first stored).
  * Sequences of a virtual-event table have no script and the object NULL;
@@ -116,7 +118,8 @@ typedef struct VekPatternSlot {
  * chain's key, so a probe reads another chain's sequence only when the
  * hashes are equal, and finding a key that has no chain reads slots alone;
  * the key itself is read from the chain's first sequence (its object, and
- * the type and detail of pats[0]). */
+ * the type and detail of pats[0]).  Storage of 2 MB or more is in large
+ * pages (VekAllocTable). */
 typedef struct VekPatternTable {
     VekPatternSlot *slots; /* NULL until the first chain; 64-byte aligned */
     size_t mask;           /* slot count - 1; the count is a power of two */
@@ -126,15 +129,48 @@ typedef struct VekPatternTable {
 void VekInitPatternTable(VekPatternTable *table);
 /* Frees every sequence of every chain, and the slots. */
 void VekFreePatternTable(VekPatternTable *table);
+/* The hash of a key's detail: a virtual event's name (a uid) by the hash
+ * of its text, VekHashOfUid, so that it is known from the text before the
+ * uid is; any other detail by its value. */
+inline uint64_t VekDetailHash(uintptr_t type, VekDetail detail)
+{
+    if (type == VirtualEvent && detail != 0) {
+        return VekHashOfUid(reinterpret_cast<Vek_Uid>(detail));
+    }
+    return detail;
+}
+/* The hash of the key {object, type, detail} from its detail's hash. */
+inline uint64_t VekPatternKeyHash(ClientData object, uintptr_t type, uint64_t detailHash)
+{
+    uint64_t h = reinterpret_cast<uintptr_t>(object) * 0x9E3779B97F4A7C15ull;
+    h ^= (uint64_t(type) << 40) ^ detailHash * 0xC2B2AE3D27D4EB4Full;
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 29;
+    return h;
+}
+/* The hash of a sequence's key (its object and pats[0]). */
+uint64_t VekSequenceKeyHash(const VekPatSeq *psPtr);
+/* Starts reading the slot where a key of this hash is looked for first. */
+inline void VekPrefetchPatternSlot(const VekPatternTable *table, uint64_t hash)
+{
+    if (table->slots != nullptr) {
+        __builtin_prefetch(&table->slots[hash & table->mask]);
+    }
+}
 /* The first sequence of the chain for the key, or NULL. */
 VekPatSeq *VekFindPatternChain(const VekPatternTable *table, ClientData object, uintptr_t type,
                                VekDetail detail);
-/* Puts psPtr first in the chain of its key (psPtr->object and its pats[0]),
- * the chain's former first after it. */
-void VekPushPatternChain(VekPatternTable *table, VekPatSeq *psPtr);
-/* Makes first the first sequence of the chain whose first is psPtr; NULL
- * removes the chain. */
-void VekReplacePatternChain(VekPatternTable *table, const VekPatSeq *psPtr, VekPatSeq *first);
+/* The same, given the key's hash. */
+VekPatSeq *VekFindHashedChain(const VekPatternTable *table, ClientData object, uintptr_t type,
+                              VekDetail detail, uint64_t hash);
+/* Puts psPtr first in the chain of its key (psPtr->object and its pats[0],
+ * whose hash is hash), the chain's former first after it. */
+void VekPushPatternChain(VekPatternTable *table, VekPatSeq *psPtr, uint64_t hash);
+/* Makes first the first sequence of the chain whose first is psPtr (its
+ * key's hash is hash); NULL removes the chain. */
+void VekReplacePatternChain(VekPatternTable *table, const VekPatSeq *psPtr, VekPatSeq *first,
+                            uint64_t hash);
 
 /* One sequence in its object's order: the sequence and its order id. */
 typedef struct VekOrderEntry {
@@ -216,9 +252,10 @@ int VekEventKind(int type);
 int ParsePattern(Kel_Interp *interp, const char **cursor, VekPattern *pattern,
                  unsigned long *eventMask);
 const char *CopyPatternField(const char *source, char *buffer, int size);
+/* keyHash, when not NULL, gets the hash of the found sequence's key. */
 VekPatSeq *LookupSequence(Kel_Interp *interp, VekPatternTable *patternTable, ClientData object,
                           const char *eventString, int create, size_t scriptRoom,
-                          int allowVirtual, unsigned long *eventMask);
+                          int allowVirtual, unsigned long *eventMask, uint64_t *keyHash);
 void SequenceToString(const VekPatSeq *psPtr, Kel_DString *dsPtr);
 /* Blocks of whole cache lines at a line's start, for sequences: freed
  * blocks are kept by size for the next sequences, never given back. */
@@ -226,7 +263,8 @@ void *VekSequenceBlock(size_t size);
 void VekFreeSequenceBlock(void *block, size_t size);
 VekPatSeq *VekNewSequence(int numPats, size_t scriptRoom);
 void VekSetScript(VekPatSeq *psPtr, const char *text, size_t length);
-void VekUnlinkSequence(VekPatternTable *table, VekPatSeq *psPtr);
+/* keyHash: the hash of psPtr's key (VekSequenceKeyHash). */
+void VekUnlinkSequence(VekPatternTable *table, VekPatSeq *psPtr, uint64_t keyHash);
 void VekFreeSequence(VekPatSeq *psPtr);
 
 /* ---- Modifiers and keysyms of events ------------------------------------------ */

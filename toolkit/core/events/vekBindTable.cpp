@@ -148,7 +148,7 @@ unsigned long Vek_CreateBinding(Kel_Interp *interp, Vek_BindingTable bindPtr, Cl
     unsigned long eventMask = 0;
     const size_t length = strlen(command);
     VekPatSeq *psPtr = LookupSequence(interp, &bindPtr->patternTable, object, eventString, 1,
-                                      length + 1, 1, &eventMask);
+                                      length + 1, 1, &eventMask, nullptr);
     if (psPtr == nullptr) {
         return 0;
     }
@@ -180,14 +180,15 @@ int Vek_DeleteBinding(Kel_Interp *interp, Vek_BindingTable bindPtr, ClientData o
                       char *eventString)
 {
     unsigned long eventMask;
-    VekPatSeq *psPtr =
-        LookupSequence(interp, &bindPtr->patternTable, object, eventString, 0, 0, 1, &eventMask);
+    uint64_t keyHash;
+    VekPatSeq *psPtr = LookupSequence(interp, &bindPtr->patternTable, object, eventString, 0, 0,
+                                      1, &eventMask, &keyHash);
     if (psPtr == nullptr) {
         Kel_ResetResult(interp);
         return KEL_OK;
     }
     UnlinkFromObject(bindPtr, object, psPtr);
-    VekUnlinkSequence(&bindPtr->patternTable, psPtr);
+    VekUnlinkSequence(&bindPtr->patternTable, psPtr, keyHash);
     VekFreeSequence(psPtr);
     return KEL_OK;
 }
@@ -198,8 +199,8 @@ char *Vek_GetBinding(Kel_Interp *interp, Vek_BindingTable bindPtr, ClientData ob
                      char *eventString)
 {
     unsigned long eventMask;
-    VekPatSeq *psPtr =
-        LookupSequence(interp, &bindPtr->patternTable, object, eventString, 0, 0, 1, &eventMask);
+    VekPatSeq *psPtr = LookupSequence(interp, &bindPtr->patternTable, object, eventString, 0, 0,
+                                      1, &eventMask, nullptr);
     return psPtr != nullptr ? psPtr->script : nullptr;
 }
 
@@ -236,7 +237,8 @@ void Vek_DeleteAllBindings(Vek_BindingTable bindPtr, ClientData object)
     for (auto entry = order->entries.rbegin(); entry != order->entries.rend(); ++entry) {
         if (IdLive(bindPtr, entry->orderId)) {
             bindPtr->liveOrderIds[entry->orderId / 64] &= ~(uint64_t(1) << (entry->orderId % 64));
-            VekUnlinkSequence(&bindPtr->patternTable, entry->psPtr);
+            VekUnlinkSequence(&bindPtr->patternTable, entry->psPtr,
+                              VekSequenceKeyHash(entry->psPtr));
             VekFreeSequence(entry->psPtr);
         }
     }

@@ -23,7 +23,12 @@ static_assert(sizeof(VekPattern) == sizeof(int) * 2 + sizeof(VekDetail),
 // Blanks separate fields and patterns (the C locale's white space).
 bool IsBlank(char c)
 {
-    return isspace(static_cast<unsigned char>(c)) != 0;
+    const auto u = static_cast<unsigned char>(c);
+    // Printable ASCII other than the space is white space in no locale.
+    if (u > ' ' && u < 0x7F) {
+        return false;
+    }
+    return isspace(u) != 0;
 }
 
 // Skips a run of "-" and blanks between fields.
@@ -67,6 +72,17 @@ int ParseCharacter(Kel_Interp *interp, const char **cursor, VekPattern *pattern,
     return 1;
 }
 
+// The virtual event of the name at field, length bytes whose VekUidHash is
+// hash.
+void SetVirtual(const char *field, size_t length, uint64_t hash, VekPattern *pattern,
+                unsigned long *eventMask)
+{
+    pattern->eventType = VirtualEvent;
+    pattern->needMods = 0;
+    pattern->detail = reinterpret_cast<VekDetail>(VekGetUidHashed(field, length, hash));
+    *eventMask |= VirtualEventMask;
+}
+
 // A virtual event "<<name>>"; the cursor is at the first "<".
 int ParseVirtual(Kel_Interp *interp, const char **cursor, VekPattern *pattern,
                  unsigned long *eventMask)
@@ -81,9 +97,8 @@ int ParseVirtual(Kel_Interp *interp, const char **cursor, VekPattern *pattern,
         Kel_SetResult(interp, "missing \">\" in virtual binding", KEL_STATIC);
         return 0;
     }
-    pattern->eventType = VirtualEvent;
-    pattern->detail = reinterpret_cast<VekDetail>(Vek_GetUid(std::string(field, end).c_str()));
-    *eventMask |= VirtualEventMask;
+    const size_t length = static_cast<size_t>(end - field);
+    SetVirtual(field, length, VekUidHash(field, length), pattern, eventMask);
     *cursor = end + 2;
     return 1;
 }
@@ -229,16 +244,24 @@ int ParsePattern(Kel_Interp *interp, const char **cursor, VekPattern *pattern,
 // NULL when it does not parse (message in the result) or, without create,
 // when it is not there (result untouched).  eventMask gets the OR of the
 // masks of all its patterns.  At most VEK_EVENT_BUFFER_SIZE patterns are
-// kept; further text is ignored.
+// kept; further text is ignored.  keyHash, when not NULL, gets the hash of
+// the sequence's key.
+//
+// A sequence that starts with a virtual event "<<name>>" (it can have no
+// other pattern) has its key's hash known from the name's text: the slots
+// of the uid table and of the pattern table are then both read ahead,
+// before the name's uid is looked up, so that their misses overlap.
 VekPatSeq *LookupSequence(Kel_Interp *interp, VekPatternTable *patternTable, ClientData object,
                           const char *eventString, int create, size_t scriptRoom,
-                          int allowVirtual, unsigned long *eventMask)
+                          int allowVirtual, unsigned long *eventMask, uint64_t *keyHash)
 {
     VekPattern pats[VEK_EVENT_BUFFER_SIZE];
     VekPattern *patPtr = &pats[VEK_EVENT_BUFFER_SIZE - 1];
     unsigned long mask = 0;
     int flags = 0;
     bool virtualFound = false;
+    bool virtualHashed = false;
+    uint64_t virtualHash = 0;
     int numPats;
     const char *p = eventString;
     for (numPats = 0; numPats < VEK_EVENT_BUFFER_SIZE; numPats++, patPtr--) {
@@ -248,7 +271,23 @@ VekPatSeq *LookupSequence(Kel_Interp *interp, VekPatternTable *patternTable, Cli
         if (*p == '\0') {
             break;
         }
-        int count = ParsePattern(interp, &p, patPtr, &mask);
+        int count;
+        const char *end = numPats == 0 && p[0] == '<' && p[1] == '<' ? strchr(p + 2, '>') : nullptr;
+        if (end != nullptr && end != p + 2 && end[1] == '>') {
+            // The key's hash is known from the name's text: both slots are
+            // read ahead, so that their misses overlap.
+            const size_t length = static_cast<size_t>(end - (p + 2));
+            const uint64_t nameHash = VekUidHash(p + 2, length);
+            VekPrefetchUid(nameHash);
+            virtualHash = VekPatternKeyHash(object, VirtualEvent, nameHash);
+            VekPrefetchPatternSlot(patternTable, virtualHash);
+            virtualHashed = true;
+            SetVirtual(p + 2, length, nameHash, patPtr, &mask);
+            p = end + 2;
+            count = 1;
+        } else {
+            count = ParsePattern(interp, &p, patPtr, &mask);
+        }
         if (count == 0) {
             return nullptr;
         }
@@ -281,9 +320,16 @@ VekPatSeq *LookupSequence(Kel_Interp *interp, VekPatternTable *patternTable, Cli
 
     patPtr = &pats[VEK_EVENT_BUFFER_SIZE - numPats];
     const size_t sequenceSize = static_cast<size_t>(numPats) * sizeof(VekPattern);
-    for (VekPatSeq *psPtr = VekFindPatternChain(patternTable, object,
-                                                static_cast<uintptr_t>(patPtr->eventType),
-                                                patPtr->detail);
+    const auto type = static_cast<uintptr_t>(patPtr->eventType);
+    // A virtual pattern here is the one whose name was hashed above: it
+    // is the sequence's only pattern, and the first in the text.
+    const uint64_t hash = virtualFound && virtualHashed
+                              ? virtualHash
+                              : VekPatternKeyHash(object, type, VekDetailHash(type, patPtr->detail));
+    if (keyHash != nullptr) {
+        *keyHash = hash;
+    }
+    for (VekPatSeq *psPtr = VekFindHashedChain(patternTable, object, type, patPtr->detail, hash);
          psPtr != nullptr; psPtr = psPtr->nextSeqPtr) {
         if (psPtr->numPats == numPats && psPtr->flags == flags &&
             SamePatterns(psPtr->pats, patPtr, numPats)) {
@@ -298,7 +344,7 @@ VekPatSeq *LookupSequence(Kel_Interp *interp, VekPatternTable *patternTable, Cli
     psPtr->flags = static_cast<unsigned char>(flags);
     psPtr->object = object;
     memcpy(psPtr->pats, patPtr, sequenceSize);
-    VekPushPatternChain(patternTable, psPtr);
+    VekPushPatternChain(patternTable, psPtr, hash);
     *eventMask = mask;
     return psPtr;
 }
@@ -348,8 +394,8 @@ void VekSetScript(VekPatSeq *psPtr, const char *text, size_t length)
 }
 
 // Takes a sequence out of its chain in table; the chain's slot goes with
-// its last sequence.
-void VekUnlinkSequence(VekPatternTable *table, VekPatSeq *psPtr)
+// its last sequence.  keyHash is the hash of its key.
+void VekUnlinkSequence(VekPatternTable *table, VekPatSeq *psPtr, uint64_t keyHash)
 {
     if (psPtr->nextSeqPtr != nullptr) {
         psPtr->nextSeqPtr->prevSeqPtr = psPtr->prevSeqPtr;
@@ -357,7 +403,7 @@ void VekUnlinkSequence(VekPatternTable *table, VekPatSeq *psPtr)
     if (psPtr->prevSeqPtr != nullptr) {
         psPtr->prevSeqPtr->nextSeqPtr = psPtr->nextSeqPtr;
     } else {
-        VekReplacePatternChain(table, psPtr, psPtr->nextSeqPtr);
+        VekReplacePatternChain(table, psPtr, psPtr->nextSeqPtr, keyHash);
     }
 }
 

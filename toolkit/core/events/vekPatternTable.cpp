@@ -1,37 +1,24 @@
 // Pattern tables: the chains of a binding or virtual-event table's
-// sequences by {object, event type, detail}, hashed.
+// sequences by {object, event type, detail}, hashed.  A virtual event's
+// name enters the hash by its text's hash (VekHashOfUid), not by its uid,
+// so that "bind" can start reading the key's slot from the text while it
+// looks the name's uid up, instead of after.
 //
 // Invariants: the slot count is a power of two, at least twice the number
 // of chains; each chain's first sequence is in exactly one slot, with the
 // hash of its key, found from the slot the hash selects by probing forward
-// without passing an empty slot; no other sequence is in a slot.
+// without passing an empty slot; no other sequence is in a slot.  Keys of
+// equal hashes are told apart by the key in the chain's first sequence.
 #include "vekBindInt.h"
 
-#include <cstdlib>
-#include <cstring>
 
 namespace {
 
 constexpr size_t kFirstSlots = 16;
 
-uint64_t HashKey(ClientData object, uintptr_t type, VekDetail detail)
-{
-    uint64_t h = reinterpret_cast<uintptr_t>(object) * 0x9E3779B97F4A7C15ull;
-    h ^= (uint64_t(type) << 40) ^ uint64_t(detail) * 0xC2B2AE3D27D4EB4Full;
-    h ^= h >> 31;
-    h *= 0xBF58476D1CE4E5B9ull;
-    h ^= h >> 29;
-    return h;
-}
-
 uintptr_t TypeOf(const VekPatSeq *psPtr)
 {
     return static_cast<uintptr_t>(psPtr->pats[0].eventType);
-}
-
-uint64_t HashOf(const VekPatSeq *psPtr)
-{
-    return HashKey(psPtr->object, TypeOf(psPtr), psPtr->pats[0].detail);
 }
 
 // The slot of the key's chain, or the empty slot where it would go.
@@ -51,22 +38,16 @@ size_t FindSlot(const VekPatternTable *table, ClientData object, uintptr_t type,
     }
 }
 
-// Zeroed slots, count of them, at a cache line's start.
-VekPatternSlot *NewSlots(size_t count)
+// The bytes of count slots.
+size_t SlotBytes(size_t count)
 {
-    const size_t size = count * sizeof(VekPatternSlot);
-    void *slots = aligned_alloc(64, size < 64 ? 64 : size);
-    if (slots == nullptr) {
-        panic("unable to alloc %zu bytes", size);
-    }
-    memset(slots, 0, size);
-    return static_cast<VekPatternSlot *>(slots);
+    return count * sizeof(VekPatternSlot);
 }
 
 // Moves every chain into count slots.
 void Resize(VekPatternTable *table, size_t count)
 {
-    VekPatternSlot *slots = NewSlots(count);
+    auto *slots = static_cast<VekPatternSlot *>(VekAllocTable(SlotBytes(count)));
     const size_t mask = count - 1;
     if (table->slots != nullptr) {
         for (size_t i = 0; i <= table->mask; i++) {
@@ -80,7 +61,7 @@ void Resize(VekPatternTable *table, size_t count)
             }
             slots[j] = slot;
         }
-        free(table->slots);
+        VekFreeTable(table->slots, SlotBytes(table->mask + 1));
     }
     table->slots = slots;
     table->mask = mask;
@@ -124,8 +105,14 @@ void VekFreePatternTable(VekPatternTable *table)
             psPtr = nextPtr;
         }
     }
-    free(table->slots);
+    VekFreeTable(table->slots, SlotBytes(table->mask + 1));
     VekInitPatternTable(table);
+}
+
+uint64_t VekSequenceKeyHash(const VekPatSeq *psPtr)
+{
+    return VekPatternKeyHash(psPtr->object, TypeOf(psPtr),
+                             VekDetailHash(TypeOf(psPtr), psPtr->pats[0].detail));
 }
 
 VekPatSeq *VekFindPatternChain(const VekPatternTable *table, ClientData object, uintptr_t type,
@@ -134,16 +121,25 @@ VekPatSeq *VekFindPatternChain(const VekPatternTable *table, ClientData object, 
     if (table->slots == nullptr) {
         return nullptr;
     }
-    return table->slots[FindSlot(table, object, type, detail, HashKey(object, type, detail))].first;
+    const uint64_t hash = VekPatternKeyHash(object, type, VekDetailHash(type, detail));
+    return table->slots[FindSlot(table, object, type, detail, hash)].first;
 }
 
-void VekPushPatternChain(VekPatternTable *table, VekPatSeq *psPtr)
+VekPatSeq *VekFindHashedChain(const VekPatternTable *table, ClientData object, uintptr_t type,
+                              VekDetail detail, uint64_t hash)
+{
+    if (table->slots == nullptr) {
+        return nullptr;
+    }
+    return table->slots[FindSlot(table, object, type, detail, hash)].first;
+}
+
+void VekPushPatternChain(VekPatternTable *table, VekPatSeq *psPtr, uint64_t hash)
 {
     psPtr->prevSeqPtr = nullptr;
     if (table->slots == nullptr || 2 * (table->count + 1) > table->mask + 1) {
         Resize(table, table->slots == nullptr ? kFirstSlots : 2 * (table->mask + 1));
     }
-    const uint64_t hash = HashOf(psPtr);
     VekPatternSlot &slot =
         table->slots[FindSlot(table, psPtr->object, TypeOf(psPtr), psPtr->pats[0].detail, hash)];
     psPtr->nextSeqPtr = slot.first;
@@ -156,9 +152,9 @@ void VekPushPatternChain(VekPatternTable *table, VekPatSeq *psPtr)
     slot.first = psPtr;
 }
 
-void VekReplacePatternChain(VekPatternTable *table, const VekPatSeq *psPtr, VekPatSeq *first)
+void VekReplacePatternChain(VekPatternTable *table, const VekPatSeq *psPtr, VekPatSeq *first,
+                            uint64_t hash)
 {
-    const uint64_t hash = HashOf(psPtr);
     size_t i = hash & table->mask;
     while (table->slots[i].first != psPtr) {
         if (table->slots[i].first == nullptr) {

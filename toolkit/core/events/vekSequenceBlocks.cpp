@@ -1,8 +1,11 @@
 // Storage for sequences: blocks of whole 64-byte cache lines, each at a
 // line's start, so that a one-pattern sequence (one line) is read in one
-// miss.  Blocks are carved from large chunks; a freed block goes on the
-// free list of its size, and the next block of that size is the one freed
-// last.  Chunks are never given back.  Under AddressSanitizer every block
+// miss.  Blocks are carved from chunks: small ones first, then, once
+// sequences fill a large page's worth, chunks of a large page each
+// (VekAllocTable), so that many sequences read at random miss the address
+// cache less.  A freed block goes on the free list of its size, and the
+// next block of that size is the one freed last.  Chunks are never given
+// back.  Under AddressSanitizer every block
 // is its own allocation, so that a use after free is still caught.
 #include "vekBindInt.h"
 
@@ -22,7 +25,8 @@ constexpr size_t kLine = 64;
 // The most lines of a sequence: its patterns and a script of four lines.
 constexpr size_t kMaxLines =
     (sizeof(VekPatSeq) + (VEK_EVENT_BUFFER_SIZE - 1) * sizeof(VekPattern) + kLine - 1) / kLine + 4;
-constexpr size_t kChunkSize = 64 * 1024;
+constexpr size_t kSmallChunk = 64 * 1024;
+constexpr size_t kLargeChunk = 2 * 1024 * 1024;
 
 struct FreeBlock {
     FreeBlock *next;
@@ -32,6 +36,7 @@ FreeBlock *freeLists[kMaxLines + 1];
 char *chunkNext = nullptr;
 size_t chunkLeft = 0;
 void *lastChunk = nullptr;
+size_t chunkBytesMade = 0;
 
 size_t LinesOf(size_t size)
 {
@@ -75,11 +80,14 @@ void *VekSequenceBlock(size_t size)
     if (bytes > chunkLeft) {
         // The first line of a chunk links it to the one before, so every
         // chunk stays reachable; what is left of the old chunk is lost.
-        auto *chunk = static_cast<char *>(AlignedOrDie(kChunkSize));
+        const size_t chunkSize = chunkBytesMade < kLargeChunk ? kSmallChunk : kLargeChunk;
+        auto *chunk = static_cast<char *>(chunkSize == kSmallChunk ? AlignedOrDie(chunkSize)
+                                                                    : VekAllocTable(chunkSize));
+        chunkBytesMade += chunkSize;
         *reinterpret_cast<void **>(chunk) = lastChunk;
         lastChunk = chunk;
         chunkNext = chunk + kLine;
-        chunkLeft = kChunkSize - kLine;
+        chunkLeft = chunkSize - kLine;
     }
     void *block = chunkNext;
     chunkNext += bytes;

@@ -28,7 +28,7 @@ void DropOwner(VekVirtualEventTable *vetPtr, VekPatSeq *psPtr, Kel_HashEntry *vh
     }
     voPtr->numOwners--;
     if (voPtr->numOwners == 0) {
-        VekUnlinkSequence(&vetPtr->patternTable, psPtr);
+        VekUnlinkSequence(&vetPtr->patternTable, psPtr, VekSequenceKeyHash(psPtr));
         VekFreeSequence(psPtr);
     } else {
         voPtr->owners[iVirt] = voPtr->owners[voPtr->numOwners];
@@ -85,7 +85,8 @@ int AddVirtualEvent(Kel_Interp *interp, VekVirtualEventTable *vetPtr, const char
     }
     unsigned long eventMask;
     VekPatSeq *psPtr =
-        LookupSequence(interp, &vetPtr->patternTable, nullptr, eventString, 1, 0, 0, &eventMask);
+        LookupSequence(interp, &vetPtr->patternTable, nullptr, eventString, 1, 0, 0, &eventMask,
+                       nullptr);
     if (psPtr == nullptr) {
         return KEL_ERROR;
     }
@@ -140,7 +141,7 @@ int DeleteVirtualEvent(Kel_Interp *interp, VekVirtualEventTable *vetPtr, const c
         unsigned long eventMask;
         Kel_ResetResult(interp);
         eventPSPtr = LookupSequence(interp, &vetPtr->patternTable, nullptr, eventString, 0, 0, 0,
-                                    &eventMask);
+                                    &eventMask, nullptr);
         if (eventPSPtr == nullptr) {
             return interp->result[0] != '\0' ? KEL_ERROR : KEL_OK;
         }
