@@ -70,10 +70,16 @@ constexpr int KEL_FAST_STACK = 32;
 // with jumps for && || ?: (target: the step to go on with), ended by End.
 // A binary operator whose right operand is a literal or a variable takes
 // it from the step itself (BinaryInt, BinaryDouble, BinaryVar) instead of
-// a push of its own.
+// a push of its own.  The four arithmetic operators have steps of their
+// own (Add... Div... after Binary, BinaryDouble and BinaryVar, in that
+// order), which apply the operator straight to two doubles.
 struct KelFastOp {
-    enum Code : uint8_t { PushInt, PushDouble, PushVar, Unary, Binary, BinaryInt, BinaryDouble,
-                          BinaryVar, AndJump, OrJump, Truth, FalseJump, Jump, End };
+    enum Code : uint8_t { PushInt, PushDouble, PushVar, Unary,
+                          Binary, AddStack, SubStack, MulStack, DivStack,
+                          BinaryInt,
+                          BinaryDouble, AddDouble, SubDouble, MulDouble, DivDouble,
+                          BinaryVar, AddVar, SubVar, MulVar, DivVar,
+                          AndJump, OrJump, Truth, FalseJump, Jump, End };
     Code code;
     uint8_t op;       // Unary, Binary...: the operator's token number
     int32_t value;    // PushInt, BinaryInt: the integer; the jumps: the target

@@ -419,15 +419,16 @@ public:
             }
             const KelExprNode *right = node->right;
             if (right->kind == KelExprNode::Const) {
-                KelFastOp &op = Emit(right->type == KEL_EXPR_INT ? KelFastOp::BinaryInt
-                                                                 : KelFastOp::BinaryDouble);
+                KelFastOp &op = Emit(right->type == KEL_EXPR_INT
+                                         ? KelFastOp::BinaryInt
+                                         : Arithmetic(KelFastOp::BinaryDouble, node->op));
                 op.op = node->op;
                 op.value = right->intValue;
                 op.number = right->doubleValue;
                 return true;
             }
             if (right->kind == KelExprNode::Var) {
-                KelFastOp &op = Emit(KelFastOp::BinaryVar);
+                KelFastOp &op = Emit(Arithmetic(KelFastOp::BinaryVar, node->op));
                 op.op = node->op;
                 op.part = right->part;
                 return true;
@@ -435,7 +436,7 @@ public:
             if (!Add(right)) {
                 return false;
             }
-            Emit(KelFastOp::Binary).op = node->op;
+            Emit(Arithmetic(KelFastOp::Binary, node->op)).op = node->op;
             depth_--;
             return true;
         }
@@ -483,6 +484,17 @@ public:
     const std::vector<KelFastOp> &ops() const { return ops_; }
 
 private:
+    // The step of operator op with its right operand where general says:
+    // an arithmetic operator's own step, else general.
+    static KelFastOp::Code Arithmetic(KelFastOp::Code general, int op)
+    {
+        int offset = op == TOKEN_PLUS     ? 1
+                     : op == TOKEN_MINUS  ? 2
+                     : op == TOKEN_MULT   ? 3
+                     : op == TOKEN_DIVIDE ? 4
+                                          : 0;
+        return static_cast<KelFastOp::Code>(general + offset);
+    }
     KelFastOp &Emit(KelFastOp::Code code)
     {
         KelFastOp op{};
@@ -523,7 +535,7 @@ KelExprCode *KelCompileExpr(const char *text, size_t length)
         std::copy(fast.ops().begin(), fast.ops().end(), code->fast);
         const KelFastOp *ops = code->fast;
         code->pair = fast.ops().size() == 3 && ops[0].code == KelFastOp::PushVar &&
-                     ops[1].code >= KelFastOp::BinaryInt && ops[1].code <= KelFastOp::BinaryVar;
+                     ops[1].code >= KelFastOp::BinaryInt && ops[1].code <= KelFastOp::DivVar;
     }
     code->maxDepth = compiler.maxDepth();
     code->refCount = 1;

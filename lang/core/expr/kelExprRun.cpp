@@ -98,29 +98,37 @@ int VariableValue(Run &run, KelVar *var, KelExprValue *value)
 
 using Number = KelExprNumber;
 
+// Types a plain scalar's text as VariableValue types it, once per write,
+// when it reads as a number; false otherwise (nothing changed).
+[[gnu::noinline]] bool TypeVariable(KelVar *var)
+{
+    int32_t n;
+    double d;
+    switch (ExprClassifyText(KelVarText(var), &n, &d)) {
+    case ExprTextKind::Int:
+        var->numberKind = KELVAR_NUMBER_INT;
+        var->intValue = n;
+        return true;
+    case ExprTextKind::Double:
+        var->numberKind = KELVAR_NUMBER_DOUBLE;
+        var->doubleValue = d;
+        return true;
+    default:
+        return false;
+    }
+}
+
 // A scalar read as a number, typed once per write as VariableValue types
 // it; false when it is not a plain scalar holding a number.
-inline bool FastVariable(KelInterp *iPtr, const KelPart &part, Number *value)
+[[gnu::always_inline]] inline bool FastVariable(KelInterp *iPtr, const KelPart &part,
+                                                Number *value)
 {
     KelVar *var = KelCachedVar(iPtr, &part.var, part.text);
     if (var == nullptr || !KelReadsPlainly(var)) {
         return false;
     }
-    if (var->numberKind == KELVAR_NUMBER_NONE) {
-        int32_t n;
-        double d;
-        switch (ExprClassifyText(KelVarText(var), &n, &d)) {
-        case ExprTextKind::Int:
-            var->numberKind = KELVAR_NUMBER_INT;
-            var->intValue = n;
-            break;
-        case ExprTextKind::Double:
-            var->numberKind = KELVAR_NUMBER_DOUBLE;
-            var->doubleValue = d;
-            break;
-        default:
-            return false;
-        }
+    if (var->numberKind == KELVAR_NUMBER_NONE && !TypeVariable(var)) {
+        return false;
     }
     if (var->numberKind == KELVAR_NUMBER_INT) {
         value->type = KEL_EXPR_INT;
@@ -218,8 +226,9 @@ inline bool FastBinary(int op, Number *left, const Number &right)
     }
 }
 
-// The right operand a binary step carries itself (BinaryInt, BinaryDouble,
-// BinaryVar); false when its variable does not hold a number.
+// The right operand a binary step carries itself (BinaryInt, BinaryDouble
+// to DivDouble, BinaryVar to DivVar); false when its variable does not
+// hold a number.
 inline bool StepOperand(KelInterp *iPtr, const KelFastOp &op, Number *operand)
 {
     if (op.code == KelFastOp::BinaryInt) {
@@ -227,12 +236,56 @@ inline bool StepOperand(KelInterp *iPtr, const KelFastOp &op, Number *operand)
         operand->intValue = op.value;
         return true;
     }
-    if (op.code == KelFastOp::BinaryDouble) {
+    if (op.code < KelFastOp::BinaryVar) {
         operand->type = KEL_EXPR_DOUBLE;
         operand->doubleValue = op.number;
         return true;
     }
     return FastVariable(iPtr, *op.part, operand);
+}
+
+// Arithmetic operator Op (+ - * /) on left and right, leaving the result
+// in left, straight when both are doubles; as FastBinary applies it (and
+// false when it does) otherwise.
+template <int Op>
+inline bool FastArithmetic(Number *left, const Number &right)
+{
+    if (left->type != KEL_EXPR_DOUBLE || right.type != KEL_EXPR_DOUBLE) {
+        return FastBinary(Op, left, right);
+    }
+    double a = left->doubleValue;
+    double b = right.doubleValue;
+    if constexpr (Op == TOKEN_PLUS) {
+        left->doubleValue = a + b;
+    } else if constexpr (Op == TOKEN_MINUS) {
+        left->doubleValue = a - b;
+    } else if constexpr (Op == TOKEN_MULT) {
+        left->doubleValue = a * b;
+    } else {
+        if (b == 0.0) {
+            return false;
+        }
+        left->doubleValue = a / b;
+    }
+    return true;
+}
+
+// An arithmetic step whose right operand is a double literal.
+template <int Op>
+inline bool DoubleLiteralStep(const KelFastOp &op, Number *top)
+{
+    Number operand;
+    operand.type = KEL_EXPR_DOUBLE;
+    operand.doubleValue = op.number;
+    return FastArithmetic<Op>(top, operand);
+}
+
+// An arithmetic step whose right operand is a variable.
+template <int Op>
+inline bool VariableStep(KelInterp *iPtr, const KelFastOp &op, Number *top)
+{
+    Number operand;
+    return FastVariable(iPtr, *op.part, &operand) && FastArithmetic<Op>(top, operand);
 }
 
 // The direct evaluation of a numeric expression (see KelFastOp) while
@@ -272,6 +325,70 @@ bool FastEval(KelInterp *iPtr, const KelFastOp *ops, Number *value)
         case KelFastOp::Binary:
             --top;
             if (!FastBinary(op->op, top, top[1])) {
+                return false;
+            }
+            break;
+        case KelFastOp::AddStack:
+            --top;
+            if (!FastArithmetic<TOKEN_PLUS>(top, top[1])) {
+                return false;
+            }
+            break;
+        case KelFastOp::SubStack:
+            --top;
+            if (!FastArithmetic<TOKEN_MINUS>(top, top[1])) {
+                return false;
+            }
+            break;
+        case KelFastOp::MulStack:
+            --top;
+            if (!FastArithmetic<TOKEN_MULT>(top, top[1])) {
+                return false;
+            }
+            break;
+        case KelFastOp::DivStack:
+            --top;
+            if (!FastArithmetic<TOKEN_DIVIDE>(top, top[1])) {
+                return false;
+            }
+            break;
+        case KelFastOp::AddDouble:
+            if (!DoubleLiteralStep<TOKEN_PLUS>(*op, top)) {
+                return false;
+            }
+            break;
+        case KelFastOp::SubDouble:
+            if (!DoubleLiteralStep<TOKEN_MINUS>(*op, top)) {
+                return false;
+            }
+            break;
+        case KelFastOp::MulDouble:
+            if (!DoubleLiteralStep<TOKEN_MULT>(*op, top)) {
+                return false;
+            }
+            break;
+        case KelFastOp::DivDouble:
+            if (!DoubleLiteralStep<TOKEN_DIVIDE>(*op, top)) {
+                return false;
+            }
+            break;
+        case KelFastOp::AddVar:
+            if (!VariableStep<TOKEN_PLUS>(iPtr, *op, top)) {
+                return false;
+            }
+            break;
+        case KelFastOp::SubVar:
+            if (!VariableStep<TOKEN_MINUS>(iPtr, *op, top)) {
+                return false;
+            }
+            break;
+        case KelFastOp::MulVar:
+            if (!VariableStep<TOKEN_MULT>(iPtr, *op, top)) {
+                return false;
+            }
+            break;
+        case KelFastOp::DivVar:
+            if (!VariableStep<TOKEN_DIVIDE>(iPtr, *op, top)) {
                 return false;
             }
             break;
@@ -367,7 +484,7 @@ inline bool NotedResult(KelInterp *iPtr, KelExprValue *value)
 // The direct evaluation of the commonest shape (see KelExprCode::pair): a
 // variable with an operator and a literal or a variable ($i < $n, $n - 1),
 // as FastEval evaluates its steps, without the loop and the stack.
-[[gnu::noinline]] bool FastPair(KelInterp *iPtr, const KelFastOp *ops, Number *value)
+[[gnu::noinline, gnu::flatten]] bool FastPair(KelInterp *iPtr, const KelFastOp *ops, Number *value)
 {
     const KelFastOp &op = ops[1];
     Number operand;

@@ -470,6 +470,45 @@ int SetFromExpr(KelInterp *iPtr, KelCmdTpl &cmd, const char *base, int flags, Ke
     return kWordsReady;
 }
 
+// Runs "set name [expr {...}]" in one pass when SetFromExpr would run it
+// without a lookup, a nested run that can fail, or a text: both commands
+// found before as the built-in set and expr, the variable set plainly
+// before, the expression evaluated directly (KelExprFastValue) to a number
+// the variable keeps as it is.  It leaves the counts, flags, result and
+// variable SetFromExpr leaves.  kDeclined, with nothing changed that a
+// script can see, otherwise.
+int SetNumberFromExpr(KelInterp *iPtr, KelCmdTpl &cmd, const char *base, int flags)
+{
+    const KelScript *nested = cmd.words[2].parts[0].script;
+    KelCmdTpl &ncmd = nested->commands[0];
+    if (cmd.commentError || cmd.intrinsic != KelIntrinsic::Set || cmd.lookupInterp != iPtr ||
+        cmd.lookupEpoch != kelCommandEpoch || ncmd.intrinsic != KelIntrinsic::Expr ||
+        ncmd.lookupInterp != iPtr || ncmd.lookupEpoch != kelCommandEpoch ||
+        iPtr->commandTraces != nullptr || iPtr->noEvalDepth > 0 ||
+        (flags & KEL_EVAL_RECORD_BOUNDS) || !KelEvalRoom(iPtr) || Kel_AsyncReady() ||
+        !KelCompiling(iPtr)) {
+        return kDeclined;
+    }
+    KelExprCode *code = KelCompiledLiteralExpr(ncmd.words[1]);
+    KelVar *var = code != nullptr ? KelSettableVar(iPtr, cmd, LiteralText(cmd.words[1])) : nullptr;
+    KelExprNumber number;
+    // A declined number leaves the result emptied, as the general path
+    // empties it before anything reads it.
+    if (var == nullptr || !KelExprFastValue(Pub(iPtr), code, &number) ||
+        (number.type == KEL_EXPR_DOUBLE && !KelDoubleTextReadsBack(iPtr, number.doubleValue))) {
+        return kDeclined;
+    }
+    iPtr->flags &= ~(INTERP_ERROR_STARTED | INTERP_ERRORCODE_GIVEN | INTERP_ERROR_LOGGED);
+    iPtr->nextEvalFlags = 0;
+    KelEmptyResult(iPtr);
+    iPtr->commandCount += 2; // expr and set
+    iPtr->parseEnd = base + nested->end;
+    KelSetNumberValue(iPtr, var, number.type == KEL_EXPR_INT ? KELVAR_NUMBER_INT : KELVAR_NUMBER_DOUBLE,
+                      number.intValue, number.doubleValue);
+    iPtr->owedResult = var;
+    return KEL_OK;
+}
+
 // Whether cmd is "return [...]": a literal name and one word that is one
 // nested command (not one "expr", which EvalNestedExpr runs faster).
 inline bool IsReturnOfCommand(const KelCmdTpl &cmd)
@@ -775,6 +814,40 @@ bool AppendPlainParts(KelInterp *iPtr, const KelWordTpl &word, char *space, size
     return true;
 }
 
+// Runs a script that is "incr name ?increment?" as RunPlainCommand and
+// incr run it, when the result is not used, the variable holds an integer
+// and the increment is a literal read before: the variable keeps the sum,
+// its text made when read, and the counts, flags and result are what the
+// general path leaves.  kDeclined, with nothing changed, otherwise.
+int IncrPlainly(KelInterp *iPtr, KelScript *script, const char *base, bool resultUnused)
+{
+    KelCmdTpl &cmd = script->commands[0];
+    int increment = 1;
+    if (cmd.wordCount == 3 && cmd.words[2].isLiteral && cmd.incrementState > 0) {
+        increment = cmd.increment;
+    } else if (cmd.wordCount != 2) {
+        return kDeclined;
+    }
+    if (!resultUnused || cmd.intrinsic != KelIntrinsic::Incr || !cmd.words[1].isLiteral ||
+        (iPtr->flags & INTERP_ERROR_LOGGED) || Kel_AsyncReady()) {
+        return kDeclined;
+    }
+    KelVar *var = KelSettableVar(iPtr, cmd, LiteralText(cmd.words[1]));
+    if (var == nullptr || (var->flags & KELVAR_UNDEFINED) ||
+        var->numberKind != KELVAR_NUMBER_INT) {
+        return kDeclined;
+    }
+    KelEmptyResult(iPtr);
+    iPtr->flags &= ~(INTERP_ERROR_STARTED | INTERP_ERRORCODE_GIVEN);
+    iPtr->commandCount++;
+    int32_t sum = static_cast<int32_t>(static_cast<uint32_t>(var->intValue) +
+                                       static_cast<uint32_t>(increment));
+    KelSetNumberValue(iPtr, var, KELVAR_NUMBER_INT, sum, 0.0);
+    iPtr->owedResult = nullptr;
+    iPtr->parseEnd = base + script->end;
+    return KEL_OK;
+}
+
 // Runs a script of one command of simple words (KelCmdTpl::simpleWords:
 // the caller checks), at most kPlainWords of them, each literal, a scalar
 // reference, or texts and scalar references (no nested command, no
@@ -798,6 +871,12 @@ bool AppendPlainParts(KelInterp *iPtr, const KelWordTpl &word, char *space, size
         (flags & KEL_EVAL_RECORD_BOUNDS) || !KelEvalRoom(iPtr) ||
         (iPtr->flags & INTERP_DELETED)) {
         return kDeclined;
+    }
+    if (cmd.intrinsic == KelIntrinsic::Incr) {
+        int code = IncrPlainly(iPtr, script, base, resultUnused);
+        if (code != kDeclined) {
+            return code;
+        }
     }
     KelEmptyResult(iPtr);
     char *argv[kPlainWords + 1];
@@ -1290,7 +1369,8 @@ int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags, 
                                  "...");
             }
             code = KEL_RETURN;
-        } else {
+        } else if (!cmd.setOfExpr || !(resultUnused || c + 1 < script->commandCount) ||
+                   (code = SetNumberFromExpr(iPtr, cmd, base, flags)) == kDeclined) {
             return ExecuteFrom(iPtr, script, base, flags, resultUnused, c, oldCount);
         }
         code = AfterCall(iPtr, code);
