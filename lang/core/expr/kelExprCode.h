@@ -122,11 +122,35 @@ struct KelExprNumber {
     double doubleValue;
 };
 
+// The direct evaluation of steps (KelFastOp) while every variable they read
+// holds a number and no operator fails: the value, with no side effect but
+// the result resets of the variable reads (left to the caller).  False,
+// with nothing changed that a script can see, when that does not hold.
+// KelFastPair takes the steps of a pair (KelExprCode::pair).
+bool KelFastEval(KelInterp *iPtr, const KelFastOp *ops, KelExprNumber *number);
+bool KelFastPair(KelInterp *iPtr, const KelFastOp *ops, KelExprNumber *number);
+
 // The value of compiled code by its direct evaluation (see KelFastOp), with
-// what evaluating it would leave, when that evaluation applies and gives a
-// finite number; false, with nothing changed that a script can see, when
-// the code must be evaluated in full (KelExprEvaluate).
-bool KelExprFastValue(Kel_Interp *interp, const KelExprCode *code, KelExprNumber *number);
+// what evaluating it would leave (the result reset before and after
+// reading variables; the math functions registered), when that evaluation
+// applies and gives a finite number; false, with nothing changed that a
+// script can see, when the code must be evaluated in full (KelExprEvaluate).
+inline bool KelExprFastValue(Kel_Interp *interp, const KelExprCode *code, KelExprNumber *number)
+{
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    if (code->fast == nullptr || iPtr->noEvalDepth != 0 ||
+        kelExprDepth + code->maxDepth > KEL_EXPR_MAX_DEPTH ||
+        !(iPtr->flags & INTERP_MATH_READY) ||
+        !(code->pair ? KelFastPair(iPtr, code->fast, number)
+                     : KelFastEval(iPtr, code->fast, number)) ||
+        (number->type == KEL_EXPR_DOUBLE && !std::isfinite(number->doubleValue))) {
+        return false;
+    }
+    if (code->root->hasVar || interp->result[0] != '\0' || interp->freeProc != KEL_STATIC) {
+        KelResetResult(iPtr);
+    }
+    return true;
+}
 
 // Whether a double's text, as the interpreter writes it now, reads back as
 // the same double without error, so that the double may be kept beside

@@ -484,7 +484,7 @@ inline bool NotedResult(KelInterp *iPtr, KelExprValue *value)
 // The direct evaluation of the commonest shape (see KelExprCode::pair): a
 // variable with an operator and a literal or a variable ($i < $n, $n - 1),
 // as FastEval evaluates its steps, without the loop and the stack.
-[[gnu::noinline, gnu::flatten]] bool FastPair(KelInterp *iPtr, const KelFastOp *ops, Number *value)
+[[gnu::flatten]] bool FastPair(KelInterp *iPtr, const KelFastOp *ops, Number *value)
 {
     const KelFastOp &op = ops[1];
     Number operand;
@@ -806,25 +806,14 @@ void KelReleaseExpr(KelExprCode *code)
     delete code->arena;
 }
 
-// The direct evaluation of compiled code: the value EvalCode gives, with
-// what it leaves (the result reset before and after reading variables;
-// the math functions registered), when the code has a direct evaluation
-// that succeeds with a finite value.  False, with nothing changed that a
-// script can see, otherwise.
-bool KelExprFastValue(Kel_Interp *interp, const KelExprCode *code, KelExprNumber *number)
+bool KelFastEval(KelInterp *iPtr, const KelFastOp *ops, KelExprNumber *number)
 {
-    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
-    if (code->fast == nullptr || iPtr->noEvalDepth != 0 ||
-        kelExprDepth + code->maxDepth > KEL_EXPR_MAX_DEPTH ||
-        !(iPtr->flags & INTERP_MATH_READY) ||
-        !(code->pair ? FastPair(iPtr, code->fast, number) : FastEval(iPtr, code->fast, number)) ||
-        (number->type == KEL_EXPR_DOUBLE && !std::isfinite(number->doubleValue))) {
-        return false;
-    }
-    if (code->root->hasVar || interp->result[0] != '\0' || interp->freeProc != KEL_STATIC) {
-        KelResetResult(iPtr);
-    }
-    return true;
+    return FastEval(iPtr, ops, number);
+}
+
+bool KelFastPair(KelInterp *iPtr, const KelFastOp *ops, KelExprNumber *number)
+{
+    return FastPair(iPtr, ops, number);
 }
 
 int KelExprEvaluate(Kel_Interp *interp, KelExprCode *code, const char *text, KelExprValue *value)

@@ -471,13 +471,16 @@ int SetFromExpr(KelInterp *iPtr, KelCmdTpl &cmd, const char *base, int flags, Ke
 }
 
 // Runs "set name [expr {...}]" in one pass when SetFromExpr would run it
-// without a lookup, a nested run that can fail, or a text: both commands
-// found before as the built-in set and expr, the variable set plainly
-// before, the expression evaluated directly (KelExprFastValue) to a number
-// the variable keeps as it is.  It leaves the counts, flags, result and
+// without a lookup, a nested run that can fail, or a word buffer: both
+// commands found before as the built-in set and expr, the variable set
+// plainly before, and the expression evaluated directly (KelExprFastValue)
+// to a number.  The variable keeps the number, its text made when first
+// read, when that text reads back as the number; else it gets the text
+// now, as SetFromExpr gives it.  It leaves the counts, flags, result and
 // variable SetFromExpr leaves.  kDeclined, with nothing changed that a
 // script can see, otherwise.
-int SetNumberFromExpr(KelInterp *iPtr, KelCmdTpl &cmd, const char *base, int flags)
+[[gnu::always_inline]] inline int SetNumberFromExpr(KelInterp *iPtr, KelCmdTpl &cmd, const char *base,
+                                                  int flags)
 {
     const KelScript *nested = cmd.words[2].parts[0].script;
     KelCmdTpl &ncmd = nested->commands[0];
@@ -492,17 +495,30 @@ int SetNumberFromExpr(KelInterp *iPtr, KelCmdTpl &cmd, const char *base, int fla
     KelExprCode *code = KelCompiledLiteralExpr(ncmd.words[1]);
     KelVar *var = code != nullptr ? KelSettableVar(iPtr, cmd, LiteralText(cmd.words[1])) : nullptr;
     KelExprNumber number;
-    // A declined number leaves the result emptied, as the general path
-    // empties it before anything reads it.
-    if (var == nullptr || !KelExprFastValue(Pub(iPtr), code, &number) ||
-        (number.type == KEL_EXPR_DOUBLE && !KelDoubleTextReadsBack(iPtr, number.doubleValue))) {
+    if (var == nullptr || !KelExprFastValue(Pub(iPtr), code, &number)) {
         return kDeclined;
+    }
+    char text[KEL_DOUBLE_SPACE];
+    size_t length = 0;
+    bool kept = number.type == KEL_EXPR_INT || KelDoubleTextReadsBack(iPtr, number.doubleValue);
+    if (!kept) {
+        Kel_PrintDouble(Pub(iPtr), number.doubleValue, text);
+        length = strlen(text);
+        if (!KelLengthFits(length)) {
+            // The general path fails to set it (the result already emptied,
+            // as the general path empties it before anything reads it).
+            return kDeclined;
+        }
     }
     iPtr->flags &= ~(INTERP_ERROR_STARTED | INTERP_ERRORCODE_GIVEN | INTERP_ERROR_LOGGED);
     iPtr->nextEvalFlags = 0;
     KelEmptyResult(iPtr);
     iPtr->commandCount += 2; // expr and set
     iPtr->parseEnd = base + nested->end;
+    if (!kept) {
+        Pub(iPtr)->result = const_cast<char *>(KelSetPlainText(iPtr, var, text, length));
+        return KEL_OK;
+    }
     KelSetNumberValue(iPtr, var, number.type == KEL_EXPR_INT ? KELVAR_NUMBER_INT : KELVAR_NUMBER_DOUBLE,
                       number.intValue, number.doubleValue);
     iPtr->owedResult = var;
@@ -1195,8 +1211,12 @@ inline bool IsKnownReturnOfCommand(const KelInterp *iPtr, const KelCmdTpl &cmd, 
             goto called;
         }
         if (IsSetOfExpr(cmd)) {
-            code = SetFromExpr(iPtr, cmd, base, flags, &pv, words.offsets, &src,
-                               resultUnused || c + 1 < script->commandCount);
+            bool unused = resultUnused || c + 1 < script->commandCount;
+            if (unused && (code = SetNumberFromExpr(iPtr, cmd, base, flags)) != kDeclined) {
+                src = base + cmd.end;
+                goto called;
+            }
+            code = SetFromExpr(iPtr, cmd, base, flags, &pv, words.offsets, &src, unused);
             if (code == kSetDone) {
                 code = KEL_OK;
                 goto called;
