@@ -158,9 +158,19 @@ inline void KelNoteResultInt(KelInterp *iPtr, const char *text, size_t length, i
 }
 // Which built-in command proc is, for KelRunIntrinsic.
 KelIntrinsic KelIntrinsicOf(Kel_CmdProc *proc);
+// Sets cmd.plainName: whether the command's second word, name, is a
+// literal scalar name.
+void KelClassifyName(KelCmdTpl &cmd, const char *name);
 // The variable that the command's second word (a literal scalar name)
 // names, when it can be set without running anything; else NULL.
-KelVar *KelSettableVar(KelInterp *iPtr, KelCmdTpl &cmd, const char *name);
+inline KelVar *KelSettableVar(KelInterp *iPtr, KelCmdTpl &cmd, const char *name)
+{
+    if (cmd.plainName == 0) {
+        KelClassifyName(cmd, name);
+    }
+    KelVar *var = cmd.plainName > 0 ? KelCachedVar(iPtr, &cmd.nameVar, name) : nullptr;
+    return var != nullptr && KelWritesPlainly(var) ? var : nullptr;
+}
 
 // A compiled script.  Nested scripts (the Script parts) share the arena and
 // the text of the script that contains them.

@@ -28,7 +28,7 @@ bool IsScalarName(const char *name)
 KelVar *NamedVariable(KelInterp *iPtr, KelCmdTpl &cmd, const char *name)
 {
     if (cmd.plainName == 0) {
-        cmd.plainName = cmd.words[1].isLiteral && IsScalarName(name) ? 1 : -1;
+        KelClassifyName(cmd, name);
     }
     return cmd.plainName > 0 ? KelCachedVar(iPtr, &cmd.nameVar, name) : nullptr;
 }
@@ -251,10 +251,9 @@ int RunIf(KelInterp *iPtr, KelCmdTpl &cmd, int argc, char **argv)
 
 }  // namespace
 
-KelVar *KelSettableVar(KelInterp *iPtr, KelCmdTpl &cmd, const char *name)
+void KelClassifyName(KelCmdTpl &cmd, const char *name)
 {
-    KelVar *var = NamedVariable(iPtr, cmd, name);
-    return var != nullptr && KelWritesPlainly(var) ? var : nullptr;
+    cmd.plainName = cmd.words[1].isLiteral && IsScalarName(name) ? 1 : -1;
 }
 
 bool KelTakesSharedWords(Kel_CmdProc *proc)

@@ -1274,16 +1274,14 @@ void KelSetNumberValue(KelInterp *iPtr, KelVar *var, int kind, int32_t intValue,
                        double doubleValue)
 {
     var->valueLength = 0;
-    var->flags &= ~KELVAR_TEXT_PENDING;
     size_t needed = kind == KELVAR_NUMBER_INT ? KEL_INT_SPACE : KEL_DOUBLE_SPACE;
-    ValueHeader *header = var->valueSize > 0 ? HeaderOf(var->value.string, var->valueSize) : nullptr;
-    if (header != nullptr && needed < static_cast<size_t>(var->valueSize) && header->refs == 1) {
-        // A variable written again in a loop: ReserveValue's first case.
-        if (header->list != nullptr) {
-            KelFreeListIndex(header->list);
-            header->list = nullptr;
-        }
-    } else {
+    // A variable written again in a loop owns its block, read into no list,
+    // and keeps it: ReserveValue's first case, with nothing to free.
+    const ValueHeader *header =
+        needed < static_cast<size_t>(var->valueSize) ? HeaderOf(var->value.string, var->valueSize)
+                                                     : nullptr;
+    if (header == nullptr || header->refs != 1 || header->list != nullptr) {
+        var->flags &= ~KELVAR_TEXT_PENDING;
         ReserveValue(iPtr, var, needed);
     }
     var->numberKind = kind;
