@@ -1,11 +1,11 @@
-// Storage for the large hash tables of uids, bindings and sequences.  A
-// table read at random touches a new page on almost every read once it is
-// tens of megabytes; in large pages (2 MB) the address cache covers it
-// with hundreds of entries where small pages need thousands.  Storage of
-// 2 MB or more is therefore mapped by itself, aligned to whole large pages,
-// with advice that it be backed by them (the system may refuse, and the
-// advice is left out where the system has none).  Smaller storage comes
-// from the heap.  Either way it is zeroed.
+// Storage for the large hash tables of uids, bindings, sequences and the
+// canvas index.  A table read at random touches a new page on almost every
+// read once it is tens of megabytes; in large pages (2 MB) the address
+// cache covers it with hundreds of entries where small pages need
+// thousands.  Storage of 2 MB or more is therefore mapped by itself,
+// aligned to whole large pages, with advice that it be backed by them (the
+// system may refuse, and the advice is left out where the system has
+// none).  Smaller storage comes from the heap.  Either way it is zeroed.
 #include "vekInt.h"
 
 #include <sys/mman.h>

@@ -19,25 +19,24 @@
 #ifndef VEKCANVASTABLE_H
 #define VEKCANVASTABLE_H
 
+#include "vekInt.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <utility>
 #include <vector>
 
-#include <sys/mman.h>
-
-/* Storage for a table's slots.  A large table is searched at scattered
- * places, each of which would cost a miss in the address translation's
- * cache as well when its pages are small; so storage of a huge page or
- * more is aligned to huge pages and asked to be backed by them (where
- * the system offers that).  Smaller storage comes from operator new. */
+/* Storage for a table's slots, from the toolkit's storage for large
+ * tables (VekAllocTable): a large table is searched at scattered places,
+ * each of which would also miss the address translation's cache when its
+ * pages are small, so from 2 MB on it is kept in large pages where the
+ * system grants them.  The storage comes zeroed; the vector constructs
+ * its slots over it all the same. */
 template <class T>
 struct VekCanvasTableAlloc {
     using value_type = T;
-    static constexpr size_t kHugePage = size_t(2) << 20;
+    static_assert(alignof(T) <= 64, "table storage is aligned to a cache line");
 
     VekCanvasTableAlloc() = default;
     template <class U>
@@ -46,27 +45,11 @@ struct VekCanvasTableAlloc {
     }
     T *allocate(size_t n)
     {
-        const size_t bytes = n * sizeof(T);
-        if (bytes < kHugePage) {
-            return static_cast<T *>(::operator new(bytes, std::align_val_t(alignof(T))));
-        }
-        const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-        void *p = std::aligned_alloc(kHugePage, rounded);
-        if (p == nullptr) {
-            throw std::bad_alloc();
-        }
-#ifdef MADV_HUGEPAGE
-        madvise(p, rounded, MADV_HUGEPAGE);
-#endif
-        return static_cast<T *>(p);
+        return static_cast<T *>(VekAllocTable(n * sizeof(T)));
     }
     void deallocate(T *p, size_t n)
     {
-        if (n * sizeof(T) < kHugePage) {
-            ::operator delete(p, std::align_val_t(alignof(T)));
-        } else {
-            std::free(p);
-        }
+        VekFreeTable(p, n * sizeof(T));
     }
     template <class U>
     bool operator==(const VekCanvasTableAlloc<U> &) const
