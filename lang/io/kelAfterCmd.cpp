@@ -182,13 +182,16 @@ KelAfterEvent *FindById(KelAfterInfo *info, const char *text)
 }
 
 // The script of the words from first on: the word itself, or the words
-// joined; NULL with a message when that would be too long.
-char *ScriptOf(Kel_Interp *interp, int argc, char **argv, int first)
+// joined into *joined, which the caller frees (NULL when the script is one
+// word); NULL with a message when joining would make it too long.
+const char *ScriptOf(Kel_Interp *interp, int argc, char **argv, int first, char **joined)
 {
+    *joined = nullptr;
     if (argc == first + 1) {
-        return KelCopyString(argv[first]);
+        return argv[first];
     }
-    return KelConcat(interp, argc - first, argv + first);
+    *joined = KelConcat(interp, argc - first, argv + first);
+    return *joined;
 }
 
 // Makes a new event for the script of the words from first on, linked at
@@ -198,14 +201,10 @@ char *ScriptOf(Kel_Interp *interp, int argc, char **argv, int first)
 // counter has wrapped, ids the interpreter's live events still hold.
 KelAfterEvent *NewEvent(KelAfterInfo *info, Kel_Interp *interp, int argc, char **argv, int first)
 {
-    char *joined = nullptr;
-    const char *script = argv[first];
-    if (argc != first + 1) {
-        joined = KelConcat(interp, argc - first, argv + first);
-        if (joined == nullptr) {
-            return nullptr;
-        }
-        script = joined;
+    char *joined;
+    const char *script = ScriptOf(interp, argc, argv, first, &joined);
+    if (script == nullptr) {
+        return nullptr;
     }
     size_t length = strlen(script);
     auto *event = static_cast<KelAfterEvent *>(Kel_Alloc(sizeof(KelAfterEvent) + length + 1));
@@ -242,14 +241,15 @@ int CancelEvent(KelAfterInfo *info, Kel_Interp *interp, int argc, char **argv)
     if (argc < 3) {
         return KelWrongNumArgs(interp, argv[0], "cancel id|command");
     }
-    char *key = ScriptOf(interp, argc, argv, 2);
+    char *joined;
+    const char *key = ScriptOf(interp, argc, argv, 2, &joined);
     if (key == nullptr) {
         return KEL_ERROR;
     }
     Kel_HashEntry *entry = Kel_FindHashEntry(&info->byScript, key);
     KelAfterEvent *event =
         entry != nullptr ? static_cast<KelAfterEvent *>(Kel_GetHashValue(entry)) : FindById(info, key);
-    Kel_Free(key);
+    Kel_Free(joined);
     if (event != nullptr) {
         Unschedule(event);
         Unlink(event);
