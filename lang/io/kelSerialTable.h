@@ -15,8 +15,9 @@
 // empty slot.
 //
 // While keys stay spread out, a key's home slot is its bits modulo the
-// array's size, so keys counted up lie in consecutive slots, each at home: making, finding and removing them walk memory in order, several to
-// a cache line, and each costs one slot's work however many are live.
+// array's size, so keys counted up lie in consecutive slots, each at home:
+// making, finding and removing them walk memory in order, several to a
+// cache line, and each costs one slot's work however many are live.
 // Live keys that share their low bits (one kept of every 1024 made, say)
 // would pile up under that rule, so when a key lands more than kMaxProbe
 // slots from home the table rehashes with a multiplicative hash, which

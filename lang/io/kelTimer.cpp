@@ -14,11 +14,11 @@
 // token (kelSerialTable.h) gives the slot that holds each timer, kept right
 // as timers move; so creating, deleting and running one cost O(log n) at
 // most and allocate nothing once the stores and the table have grown.
-// Tokens of live timers are distinct.  Modal time-outs
-// form a stack owned by modal loops; the top one is called by every timer
-// event while it is due, whatever the flags.  Due times are read from the
-// monotonic clock (KelpGetMonotonicTime), so that setting the system clock
-// does not disturb pending timers.
+// Tokens of live timers are distinct.  Modal time-outs form a stack owned
+// by modal loops; the top one is called by every timer event while it is
+// due, whatever the flags.  Due times are read from the monotonic clock
+// (KelpGetMonotonicTime), so that setting the system clock does not
+// disturb pending timers.
 #include "kelInt.h"
 #include "kelSerialTable.h"
 

@@ -42,14 +42,6 @@ char *blockNext = nullptr;
 size_t blockLeft = 0;
 void *lastBlock = nullptr;
 
-void *AllocOrDie(void *block, size_t size)
-{
-    if (block == nullptr) {
-        panic("unable to alloc %lu bytes", static_cast<unsigned long>(size));
-    }
-    return block;
-}
-
 // A stable copy of length bytes of text, with a NUL after them and its
 // hash in the 8 bytes before them.
 const char *CopyText(const char *text, size_t length, uint64_t hash)
@@ -58,7 +50,7 @@ const char *CopyText(const char *text, size_t length, uint64_t hash)
     if (bytes > blockLeft) {
         const size_t size =
             bytes + sizeof(void *) > kBlockSize / 4 ? bytes + sizeof(void *) : kBlockSize;
-        auto *block = static_cast<char *>(AllocOrDie(malloc(size), size));
+        auto *block = static_cast<char *>(Kel_Alloc(size));
         *reinterpret_cast<void **>(block) = lastBlock;
         lastBlock = block;
         blockNext = block + sizeof(void *);
