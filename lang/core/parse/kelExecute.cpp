@@ -95,6 +95,12 @@ inline bool IsLiteral(const KelWordTpl &word)
     return word.isLiteral;
 }
 
+// Whether word is the keyword (of if), tested on its first letter first.
+inline bool IsKeyword(const char *word, const char *keyword)
+{
+    return word[0] == keyword[0] && strcmp(word, keyword) == 0;
+}
+
 // The command argv[0] names, or "unknown" (*viaUnknown set) when it is
 // missing; NULL when both are missing.  A literal name's answer is kept in
 // the template while no command table changes.
@@ -1101,6 +1107,53 @@ done:
     return code;
 }
 
+// Runs "if {expr} {body}" (a command of three literal words that
+// CallsLiteralVector calls, found as the built-in if), as CallCommand and
+// if's intrinsic run it, when the condition evaluates directly to a number
+// (KelExprFastValue: no command runs, nothing is read but plain variables)
+// and the body's word is not "then": the same command count, result, and
+// run of the body (through KelEvalReturnScript when it is one plain
+// return, as if runs it), without the intrinsic's dispatch and word loop.
+// kDeclined, with nothing done, otherwise.
+int RunIfPlainly(KelInterp *iPtr, KelCmdTpl &cmd)
+{
+    KelWordTpl &condition = cmd.words[1];
+    KelExprCode *code = condition.literal != nullptr && condition.literal->exprState > 0
+                            ? condition.literal->expr
+                            : nullptr;
+    char **argv = cmd.literalArgv;
+    KelExprNumber number;
+    if (code == nullptr || code->fast == nullptr || !KelCompiling(iPtr) ||
+        IsKeyword(argv[2], "then")) {
+        return kDeclined;
+    }
+    // What CallCommand does before the call; the condition's evaluation
+    // leaves the result empty, as it finds it.
+    iPtr->commandCount++;
+    KelEmptyResult(iPtr);
+    if (!KelExprFastValue(Pub(iPtr), code, &number)) {
+        iPtr->commandCount--;
+        return kDeclined;
+    }
+    bool value = number.type == KEL_EXPR_INT ? number.intValue != 0 : number.doubleValue != 0.0;
+    if (!value) {
+        return KEL_OK;
+    }
+    KelScript *body = KelLiteralScript(cmd.words[2]);
+    int result = body != nullptr ? KelEvalReturnScript(iPtr, body, argv[2]) : kDeclined;
+    if (result == kDeclined) {
+        // The body's general run, as if runs it, with if as the command
+        // being called.
+        KelCurrentCall call = {&cmd, argv, 0, nullptr};
+        KelCurrentCall *outerCall = iPtr->currentCall;
+        iPtr->currentCall = &call;
+        result = body != nullptr ? KelEvalScript(Pub(iPtr), body, argv[2])
+                                 : Kel_Eval(Pub(iPtr), argv[2]);
+        iPtr->currentCall = outerCall;
+    }
+    return result;
+}
+
 // After ReturnNestedResult's kWordsReady (the word's run changed what the
 // name finds): the words of "return [...]" as the general path has them,
 // the nested command's result going into the buffer as EvalNested leaves
@@ -1191,9 +1244,12 @@ inline bool IsKnownReturnOfCommand(const KelInterp *iPtr, const KelCmdTpl &cmd, 
 
         if (CallsLiteralVector(iPtr, cmd, flags)) {
             src = base + cmd.end;
-            code = CallCommand(iPtr, cmd, cmd.command, false, static_cast<int>(cmd.wordCount),
-                               cmd.literalArgv, 0, nullptr,
-                               resultUnused || c + 1 < script->commandCount);
+            if (cmd.intrinsic != KelIntrinsic::If || cmd.wordCount != 3 ||
+                (code = RunIfPlainly(iPtr, cmd)) == kDeclined) {
+                code = CallCommand(iPtr, cmd, cmd.command, false,
+                                   static_cast<int>(cmd.wordCount), cmd.literalArgv, 0, nullptr,
+                                   resultUnused || c + 1 < script->commandCount);
+            }
             goto called;
         }
         pv.next = pv.buffer;
@@ -1372,9 +1428,12 @@ int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags, 
         }
         if (CallsLiteralVector(iPtr, cmd, flags)) {
             iPtr->flags &= ~(INTERP_ERROR_STARTED | INTERP_ERRORCODE_GIVEN);
-            code = CallCommand(iPtr, cmd, cmd.command, false, static_cast<int>(cmd.wordCount),
-                               cmd.literalArgv, 0, nullptr,
-                               resultUnused || c + 1 < script->commandCount);
+            if (cmd.intrinsic != KelIntrinsic::If || cmd.wordCount != 3 ||
+                (code = RunIfPlainly(iPtr, cmd)) == kDeclined) {
+                code = CallCommand(iPtr, cmd, cmd.command, false,
+                                   static_cast<int>(cmd.wordCount), cmd.literalArgv, 0, nullptr,
+                                   resultUnused || c + 1 < script->commandCount);
+            }
         } else if (IsKnownReturnOfCommand(iPtr, cmd, flags)) {
             // "return [...]" as ExecuteFrom runs it, without its frame on
             // the stack through the nested command's run.
