@@ -183,6 +183,18 @@ KelScript *KelCompiler::Script(const char *start, bool bracketEnd, bool *fails)
                                          part.index == nullptr);
         }
         cmd.nestedWords = cmd.nestedWords && anyNested;
+        cmd.exprWord = 0;
+        int nestedCount = 0;
+        for (uint32_t w = 1; w < cmd.wordCount && cmd.nestedWords; w++) {
+            const KelWordTpl &word = cmd.words[w];
+            if (!word.isLiteral && word.parts[0].kind == KelPartKind::Script &&
+                nestedCount++ == 0 && word.parts[0].script->twoLiterals) {
+                cmd.exprWord = static_cast<uint8_t>(w);
+            }
+        }
+        if (nestedCount != 1) {
+            cmd.exprWord = 0;
+        }
         bool allLiteral = !cmd.commentError && cmd.wordCount > 0 && cmd.wordCount <= kLiteralWords;
         for (uint32_t w = 0; w < cmd.wordCount && allLiteral; w++) {
             allLiteral = cmd.words[w].isLiteral;

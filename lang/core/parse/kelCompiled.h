@@ -102,6 +102,8 @@ struct KelCmdTpl {
     uint8_t nestedWords;    // a literal name, at most kNestedWords words, each literal, a
                             // scalar reference or one nested command (at least one
                             // is), and not set of an expression
+    uint8_t exprWord;       // of nestedWords: the one nested command, when there is one
+                            // and it has two literal words (as [expr {...}]), else 0
     // When every word is literal (and there are at most kLiteralWords): the
     // words' texts in order and a NULL, passed as the argument vector to a
     // command that takes shared words.

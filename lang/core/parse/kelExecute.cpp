@@ -954,6 +954,101 @@ int IncrPlainly(KelInterp *iPtr, KelScript *script, const char *base, bool resul
     return EvalNestedExprInline(iPtr, part, base, flags, pv, stop, &value);
 }
 
+// Runs a script of one command of nestedWords whose one nested command is
+// "[expr {...}]" (KelCmdTpl::exprWord: the caller checks), such as
+// "fib [expr {$n - 1}]" or "tak [expr {$x - 1}] $y $z", as RunNestedCommand
+// would run it, step for step and with the same counts, nesting, flags,
+// result and parse end, when the expression evaluates directly to an
+// integer (KelExprFastValue: nothing runs and nothing is read but plain
+// variables, so that no word can change what the others or the command
+// name find) and every variable word reads plainly: the words need no
+// buffer, and the name need not be looked up again.  kDeclined, with
+// nothing done, otherwise, or when the run would meet a limit, a deleted
+// interpreter, command traces, recorded bounds, the no-evaluation counter
+// or asynchronous handlers waiting (which the general run would call at
+// the nested expression's end).
+[[gnu::noinline]] int RunCallOfExprWord(KelInterp *iPtr, KelScript *script, const char *base,
+                                        int flags)
+{
+    KelCmdTpl &cmd = script->commands[0];
+    const KelPart &exprPart = cmd.words[cmd.exprWord].parts[0];
+    KelScript *nested = exprPart.script;
+    KelCmdTpl &ncmd = nested->commands[0];
+    // Room for the nested command's run and the expression's within it.
+    if (cmd.lookupInterp != iPtr || cmd.lookupEpoch != kelCommandEpoch || cmd.viaUnknown ||
+        !cmd.sharedWords || ncmd.lookupInterp != iPtr || ncmd.lookupEpoch != kelCommandEpoch ||
+        ncmd.viaUnknown || ncmd.intrinsic != KelIntrinsic::Expr || iPtr->noEvalDepth > 0 ||
+        iPtr->commandTraces != nullptr || (flags & KEL_EVAL_RECORD_BOUNDS) ||
+        kelEvalDepth + 1 >= iPtr->nestingLimit || (iPtr->flags & INTERP_DELETED) ||
+        !KelCompiling(iPtr) || Kel_AsyncReady()) {
+        return kDeclined;
+    }
+    KelWordTpl &exprText = ncmd.words[1];
+    KelExprCode *code = exprText.literal != nullptr && exprText.literal->exprState > 0
+                            ? exprText.literal->expr
+                            : nullptr;
+    if (code == nullptr || code->fast == nullptr) {
+        return kDeclined;
+    }
+    uint32_t wordCount = cmd.wordCount;
+    char *argv[kNestedWords + 1];
+    KelHeldText held[kNestedWords];
+    uint64_t heldMask = 0;
+    for (uint32_t w = 0; w < wordCount; w++) {
+        const KelWordTpl &word = cmd.words[w];
+        if (IsLiteral(word)) {
+            argv[w] = const_cast<char *>(LiteralText(word));
+            continue;
+        }
+        const KelPart &part = word.parts[0];
+        if (part.kind != KelPartKind::Var) {
+            continue; // the expression's word, made below
+        }
+        KelVar *var = KelCachedVar(iPtr, &part.var, part.text);
+        if (var == nullptr || !KelReadsPlainly(var) || var->valueSize == 0) {
+            ReleaseHeldWords(heldMask, held);
+            return kDeclined;
+        }
+        held[w] = KelHoldValue(var);
+        heldMask |= uint64_t{1} << w;
+        argv[w] = held[w].text;
+    }
+    // The run begins as RunNestedCommand's; the expression's word is made
+    // as EvalNestedExprInline makes it, its value found first (nothing
+    // that value reads can see the order).
+    KelEmptyResult(iPtr);
+    KelExprNumber number;
+    if (!KelExprFastValue(Pub(iPtr), code, &number) || number.type != KEL_EXPR_INT) {
+        ReleaseHeldWords(heldMask, held);
+        return kDeclined;
+    }
+    int oldCount = iPtr->commandCount;
+    KelEnterEval(iPtr);
+    iPtr->flags &= ~(INTERP_ERROR_STARTED | INTERP_ERRORCODE_GIVEN);
+    iPtr->nextEvalFlags = 0;
+    KelEnterEval(iPtr);
+    iPtr->commandCount++;
+    KelLeaveEval(iPtr);
+    iPtr->flags &= ~INTERP_ERROR_LOGGED;
+    iPtr->parseEnd = base + nested->end;
+    char word[KEL_INT_SPACE];
+    size_t length = static_cast<size_t>(KelFormatInt(number.intValue, word));
+    KelNoteResultInt(iPtr, word, length, number.intValue);
+    argv[cmd.exprWord] = word;
+    argv[wordCount] = nullptr;
+
+    // The command, found before and not changed since.
+    int result = CallCommand(iPtr, cmd, cmd.command, false, static_cast<int>(wordCount), argv,
+                             heldMask, held, false);
+    ReleaseHeldWords(heldMask, held);
+    result = AfterCall(iPtr, result);
+    result = result != KEL_OK ? FinishRun(iPtr, script, base, flags, result, oldCount,
+                                          base + cmd.start, base + cmd.end, "")
+                              : FinishRun(iPtr, script, base, flags, result, oldCount,
+                                          base + script->lastStart, base + script->end, "");
+    return result;
+}
+
 // Runs a script of one command of nestedWords (see KelCmdTpl: the caller
 // checks) as KelExecute would run it, step for step and with the same
 // outcome, with the word vector on the stack and no loop over commands:
@@ -1533,8 +1628,12 @@ int KelExecuteNested(KelInterp *iPtr, KelScript *script, const char *base, int f
     if (script->commandCount == 1) {
         const KelCmdTpl &cmd = script->commands[0];
         int code = cmd.simpleWords   ? RunPlainCommand(iPtr, script, base, flags, false)
+                   : cmd.exprWord    ? RunCallOfExprWord(iPtr, script, base, flags)
                    : cmd.nestedWords ? RunNestedCommand(iPtr, script, base, flags)
                                      : kDeclined;
+        if (code == kDeclined && cmd.exprWord) {
+            code = RunNestedCommand(iPtr, script, base, flags);
+        }
         if (code != kDeclined) {
             return code;
         }
