@@ -14,8 +14,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <strings.h>
 
 namespace view {
@@ -112,14 +110,21 @@ void ScriptSource::append(std::string_view text, const std::string &origin)
     }
 }
 
+/* Read with the C library's streams rather than the C++ ones: those would
+   bring the C++ library's locale machinery into the host library, and its
+   set-up into the start of every program. */
 bool ScriptSource::appendFile(const char *path)
 {
-    std::ifstream in(path, std::ios::binary);
+    FILE *in = std::fopen(path, "rb");
     if (!in)
         return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    append(text.str(), path);
+    std::string text;
+    char block[4096];
+    size_t got;
+    while ((got = std::fread(block, 1, sizeof block, in)) > 0)
+        text.append(block, got);
+    std::fclose(in);
+    append(text, path);
     return true;
 }
 

@@ -9,31 +9,35 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <unistd.h>
-#include <vector>
 
 #include "os2emx.h"
 
 namespace {
 
 // Reports a broken invariant of the library and ends the process.  The
-// message is formatted into a buffer that grows to fit it.
+// message is formatted into a buffer that grows to fit it.  The shell uses
+// no C++ run-time library of its own (no allocation by new, no exceptions),
+// so that starting it sets none up: buffers come from malloc.
 void KelshPanic(const char *format, ...)
 {
     va_list args;
     va_start(args, format);
-    std::vector<char> message(1024);
+    char first[1024];
+    char *message = first;
     va_list copy;
     va_copy(copy, args);
-    int length = vsnprintf(message.data(), message.size(), format, copy);
+    int length = vsnprintf(first, sizeof(first), format, copy);
     va_end(copy);
-    if (length >= static_cast<int>(message.size())) {
-        message.resize(static_cast<size_t>(length) + 1);
-        vsnprintf(message.data(), message.size(), format, args);
+    if (length >= static_cast<int>(sizeof(first))) {
+        char *grown = static_cast<char *>(malloc(static_cast<size_t>(length) + 1));
+        if (grown != nullptr) {
+            vsnprintf(grown, static_cast<size_t>(length) + 1, format, args);
+            message = grown;
+        }
     }
     va_end(args);
-    fprintf(stderr, "FATAL: %s\n", length < 0 ? format : message.data());
+    fprintf(stderr, "FATAL: %s\n", length < 0 ? format : message);
     fflush(stderr);
     exit(1);
 }
@@ -95,8 +99,11 @@ void Prompt(Kel_Interp *interp, StdChannels &channels, int partial)
     bool shown = false;
     if (script != nullptr) {
         // The script may change its own variable while it runs.
-        const std::string text(script);
-        int code = Kel_Eval(interp, text.c_str());
+        Kel_DString text;
+        Kel_DStringInit(&text);
+        Kel_DStringAppend(&text, script, -1);
+        int code = Kel_Eval(interp, text.text);
+        Kel_DStringFree(&text);
         channels.Fetch();
         if (code == KEL_OK) {
             shown = true;
@@ -183,7 +190,9 @@ void Kel_Main(int argc, char **argv, Kel_AppInitProc *appInitProc)
     char *args = Kel_Merge(argc - 1, argv + 1);
     Kel_SetVar(interp, "argv", args, KEL_GLOBAL_ONLY);
     Kel_Free(args);
-    Kel_SetVar(interp, "argc", std::to_string(argc - 1).c_str(), KEL_GLOBAL_ONLY);
+    char number[32];
+    snprintf(number, sizeof(number), "%d", argc - 1);
+    Kel_SetVar(interp, "argc", number, KEL_GLOBAL_ONLY);
     Kel_SetVar(interp, "argv0", fileName != nullptr ? fileName : argv[0], KEL_GLOBAL_ONLY);
     Kel_SetVar(interp, "kel_interactive", fileName != nullptr ? "0" : "1", KEL_GLOBAL_ONLY);
 
@@ -202,6 +211,7 @@ void Kel_Main(int argc, char **argv, Kel_AppInitProc *appInitProc)
     }
 
     KelOS2PMShutdown();
-    std::string exitCommand = "exit " + std::to_string(exitCode);
-    Kel_Eval(interp, exitCommand.c_str());
+    char exitCommand[32];
+    snprintf(exitCommand, sizeof(exitCommand), "exit %d", exitCode);
+    Kel_Eval(interp, exitCommand);
 }
