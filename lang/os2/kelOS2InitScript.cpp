@@ -1,6 +1,19 @@
-// Kel_Init: the start-up script built into the library, which finds the
-// script library's init.kel and sources it at global level.
+// Kel_Init: finds the script library's init.kel and sources it at global
+// level.
+//
+// The search is written as a script (kInitScript below), and Kel_Init does
+// exactly what that script does, in C, so that starting a shell compiles
+// and runs no procedure of its own: every directory is tried in the same
+// order, kel_library names each in turn, a failing try leaves the same
+// errorInfo and errorCode that catching it in the script leaves, and the
+// final error carries the script's message and errorInfo.  Where working
+// out the directories fails (a variable the script reads is missing, the
+// working directory is gone, a name can not be expanded), nothing has been
+// changed yet, and the script itself runs and reports it.
 #include "kelInt.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -46,15 +59,197 @@ const char kInitScript[] = R"script(proc init {} {
 }
 init)script";
 
+// What the script adds to errorInfo: for a try that failed, after the
+// lines of the source command itself; for its own failures, after the line
+// of the failing command: the procedure's line and the call of init, which
+// stands on line kInitLine of the script.
+const char kUplevelLine[] = "\n    (\"uplevel\" body line %d)";
+const char kTryLine[] =
+    "\n    invoked from within\n\"uplevel #0 [list source [file join $dir init.kel]]\"";
+const char kSetLines[] = "\n    while executing\n\"set kel_library $dir\"";
+const int kSetLine = 28;
+const char kErrorLines[] =
+    "\n    while executing\n\"error \"Can't find a usable init.kel in the following "
+    "directories: \\n    $dirs\\nThis probably means that Kel wasn't installed "
+    "properly.\\n\"\"";
+const int kErrorLine = 33;
+const int kInitLine = 35;
+
+// Ends errorInfo as an error on line bodyLine of the script's procedure
+// does, and returns KEL_ERROR.
+int ProcedureError(Kel_Interp *interp, const char *commandLines, int bodyLine)
+{
+    Kel_AddErrorInfo(interp, commandLines);
+    char lines[80];
+    snprintf(lines, sizeof(lines), "\n    (procedure \"init\" line %d)", bodyLine);
+    Kel_AddErrorInfo(interp, lines);
+    Kel_AddErrorInfo(interp, "\n    invoked from within\n\"init\"");
+    interp->errorLine = kInitLine;
+    return KEL_ERROR;
+}
+
+// Runs a built-in command's procedure on words, as the script's command
+// would run; its result, or false (with the message in the result) when it
+// fails.
+bool Run(Kel_Interp *interp, Kel_CmdProc *proc, std::vector<std::string> words, std::string *out)
+{
+    std::vector<char *> argv;
+    for (std::string &word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    if (proc(nullptr, interp, static_cast<int>(words.size()), argv.data()) != KEL_OK) {
+        return false;
+    }
+    *out = interp->result;
+    return true;
+}
+
+// [file dirname [file dirname name]] joined with tail by file join.
+bool BesideGrandparent(Kel_Interp *interp, const std::string &name, const std::string &tail,
+                       std::string *out)
+{
+    std::string parent, grandparent;
+    return Run(interp, Kel_FileCmd, {"file", "dirname", name}, &parent) &&
+           Run(interp, Kel_FileCmd, {"file", "dirname", parent}, &grandparent) &&
+           Run(interp, Kel_FileCmd, {"file", "join", grandparent, tail}, out);
+}
+
+// A global variable's value, or false when it can not be read.
+bool Global(Kel_Interp *interp, const char *name1, const char *name2, std::string *out)
+{
+    const char *value = Kel_GetVar2(interp, name1, name2, KEL_GLOBAL_ONLY);
+    if (value == nullptr) {
+        return false;
+    }
+    *out = value;
+    return true;
+}
+
+// The script's candidates, in order, with the empty ones left out; false
+// when the script would fail while working them out.  Runs at global level,
+// where the script's global names lead.
+bool Candidates(Kel_Interp *interp, std::vector<std::string> *dirs)
+{
+    std::vector<std::string> candidates(1);
+    std::string exists, version, patchLevel, here;
+    if (!Run(interp, Kel_InfoCmd, {"info", "exists", "env(KEL_LIBRARY)"}, &exists)) {
+        return false;
+    }
+    if (exists == "1") {
+        if (!Global(interp, "env", "KEL_LIBRARY", &candidates.back())) {
+            return false;
+        }
+        candidates.emplace_back();
+    }
+    if (!Global(interp, "kel_library", nullptr, &candidates.back())) {
+        return false;
+    }
+    if (kelExecutableName != nullptr && kelExecutableName[0] != '\0') {
+        candidates.emplace_back();
+        if (!Global(interp, "kel_version", nullptr, &version) ||
+            !BesideGrandparent(interp, kelExecutableName, "lib/kel" + version,
+                               &candidates.back())) {
+            return false;
+        }
+    }
+    if (!Global(interp, "kel_patchLevel", nullptr, &patchLevel)) {
+        return false;
+    }
+    std::string release;
+    if (Kel_StringMatch(patchLevel.c_str(), "*[ab]*")) {
+        release = "kel" + patchLevel;
+    } else if (!Global(interp, "kel_version", nullptr, &version)) {
+        return false;
+    } else {
+        release = "kel" + version;
+    }
+    std::string parent;
+    candidates.resize(candidates.size() + 2);
+    if (!Run(interp, Kel_PwdCmd, {"pwd"}, &here) ||
+        !BesideGrandparent(interp, here, release + "/library", &candidates.end()[-2]) ||
+        !Run(interp, Kel_FileCmd, {"file", "dirname", here}, &parent) ||
+        !Run(interp, Kel_FileCmd, {"file", "join", parent, "library"}, &candidates.back())) {
+        return false;
+    }
+    for (std::string &dir : candidates) {
+        if (!dir.empty()) {
+            dirs->push_back(std::move(dir));
+        }
+    }
+    return true;
+}
+
+// Sources dir's init.kel at global level, as the script's catch of
+// [uplevel #0 [list source [file join $dir init.kel]]] does: true when that
+// succeeds; otherwise errorInfo and errorCode are left as the catch leaves
+// them.
+bool Source(Kel_Interp *interp, const std::string &dir)
+{
+    const char *parts[] = {dir.c_str(), "init.kel"};
+    Kel_DString file;
+    Kel_DStringInit(&file);
+    Kel_JoinPath(2, parts, &file);
+    const char *words[] = {"source", file.text};
+    char *command = Kel_Merge(2, const_cast<char **>(words));
+    Kel_DStringFree(&file);
+    // Break and continue at init.kel's top level end the try, as they end
+    // the script's uplevel, rather than becoming errors here.
+    Kel_AllowExceptions(interp);
+    int code = Kel_GlobalEval(interp, command);
+    Kel_Free(command);
+    if (code == KEL_ERROR) {
+        char line[sizeof(kUplevelLine) + 3 * sizeof(int)];
+        snprintf(line, sizeof(line), kUplevelLine, interp->errorLine);
+        Kel_AddErrorInfo(interp, line);
+        Kel_AddErrorInfo(interp, kTryLine);
+        interp->errorLine = 1;
+    }
+    Kel_ResetResult(interp);
+    return code == KEL_OK;
+}
+
 }  // namespace
 
 extern "C" {
 
-// Runs the start-up script in interp; its completion code, with the
-// message in the result when no init.kel could be sourced.
+// Finds and sources init.kel as kInitScript does; its completion code, with
+// the message in the result when no init.kel could be sourced.
 int Kel_Init(Kel_Interp *interp)
 {
-    return Kel_Eval(interp, kInitScript);
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    Kel_ResetResult(interp);
+    std::vector<std::string> dirs;
+    KelCallFrame *frame = iPtr->variableFrame;
+    iPtr->variableFrame = nullptr;
+    bool known = Candidates(interp, &dirs);
+    iPtr->variableFrame = frame;
+    if (!known) {
+        return Kel_Eval(interp, kInitScript);
+    }
+    // The script's own definition of init replaces any command of that name,
+    // and then it removes itself.
+    Kel_DeleteCommand(interp, "init");
+    for (const std::string &dir : dirs) {
+        if (Kel_SetVar(interp, "kel_library", dir.c_str(), KEL_GLOBAL_ONLY | KEL_LEAVE_ERR_MSG) ==
+            nullptr) {
+            return ProcedureError(interp, kSetLines, kSetLine);
+        }
+        if (Source(interp, dir)) {
+            return KEL_OK;
+        }
+    }
+    Kel_ResetResult(interp);
+    Kel_DString list;
+    Kel_DStringInit(&list);
+    for (const std::string &dir : dirs) {
+        Kel_DStringAppendElement(&list, dir.c_str());
+    }
+    Kel_AppendResult(interp, "Can't find a usable init.kel in the following directories: \n    ",
+                     list.text, "\nThis probably means that Kel wasn't installed properly.\n",
+                     nullptr);
+    Kel_DStringFree(&list);
+    return ProcedureError(interp, kErrorLines, kErrorLine);
 }
 
 }  // extern "C"

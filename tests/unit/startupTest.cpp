@@ -288,6 +288,108 @@ TEST_F(StartupTest, SlaveWhoseStartUpFailsIsDeleted)
     EXPECT_STREQ(interp->result, "1");
 }
 
+// What a failed try leaves: the errorInfo and errorCode of the try as the
+// start-up script's catch of "uplevel #0 [list source ...]" leaves them,
+// whichever directory works afterwards; break and continue end a try
+// without any error information.
+TEST_F(StartupTest, FailedTriesLeaveTheirErrorInformation)
+{
+    std::string good = Library("good", "set sourced 1");
+    struct Row {
+        const char *text;       // the first directory's init.kel
+        const char *errorInfo;  // then: the global errorInfo ("<unset>": none)
+        const char *errorCode;
+        int errorLine;
+    } rows[] = {
+        {"set a 1\nerror {first fails} {} {KEL FIRST}",
+         "first fails\n    while executing\n\"error {first fails} {} {KEL FIRST}\"\n"
+         "    (file \"@/first/init.kel\" line 2)\n    invoked from within\n"
+         "\"source @/first/init.kel\"\n    (\"uplevel\" body line 1)\n    invoked from within\n"
+         "\"uplevel #0 [list source [file join $dir init.kel]]\"",
+         "KEL FIRST", 1},
+        {"set a 1\nbreak\nset b 2", "<unset>", "<unset>", -1},
+        {"set a 1\ncontinue", "<unset>", "<unset>", -1},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.text);
+        std::string first = Library("first", row.text);
+        ScopedEnv library("KEL_LIBRARY", first.c_str());
+        interp = Kel_CreateInterp();
+        Kel_SetVar(interp, "kel_library", good.c_str(), KEL_GLOBAL_ONLY);
+        interp->errorLine = -1;
+        ASSERT_EQ(Kel_Init(interp), KEL_OK) << interp->result;
+        EXPECT_STREQ(interp->result, "");
+        std::string info = row.errorInfo;
+        for (size_t at; (at = info.find('@')) != std::string::npos;) {
+            info.replace(at, 1, top);
+        }
+        EXPECT_EQ(Global("errorInfo"), info);
+        EXPECT_EQ(Global("errorCode"), row.errorCode);
+        EXPECT_EQ(interp->errorLine, row.errorLine);
+        EXPECT_EQ(Global("kel_library"), good);
+        EXPECT_EQ(Global("a"), "1") << "the failed try ran at global level";
+        EXPECT_EQ(Global("b"), "<unset>");
+        EXPECT_EQ(Global("sourced"), "1");
+        Kel_DeleteInterp(interp);
+        interp = nullptr;
+    }
+}
+
+// When no directory works: the message, and errorInfo and errorCode as the
+// start-up script's own error command and its procedure leave them.
+TEST_F(StartupTest, FinalFailureLeavesTheScriptsErrorInformation)
+{
+    std::string work = top + "/a/b";
+    ASSERT_EQ(system(("mkdir -p '" + work + "'").c_str()), 0);
+    ScopedEnv library("KEL_LIBRARY", (top + "/no ne").c_str());
+    interp = Kel_CreateInterp();
+    std::string message, base;
+    EXPECT_EQ(InitIn(work, &message, &base), KEL_ERROR);
+    const std::string dirs = "{" + top + "/no ne} {" + top + "/no ne/lib/kel7.6} " + base +
+                             "/kel7.6/library " + base + "/a/library";
+    EXPECT_EQ(message, "Can't find a usable init.kel in the following directories: \n    " + dirs +
+                           "\nThis probably means that Kel wasn't installed properly.\n");
+    EXPECT_EQ(Global("errorInfo"),
+              message +
+                  "\n    while executing\n\"error \"Can't find a usable init.kel in the following "
+                  "directories: \\n    $dirs\\nThis probably means that Kel wasn't installed "
+                  "properly.\\n\"\"\n    (procedure \"init\" line 33)\n    invoked from within\n"
+                  "\"init\"");
+    EXPECT_EQ(Global("errorCode"), "NONE");
+    EXPECT_EQ(interp->errorLine, 35);
+    EXPECT_EQ(Global("kel_library"), base + "/a/library");
+}
+
+// Kel_Init called while a procedure runs reads and sets the global
+// variables, not the procedure's own, and sources init.kel at global level;
+// a command named init is gone afterwards, unless init.kel defines one.
+TEST_F(StartupTest, InitWorksOnGlobalsFromInsideAProcedure)
+{
+    std::string good = Library("good", "set sourced [info level]");
+    ScopedEnv library("KEL_LIBRARY", good.c_str());
+    interp = Kel_CreateInterp();
+    Kel_CreateCommand(
+        interp, "runInit",
+        [](ClientData, Kel_Interp *interp, int, char **) { return Kel_Init(interp); }, nullptr,
+        nullptr);
+    ASSERT_EQ(Kel_Eval(interp, "proc init {} {}\n"
+                               "proc p {} {set env(KEL_LIBRARY) /wrong; set kel_library /wrong;"
+                               " set sourced local; runInit; list $kel_library $sourced}\n"
+                               "p"),
+              KEL_OK)
+        << interp->result;
+    EXPECT_EQ(std::string(interp->result), "/wrong local");
+    EXPECT_EQ(Global("kel_library"), good);
+    EXPECT_EQ(Global("sourced"), "0");
+    EXPECT_EQ(Kel_Eval(interp, "info commands init"), KEL_OK);
+    EXPECT_STREQ(interp->result, "");
+
+    Library("good", "proc init {} {return mine}");
+    ASSERT_EQ(Kel_Init(interp), KEL_OK) << interp->result;
+    EXPECT_EQ(Kel_Eval(interp, "init"), KEL_OK);
+    EXPECT_STREQ(interp->result, "mine");
+}
+
 TEST_F(StartupTest, InitNeedsKelLibrary)
 {
     ScopedEnv library("KEL_LIBRARY", nullptr);
