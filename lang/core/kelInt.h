@@ -177,6 +177,16 @@ typedef struct KelInterp {
     uint64_t elementArraySerial;
     uint64_t elementArrayEpoch;
     KelVar *elementArray;
+    /* The whole element name last found plain by KelPlainScalar, its array
+       and element, valid for the frame serial, variable epoch and element
+       stamp noted (serial 0: none). */
+    char elementName[40];
+    size_t elementNameLength;
+    uint64_t elementSerial;
+    uint64_t elementEpoch;
+    uint64_t elementStamp;
+    KelVar *elementOwner;
+    KelVar *elementVar;
     /* The channel table entry the last channel name was found at, valid
        while kelChannelTablesEpoch is lastChannelEpoch. */
     Kel_HashTable *lastChannelTable;

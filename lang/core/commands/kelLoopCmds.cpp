@@ -5,8 +5,10 @@
 // context line and ends it, any other code (return) is passed out as it is.
 // A loop that ends with ok leaves an empty result.
 #include "kelExprCode.h"
+#include "kelListWalk.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -40,16 +42,38 @@ int LoopDone(Kel_Interp *interp, int code)
     return code;
 }
 
-// One varList/list pair of foreach, split, and where each variable was
-// last found (for names of scalars).
+// One varList/list pair of foreach: the variable names split, the values
+// found in place in the list text (which stays unchanged while the
+// command runs), and where each variable was last found (for names of
+// scalars).
 struct ForeachPair {
     int varCount = 0;
     char **vars = nullptr;
     int valueCount = 0;
-    char **values = nullptr;
+    std::vector<KelListElement> values;
     std::vector<KelVarCache> caches;
     std::vector<char> scalar;
 };
+
+// Finds the elements of list as Kel_SplitList would split it, the same
+// error included, without copying them.
+int FindValues(Kel_Interp *interp, const char *list, ForeachPair *pair)
+{
+    if (!KelLengthFits(strlen(list))) {
+        return KelLengthError(interp);
+    }
+    pair->values.reserve(8);
+    KelListWalker walker(list);
+    KelListElement element;
+    for (int found; (found = walker.Next(interp, &element)) != 0;) {
+        if (found < 0) {
+            return KEL_ERROR;
+        }
+        pair->values.push_back(element);
+    }
+    pair->valueCount = static_cast<int>(pair->values.size());
+    return KEL_OK;
+}
 
 // Whether a name names a scalar: no "(" ending in ")" (the form that names
 // an element).
@@ -60,19 +84,41 @@ bool IsScalarName(const char *name)
     return open == nullptr || name[length - 1] != ')' || open == name + length - 1;
 }
 
-// Sets a loop variable as Kel_SetVar(interp, name, value, 0) would: a
-// scalar found before that has no traces takes the text directly.
-bool SetLoopVariable(Kel_Interp *interp, const char *name, KelVarCache *cache, const char *value)
+// Sets a loop variable to the text of a list element (NULL: empty) as
+// Kel_SetVar(interp, name, text, 0) would: a scalar found before that has
+// no traces takes an element that stands as it is written straight from
+// the list text; an element with backslash sequences is decoded into
+// scratch first.
+bool SetLoopVariable(Kel_Interp *interp, const char *name, KelVarCache *cache,
+                     const KelListElement *value, std::string *scratch)
 {
     auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    const char *text = "";
+    size_t length = 0;
+    if (value != nullptr) {
+        text = value->body;
+        length = static_cast<size_t>(value->size);
+        if (!value->literal) {
+            scratch->resize(length);
+            length = static_cast<size_t>(
+                KelCopyAndCollapse(value->size, value->body, scratch->data()) - scratch->data());
+            text = scratch->data();
+        }
+    }
     if (cache != nullptr) {
         KelVar *var = KelCachedVar(iPtr, cache, name);
         if (var != nullptr && KelWritesPlainly(var) &&
-            KelSetPlainValue(iPtr, var, value) != nullptr) {
+            KelSetPlainText(iPtr, var, text, length) != nullptr) {
             return true;
         }
     }
-    return Kel_SetVar(interp, name, value, 0) != nullptr;
+    // The general call gets a copy: the text may lie in the variable's own
+    // block, and needs a NUL after it.
+    if (text != scratch->data()) {
+        scratch->assign(text, length);
+        text = scratch->c_str();
+    }
+    return Kel_SetVar(interp, name, text, 0) != nullptr;
 }
 
 // The pairs of one foreach call: four on the stack, more on the heap.
@@ -86,7 +132,6 @@ public:
     {
         for (int i = 0; i < count_; i++) {
             Kel_Free(pairs_[i].vars);
-            Kel_Free(pairs_[i].values);
         }
         if (pairs_ != inline_) {
             delete[] pairs_;
@@ -190,7 +235,7 @@ int Kel_ForeachCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
     for (int i = 0; i < pairCount; i++) {
         ForeachPair &pair = pairs[i];
         if (Kel_SplitList(interp, argv[1 + 2 * i], &pair.varCount, &pair.vars) != KEL_OK ||
-            Kel_SplitList(interp, argv[2 + 2 * i], &pair.valueCount, &pair.values) != KEL_OK) {
+            FindValues(interp, argv[2 + 2 * i], &pair) != KEL_OK) {
             return KEL_ERROR;
         }
         if (pair.varCount == 0) {
@@ -208,15 +253,17 @@ int Kel_ForeachCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
     }
 
     KelWordScriptRef body(interp, argv, argc - 1, true);
+    std::string scratch;
     int code = KEL_OK;
     for (int64_t round = 0; round < rounds; round++) {
         for (int i = 0; i < pairCount; i++) {
             ForeachPair &pair = pairs[i];
             for (int v = 0; v < pair.varCount; v++) {
                 int64_t index = round * pair.varCount + v;
-                const char *value = index < pair.valueCount ? pair.values[index] : "";
+                const KelListElement *value =
+                    index < pair.valueCount ? &pair.values[static_cast<size_t>(index)] : nullptr;
                 KelVarCache *cache = pair.scalar[v] ? &pair.caches[v] : nullptr;
-                if (!SetLoopVariable(interp, pair.vars[v], cache, value)) {
+                if (!SetLoopVariable(interp, pair.vars[v], cache, value, &scratch)) {
                     Kel_ResetResult(interp);
                     KelAppendMessage(interp, "couldn't set loop variable: \"", pair.vars[v], "\"",
                                      nullptr);

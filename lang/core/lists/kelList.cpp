@@ -197,8 +197,11 @@ int FindElement(Kel_Interp *interp, const char *list, const char **elementOut,
     }
     const char *start = p;
     int size;
+    // Inside braces only braces, backslashes and the end matter: the loop
+    // stops at those alone there.
+    const unsigned char stops = openBraces != 0 ? kEndsBracedRun : kEndsFindRun;
     for (;; p++) {
-        while (!KelEndsListRun(*p, kEndsFindRun)) {
+        while (!KelEndsListRun(*p, stops)) {
             p++;
         }
         switch (*p) {

@@ -60,15 +60,24 @@ int JoinSplit(Kel_Interp *interp, const char *list, const char *separator,
     return KEL_OK;
 }
 
-// Appends size characters at text as a list element written as it stands
-// or in braces, with a separating blank when one is needed: what
-// KelDStringAppendElement writes for a text that Kel_ConvertElement copies
-// unchanged, or puts in braces.
+// Makes room for length characters and a NUL in ds (KelDStringReserve,
+// called only when the room is not there already).
+inline void ReserveRoom(Kel_DString *ds, size_t length)
+{
+    if (length >= static_cast<size_t>(ds->capacity)) {
+        KelDStringReserve(ds, length);
+    }
+}
+
+// Appends size characters at text to a list that holds only elements
+// written by the quoting code (so that every element after the first needs
+// a separating blank), as it stands or in braces: what
+// KelDStringAppendElement writes for a text of that KelSimpleElementForm.
 void AppendSimpleElement(Kel_DString *ds, const char *text, size_t size, bool braced)
 {
-    KelDStringReserve(ds, static_cast<size_t>(ds->length) + size + 3);
+    ReserveRoom(ds, static_cast<size_t>(ds->length) + size + 3);
     char *dst = ds->text + ds->length;
-    if (KelNeedSpace(ds->text, dst)) {
+    if (ds->length > 0) {
         *dst++ = ' ';
     }
     if (braced) {
@@ -349,16 +358,11 @@ int Kel_SplitCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
                 seen |= kind;
                 p++;
             }
-            // A piece is written as it stands when nothing in it is quoted,
-            // and in braces when it has no braces or backslashes but white
-            // space, [, $ or ; or a leading quote.
             auto size = static_cast<size_t>(p - elementStart);
-            bool plain = (seen & kEndsConvertRun) == 0;
-            bool braced = (seen & kBraceOrBackslash) == 0 &&
-                          ((seen & kEndsScanRun) != 0 || *elementStart == '"');
-            if (size > 0 && (plain || braced) &&
+            KelSimpleForm form = size > 0 ? KelSimpleElementForm(seen, *elementStart) : kSimpleNot;
+            if (form != kSimpleNot &&
                 2 * size + 3 <= kelMaxLength - static_cast<size_t>(list.length)) {
-                AppendSimpleElement(&list, elementStart, size, !plain);
+                AppendSimpleElement(&list, elementStart, size, form == kSimpleBraced);
             } else {
                 memcpy(scratch, elementStart, size);
                 scratch[size] = '\0';

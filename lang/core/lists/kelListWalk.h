@@ -19,7 +19,8 @@ enum KelListCharClass : unsigned char {
     kBraceOrBackslash = 8, // braces and backslash: their quoting depends on the rest
     kListSpace = 16,       // the white space that separates elements
     kEndsPlainRun = 32,    // an element not in braces or quotes: white space, backslash, NUL
-};
+    kEndsBracedRun = 64,   // KelFindElement in braces: braces, backslash, NUL
+};  // (split takes the last bit for its own)
 
 constexpr std::array<unsigned char, 256> KelMakeListCharClasses()
 {
@@ -42,6 +43,9 @@ constexpr std::array<unsigned char, 256> KelMakeListCharClasses()
     }
     classes['\\'] |= kEndsPlainRun;
     classes[0] |= kEndsPlainRun;
+    for (unsigned char c : {'{', '}', '\\', '\0'}) {
+        classes[c] |= kEndsBracedRun;
+    }
     return classes;
 }
 
@@ -51,6 +55,37 @@ inline constexpr std::array<unsigned char, 256> kelListCharClasses = KelMakeList
 inline bool KelEndsListRun(char c, unsigned char kind)
 {
     return (kelListCharClasses[static_cast<unsigned char>(c)] & kind) != 0;
+}
+
+// How the quoting code (Kel_ScanElement, then Kel_ConvertElement) writes a
+// non-empty text whose characters' classes OR-ed together are seen and
+// whose first character is first, when that is simple: kSimpleAsIs as it
+// stands (none of the characters it looks at), kSimpleBraced in braces (no
+// braces or backslashes, but white space, [, $ or ; or a leading quote);
+// kSimpleNot when the quoting code must decide.
+enum KelSimpleForm { kSimpleNot, kSimpleAsIs, kSimpleBraced };
+inline KelSimpleForm KelSimpleElementForm(unsigned char seen, char first)
+{
+    if ((seen & kEndsConvertRun) == 0) {
+        return kSimpleAsIs;
+    }
+    if ((seen & kBraceOrBackslash) == 0 && ((seen & kEndsScanRun) != 0 || first == '"')) {
+        return kSimpleBraced;
+    }
+    return kSimpleNot;
+}
+
+// The classes of the characters of text OR-ed together (see
+// KelSimpleElementForm); *lengthOut receives its length.
+inline unsigned char KelListClassesOf(const char *text, size_t *lengthOut)
+{
+    unsigned char seen = 0;
+    const char *p = text;
+    for (; *p != '\0'; p++) {
+        seen |= kelListCharClasses[static_cast<unsigned char>(*p)];
+    }
+    *lengthOut = static_cast<size_t>(p - text);
+    return seen;
 }
 
 // The end of the element starting at p (white space before it already

@@ -37,10 +37,10 @@ int Kel_IncrCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
     }
     auto sum = static_cast<int32_t>(static_cast<uint32_t>(value) + static_cast<uint32_t>(increment));
     char text[KEL_INT_SPACE];
-    KelFormatInt(sum, text);
+    int length = KelFormatInt(sum, text);
     const char *result;
     if (var != nullptr) {
-        result = KelReplaceValue(iPtr, var, text);
+        result = KelSetPlainText(iPtr, var, text, static_cast<size_t>(length));
         var->numberKind = KELVAR_NUMBER_INT;
         var->intValue = sum;
     } else {

@@ -17,6 +17,7 @@
 // (KELVAR_TEXT_PENDING): every read of the text goes through KelVarText,
 // GetVar or KelHoldValue, which make it.
 #include "kelInt.h"
+#include "kelListWalk.h"
 #include "kelText.h"
 
 #include <cstddef>
@@ -33,6 +34,11 @@ const char kDanglingElement[] = "upvar refers to element in deleted array";
 constexpr int kCreateVar = 1;
 constexpr int kCreateElement = 2;
 constexpr int kMinValueSize = 24;
+
+// Raised whenever a variable record is freed or leaves its table, so that
+// an element remembered by KelPlainScalar (KelInterp::elementVar) is never
+// one that went, nor a record reused for another variable.
+uint64_t variablesGone = 1;
 
 inline Kel_Interp *Pub(KelInterp *iPtr)
 {
@@ -116,6 +122,7 @@ KelVar *NewVariable(KelInterp *iPtr, Kel_HashEntry *entry)
 // Frees a variable record that nothing refers to any more, or keeps it for reuse.
 void FreeVariable(KelInterp *iPtr, KelVar *var)
 {
+    variablesGone++;
     if (iPtr->spareVarCount < kMaxSpares) {
         var->value.link = iPtr->spareVars;
         iPtr->spareVars = var;
@@ -548,6 +555,7 @@ inline void WriteAfterText(KelInterp *iPtr, KelVar *var, const char *text, size_
 // that compiled references look it up again.
 inline void VariablesChanged(KelInterp *iPtr, const Kel_HashTable *table)
 {
+    variablesGone++;
     if (table == &iPtr->globals) {
         iPtr->globalsEpoch++;
     } else {
@@ -612,6 +620,7 @@ inline void DiscardVariable(KelInterp *iPtr, KelVar *var, KelVar *array)
 void DeleteArrayElements(KelInterp *iPtr, const char *arrayName, KelVar *array, int flags)
 {
     KelDeleteArraySearches(array);
+    variablesGone++;
     Kel_HashTable *table = array->value.table;
     Kel_HashSearch search;
     for (Kel_HashEntry *e = Kel_FirstHashEntry(table, &search); e != nullptr;
@@ -1104,6 +1113,102 @@ inline bool IsPlain(const KelVar *var)
     return KelReadsPlainly(var) && var->entry != nullptr;
 }
 
+// The frame serial and variable epoch a remembered array or element of the
+// current frame is valid for; false in a frame with slots (looked up
+// directly there, see PlainArray).
+inline bool RememberingFrame(KelInterp *iPtr, uint64_t *serial, uint64_t *epoch)
+{
+    KelCallFrame *frame = iPtr->variableFrame;
+    if (frame == nullptr) {
+        *serial = iPtr->serial;
+        *epoch = iPtr->globalsEpoch;
+        return true;
+    }
+    *serial = frame->serial;
+    *epoch = iPtr->localsEpoch;
+    return frame->slotMap == nullptr;
+}
+
+// The element that name names when it is the element name KelPlainScalar
+// found last (the same text in the same frame, no variable gone since) and
+// both it and its array are still plain; else NULL.  *arrayOut receives
+// its array.
+inline KelVar *RememberedElement(KelInterp *iPtr, const char *name, KelVar **arrayOut)
+{
+    size_t length = iPtr->elementNameLength;
+    uint64_t serial;
+    uint64_t epoch;
+    if (iPtr->elementStamp != variablesGone || !RememberingFrame(iPtr, &serial, &epoch) ||
+        iPtr->elementSerial != serial || iPtr->elementEpoch != epoch ||
+        !SameStart(iPtr->elementName, name, length) || name[length] != '\0') {
+        return nullptr;
+    }
+    KelVar *array = PlainArrayOf(iPtr->elementOwner);
+    KelVar *element = iPtr->elementVar;
+    if (array == nullptr || !IsPlain(element)) {
+        return nullptr;
+    }
+    *arrayOut = array;
+    return element;
+}
+
+// Remembers element, plain, of array as what the element name parts names.
+inline void RememberElement(KelInterp *iPtr, const SplitName &parts, KelVar *array,
+                            KelVar *element)
+{
+    size_t length = parts.arrayLength + parts.indexLength + 2;
+    uint64_t serial;
+    uint64_t epoch;
+    if (length > sizeof(iPtr->elementName) || !RememberingFrame(iPtr, &serial, &epoch)) {
+        return;
+    }
+    memcpy(iPtr->elementName, parts.name, length);
+    iPtr->elementNameLength = length;
+    iPtr->elementSerial = serial;
+    iPtr->elementEpoch = epoch;
+    iPtr->elementStamp = variablesGone;
+    iPtr->elementOwner = array;
+    iPtr->elementVar = element;
+}
+
+// Appends text to the used characters of var's text as a list element,
+// when the quoting writes it as it stands or in braces (KelSimpleElementForm):
+// one pass over it to see which, one copy.  NULL, with nothing changed,
+// when it is some other text, lies in var's block or would pass the largest
+// length (KelAppendPlainValue then takes it).
+const char *AppendSimpleElement(KelInterp *iPtr, KelVar *var, const char *text, size_t used)
+{
+    size_t length;
+    unsigned char seen = KelListClassesOf(text, &length);
+    KelSimpleForm form = length > 0 ? KelSimpleElementForm(seen, *text) : kSimpleNot;
+    size_t added = 1 + length + (form == kSimpleBraced ? 2 : 0);
+    char *block = var->valueSize > 0 ? var->value.string : nullptr;
+    if (form == kSimpleNot || !KelLengthFits(used + added) ||
+        (block != nullptr && text >= block && text < block + var->valueSize)) {
+        return nullptr;
+    }
+    var->valueLength = static_cast<int>(used);
+    var->numberKind = KELVAR_NUMBER_NONE;
+    ReserveValue(iPtr, var, used + added);
+    char *start = var->value.string;
+    char *dst = start + used;
+    if (KelNeedSpace(start, dst)) {
+        *dst++ = ' ';
+    }
+    if (form == kSimpleBraced) {
+        *dst++ = '{';
+    }
+    memcpy(dst, text, length);
+    dst += length;
+    if (form == kSimpleBraced) {
+        *dst++ = '}';
+    }
+    *dst = '\0';
+    var->valueLength = static_cast<int>(dst - start);
+    var->flags &= ~KELVAR_UNDEFINED;
+    return start;
+}
+
 }  // namespace
 
 // The variable name (a scalar, or an element "array(index)" of an array
@@ -1115,13 +1220,17 @@ inline bool IsPlain(const KelVar *var)
 // nothing and fail.
 KelVar *KelPlainScalar(KelInterp *iPtr, const char *name, bool *missing)
 {
+    KelVar *array;
+    if (KelVar *element = RememberedElement(iPtr, name, &array)) {
+        return element;
+    }
     SplitName parts;
     Split(name, &parts);
     if (parts.kind == SplitName::Long) {
         return nullptr;
     }
     if (parts.kind == SplitName::Element) {
-        KelVar *array = PlainArray(iPtr, parts);
+        array = PlainArray(iPtr, parts);
         if (array == nullptr) {
             return nullptr;
         }
@@ -1133,7 +1242,11 @@ KelVar *KelPlainScalar(KelInterp *iPtr, const char *name, bool *missing)
             return nullptr;
         }
         auto *element = static_cast<KelVar *>(Kel_GetHashValue(e));
-        return IsPlain(element) ? element : nullptr;
+        if (!IsPlain(element)) {
+            return nullptr;
+        }
+        RememberElement(iPtr, parts, array, element);
+        return element;
     }
     KelVar *var = KelLookupVar(iPtr, name);
     return var != nullptr && IsPlain(var) ? var : nullptr;
@@ -1146,12 +1259,16 @@ KelVar *KelPlainScalar(KelInterp *iPtr, const char *name, bool *missing)
 // with nothing changed; the general calls then take the name.
 KelVar *KelPlainElementToSet(KelInterp *iPtr, const char *name, size_t valueLength)
 {
+    KelVar *array;
+    if (KelVar *element = RememberedElement(iPtr, name, &array)) {
+        return array->searches == nullptr && KelLengthFits(valueLength) ? element : nullptr;
+    }
     SplitName parts;
     Split(name, &parts);
     if (parts.kind != SplitName::Element || !KelLengthFits(valueLength)) {
         return nullptr;
     }
-    KelVar *array = PlainArray(iPtr, parts);
+    array = PlainArray(iPtr, parts);
     if (array == nullptr || array->searches != nullptr) {
         return nullptr;
     }
@@ -1254,6 +1371,11 @@ const char *KelAppendPlainValue(KelInterp *iPtr, KelVar *var, const char *text, 
         KelMakePendingText(var);
     }
     size_t used = (var->flags & KELVAR_UNDEFINED) ? 0 : static_cast<size_t>(var->valueLength);
+    if (element && text != nullptr) {
+        if (const char *list = AppendSimpleElement(iPtr, var, text, used)) {
+            return list;
+        }
+    }
     int elementFlags = 0;
     size_t added = element ? KelElementSpace(text, used, &elementFlags) : strlen(text);
     if (!KelLengthFits(used + added)) {
