@@ -457,6 +457,7 @@ typedef struct KelProc {
     int refCount; /* 1 while the command exists, +1 per running call */
     char *bodyText;
     KelProcArg *formals;
+    int formalCount;
     struct KelScript *body; /* bodyText compiled at the first call, or NULL */
     int bodyState;          /* 0 not compiled yet, 1 compiled, -1 left to the parser */
     KelSlotMap *slotMap;    /* made at the first call; NULL when no name has a slot */

@@ -258,11 +258,14 @@ int BindArguments(Kel_Interp *interp, KelCallFrame *frame, KelProc *proc, int ar
     Kel_AddErrorInfo(interp, message);
 }
 
-// The command procedure of every procedure: runs the body in a new frame.
-int InvokeProcedure(ClientData clientData, Kel_Interp *interp, int argc, char **argv)
+// Runs a call of proc with the words argv in a new frame, as the command
+// procedure of every procedure does; bind(frame) binds the formals of the
+// new frame and answers KEL_OK, or KEL_ERROR with a message.
+template <typename Bind>
+[[gnu::always_inline]] inline int RunProcedure(KelInterp *iPtr, KelProc *proc, int argc,
+                                               char **argv, Bind bind)
 {
-    auto *proc = static_cast<KelProc *>(clientData);
-    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    auto *interp = reinterpret_cast<Kel_Interp *>(iPtr);
     if (proc->bodyState == 0 && KelCompiling(iPtr)) {
         proc->body = KelCompileScript(proc->bodyText, strlen(proc->bodyText));
         proc->bodyState = proc->body != nullptr ? 1 : -1;
@@ -286,7 +289,7 @@ int InvokeProcedure(ClientData clientData, Kel_Interp *interp, int argc, char **
     iPtr->pendingReturnCode = KEL_OK;
 
     proc->refCount++;
-    int code = BindArguments(interp, &frame, proc, argc, argv);
+    int code = bind(&frame);
     if (code == KEL_OK) {
         if (proc->body != nullptr) {
             // As KelEvalScript, without holding the body: the call holds
@@ -328,6 +331,16 @@ int InvokeProcedure(ClientData clientData, Kel_Interp *interp, int argc, char **
     return code;
 }
 
+// The command procedure of every procedure: runs the body in a new frame.
+int InvokeProcedure(ClientData clientData, Kel_Interp *interp, int argc, char **argv)
+{
+    auto *proc = static_cast<KelProc *>(clientData);
+    return RunProcedure(reinterpret_cast<KelInterp *>(interp), proc, argc, argv,
+                        [&](KelCallFrame *frame) {
+                            return BindArguments(interp, frame, proc, argc, argv);
+                        });
+}
+
 KelProcArg *LastFormal(KelProcArg *arg)
 {
     while (arg->next != nullptr) {
@@ -346,6 +359,35 @@ void FreeFormals(KelProcArg *arg)
 }
 
 }  // namespace
+
+bool KelCallsProcedureDirectly(const KelProc *proc, int argc)
+{
+    return proc->bodyState > 0 && proc->formalsInSlots && proc->slotMap != nullptr &&
+           proc->slotMap->count <= 16 && proc->formalCount == argc - 1;
+}
+
+int KelCallProcedure(KelInterp *iPtr, KelProc *proc, int argc, char **argv, uint64_t heldMask,
+                     const KelHeldText *held, int intWord, int32_t intValue)
+{
+    return RunProcedure(iPtr, proc, argc, argv, [&](KelCallFrame *frame) {
+        KelProcArg *formal = proc->formals;
+        for (int w = 1; w < argc; w++, formal = formal->next) {
+            KelVar *var = KelNewSlotLocal(iPtr, frame, w - 1);
+            if ((heldMask >> w) & 1) {
+                KelAdoptHeld(var, &held[w]);
+            } else if (w == intWord) {
+                // The integer's text, argv[w], is made again from the
+                // number when first read.
+                KelSetNewNumberValue(iPtr, var, KELVAR_NUMBER_INT, intValue, 0.0);
+            } else if (KelSetPlainValue(iPtr, var, argv[w]) != nullptr) {
+                KelKeepResultNumber(iPtr, var);
+            } else {
+                Kel_SetVar(reinterpret_cast<Kel_Interp *>(iPtr), formal->name, argv[w], 0);
+            }
+        }
+        return KEL_OK;
+    });
+}
 
 // Whether proc is the command procedure of procedures.
 bool KelIsProcedureProc(Kel_CmdProc *proc)
@@ -402,6 +444,7 @@ int Kel_ProcCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
     proc->bodyText = static_cast<char *>(Kel_Alloc(bodyLength));
     memcpy(proc->bodyText, argv[3], bodyLength);
     proc->formals = formals;
+    proc->formalCount = argCount;
     proc->lastIsArgs = formals != nullptr && strcmp(LastFormal(formals)->name, "args") == 0;
     proc->body = nullptr;
     proc->bodyState = 0;

@@ -319,6 +319,17 @@ inline const KelHeldText *KelHeldWord(Kel_Interp *interp, char **argv, int index
 // their words): literal words and variables' texts are then passed as they are.
 bool KelTakesSharedWords(Kel_CmdProc *proc);
 bool KelIsProcedureProc(Kel_CmdProc *proc);
+// Whether KelCallProcedure may call proc with argc words: its body is
+// compiled, its formals are made straight in their slots, one for each
+// word after the name, and its locals fit the slots kept on the stack.
+bool KelCallsProcedureDirectly(const KelProc *proc, int argc);
+// Calls proc with its argc words argv as its command procedure would, its
+// formals bound as BindArguments binds them when KelCallsProcedureDirectly
+// allows: word w is the held text held[w] when bit w of heldMask is set
+// (see KelHeldWord), the text of the integer intValue when w is intWord.
+// The caller does what CallCommand does around the call.
+int KelCallProcedure(KelInterp *iPtr, KelProc *proc, int argc, char **argv, uint64_t heldMask,
+                     const KelHeldText *held, int intWord, int32_t intValue);
 
 // The literal template of argv[index] of the command now being called, or
 // NULL (see KelWordScript).

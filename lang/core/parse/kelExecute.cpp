@@ -1037,9 +1037,23 @@ int IncrPlainly(KelInterp *iPtr, KelScript *script, const char *base, bool resul
     argv[cmd.exprWord] = word;
     argv[wordCount] = nullptr;
 
-    // The command, found before and not changed since.
-    int result = CallCommand(iPtr, cmd, cmd.command, false, static_cast<int>(wordCount), argv,
+    // The command, found before and not changed since; a procedure's
+    // formals take the held texts and the integer as they are.
+    int result;
+    KelProc *proc = KelIsProc(cmd.command);
+    if (proc != nullptr && KelCallsProcedureDirectly(proc, static_cast<int>(wordCount))) {
+        iPtr->commandCount++;
+        KelEmptyResult(iPtr);
+        KelCurrentCall call = {&cmd, argv, heldMask, held};
+        KelCurrentCall *outerCall = iPtr->currentCall;
+        iPtr->currentCall = &call;
+        result = KelCallProcedure(iPtr, proc, static_cast<int>(wordCount), argv, heldMask, held,
+                                  cmd.exprWord, number.intValue);
+        iPtr->currentCall = outerCall;
+    } else {
+        result = CallCommand(iPtr, cmd, cmd.command, false, static_cast<int>(wordCount), argv,
                              heldMask, held, false);
+    }
     ReleaseHeldWords(heldMask, held);
     result = AfterCall(iPtr, result);
     result = result != KEL_OK ? FinishRun(iPtr, script, base, flags, result, oldCount,
