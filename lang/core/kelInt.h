@@ -178,10 +178,11 @@ typedef struct KelInterp {
     uint64_t elementArrayEpoch;
     KelVar *elementArray;
     /* The whole element name last found plain by KelPlainScalar, its array
-       and element, valid for the frame serial, variable epoch and element
-       stamp noted (serial 0: none). */
+       and element, valid for the frame serial, variable epoch and count of
+       variables gone noted (serial 0: none). */
     char elementName[40];
     size_t elementNameLength;
+    size_t elementOpenAt; /* where its "(" is */
     uint64_t elementSerial;
     uint64_t elementEpoch;
     uint64_t elementStamp;

@@ -150,11 +150,15 @@ int Kel_JoinCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
             Kel_DStringFree(&joined);
             return JoinSplit(interp, list, separator, separatorLength);
         }
-        KelDStringReserve(&joined, static_cast<size_t>(joined.length) + more);
+        ReserveRoom(&joined, static_cast<size_t>(joined.length) + more);
         char *dst = joined.text + joined.length;
         if (i > 0) {
-            memcpy(dst, separator, separatorLength);
-            dst += separatorLength;
+            if (separatorLength == 1) {
+                *dst++ = *separator;
+            } else {
+                memcpy(dst, separator, separatorLength);
+                dst += separatorLength;
+            }
         }
         if (element.literal) {
             memcpy(dst, element.body, size);

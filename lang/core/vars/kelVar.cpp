@@ -529,6 +529,19 @@ void ReleaseValueBlock(KelInterp *iPtr, char *block, int size)
     var->valueSize = static_cast<int>(newSize);
 }
 
+// Whether var can take a text of length characters in its own block as it
+// is: it alone holds the block, which was read into no list and is large
+// enough (ReserveValue's first case, with nothing to do).  A variable
+// written again in a loop mostly can.
+inline bool WritesInPlace(const KelVar *var, size_t length)
+{
+    if (length >= static_cast<size_t>(var->valueSize)) {
+        return false;
+    }
+    const ValueHeader *header = HeaderOf(var->value.string, var->valueSize);
+    return header->refs == 1 && header->list == nullptr;
+}
+
 // Writes text after the valueLength characters var keeps (as a list
 // element of elementFlags, after a separating blank where one is needed,
 // when element is set); added is what it takes (strlen(text), or
@@ -1129,27 +1142,58 @@ inline bool RememberingFrame(KelInterp *iPtr, uint64_t *serial, uint64_t *epoch)
     return frame->slotMap == nullptr;
 }
 
-// The element that name names when it is the element name KelPlainScalar
-// found last (the same text in the same frame, no variable gone since) and
-// both it and its array are still plain; else NULL.  *arrayOut receives
-// its array.
-inline KelVar *RememberedElement(KelInterp *iPtr, const char *name, KelVar **arrayOut)
+// What the element name KelPlainScalar found last tells of a name: the
+// element itself when the name is that name, else its array when the name
+// names another element of it (then parts is the name split).
+struct Remembered {
+    KelVar *element = nullptr;
+    KelVar *array = nullptr;
+    SplitName parts;
+};
+
+// Looks name up against the element name remembered (the same frame, no
+// variable gone since), reading it once: false when that tells nothing
+// (the general lookup then takes the name).  The element and its array
+// must still be plain.
+inline bool LookUpRemembered(KelInterp *iPtr, const char *name, Remembered *out)
 {
-    size_t length = iPtr->elementNameLength;
     uint64_t serial;
     uint64_t epoch;
     if (iPtr->elementStamp != variablesGone || !RememberingFrame(iPtr, &serial, &epoch) ||
-        iPtr->elementSerial != serial || iPtr->elementEpoch != epoch ||
-        !SameStart(iPtr->elementName, name, length) || name[length] != '\0') {
-        return nullptr;
+        iPtr->elementSerial != serial || iPtr->elementEpoch != epoch) {
+        return false;
     }
+    const char *known = iPtr->elementName;
+    size_t knownLength = iPtr->elementNameLength;
+    size_t same = 0;
+    while (same < knownLength && name[same] == known[same]) {
+        same++;
+    }
+    size_t open = iPtr->elementOpenAt;
+    if (same <= open) {
+        return false;
+    }
+    // The array name and "(" are the remembered one's, so is the array.
     KelVar *array = PlainArrayOf(iPtr->elementOwner);
-    KelVar *element = iPtr->elementVar;
-    if (array == nullptr || !IsPlain(element)) {
-        return nullptr;
+    if (array == nullptr) {
+        return false;
     }
-    *arrayOut = array;
-    return element;
+    if (same == knownLength && name[same] == '\0') {
+        KelVar *element = iPtr->elementVar;
+        if (!IsPlain(element)) {
+            return false;
+        }
+        out->element = element;
+        out->array = array;
+        return true;
+    }
+    size_t length = same + strlen(name + same);
+    if (name[length - 1] != ')' || length - 1 == open) {
+        return false;
+    }
+    out->array = array;
+    out->parts = {SplitName::Element, name, open, name + open + 1, length - open - 2};
+    return true;
 }
 
 // Remembers element, plain, of array as what the element name parts names.
@@ -1164,11 +1208,30 @@ inline void RememberElement(KelInterp *iPtr, const SplitName &parts, KelVar *arr
     }
     memcpy(iPtr->elementName, parts.name, length);
     iPtr->elementNameLength = length;
+    iPtr->elementOpenAt = parts.arrayLength;
     iPtr->elementSerial = serial;
     iPtr->elementEpoch = epoch;
     iPtr->elementStamp = variablesGone;
     iPtr->elementOwner = array;
     iPtr->elementVar = element;
+}
+
+// KelPlainScalar of the element name parts of array, a plain array.
+KelVar *PlainElement(KelInterp *iPtr, const SplitName &parts, KelVar *array, bool *missing)
+{
+    Kel_HashEntry *e = KelFindStringKey(array->value.table, parts.index, parts.indexLength);
+    if (e == nullptr) {
+        if (missing != nullptr) {
+            *missing = array->searches == nullptr;
+        }
+        return nullptr;
+    }
+    auto *element = static_cast<KelVar *>(Kel_GetHashValue(e));
+    if (!IsPlain(element)) {
+        return nullptr;
+    }
+    RememberElement(iPtr, parts, array, element);
+    return element;
 }
 
 // Appends text to the used characters of var's text as a list element,
@@ -1220,9 +1283,10 @@ const char *AppendSimpleElement(KelInterp *iPtr, KelVar *var, const char *text, 
 // nothing and fail.
 KelVar *KelPlainScalar(KelInterp *iPtr, const char *name, bool *missing)
 {
-    KelVar *array;
-    if (KelVar *element = RememberedElement(iPtr, name, &array)) {
-        return element;
+    Remembered known;
+    if (LookUpRemembered(iPtr, name, &known)) {
+        return known.element != nullptr ? known.element
+                                        : PlainElement(iPtr, known.parts, known.array, missing);
     }
     SplitName parts;
     Split(name, &parts);
@@ -1230,23 +1294,8 @@ KelVar *KelPlainScalar(KelInterp *iPtr, const char *name, bool *missing)
         return nullptr;
     }
     if (parts.kind == SplitName::Element) {
-        array = PlainArray(iPtr, parts);
-        if (array == nullptr) {
-            return nullptr;
-        }
-        Kel_HashEntry *e = KelFindStringKey(array->value.table, parts.index, parts.indexLength);
-        if (e == nullptr) {
-            if (missing != nullptr) {
-                *missing = array->searches == nullptr;
-            }
-            return nullptr;
-        }
-        auto *element = static_cast<KelVar *>(Kel_GetHashValue(e));
-        if (!IsPlain(element)) {
-            return nullptr;
-        }
-        RememberElement(iPtr, parts, array, element);
-        return element;
+        KelVar *array = PlainArray(iPtr, parts);
+        return array != nullptr ? PlainElement(iPtr, parts, array, missing) : nullptr;
     }
     KelVar *var = KelLookupVar(iPtr, name);
     return var != nullptr && IsPlain(var) ? var : nullptr;
@@ -1259,17 +1308,28 @@ KelVar *KelPlainScalar(KelInterp *iPtr, const char *name, bool *missing)
 // with nothing changed; the general calls then take the name.
 KelVar *KelPlainElementToSet(KelInterp *iPtr, const char *name, size_t valueLength)
 {
-    KelVar *array;
-    if (KelVar *element = RememberedElement(iPtr, name, &array)) {
-        return array->searches == nullptr && KelLengthFits(valueLength) ? element : nullptr;
-    }
-    SplitName parts;
-    Split(name, &parts);
-    if (parts.kind != SplitName::Element || !KelLengthFits(valueLength)) {
+    if (!KelLengthFits(valueLength)) {
         return nullptr;
     }
-    array = PlainArray(iPtr, parts);
-    if (array == nullptr || array->searches != nullptr) {
+    Remembered known;
+    SplitName &parts = known.parts;
+    KelVar *array;
+    if (LookUpRemembered(iPtr, name, &known)) {
+        if (known.element != nullptr) {
+            return known.array->searches == nullptr ? known.element : nullptr;
+        }
+        array = known.array;
+    } else {
+        Split(name, &parts);
+        if (parts.kind != SplitName::Element) {
+            return nullptr;
+        }
+        array = PlainArray(iPtr, parts);
+        if (array == nullptr) {
+            return nullptr;
+        }
+    }
+    if (array->searches != nullptr) {
         return nullptr;
     }
     int isNew;
@@ -1328,7 +1388,9 @@ const char *KelReplaceValue(KelInterp *iPtr, KelVar *var, const char *text)
     var->valueLength = 0;
     var->numberKind = KELVAR_NUMBER_NONE;
     var->flags &= ~KELVAR_TEXT_PENDING;
-    ReserveValue(iPtr, var, length);
+    if (!WritesInPlace(var, length)) {
+        ReserveValue(iPtr, var, length);
+    }
     memcpy(var->value.string, text, length + 1);
     var->valueLength = static_cast<int>(length);
     return var->value.string;
@@ -1357,7 +1419,9 @@ const char *KelSetPlainText(KelInterp *iPtr, KelVar *var, const char *text, size
     var->valueLength = 0;
     var->numberKind = KELVAR_NUMBER_NONE;
     var->flags &= ~KELVAR_TEXT_PENDING;
-    ReserveValue(iPtr, var, length);
+    if (!WritesInPlace(var, length)) {
+        ReserveValue(iPtr, var, length);
+    }
     memcpy(var->value.string, text, length);
     var->value.string[length] = '\0';
     var->valueLength = static_cast<int>(length);
