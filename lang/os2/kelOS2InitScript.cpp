@@ -8,8 +8,8 @@
 // errorInfo and errorCode that catching it in the script leaves, and the
 // final error carries the script's message and errorInfo.  Where working
 // out the directories fails (a variable the script reads is missing, the
-// working directory is gone, a name can not be expanded), nothing has been
-// changed yet, and the script itself runs and reports it.
+// working directory can not be named, a name can not be expanded), nothing
+// has been changed yet, and the script itself runs and reports it.
 #include "kelInt.h"
 
 #include <string>
