@@ -197,12 +197,15 @@ int FindElement(Kel_Interp *interp, const char *list, const char **elementOut,
     }
     const char *start = p;
     int size;
-    // Inside braces only braces, backslashes and the end matter: the loop
-    // stops at those alone there.
-    const unsigned char stops = openBraces != 0 ? kEndsBracedRun : kEndsFindRun;
+    // Inside braces only braces, backslashes and the end matter: the C
+    // library passes over everything else there, many characters a step.
     for (;; p++) {
-        while (!KelEndsListRun(*p, stops)) {
-            p++;
+        if (openBraces != 0) {
+            p += strcspn(p, "{}\\");
+        } else {
+            while (!KelEndsListRun(*p, kEndsFindRun)) {
+                p++;
+            }
         }
         switch (*p) {
         case '{':

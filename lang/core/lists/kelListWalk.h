@@ -19,8 +19,7 @@ enum KelListCharClass : unsigned char {
     kBraceOrBackslash = 8, // braces and backslash: their quoting depends on the rest
     kListSpace = 16,       // the white space that separates elements
     kEndsPlainRun = 32,    // an element not in braces or quotes: white space, backslash, NUL
-    kEndsBracedRun = 64,   // KelFindElement in braces: braces, backslash, NUL
-};  // (split takes the last bit for its own)
+};
 
 constexpr std::array<unsigned char, 256> KelMakeListCharClasses()
 {
@@ -43,9 +42,6 @@ constexpr std::array<unsigned char, 256> KelMakeListCharClasses()
     }
     classes['\\'] |= kEndsPlainRun;
     classes[0] |= kEndsPlainRun;
-    for (unsigned char c : {'{', '}', '\\', '\0'}) {
-        classes[c] |= kEndsBracedRun;
-    }
     return classes;
 }
 
