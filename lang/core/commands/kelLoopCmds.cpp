@@ -5,7 +5,7 @@
 // context line and ends it, any other code (return) is passed out as it is.
 // A loop that ends with ok leaves an empty result.
 #include "kelExprCode.h"
-#include "kelListWalk.h"
+#include "kelListIndex.h"
 
 #include <cstring>
 #include <string>
@@ -42,36 +42,63 @@ int LoopDone(Kel_Interp *interp, int code)
     return code;
 }
 
-// One varList/list pair of foreach: the variable names split, the values
-// found in place in the list text (which stays unchanged while the
-// command runs), and where each variable was last found (for names of
-// scalars).
+// One varList/list pair of foreach: the variable names split, where the
+// values are in the list text (which stays unchanged while the command
+// runs), and where each variable was last found (for names of scalars).
+// The values' places are those of the list's index when the list is a
+// variable's held text (kept with it, made at most once), else found here.
 struct ForeachPair {
     int varCount = 0;
     char **vars = nullptr;
+    const char *list = nullptr;
     int valueCount = 0;
-    std::vector<KelListElement> values;
+    const KelListIndex::Element *values = nullptr;
+    static constexpr size_t kFew = 16;
+    KelListIndex::Element few[kFew]; // the places found of a short list
+    std::vector<KelListIndex::Element> found; // of a longer one
     std::vector<KelVarCache> caches;
     std::vector<char> scalar;
 };
 
-// Finds the elements of list as Kel_SplitList would split it, the same
-// error included, without copying them.
-int FindValues(Kel_Interp *interp, const char *list, ForeachPair *pair)
+// Finds where the values of argv[index] are, as Kel_SplitList would split
+// it, the same error included, without copying them.
+int FindValues(Kel_Interp *interp, char **argv, int index, ForeachPair *pair)
 {
+    const char *list = argv[index];
     if (!KelLengthFits(strlen(list))) {
         return KelLengthError(interp);
     }
-    pair->values.reserve(8);
+    pair->list = list;
+    if (const KelListIndex *indexed = KelArgListIndex(interp, argv, index)) {
+        if (indexed->badAt != SIZE_MAX) {
+            return KelIndexedListError(interp, indexed, list);
+        }
+        pair->values = indexed->elements;
+        pair->valueCount = static_cast<int>(indexed->count);
+        return KEL_OK;
+    }
     KelListWalker walker(list);
     KelListElement element;
-    for (int found; (found = walker.Next(interp, &element)) != 0;) {
+    constexpr size_t kFew = ForeachPair::kFew;
+    size_t count = 0;
+    for (int found; (found = walker.Next(interp, &element)) != 0; count++) {
         if (found < 0) {
             return KEL_ERROR;
         }
-        pair->values.push_back(element);
+        auto size = static_cast<uint32_t>(element.size);
+        KelListIndex::Element place = {static_cast<uint32_t>(element.body - list),
+                                       element.literal ? size | 0x80000000u : size};
+        if (count < kFew) {
+            pair->few[count] = place;
+            continue;
+        }
+        if (count == kFew) {
+            pair->found.assign(pair->few, pair->few + kFew);
+        }
+        pair->found.push_back(place);
     }
-    pair->valueCount = static_cast<int>(pair->values.size());
+    pair->values = count <= kFew ? pair->few : pair->found.data();
+    pair->valueCount = static_cast<int>(count);
     return KEL_OK;
 }
 
@@ -84,27 +111,30 @@ bool IsScalarName(const char *name)
     return open == nullptr || name[length - 1] != ')' || open == name + length - 1;
 }
 
-// Sets a loop variable to the text of a list element (NULL: empty) as
+// Sets a loop variable to value i of pair (past the values: empty) as
 // Kel_SetVar(interp, name, text, 0) would: a scalar found before that has
-// no traces takes an element that stands as it is written straight from
-// the list text; an element with backslash sequences is decoded into
-// scratch first.
-bool SetLoopVariable(Kel_Interp *interp, const char *name, KelVarCache *cache,
-                     const KelListElement *value, std::string *scratch)
+// no traces takes a value that stands as it is written straight from the
+// list text; a value with backslash sequences is decoded into scratch first.
+bool SetLoopVariable(Kel_Interp *interp, ForeachPair &pair, int v, int64_t i,
+                     std::string *scratch)
 {
     auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    const char *name = pair.vars[v];
     const char *text = "";
     size_t length = 0;
-    if (value != nullptr) {
-        text = value->body;
-        length = static_cast<size_t>(value->size);
-        if (!value->literal) {
+    if (i < pair.valueCount) {
+        const KelListIndex::Element &e = pair.values[i];
+        text = pair.list + e.body;
+        length = e.size & 0x7FFFFFFFu;
+        if ((e.size & 0x80000000u) == 0) {
             scratch->resize(length);
             length = static_cast<size_t>(
-                KelCopyAndCollapse(value->size, value->body, scratch->data()) - scratch->data());
+                KelCopyAndCollapse(static_cast<int>(length), text, scratch->data()) -
+                scratch->data());
             text = scratch->data();
         }
     }
+    KelVarCache *cache = pair.scalar[v] ? &pair.caches[v] : nullptr;
     if (cache != nullptr) {
         KelVar *var = KelCachedVar(iPtr, cache, name);
         if (var != nullptr && KelWritesPlainly(var) &&
@@ -235,7 +265,7 @@ int Kel_ForeachCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
     for (int i = 0; i < pairCount; i++) {
         ForeachPair &pair = pairs[i];
         if (Kel_SplitList(interp, argv[1 + 2 * i], &pair.varCount, &pair.vars) != KEL_OK ||
-            FindValues(interp, argv[2 + 2 * i], &pair) != KEL_OK) {
+            FindValues(interp, argv, 2 + 2 * i, &pair) != KEL_OK) {
             return KEL_ERROR;
         }
         if (pair.varCount == 0) {
@@ -259,11 +289,7 @@ int Kel_ForeachCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
         for (int i = 0; i < pairCount; i++) {
             ForeachPair &pair = pairs[i];
             for (int v = 0; v < pair.varCount; v++) {
-                int64_t index = round * pair.varCount + v;
-                const KelListElement *value =
-                    index < pair.valueCount ? &pair.values[static_cast<size_t>(index)] : nullptr;
-                KelVarCache *cache = pair.scalar[v] ? &pair.caches[v] : nullptr;
-                if (!SetLoopVariable(interp, pair.vars[v], cache, value, &scratch)) {
+                if (!SetLoopVariable(interp, pair, v, round * pair.varCount + v, &scratch)) {
                     Kel_ResetResult(interp);
                     KelAppendMessage(interp, "couldn't set loop variable: \"", pair.vars[v], "\"",
                                      nullptr);
