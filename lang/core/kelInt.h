@@ -768,6 +768,8 @@ int KelSetSystemEnv(const char *name, const char *value);
 /* ---- Platform start-up and shut-down ---- */
 uint32_t KelOS2GetKelInstance(void); /* the library's own module handle */
 int *KelOS2GetPlatform(void);        /* the address of kelPlatform */
+/* The start-up script whose steps Kel_Init takes. */
+extern const char KelInitScript[];
 #define KEL_OS_VERSION_SPACE 24
 /* The system version numbers as kel_platform(osVersion) shows them. */
 void KelOS2FormatVersion(unsigned major, unsigned minor, char text[KEL_OS_VERSION_SPACE]);

@@ -1,21 +1,21 @@
 // Kel_Init: finds the script library's init.kel and sources it at global
 // level.
 //
-// The search is written as a script (kInitScript below), and Kel_Init does
+// The search is written as a script (KelInitScript below), and Kel_Init does
 // exactly what that script does, in C, so that starting a shell compiles
 // and runs no procedure of its own: every directory is tried in the same
 // order, kel_library names each in turn, a failing try leaves the same
 // errorInfo and errorCode that catching it in the script leaves, and the
-// final error carries the script's message and errorInfo.  Where working
-// out the directories fails (a variable the script reads is missing, the
-// working directory can not be named, a name can not be expanded), nothing
-// has been changed yet, and the script itself runs and reports it.
+// final error carries the script's message and errorInfo, and the commands
+// are counted as the script's would be.  Where a command the script runs is
+// no longer the built-in of its name, or working out the directories fails
+// (a variable the script reads is missing, the working directory can not be
+// named, a name can not be expanded), nothing has been changed yet, and the
+// script itself runs.
 #include "kelInt.h"
 
 #include <string>
 #include <vector>
-
-namespace {
 
 // Candidate directories, in order: env(KEL_LIBRARY), kel_library, lib/kel7.6
 // beside the program's bin directory, then the source trees next to the
@@ -23,7 +23,7 @@ namespace {
 // setting can not make a shell source init.kel from the current directory;
 // neither is the program-relative one when the program's name is unknown.
 // kel_library is left naming the directory whose init.kel worked.
-const char kInitScript[] = R"script(proc init {} {
+const char KelInitScript[] = R"script(proc init {} {
     global kel_library kel_version kel_patchLevel env
     rename init {}
     set candidates {}
@@ -59,6 +59,8 @@ const char kInitScript[] = R"script(proc init {} {
 }
 init)script";
 
+namespace {
+
 // What the script adds to errorInfo: for a try that failed, after the
 // lines of the source command itself; for its own failures, after the line
 // of the failing command: the procedure's line and the call of init, which
@@ -66,8 +68,12 @@ init)script";
 const char kUplevelLine[] = "\n    (\"uplevel\" body line %d)";
 const char kTryLine[] =
     "\n    invoked from within\n\"uplevel #0 [list source [file join $dir init.kel]]\"";
-const char kSetLines[] = "\n    while executing\n\"set kel_library $dir\"";
-const int kSetLine = 28;
+const char kSetLines[] =
+    "\n    while executing\n\"set kel_library $dir\"\n    (\"foreach\" body line 2)"
+    "\n    invoked from within\n\"foreach dir $dirs {\n        set kel_library $dir\n"
+    "        if {![catch {uplevel #0 [list source [file join $dir init.kel]]}]} {\n"
+    "            return\n      ...\"";
+const int kSetLine = 27;
 const char kErrorLines[] =
     "\n    while executing\n\"error \"Can't find a usable init.kel in the following "
     "directories: \\n    $dirs\\nThis probably means that Kel wasn't installed "
@@ -126,10 +132,58 @@ bool Global(Kel_Interp *interp, const char *name1, const char *name2, std::strin
     return true;
 }
 
+// The commands the script runs.  While each is still the built-in of its
+// name, Kel_Init does what they would do; otherwise the script itself runs,
+// and with it whatever replaced them.
+const KelBuiltinCmd kScriptCommands[] = {
+    {"catch", Kel_CatchCmd},     {"error", Kel_ErrorCmd},   {"file", Kel_FileCmd},
+    {"foreach", Kel_ForeachCmd}, {"global", Kel_GlobalCmd}, {"if", Kel_IfCmd},
+    {"info", Kel_InfoCmd},       {"lappend", Kel_LappendCmd}, {"list", Kel_ListCmd},
+    {"proc", Kel_ProcCmd},       {"pwd", Kel_PwdCmd},       {"rename", Kel_RenameCmd},
+    {"return", Kel_ReturnCmd},   {"set", Kel_SetCmd},       {"source", Kel_SourceCmd},
+    {"string", Kel_StringCmd},   {"uplevel", Kel_UplevelCmd},
+};
+
+bool ScriptCommandsAreBuiltIn(Kel_Interp *interp)
+{
+    for (const KelBuiltinCmd &command : kScriptCommands) {
+        Kel_CommandInfo info;
+        if (!Kel_GetCommandInfo(interp, command.name, &info) || info.proc != command.proc) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The script's commands are counted as the evaluator counts them, so that
+// `info cmdcount` reads the same during and after start-up as when the
+// script runs.  Up to its first try: proc, init, global, rename,
+// set candidates, if and info exists, lappend of kel_library, set program
+// and info nameofexecutable, the if of the program, the if, string match
+// and set of the release, set here and pwd, the two lappends with their file
+// joins and dirnames (4 and 3), set dirs, and the first foreach; plus
+// lappend of env(KEL_LIBRARY) when it exists, the lappend, file join and two
+// dirnames beside the program, an if per candidate with a lappend per
+// non-empty one, and the second foreach.
+int CountBeforeTries(bool fromEnvironment, bool beside, int candidates, int dirs)
+{
+    return 25 + (fromEnvironment ? 1 : 0) + (beside ? 4 : 0) + candidates + dirs + 1;
+}
+
+// Per try, before init.kel's own commands: set kel_library, if, catch,
+// uplevel, list and file join (source is counted when it runs); then
+// return after a try that worked, or error after the last one failed.
+const int kCountPerTry = 6;
+
+void CountCommands(Kel_Interp *interp, int count)
+{
+    reinterpret_cast<KelInterp *>(interp)->commandCount += count;
+}
+
 // The script's candidates, in order, with the empty ones left out; false
 // when the script would fail while working them out.  Runs at global level,
 // where the script's global names lead.
-bool Candidates(Kel_Interp *interp, std::vector<std::string> *dirs)
+bool Candidates(Kel_Interp *interp, std::vector<std::string> *dirs, int *count)
 {
     std::vector<std::string> candidates(1);
     std::string exists, version, patchLevel, here;
@@ -177,6 +231,8 @@ bool Candidates(Kel_Interp *interp, std::vector<std::string> *dirs)
             dirs->push_back(std::move(dir));
         }
     }
+    *count = CountBeforeTries(exists == "1", kelExecutableName != nullptr && kelExecutableName[0] != '\0',
+                              static_cast<int>(candidates.size()), static_cast<int>(dirs->size()));
     return true;
 }
 
@@ -213,7 +269,7 @@ bool Source(Kel_Interp *interp, const std::string &dir)
 
 extern "C" {
 
-// Finds and sources init.kel as kInitScript does; its completion code, with
+// Finds and sources init.kel as KelInitScript does; its completion code, with
 // the message in the result when no init.kel could be sourced.
 int Kel_Init(Kel_Interp *interp)
 {
@@ -222,23 +278,29 @@ int Kel_Init(Kel_Interp *interp)
     std::vector<std::string> dirs;
     KelCallFrame *frame = iPtr->variableFrame;
     iPtr->variableFrame = nullptr;
-    bool known = Candidates(interp, &dirs);
+    int count = 0;
+    bool known = ScriptCommandsAreBuiltIn(interp) && Candidates(interp, &dirs, &count);
     iPtr->variableFrame = frame;
     if (!known) {
-        return Kel_Eval(interp, kInitScript);
+        return Kel_Eval(interp, KelInitScript);
     }
     // The script's own definition of init replaces any command of that name,
     // and then it removes itself.
     Kel_DeleteCommand(interp, "init");
+    CountCommands(interp, count);
     for (const std::string &dir : dirs) {
+        CountCommands(interp, 1);
         if (Kel_SetVar(interp, "kel_library", dir.c_str(), KEL_GLOBAL_ONLY | KEL_LEAVE_ERR_MSG) ==
             nullptr) {
             return ProcedureError(interp, kSetLines, kSetLine);
         }
+        CountCommands(interp, kCountPerTry - 1);
         if (Source(interp, dir)) {
+            CountCommands(interp, 1);  // return
             return KEL_OK;
         }
     }
+    CountCommands(interp, 1);  // error
     Kel_ResetResult(interp);
     Kel_DString list;
     Kel_DStringInit(&list);

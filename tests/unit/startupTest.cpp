@@ -458,3 +458,85 @@ TEST_F(RcFileTest, ErrorsAreShownInAMessageBoxInPmMode)
 }
 
 }  // namespace
+
+// Kel_Init against the start-up script it stands for, run with Kel_Eval in
+// an interpreter set up the same way: the same code, result, errorInfo,
+// errorCode and kel_library, and the same command count after start-up and
+// inside init.kel, whichever candidates exist and whichever works; and,
+// where a command the script runs was replaced, what the replacement does.
+TEST_F(StartupTest, InitDoesWhatItsScriptDoes)
+{
+    const std::string work = top + "/a/b";
+    ASSERT_EQ(system(("mkdir -p '" + work + "'").c_str()), 0);
+    const std::string good = Library("good", "set counted [info cmdcount]; set level [info level]");
+    const std::string broken = Library("broken", "set tried 1\nerror {broken library} {} {KEL X}");
+    const std::string program = top + "/bin/kelsh76";
+    struct Row {
+        const char *name;
+        const char *environment;  // KEL_LIBRARY ("-": unset); @ is top
+        const char *library;      // kel_library set after creation (nullptr: as made)
+        bool program;             // the program's name is known
+        const char *setUp;        // a script run before Kel_Init
+    } rows[] = {
+        {"environment works", "@/good", nullptr, false, ""},
+        {"second works", "@/broken", "@/good", true, ""},
+        {"empty setting skipped", "", "@/good", false, ""},
+        {"beside the program works", "-", "@/none", true, ""},
+        {"source tree works", "@/none", "", false, ""},
+        {"none works", "@/broken", "@/none", true, ""},
+        {"none works, no setting", "", "", false, ""},
+        {"trace on kel_library",
+         "@/broken", "@/good", false,
+         "trace variable kel_library w {apply}; proc apply args {lappend ::seen [info cmdcount]}"},
+        {"failing trace on kel_library", "@/good", nullptr, false,
+         "trace variable kel_library w {error refused}"},
+        {"pwd replaced", "-", "@/none", false,
+         "rename pwd realPwd; proc pwd {} {return @/x/y}"},
+        {"file replaced", "@/good", nullptr, false, "rename file realFile; proc file args {return @/good}"},
+        {"set replaced", "@/broken", "@/good", false,
+         "rename set realSet; proc set args {uplevel 1 realSet $args}"},
+    };
+    // The program's own library would be found beside bin/: make it so.
+    Library("lib/kel7.6", "set counted [info cmdcount]; set beside 1");
+    Library("x/library", "set counted [info cmdcount]; set replacedPwd 1");
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        auto fill = [this](std::string text) {
+            for (size_t at; (at = text.find('@')) != std::string::npos;) {
+                text.replace(at, 1, top);
+            }
+            return text;
+        };
+        std::string environment = fill(row.environment);
+        ScopedEnv library("KEL_LIBRARY", std::string(row.environment) == "-" ? nullptr
+                                                                              : environment.c_str());
+        kelExecutableName = row.program ? const_cast<char *>(program.c_str()) : nullptr;
+        std::string outcome[2];
+        for (int byScript = 0; byScript < 2; byScript++) {
+            interp = Kel_CreateInterp();
+            if (row.library != nullptr) {
+                Kel_SetVar(interp, "kel_library", fill(row.library).c_str(), KEL_GLOBAL_ONLY);
+            }
+            ASSERT_EQ(Kel_Eval(interp, fill(row.setUp).c_str()), KEL_OK) << interp->result;
+            const std::string here = KelGetCwd(interp);
+            ASSERT_EQ(KelChdir(interp, work.c_str()), KEL_OK);
+            int code = byScript ? Kel_Eval(interp, KelInitScript) : Kel_Init(interp);
+            std::string result = interp->result;
+            int line = interp->errorLine;
+            ASSERT_EQ(KelChdir(interp, here.c_str()), KEL_OK);
+            ASSERT_EQ(Kel_Eval(interp, "list [info cmdcount] [info commands init] [lsort [info globals]]"),
+                      KEL_OK)
+                << interp->result;
+            std::string after = interp->result;
+            std::string state = std::to_string(code) + "|" + result + "|" + std::to_string(line) + "|" + after;
+            for (const char *name : {"kel_library", "errorInfo", "errorCode", "counted", "level", "tried",
+                                     "beside", "replacedPwd", "seen"}) {
+                state += std::string("|") + name + "=" + Global(name);
+            }
+            outcome[byScript] = state;
+            Kel_DeleteInterp(interp);
+            interp = nullptr;
+        }
+        EXPECT_EQ(outcome[0], outcome[1]);
+    }
+}
