@@ -484,7 +484,7 @@ inline bool NotedResult(KelInterp *iPtr, KelExprValue *value)
 // The direct evaluation of the commonest shape (see KelExprCode::pair): a
 // variable with an operator and a literal or a variable ($i < $n, $n - 1),
 // as FastEval evaluates its steps, without the loop and the stack.
-[[gnu::flatten]] bool FastPair(KelInterp *iPtr, const KelFastOp *ops, Number *value)
+[[gnu::flatten, gnu::noinline]] bool FastPair(KelInterp *iPtr, const KelFastOp *ops, Number *value)
 {
     const KelFastOp &op = ops[1];
     Number operand;
@@ -813,6 +813,36 @@ bool KelFastEval(KelInterp *iPtr, const KelFastOp *ops, KelExprNumber *number)
 
 bool KelFastPair(KelInterp *iPtr, const KelFastOp *ops, KelExprNumber *number)
 {
+    // The commonest pair first: a local in its slot that reads plainly and
+    // holds an integer, compared with or added to an integer literal ($n < 2,
+    // $n - 1).  Anything else (a link, a trace, a double, a global, another
+    // operator) goes through FastPair, which gives the same for this case.
+    const KelFastOp &op = ops[1];
+    const KelVarCache &cache = ops[0].part->var;
+    const KelCallFrame *frame = iPtr->variableFrame;
+    if (op.code == KelFastOp::BinaryInt && frame != nullptr && cache.map == frame->slotMap &&
+        cache.map != nullptr) {
+        const KelVar *var = frame->slots[cache.slot];
+        if (var != nullptr && var->numberKind == KELVAR_NUMBER_INT && KelReadsPlainly(var)) {
+            int32_t a = var->intValue;
+            int32_t b = op.value;
+            int32_t result;
+            switch (op.op) {
+            case TOKEN_PLUS: result = ExprWrap(ExprWord(a) + ExprWord(b)); break;
+            case TOKEN_MINUS: result = ExprWrap(ExprWord(a) - ExprWord(b)); break;
+            case TOKEN_LESS: result = a < b; break;
+            case TOKEN_GREATER: result = a > b; break;
+            case TOKEN_LEQ: result = a <= b; break;
+            case TOKEN_GEQ: result = a >= b; break;
+            case TOKEN_EQUAL: result = a == b; break;
+            case TOKEN_NEQ: result = a != b; break;
+            default: return FastPair(iPtr, ops, number);
+            }
+            number->type = KEL_EXPR_INT;
+            number->intValue = result;
+            return true;
+        }
+    }
     return FastPair(iPtr, ops, number);
 }
 

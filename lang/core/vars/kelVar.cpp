@@ -1670,17 +1670,26 @@ void KelDeleteFrameVars(KelInterp *iPtr, KelCallFrame *frame)
     if (frame->slotMap != nullptr && !frame->tableMade) {
         // Without traces and arrays the order of deletion cannot be seen:
         // the slots' variables go without the table.
-        bool plain = true;
-        for (int i = 0; i < frame->orderCount && plain; i++) {
-            KelVar *var = frame->slots[frame->order[i]];
-            plain = var->traces == nullptr && !(var->flags & KELVAR_ARRAY);
+        KelVar **slots = frame->slots;
+        const unsigned char *order = frame->order;
+        const int count = frame->orderCount;
+        int plainCount = 0;
+        while (plainCount < count) {
+            const KelVar *var = slots[order[plainCount]];
+            if (var->traces != nullptr || (var->flags & KELVAR_ARRAY)) {
+                break;
+            }
+            plainCount++;
         }
-        if (!plain) {
+        if (plainCount < count) {
             MakeTable(frame);
         } else {
-            VariablesChanged(iPtr, &frame->localVariables);
-            for (int i = 0; i < frame->orderCount; i++) {
-                KelVar *var = frame->slots[frame->order[i]];
+            // As VariablesChanged for a frame's table; the variables freed
+            // below go in the same change.
+            variablesGone++;
+            iPtr->localsEpoch++;
+            for (int i = 0; i < count; i++) {
+                KelVar *var = slots[order[i]];
                 if (var->flags & KELVAR_LINK) {
                     ReleaseLinkTarget(iPtr, var, &frame->localVariables);
                 } else if (var->valueSize > 0) {
@@ -1703,7 +1712,13 @@ void KelDeleteFrameVars(KelInterp *iPtr, KelCallFrame *frame)
                 }
                 if (var->refCount == 0) {
                     // A new variable starts afresh (NewVariable).
-                    FreeVariable(iPtr, var);
+                    if (iPtr->spareVarCount < kMaxSpares) {
+                        var->value.link = iPtr->spareVars;
+                        iPtr->spareVars = var;
+                        iPtr->spareVarCount++;
+                    } else {
+                        FreeVariable(iPtr, var);
+                    }
                     continue;
                 }
                 var->valueSize = 0;
