@@ -1685,25 +1685,33 @@ int KelEvalReturnScript(KelInterp *iPtr, KelScript *script, const char *base)
     iPtr->flags &= ~(INTERP_ERROR_STARTED | INTERP_ERRORCODE_GIVEN);
     iPtr->commandCount++;
     int code;
-    char number[KEL_INT_SPACE];
     int numberLength = 0;
+    static_assert(KEL_INT_SPACE <= sizeof(iPtr->inlineResult) &&
+                      KEL_INT_SPACE <= sizeof(iPtr->resultNumberText),
+                  "an integer's text fits the result and the noted text");
     if (var != nullptr && var->numberKind == KELVAR_NUMBER_INT) {
+        // Made once, in the (empty, inline) result itself.
+        char *number = iPtr->inlineResult;
         numberLength = KelFormatInt(var->intValue, number);
         if (!(var->flags & KELVAR_TEXT_PENDING) &&
             (numberLength != var->valueLength || memcmp(number, var->value.string, numberLength) != 0)) {
             numberLength = 0; // the text is not the integer's own
+            number[0] = '\0';
         }
     }
     if (numberLength > 0) {
         // The integer's text is made in the result, not in the variable,
         // and noted, so that a caller's formal or operand given it keeps
-        // the number instead of reading the text again.
-        code = KelReturnValue(iPtr, nullptr);
-        static_assert(sizeof(number) <= sizeof(iPtr->inlineResult) &&
-                          sizeof(number) <= sizeof(iPtr->resultNumberText),
-                      "an integer's text fits the result and the noted text");
-        memcpy(iPtr->inlineResult, number, sizeof(number));
-        memcpy(iPtr->resultNumberText, number, sizeof(number));
+        // the number instead of reading the text again.  With no -errorinfo
+        // or -errorcode kept from an earlier return, return's own steps
+        // are only the pending code.
+        if (iPtr->returnErrorInfo == nullptr && iPtr->returnErrorCode == nullptr) {
+            iPtr->pendingReturnCode = KEL_OK;
+            code = KEL_RETURN;
+        } else {
+            code = KelReturnValue(iPtr, nullptr);
+        }
+        memcpy(iPtr->resultNumberText, iPtr->inlineResult, KEL_INT_SPACE);
         iPtr->resultNumberLength = static_cast<size_t>(numberLength);
         iPtr->resultNumberKind = KELVAR_NUMBER_INT;
         iPtr->resultInt = var->intValue;
