@@ -813,35 +813,44 @@ bool KelFastEval(KelInterp *iPtr, const KelFastOp *ops, KelExprNumber *number)
 
 bool KelFastPair(KelInterp *iPtr, const KelFastOp *ops, KelExprNumber *number)
 {
-    // The commonest pair first: a local in its slot that reads plainly and
-    // holds an integer, compared with or added to an integer literal ($n < 2,
-    // $n - 1).  Anything else (a link, a trace, a double, a global, another
+    // The commonest pair first: a variable that reads plainly and holds an
+    // integer, compared with or added to an integer literal ($n < 2, $n - 1,
+    // $i < 1000).  Anything else (a link, a trace, a double, another
     // operator) goes through FastPair, which gives the same for this case.
+    // The variable is taken only as KelCachedVar finds it without a search:
+    // a local from its slot, a global from the cache.
     const KelFastOp &op = ops[1];
     const KelVarCache &cache = ops[0].part->var;
     const KelCallFrame *frame = iPtr->variableFrame;
-    if (op.code == KelFastOp::BinaryInt && frame != nullptr && cache.map == frame->slotMap &&
-        cache.map != nullptr) {
-        const KelVar *var = frame->slots[cache.slot];
-        if (var != nullptr && var->numberKind == KELVAR_NUMBER_INT && KelReadsPlainly(var)) {
-            int32_t a = var->intValue;
-            int32_t b = op.value;
-            int32_t result;
-            switch (op.op) {
-            case TOKEN_PLUS: result = ExprWrap(ExprWord(a) + ExprWord(b)); break;
-            case TOKEN_MINUS: result = ExprWrap(ExprWord(a) - ExprWord(b)); break;
-            case TOKEN_LESS: result = a < b; break;
-            case TOKEN_GREATER: result = a > b; break;
-            case TOKEN_LEQ: result = a <= b; break;
-            case TOKEN_GEQ: result = a >= b; break;
-            case TOKEN_EQUAL: result = a == b; break;
-            case TOKEN_NEQ: result = a != b; break;
-            default: return FastPair(iPtr, ops, number);
-            }
-            number->type = KEL_EXPR_INT;
-            number->intValue = result;
-            return true;
+    const KelVar *var = nullptr;
+    if (op.code != KelFastOp::BinaryInt) {
+        return FastPair(iPtr, ops, number);
+    }
+    if (frame != nullptr) {
+        if (cache.map == frame->slotMap && cache.map != nullptr) {
+            var = frame->slots[cache.slot];
         }
+    } else if (cache.serial == iPtr->serial && cache.epoch == iPtr->globalsEpoch) {
+        var = cache.var;
+    }
+    if (var != nullptr && var->numberKind == KELVAR_NUMBER_INT && KelReadsPlainly(var)) {
+        int32_t a = var->intValue;
+        int32_t b = op.value;
+        int32_t result;
+        switch (op.op) {
+        case TOKEN_PLUS: result = ExprWrap(ExprWord(a) + ExprWord(b)); break;
+        case TOKEN_MINUS: result = ExprWrap(ExprWord(a) - ExprWord(b)); break;
+        case TOKEN_LESS: result = a < b; break;
+        case TOKEN_GREATER: result = a > b; break;
+        case TOKEN_LEQ: result = a <= b; break;
+        case TOKEN_GEQ: result = a >= b; break;
+        case TOKEN_EQUAL: result = a == b; break;
+        case TOKEN_NEQ: result = a != b; break;
+        default: return FastPair(iPtr, ops, number);
+        }
+        number->type = KEL_EXPR_INT;
+        number->intValue = result;
+        return true;
     }
     return FastPair(iPtr, ops, number);
 }
