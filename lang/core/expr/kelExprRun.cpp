@@ -814,9 +814,9 @@ bool KelFastEval(KelInterp *iPtr, const KelFastOp *ops, KelExprNumber *number)
 bool KelFastPair(KelInterp *iPtr, const KelFastOp *ops, KelExprNumber *number)
 {
     // The commonest pair first: a variable that reads plainly and holds an
-    // integer, compared with or added to an integer literal ($n < 2, $n - 1,
-    // $i < 1000).  Anything else (a link, a trace, a double, another
-    // operator) goes through FastPair, which gives the same for this case.
+    // integer, with an integer literal ($n < 2, $n - 1, $i % 26).  Anything
+    // else (a link, a trace, a double, a variable operand) goes through
+    // FastPair, which gives the same for this case.
     // The variable is taken only as KelCachedVar finds it without a search:
     // a local from its slot, a global from the cache.
     const KelFastOp &op = ops[1];
@@ -837,6 +837,7 @@ bool KelFastPair(KelInterp *iPtr, const KelFastOp *ops, KelExprNumber *number)
         int32_t a = var->intValue;
         int32_t b = op.value;
         int32_t result;
+        // As FastBinary applies op to two integers (false where it fails).
         switch (op.op) {
         case TOKEN_PLUS: result = ExprWrap(ExprWord(a) + ExprWord(b)); break;
         case TOKEN_MINUS: result = ExprWrap(ExprWord(a) - ExprWord(b)); break;
@@ -846,7 +847,11 @@ bool KelFastPair(KelInterp *iPtr, const KelFastOp *ops, KelExprNumber *number)
         case TOKEN_GEQ: result = a >= b; break;
         case TOKEN_EQUAL: result = a == b; break;
         case TOKEN_NEQ: result = a != b; break;
-        default: return FastPair(iPtr, ops, number);
+        default:
+            if (!ExprIntOperator(op.op, a, b, &result)) {
+                return false;
+            }
+            break;
         }
         number->type = KEL_EXPR_INT;
         number->intValue = result;
