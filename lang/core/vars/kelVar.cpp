@@ -113,24 +113,9 @@ KelVar *NewVariable(KelInterp *iPtr, Kel_HashEntry *entry)
     } else {
         var = static_cast<KelVar *>(Kel_Alloc(sizeof(KelVar)));
     }
-    // Field by field, as KelVar{} with entry and flags set would: a call
-    // of memset for the whole record costs more.  A new field of KelVar
-    // must be started here too (the size check below stops the build
-    // until it is).
-    static_assert(sizeof(KelVar) == 88, "every field of KelVar is started here");
-    var->valueLength = 0;
-    var->valueSize = 0;
-    var->value.string = nullptr;
+    *var = KelVar{};
     var->entry = entry;
-    var->refCount = 0;
-    var->traces = nullptr;
-    var->searches = nullptr;
     var->flags = KELVAR_UNDEFINED;
-    var->numberKind = KELVAR_NUMBER_NONE;
-    var->intValue = 0;
-    var->doubleValue = 0.0;
-    var->slotFrame = nullptr;
-    var->slot = 0;
     return var;
 }
 
