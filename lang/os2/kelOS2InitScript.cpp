@@ -161,13 +161,13 @@ bool ScriptCommandsAreBuiltIn(Kel_Interp *interp)
 // set candidates, if and info exists, lappend of kel_library, set program
 // and info nameofexecutable, the if of the program, the if, string match
 // and set of the release, set here and pwd, the two lappends with their file
-// joins and dirnames (4 and 3), set dirs, and the first foreach; plus
-// lappend of env(KEL_LIBRARY) when it exists, the lappend, file join and two
-// dirnames beside the program, an if per candidate with a lappend per
-// non-empty one, and the second foreach.
+// joins and dirnames (4 and 3), set dirs, and both foreach commands (26);
+// plus lappend of env(KEL_LIBRARY) when it exists, the lappend, file join
+// and two dirnames beside the program, and an if per candidate with a
+// lappend per non-empty one.
 int CountBeforeTries(bool fromEnvironment, bool beside, int candidates, int dirs)
 {
-    return 25 + (fromEnvironment ? 1 : 0) + (beside ? 4 : 0) + candidates + dirs + 1;
+    return 26 + (fromEnvironment ? 1 : 0) + (beside ? 4 : 0) + candidates + dirs;
 }
 
 // Per try, before init.kel's own commands: set kel_library, if, catch,

@@ -201,6 +201,24 @@ inline bool FastDoubleBinary(int op, Number *left, double a, double b)
     return true;
 }
 
+// op applied to two integers, the commonest operators inline; false where
+// it fails (a zero divisor, an operator integers do not take).
+[[gnu::always_inline]] inline bool FastIntBinary(int op, int32_t a, int32_t b, int32_t *result)
+{
+    switch (op) {
+    case TOKEN_PLUS: *result = ExprWrap(ExprWord(a) + ExprWord(b)); return true;
+    case TOKEN_MINUS: *result = ExprWrap(ExprWord(a) - ExprWord(b)); return true;
+    case TOKEN_MULT: *result = ExprWrap(ExprWord(a) * ExprWord(b)); return true;
+    case TOKEN_LESS: *result = a < b; return true;
+    case TOKEN_GREATER: *result = a > b; return true;
+    case TOKEN_LEQ: *result = a <= b; return true;
+    case TOKEN_GEQ: *result = a >= b; return true;
+    case TOKEN_EQUAL: *result = a == b; return true;
+    case TOKEN_NEQ: *result = a != b; return true;
+    default: return ExprIntOperator(op, a, b, result);
+    }
+}
+
 // Applies binary operator op to two numbers, leaving the result in left;
 // false when it would fail (a type it does not take, a zero divisor).
 inline bool FastBinary(int op, Number *left, const Number &right)
@@ -210,20 +228,7 @@ inline bool FastBinary(int op, Number *left, const Number &right)
         double b = right.type == KEL_EXPR_DOUBLE ? right.doubleValue : right.intValue;
         return FastDoubleBinary(op, left, a, b);
     }
-    int32_t a = left->intValue;
-    int32_t b = right.intValue;
-    switch (op) {
-    case TOKEN_PLUS: left->intValue = ExprWrap(ExprWord(a) + ExprWord(b)); return true;
-    case TOKEN_MINUS: left->intValue = ExprWrap(ExprWord(a) - ExprWord(b)); return true;
-    case TOKEN_MULT: left->intValue = ExprWrap(ExprWord(a) * ExprWord(b)); return true;
-    case TOKEN_LESS: left->intValue = a < b; return true;
-    case TOKEN_GREATER: left->intValue = a > b; return true;
-    case TOKEN_LEQ: left->intValue = a <= b; return true;
-    case TOKEN_GEQ: left->intValue = a >= b; return true;
-    case TOKEN_EQUAL: left->intValue = a == b; return true;
-    case TOKEN_NEQ: left->intValue = a != b; return true;
-    default: return ExprIntOperator(op, a, b, &left->intValue);
-    }
+    return FastIntBinary(op, left->intValue, right.intValue, &left->intValue);
 }
 
 // The right operand a binary step carries itself (BinaryInt, BinaryDouble
@@ -834,24 +839,9 @@ bool KelFastPair(KelInterp *iPtr, const KelFastOp *ops, KelExprNumber *number)
         var = cache.var;
     }
     if (var != nullptr && var->numberKind == KELVAR_NUMBER_INT && KelReadsPlainly(var)) {
-        int32_t a = var->intValue;
-        int32_t b = op.value;
         int32_t result;
-        // As FastBinary applies op to two integers (false where it fails).
-        switch (op.op) {
-        case TOKEN_PLUS: result = ExprWrap(ExprWord(a) + ExprWord(b)); break;
-        case TOKEN_MINUS: result = ExprWrap(ExprWord(a) - ExprWord(b)); break;
-        case TOKEN_LESS: result = a < b; break;
-        case TOKEN_GREATER: result = a > b; break;
-        case TOKEN_LEQ: result = a <= b; break;
-        case TOKEN_GEQ: result = a >= b; break;
-        case TOKEN_EQUAL: result = a == b; break;
-        case TOKEN_NEQ: result = a != b; break;
-        default:
-            if (!ExprIntOperator(op.op, a, b, &result)) {
-                return false;
-            }
-            break;
+        if (!FastIntBinary(op.op, var->intValue, op.value, &result)) {
+            return false;
         }
         number->type = KEL_EXPR_INT;
         number->intValue = result;

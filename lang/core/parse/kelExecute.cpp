@@ -1263,6 +1263,22 @@ int RunIfPlainly(KelInterp *iPtr, KelCmdTpl &cmd)
     return result;
 }
 
+// Calls a command whose words are all literal with its kept word vector:
+// "if {expr} {body}" through RunIfPlainly where that runs it, anything else
+// as CallCommand calls it.
+[[gnu::always_inline]] inline int CallLiteralCommand(KelInterp *iPtr, KelCmdTpl &cmd,
+                                                     bool resultUnused)
+{
+    if (cmd.intrinsic == KelIntrinsic::If && cmd.wordCount == 3) {
+        int code = RunIfPlainly(iPtr, cmd);
+        if (code != kDeclined) {
+            return code;
+        }
+    }
+    return CallCommand(iPtr, cmd, cmd.command, false, static_cast<int>(cmd.wordCount),
+                       cmd.literalArgv, 0, nullptr, resultUnused);
+}
+
 // After ReturnNestedResult's kWordsReady (the word's run changed what the
 // name finds): the words of "return [...]" as the general path has them,
 // the nested command's result going into the buffer as EvalNested leaves
@@ -1353,12 +1369,7 @@ inline bool IsKnownReturnOfCommand(const KelInterp *iPtr, const KelCmdTpl &cmd, 
 
         if (CallsLiteralVector(iPtr, cmd, flags)) {
             src = base + cmd.end;
-            if (cmd.intrinsic != KelIntrinsic::If || cmd.wordCount != 3 ||
-                (code = RunIfPlainly(iPtr, cmd)) == kDeclined) {
-                code = CallCommand(iPtr, cmd, cmd.command, false,
-                                   static_cast<int>(cmd.wordCount), cmd.literalArgv, 0, nullptr,
-                                   resultUnused || c + 1 < script->commandCount);
-            }
+            code = CallLiteralCommand(iPtr, cmd, resultUnused || c + 1 < script->commandCount);
             goto called;
         }
         pv.next = pv.buffer;
@@ -1537,12 +1548,7 @@ int KelExecute(KelInterp *iPtr, KelScript *script, const char *base, int flags, 
         }
         if (CallsLiteralVector(iPtr, cmd, flags)) {
             iPtr->flags &= ~(INTERP_ERROR_STARTED | INTERP_ERRORCODE_GIVEN);
-            if (cmd.intrinsic != KelIntrinsic::If || cmd.wordCount != 3 ||
-                (code = RunIfPlainly(iPtr, cmd)) == kDeclined) {
-                code = CallCommand(iPtr, cmd, cmd.command, false,
-                                   static_cast<int>(cmd.wordCount), cmd.literalArgv, 0, nullptr,
-                                   resultUnused || c + 1 < script->commandCount);
-            }
+            code = CallLiteralCommand(iPtr, cmd, resultUnused || c + 1 < script->commandCount);
         } else if (IsKnownReturnOfCommand(iPtr, cmd, flags)) {
             // "return [...]" as ExecuteFrom runs it, without its frame on
             // the stack through the nested command's run.
