@@ -476,10 +476,11 @@ struct KelCallFrame {
     char **argv;
     KelCallFrame *callerFrame;
     KelCallFrame *callerVariableFrame;
-    uint64_t serial; /* unique to this call (see KelVarCache) */
+    uint64_t serial; /* unique to this call (see KelVarCache); 0 until a lookup needs it */
     /* Locals in slots (see KelSlotMap): NULL map when every local is in
-       localVariables.  Until tableMade, localVariables is empty and the
-       slots' variables have slotEntry as their entry. */
+       localVariables.  Until tableMade, localVariables is not started (a
+       frame with slots starts it when it makes it) and the slots'
+       variables have slotEntry as their entry. */
     const KelSlotMap *slotMap;
     KelVar **slots;
     int orderCount;
@@ -504,7 +505,7 @@ static inline KelVar *KelCachedVar(KelInterp *iPtr, KelVarCache *cache, const ch
     return KelLookUpCachedVar(iPtr, cache, name);
 }
 /* Starts the locals of a frame: in slots of map (NULL: none), with room
- * for them at slots. */
+ * for them at slots, which the caller has cleared (all NULL). */
 void KelInitFrameVars(KelCallFrame *frame, const KelSlotMap *map, KelVar **slots);
 /* The local variable name of frame, made when it is new (*isNew set). */
 KelVar *KelCreateLocal(KelInterp *iPtr, KelCallFrame *frame, const char *name, int *isNew);

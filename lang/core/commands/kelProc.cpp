@@ -95,15 +95,28 @@ void AddWordSlots(KelSlotMap *map, const KelWordTpl &word)
     }
 }
 
+// Whether a literal second word reads as the name of a variable that set,
+// incr and their like are given, rather than a condition, a body or an
+// expression (`if {$n < 2}`, `expr {...}`): a name of neither space nor
+// substitution.  Such words stay out of the slots, which every call
+// clears; should one name a variable all the same, it lives in the
+// frame's table, as any name outside the slots does.
+bool LooksLikeName(const char *text)
+{
+    return strpbrk(text, " \t\n$[") == nullptr;
+}
+
 // The names a script reads, and the literal second words of its commands
-// (the names that set, incr, append and their like are given).
+// that look like names (the names that set, incr, append and their like
+// are given).
 void AddScriptSlots(KelSlotMap *map, const KelScript *script)
 {
     for (uint32_t c = 0; c < script->commandCount; c++) {
         const KelCmdTpl &cmd = script->commands[c];
         for (uint32_t w = 0; w < cmd.wordCount; w++) {
             const KelWordTpl &word = cmd.words[w];
-            if (w == 1 && word.partCount == 1 && word.parts[0].kind == KelPartKind::Text) {
+            if (w == 1 && word.partCount == 1 && word.parts[0].kind == KelPartKind::Text &&
+                LooksLikeName(word.parts[0].text)) {
                 AddSlot(map, word.parts[0].text);
             }
             AddWordSlots(map, word);
@@ -272,18 +285,22 @@ template <typename Bind>
         proc->slotMap = MakeSlotMap(proc);
     }
     KelCallFrame frame;
-    KelVar *slotSpace[16];
+    // Cleared whole, in a few stores, rather than by a call clearing the
+    // slots of the procedure's map (usually a handful).
+    KelVar *slotSpace[16] = {};
     int slotCount = proc->slotMap != nullptr ? proc->slotMap->count : 0;
-    KelVar **slots = slotCount <= 16 ? slotSpace
-                                     : static_cast<KelVar **>(Kel_Alloc(sizeof(KelVar *) *
-                                                                         static_cast<size_t>(slotCount)));
+    KelVar **slots = slotSpace;
+    if (slotCount > 16) {
+        size_t size = sizeof(KelVar *) * static_cast<size_t>(slotCount);
+        slots = static_cast<KelVar **>(Kel_Alloc(size));
+        memset(slots, 0, size);
+    }
     KelInitFrameVars(&frame, proc->slotMap, slots);
     frame.level = iPtr->variableFrame != nullptr ? iPtr->variableFrame->level + 1 : 1;
     frame.argc = argc;
     frame.argv = argv;
     frame.callerFrame = iPtr->activeFrame;
     frame.callerVariableFrame = iPtr->variableFrame;
-    frame.serial = KelNewSerial();
     iPtr->activeFrame = &frame;
     iPtr->variableFrame = &frame;
     iPtr->pendingReturnCode = KEL_OK;
@@ -301,7 +318,14 @@ template <typename Bind>
             code = Kel_Eval(interp, proc->bodyText);
         }
         if (code == KEL_RETURN) {
-            code = KelUpdateReturnInfo(iPtr);
+            // KelUpdateReturnInfo, whose steps beyond taking the pending
+            // code are for `return -code error` alone.
+            code = iPtr->pendingReturnCode;
+            if (code == KEL_ERROR) {
+                code = KelUpdateReturnInfo(iPtr);
+            } else {
+                iPtr->pendingReturnCode = KEL_OK;
+            }
         } else if (code == KEL_ERROR) {
             AddProcedureErrorLine(interp, argv[0], iPtr->errorLine);
         } else if (code == KEL_BREAK || code == KEL_CONTINUE) {

@@ -143,6 +143,9 @@ int KelReturnValue(KelInterp *iPtr, const char *value);
 // no-evaluation counter.
 constexpr int kDeclinedRun = -1000;
 int KelEvalReturnScript(KelInterp *iPtr, KelScript *script, const char *base);
+// The same for the body of a command of a run going on (if's), whose end
+// follows: without the steps of a run that the end does again.
+int KelEvalReturnScriptInRun(KelInterp *iPtr, KelScript *script, const char *base);
 // KelNoteResultNumber of a text of length characters.
 void KelNoteResultNumberText(KelInterp *iPtr, const char *text, size_t length, int kind,
                              int32_t intValue, double doubleValue);

@@ -1249,7 +1249,7 @@ int RunIfPlainly(KelInterp *iPtr, KelCmdTpl &cmd)
         return KEL_OK;
     }
     KelScript *body = KelLiteralScript(cmd.words[2]);
-    int result = body != nullptr ? KelEvalReturnScript(iPtr, body, argv[2]) : kDeclined;
+    int result = body != nullptr ? KelEvalReturnScriptInRun(iPtr, body, argv[2]) : kDeclined;
     if (result == kDeclined) {
         // The body's general run, as if runs it, with if as the command
         // being called.
@@ -1661,7 +1661,20 @@ int KelExecuteNested(KelInterp *iPtr, KelScript *script, const char *base, int f
     return KelExecute(iPtr, script, base, flags);
 }
 
-int KelEvalReturnScript(KelInterp *iPtr, KelScript *script, const char *base)
+namespace {
+
+// KelEvalReturnScript's steps.  kInRun: the script is the body of a
+// command of a run that is going on (RunIfPlainly's), whose own end comes
+// right after: then the body's run leaves out what that end does again or
+// what nothing can see before it, namely holding the script (the running
+// command's template holds it, and nothing runs), the nesting entered and
+// left, and the parse end; the command count, result, completion code,
+// flags and the nesting limit are as the run leaves them.  With
+// asynchronous handlers waiting it is the whole run, so that they run
+// where the run would run them.
+template <bool kInRun>
+[[gnu::always_inline]] inline int EvalReturnScript(KelInterp *iPtr, KelScript *script,
+                                                   const char *base)
 {
     if (script->commandCount != 1) {
         return kDeclined;
@@ -1684,10 +1697,14 @@ int KelEvalReturnScript(KelInterp *iPtr, KelScript *script, const char *base)
         }
     }
     // The steps of KelExecute's run of the one command.
-    script->refCount++;
-    KelEmptyResult(iPtr);
     int oldCount = iPtr->commandCount;
-    KelEnterEval(iPtr);
+    if (!kInRun) {
+        script->refCount++;
+        KelEmptyResult(iPtr);
+        KelEnterEval(iPtr);
+    } else {
+        KelEmptyResult(iPtr);
+    }
     iPtr->flags &= ~(INTERP_ERROR_STARTED | INTERP_ERRORCODE_GIVEN);
     iPtr->commandCount++;
     int code;
@@ -1726,9 +1743,34 @@ int KelEvalReturnScript(KelInterp *iPtr, KelScript *script, const char *base)
                                     : var != nullptr  ? KelVarText(var)
                                                       : LiteralText(cmd.words[1]));
     }
+    if (kInRun) {
+        // What AfterCall and FinishRun leave of a return (KEL_RETURN, with
+        // no handlers waiting): the nesting level stays above zero, so the
+        // code is the run's as it is, and no error is logged.
+        iPtr->owedResult = nullptr;
+        iPtr->flags &= ~INTERP_ERROR_LOGGED;
+        return code;
+    }
     code = FinishOneCommandRun(iPtr, script, base, 0, AfterCall(iPtr, code), oldCount);
     KelReleaseScript(script);
     return code;
+}
+
+}  // namespace
+
+int KelEvalReturnScript(KelInterp *iPtr, KelScript *script, const char *base)
+{
+    return EvalReturnScript<false>(iPtr, script, base);
+}
+
+// KelEvalReturnScript of the body of a command of a run going on, whose end
+// comes right after it returns (see EvalReturnScript).
+int KelEvalReturnScriptInRun(KelInterp *iPtr, KelScript *script, const char *base)
+{
+    if (Kel_AsyncReady()) {
+        return KelEvalReturnScript(iPtr, script, base);
+    }
+    return EvalReturnScript<true>(iPtr, script, base);
 }
 
 KelWordTpl *KelLiteralWord(Kel_Interp *interp, char **argv, int index)

@@ -220,6 +220,8 @@ inline KelCallFrame *SlotFrame(KelInterp *iPtr, int flags)
 // made: the table becomes what it would have been all along.
 void MakeTable(KelCallFrame *frame)
 {
+    // A frame with slots starts its table only now (KelInitFrameVars).
+    Kel_InitHashTable(&frame->localVariables, KEL_STRING_KEYS);
     for (int i = 0; i < frame->orderCount; i++) {
         int slot = frame->order[i];
         KelVar *var = frame->slots[slot];
@@ -996,6 +998,20 @@ uint64_t KelNewSerial(void)
     return ++last;
 }
 
+namespace {
+
+// A frame's serial, given at the first lookup that asks for it: most calls
+// find every variable in a slot and never need one.
+inline uint64_t FrameSerial(KelCallFrame *frame)
+{
+    if (frame->serial == 0) {
+        frame->serial = KelNewSerial();
+    }
+    return frame->serial;
+}
+
+}  // namespace
+
 // KelLookupVar through a compiled reference's cache.
 KelVar *KelLookUpCachedVar(KelInterp *iPtr, KelVarCache *cache, const char *name)
 {
@@ -1007,7 +1023,7 @@ KelVar *KelLookUpCachedVar(KelInterp *iPtr, KelVarCache *cache, const char *name
         }
         return var;
     }
-    uint64_t serial = frame != nullptr ? frame->serial : iPtr->serial;
+    uint64_t serial = frame != nullptr ? FrameSerial(frame) : iPtr->serial;
     uint64_t epoch = frame != nullptr ? iPtr->localsEpoch : iPtr->globalsEpoch;
     if (cache->serial == serial && cache->epoch == epoch) {
         return cache->var;
@@ -1105,7 +1121,7 @@ KelVar *PlainArray(KelInterp *iPtr, const SplitName &parts)
         known[length] = '\0';
         iPtr->elementArraySerial = 0;
     }
-    uint64_t serial = frame != nullptr ? frame->serial : iPtr->serial;
+    uint64_t serial = frame != nullptr ? FrameSerial(frame) : iPtr->serial;
     uint64_t epoch = frame != nullptr ? iPtr->localsEpoch : iPtr->globalsEpoch;
     if (iPtr->elementArraySerial == serial && iPtr->elementArrayEpoch == epoch) {
         return PlainArrayOf(iPtr->elementArray);
@@ -1137,7 +1153,7 @@ inline bool RememberingFrame(KelInterp *iPtr, uint64_t *serial, uint64_t *epoch)
         *epoch = iPtr->globalsEpoch;
         return true;
     }
-    *serial = frame->serial;
+    *serial = FrameSerial(frame);
     *epoch = iPtr->localsEpoch;
     return frame->slotMap == nullptr;
 }
@@ -1589,16 +1605,16 @@ int KelSlotOf(const KelSlotMap *map, const char *name)
 
 void KelInitFrameVars(KelCallFrame *frame, const KelSlotMap *map, KelVar **slots)
 {
-    Kel_InitHashTable(&frame->localVariables, KEL_STRING_KEYS);
     frame->slotMap = map;
     frame->slots = slots;
     frame->orderCount = 0;
     frame->tableMade = 0;
+    frame->serial = 0;
     frame->slotEntry.table = &frame->localVariables;
-    if (map != nullptr) {
-        for (int i = 0; i < map->count; i++) {
-            slots[i] = nullptr;
-        }
+    if (map == nullptr) {
+        // A frame with slots starts its table in MakeTable, if ever: until
+        // then nothing reads it (every lookup there checks tableMade).
+        Kel_InitHashTable(&frame->localVariables, KEL_STRING_KEYS);
     }
 }
 
@@ -1665,75 +1681,17 @@ Kel_HashTable *KelFrameTable(KelInterp *, KelCallFrame *frame)
     return &frame->localVariables;
 }
 
-void KelDeleteFrameVars(KelInterp *iPtr, KelCallFrame *frame)
+namespace {
+
+// KelDeleteFrameVars of a frame whose locals go through its table: made
+// now when the frame has slots and some local has traces or is an array,
+// so that they go in the order they were made.
+[[gnu::noinline]] void DeleteFrameTable(KelInterp *iPtr, KelCallFrame *frame)
 {
-    if (frame->slotMap != nullptr && !frame->tableMade) {
-        // Without traces and arrays the order of deletion cannot be seen:
-        // the slots' variables go without the table.
-        KelVar **slots = frame->slots;
-        const unsigned char *order = frame->order;
-        const int count = frame->orderCount;
-        int plainCount = 0;
-        while (plainCount < count) {
-            const KelVar *var = slots[order[plainCount]];
-            if (var->traces != nullptr || (var->flags & KELVAR_ARRAY)) {
-                break;
-            }
-            plainCount++;
-        }
-        if (plainCount < count) {
-            MakeTable(frame);
-        } else {
-            // As VariablesChanged for a frame's table; the variables freed
-            // below go in the same change.
-            variablesGone++;
-            iPtr->localsEpoch++;
-            for (int i = 0; i < count; i++) {
-                KelVar *var = slots[order[i]];
-                if (var->flags & KELVAR_LINK) {
-                    ReleaseLinkTarget(iPtr, var, &frame->localVariables);
-                } else if (var->valueSize > 0) {
-                    char *block = var->value.string;
-                    ValueHeader *header = HeaderOf(block, var->valueSize);
-                    if (block == iPtr->result) {
-                        ReleaseValueBlock(iPtr, block, var->valueSize);
-                    } else if (header->refs > 1) {
-                        // Others hold the text (a word it was given): they keep it.
-                        header->refs--;
-                    } else if (var->valueSize == kMinValueSize && header->list == nullptr &&
-                               iPtr->spareValueBlockCount < kMaxSpares) {
-                        // ReleaseValueBlock's commonest case, inline.
-                        memcpy(block, &iPtr->spareValueBlocks, sizeof(char *));
-                        iPtr->spareValueBlocks = block;
-                        iPtr->spareValueBlockCount++;
-                    } else {
-                        ReleaseValueBlock(iPtr, block, var->valueSize);
-                    }
-                }
-                if (var->refCount == 0) {
-                    // A new variable starts afresh (NewVariable).
-                    if (iPtr->spareVarCount < kMaxSpares) {
-                        var->value.link = iPtr->spareVars;
-                        iPtr->spareVars = var;
-                        iPtr->spareVarCount++;
-                    } else {
-                        FreeVariable(iPtr, var);
-                    }
-                    continue;
-                }
-                var->valueSize = 0;
-                var->valueLength = 0;
-                var->value.string = nullptr;
-                var->entry = nullptr;
-                var->slotFrame = nullptr;
-                var->flags = KELVAR_UNDEFINED;
-            }
-            // The table was never made: it holds no entry and its buckets
-            // are its own, so there is nothing to delete.
-            return;
-        }
-    }
     if (frame->slotMap != nullptr) {
+        if (!frame->tableMade) {
+            MakeTable(frame);
+        }
         for (int i = 0; i < frame->slotMap->count; i++) {
             if (frame->slots[i] != nullptr) {
                 frame->slots[i]->slotFrame = nullptr;
@@ -1741,6 +1699,100 @@ void KelDeleteFrameVars(KelInterp *iPtr, KelCallFrame *frame)
         }
     }
     KelDeleteVars(iPtr, &frame->localVariables);
+}
+
+// A plain local of a frame without its table goes, in the cases
+// KelDeleteFrameVars does not take inline: a link, a value block the
+// result points at, one that is not of the smallest size or has a list
+// reading, no room among the spares, or a record still referred to.
+[[gnu::noinline]] void DeletePlainLocal(KelInterp *iPtr, KelCallFrame *frame, KelVar *var)
+{
+    if (var->flags & KELVAR_LINK) {
+        ReleaseLinkTarget(iPtr, var, &frame->localVariables);
+    } else if (var->valueSize > 0) {
+        char *block = var->value.string;
+        ValueHeader *header = HeaderOf(block, var->valueSize);
+        if (block != iPtr->result && header->refs > 1) {
+            // Others hold the text (a word it was given): they keep it.
+            header->refs--;
+        } else {
+            ReleaseValueBlock(iPtr, block, var->valueSize);
+        }
+    }
+    if (var->refCount == 0) {
+        // A new variable starts afresh (NewVariable).
+        if (iPtr->spareVarCount < kMaxSpares) {
+            var->value.link = iPtr->spareVars;
+            iPtr->spareVars = var;
+            iPtr->spareVarCount++;
+        } else {
+            FreeVariable(iPtr, var);
+        }
+        return;
+    }
+    var->valueSize = 0;
+    var->valueLength = 0;
+    var->value.string = nullptr;
+    var->entry = nullptr;
+    var->slotFrame = nullptr;
+    var->flags = KELVAR_UNDEFINED;
+}
+
+}  // namespace
+
+void KelDeleteFrameVars(KelInterp *iPtr, KelCallFrame *frame)
+{
+    if (frame->slotMap == nullptr || frame->tableMade) {
+        DeleteFrameTable(iPtr, frame);
+        return;
+    }
+    // Without traces and arrays the order of deletion cannot be seen: the
+    // slots' variables go without the table.
+    KelVar **slots = frame->slots;
+    const unsigned char *order = frame->order;
+    const int count = frame->orderCount;
+    for (int i = 0; i < count; i++) {
+        const KelVar *var = slots[order[i]];
+        if (var->traces != nullptr || (var->flags & KELVAR_ARRAY)) {
+            DeleteFrameTable(iPtr, frame);
+            return;
+        }
+    }
+    // As VariablesChanged for a frame's table; the variables freed below go
+    // in the same change.  The table was never made: it holds no entry, so
+    // there is nothing to delete.
+    variablesGone++;
+    iPtr->localsEpoch++;
+    for (int i = 0; i < count; i++) {
+        KelVar *var = slots[order[i]];
+        if ((var->flags & KELVAR_LINK) || var->refCount != 0 ||
+            iPtr->spareVarCount >= kMaxSpares) {
+            DeletePlainLocal(iPtr, frame, var);
+            continue;
+        }
+        if (var->valueSize > 0) {
+            char *block = var->value.string;
+            ValueHeader *header = HeaderOf(block, var->valueSize);
+            if (header->refs > 1 && block != iPtr->result) {
+                // Others hold the text (a word it was given): they keep it.
+                header->refs--;
+            } else if (var->valueSize == kMinValueSize && header->list == nullptr &&
+                       iPtr->spareValueBlockCount < kMaxSpares && block != iPtr->result) {
+                // ReleaseValueBlock's commonest case.
+                memcpy(block, &iPtr->spareValueBlocks, sizeof(char *));
+                iPtr->spareValueBlocks = block;
+                iPtr->spareValueBlockCount++;
+            } else {
+                DeletePlainLocal(iPtr, frame, var);
+                continue;
+            }
+        }
+        // The record among the spares: a new variable starts afresh
+        // (NewVariable).
+        var->value.link = iPtr->spareVars;
+        iPtr->spareVars = var;
+        iPtr->spareVarCount++;
+    }
 }
 
 // Deletes every variable of table (a frame's locals or the globals), running
