@@ -77,6 +77,32 @@ void report_name(PSZ buf, ULONG cb, const char *name)
     buf[n] = '\0';
 }
 
+/* The loader's object holding address, the start of its mapping and its
+   file name, as dladdr reports them (for the program itself, the name it
+   was started by).  For a library, the loader's own index finds them
+   without the symbol search dladdr makes, a walk over every symbol of the
+   object: each library asks this from its constructor at every start. */
+bool find_module(const void *address, struct link_map *&map, const void *&base, const char *&file)
+{
+#if defined(__GLIBC__) && __GLIBC_PREREQ(2, 35)
+    struct dl_find_object found;
+    if (_dl_find_object(const_cast<void *>(address), &found) != 0 || found.dlfo_link_map == nullptr)
+        return false;
+    if (found.dlfo_link_map->l_name[0] != '\0') {
+        map = found.dlfo_link_map;
+        base = found.dlfo_map_start;
+        file = map->l_name;
+        return true;
+    }
+#endif
+    Dl_info info;
+    if (dladdr1(address, &info, reinterpret_cast<void **>(&map), RTLD_DL_LINKMAP) == 0 || map == nullptr)
+        return false;
+    base = info.dli_fbase;
+    file = info.dli_fname;
+    return true;
+}
+
 }  // namespace
 
 extern "C" APIRET DosLoadModule(PSZ pszFailName, ULONG cbFailName, PCSZ pszModName, PHMODULE phmod)
@@ -140,9 +166,10 @@ extern "C" APIRET DosQueryModFromEIP(PHMODULE phMod, PULONG pObjNum, ULONG cbNam
 {
     if (!phMod || !pObjNum || !pOffset)
         return ERROR_INVALID_PARAMETER;
-    Dl_info info;
     struct link_map *map = nullptr;
-    if (dladdr1(address, &info, reinterpret_cast<void **>(&map), RTLD_DL_LINKMAP) == 0 || map == nullptr)
+    const void *base = nullptr;
+    const char *file = nullptr;
+    if (!find_module(address, map, base, file))
         return ERROR_INVALID_ADDRESS;
     /* The loader's object for that module (the program itself has no name
        in the loader's list), without keeping a reference: it lives as long
@@ -161,13 +188,13 @@ extern "C" APIRET DosQueryModFromEIP(PHMODULE phMod, PULONG pObjNum, ULONG cbNam
         h = nextModule++;
         modules()[h] = {object, false};
     }
-    std::string name = info.dli_fname;
+    std::string name = file;
     name.erase(0, name.find_last_of('/') + 1);
     name.erase(std::min(name.find('.'), name.size()));
     report_name(pchName, cbName, name.c_str());
     *phMod = h;
     *pObjNum = 0;
-    *pOffset = static_cast<ULONG>(static_cast<const char *>(address) - static_cast<const char *>(info.dli_fbase));
+    *pOffset = static_cast<ULONG>(static_cast<const char *>(address) - static_cast<const char *>(base));
     return NO_ERROR;
 }
 

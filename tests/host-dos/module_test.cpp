@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
+#include <map>
 
 namespace {
 
@@ -115,6 +117,72 @@ TEST_F(Modules, ModulesFoundByAddress)
     EXPECT_STREQ(file, real);
     EXPECT_EQ(DosQueryModuleName(found, std::strlen(real), file), ERROR_BAD_LENGTH);
     std::free(real);
+    EXPECT_EQ(DosFreeModule(loaded), NO_ERROR);
+}
+
+int inTheProgramData = 1;
+
+[[gnu::noinline]] int InTheProgramCode()
+{
+    return inTheProgramData;
+}
+
+// Any address inside a module (the program, a library the program needs, the
+// C library, the loader, one loaded later; code or data) gives the module's
+// name, the offset from the start of its mapping and the file name exactly as
+// the loader's dladdr tells them, one handle per module.
+TEST_F(Modules, AnAddressGivesWhatTheLoaderKnowsOfItsModule)
+{
+    HMODULE loaded;
+    std::string failed;
+    ASSERT_EQ(load(moduleDir + "/hdmod.dll", loaded, failed), NO_ERROR);
+    PFN hdmod = nullptr;
+    ASSERT_EQ(DosQueryProcAddr(loaded, 0, "Hdmod_Init", &hdmod), NO_ERROR);
+    const struct {
+        const char *what;
+        const void *address;
+    } cases[] = {
+        {"program data", &inTheProgramData},
+        {"program code", reinterpret_cast<const void *>(&InTheProgramCode)},
+        {"host library code", reinterpret_cast<const void *>(&DosQueryModFromEIP)},
+        {"host library code, another function", reinterpret_cast<const void *>(&DosLoadModule)},
+        {"C library code", dlsym(RTLD_DEFAULT, "malloc")},
+        {"C library data", dlsym(RTLD_DEFAULT, "environ")},
+        {"the loader", dlsym(RTLD_DEFAULT, "_dl_find_object")},
+        {"a module loaded later", reinterpret_cast<const void *>(hdmod)},
+    };
+    std::map<std::string, HMODULE> handles;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.address == nullptr) {
+            continue;
+        }
+        Dl_info info;
+        ASSERT_NE(dladdr(c.address, &info), 0);
+        std::string stem = info.dli_fname;
+        stem.erase(0, stem.find_last_of('/') + 1);
+        stem.erase(std::min(stem.find('.'), stem.size()));
+
+        HMODULE h = 0;
+        ULONG object = 99, offset = 0;
+        char name[64];
+        ASSERT_EQ(DosQueryModFromEIP(&h, &object, sizeof name, name, &offset, c.address), NO_ERROR);
+        EXPECT_EQ(name, stem);
+        EXPECT_EQ(object, 0u);
+        EXPECT_EQ(offset, static_cast<ULONG>(static_cast<const char *>(c.address) -
+                                             static_cast<const char *>(info.dli_fbase)));
+        auto [known, added] = handles.emplace(info.dli_fname, h);
+        EXPECT_EQ(known->second, h) << "one handle a module";
+        for (const auto &[file, other] : handles) {
+            EXPECT_TRUE(file == info.dli_fname || other != h) << "a handle of its own: " << file;
+        }
+        char file[CCHMAXPATH];
+        ASSERT_EQ(DosQueryModuleName(h, sizeof file, file), NO_ERROR);
+        char *real = realpath(stem == "host_dos_tests" ? "/proc/self/exe" : info.dli_fname, nullptr);
+        ASSERT_NE(real, nullptr);
+        EXPECT_STREQ(file, real);
+        std::free(real);
+    }
     EXPECT_EQ(DosFreeModule(loaded), NO_ERROR);
 }
 
