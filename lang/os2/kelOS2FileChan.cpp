@@ -280,10 +280,15 @@ Kel_Channel Kel_OpenFileChannel(Kel_Interp *interp, const char *fileName, const 
                    : create             ? OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_OPEN_IF_EXISTS
                    : truncate           ? OPEN_ACTION_FAIL_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS
                                         : OPEN_ACTION_FAIL_IF_NEW | OPEN_ACTION_OPEN_IF_EXISTS;
+    // The attribute matters only to a file made or replaced: a new file gets
+    // it from the permissions, a replaced one keeps its own.  An open that
+    // neither creates nor truncates (every read) leaves it alone, and so
+    // does not ask for the file's status, whose dates would load the time
+    // zone.
     ULONG attribute = FILE_NORMAL;
     if (create) {
         attribute = (permissions & 0200) ? FILE_NORMAL : FILE_READONLY;
-    } else {
+    } else if (truncate) {
         FILESTATUS3 status;
         if (DosQueryPathInfo(fileName, FIL_STANDARD, &status, sizeof(status)) == NO_ERROR) {
             attribute = status.attrFile;
