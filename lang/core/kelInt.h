@@ -365,6 +365,17 @@ KelVar *KelPlainScalar(KelInterp *iPtr, const char *name, bool *missing = nullpt
 /* The element name names, made when missing, when setting it to a value of
  * valueLength characters runs nothing (see kelVar.cpp); else NULL. */
 KelVar *KelPlainElementToSet(KelInterp *iPtr, const char *name, size_t valueLength);
+/* The array of the current frame named by the length characters at name
+ * (fewer than elementArrayName holds), links followed and found through
+ * cache, when it is a defined array without traces; else NULL. */
+KelVar *KelCachedArray(KelInterp *iPtr, KelVarCache *cache, const char *name, size_t length);
+/* The element of such an array at the length characters at index, as
+ * KelPlainScalar finds it by its whole name (*missing set the same way). */
+KelVar *KelArrayElement(KelVar *array, const char *index, size_t length, bool *missing);
+/* The element of such an array at the length characters at index, as
+ * KelPlainElementToSet finds or makes it by its whole name. */
+KelVar *KelArrayElementToSet(KelInterp *iPtr, KelVar *array, const char *index, size_t length,
+                             size_t valueLength);
 /* Unsets the element name names when that runs nothing; whether it did. */
 bool KelUnsetPlainElement(KelInterp *iPtr, const char *name);
 /* Kel_FindHashEntry and Kel_CreateHashEntry of a string key given as the

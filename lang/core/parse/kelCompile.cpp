@@ -168,6 +168,17 @@ KelScript *KelCompiler::Script(const char *start, bool bracketEnd, bool *fails)
                                   (part.kind == KelPartKind::Var && part.index == nullptr);
             }
         }
+        cmd.elementWord = 0;
+        if (cmd.simpleWords && (cmd.wordCount == 2 || cmd.wordCount == 3)) {
+            if (KelIsElementWord(cmd.words[1])) {
+                cmd.elementWord = 1;
+            } else if (cmd.wordCount == 3 && cmd.words[1].isLiteral &&
+                       cmd.words[1].partCount == 1 &&
+                       strcmp(cmd.words[1].parts[0].text, "exists") == 0 &&
+                       KelIsElementWord(cmd.words[2])) {
+                cmd.elementWord = 2;
+            }
+        }
         cmd.nestedWords = !cmd.commentError && !cmd.setOfExpr && cmd.wordCount > 0 &&
                           cmd.wordCount <= kNestedWords && cmd.words[0].isLiteral;
         bool anyNested = false;

@@ -53,7 +53,8 @@ struct KelPart {
                              // (each NUL-terminated)
     KelWordTpl *index;       // Var: the element index, or NULL
     KelScript *script;       // Script: the nested command's script
-    mutable KelVarCache var; // Var: where the variable (the array, for an element) was found
+    mutable KelVarCache var; // Var: where the variable (the array, for an element) was found;
+                             // the Text opening an element word (KelIsElementWord): its array
 };
 
 // What a literal word has been compiled into, made when first asked for.
@@ -82,6 +83,24 @@ constexpr uint32_t kLiteralWords = 8;
 // path of their own (kelIntrinsic.cpp), with the same outcome.
 enum class KelIntrinsic : uint8_t { None, Set, Incr, Expr, If, Append, Lappend, Return };
 
+// Whether word names an array element by a literal array name and one
+// scalar as its index, "name($index)": the array name (without "(" and
+// short enough for KelCachedArray) and ")" are its only other parts.
+inline bool KelIsElementWord(const KelWordTpl &word)
+{
+    if (word.partCount != 3) {
+        return false;
+    }
+    const KelPart &open = word.parts[0];
+    const KelPart &index = word.parts[1];
+    const KelPart &close = word.parts[2];
+    return open.kind == KelPartKind::Text && open.length >= 2 &&
+           open.length <= sizeof(KelInterp::elementArrayName) &&
+           memchr(open.text, '(', open.length) == open.text + open.length - 1 &&
+           index.kind == KelPartKind::Var && index.index == nullptr &&
+           close.kind == KelPartKind::Text && close.length == 1 && close.text[0] == ')';
+}
+
 // One command: its words, where it starts and where its parse ends.
 struct KelCmdTpl {
     int32_t start;          // the command's first character
@@ -104,6 +123,9 @@ struct KelCmdTpl {
                             // is), and not set of an expression
     uint8_t exprWord;       // of nestedWords: the one nested command, when there is one
                             // and it has two literal words (as [expr {...}]), else 0
+    uint8_t elementWord;    // of simpleWords: the word naming an element, as in
+                            // "incr a($i)", "set a($i) ?value?" (1) or "info exists
+                            // a($i)" (2), when it is KelIsElementWord; else 0
     // When every word is literal (and there are at most kLiteralWords): the
     // words' texts in order and a NULL, passed as the argument vector to a
     // command that takes shared words.

@@ -870,6 +870,143 @@ int IncrPlainly(KelInterp *iPtr, KelScript *script, const char *base, bool resul
     return KEL_OK;
 }
 
+// What RunElementCommand does with the element.
+enum class ElementOp { Exists, Incr, Read, Write };
+
+// Runs a script of one command of simple words naming an array element
+// (KelCmdTpl::elementWord: the caller checks) that is the built-in
+// "info exists a($i)", "incr a($i) ?increment?" or "set a($i) ?value?",
+// as RunPlainCommand and the command would run it, step for step, without
+// composing the element's name: the array is found through its word's
+// cache and the element by the index variable's text.  Only runs that go
+// through take this path: kDeclined, with nothing changed, when the index
+// variable, the array or the element would not be read plainly (traces,
+// links, undefined, missing, searches where the command minds them), the
+// value or increment is not an integer or a plain word, or the command is
+// another.
+[[gnu::noinline]] int RunElementCommand(KelInterp *iPtr, KelScript *script, const char *base,
+                                        int flags, bool resultUnused)
+{
+    KelCmdTpl &cmd = script->commands[0];
+    ElementOp op;
+    if (cmd.elementWord == 2) {
+        if (cmd.intrinsic != KelIntrinsic::None || cmd.command->proc != Kel_InfoCmd) {
+            return kDeclined;
+        }
+        op = ElementOp::Exists;
+    } else if (cmd.intrinsic == KelIntrinsic::Incr) {
+        op = ElementOp::Incr;
+    } else if (cmd.intrinsic == KelIntrinsic::Set) {
+        op = cmd.wordCount == 2 ? ElementOp::Read : ElementOp::Write;
+    } else {
+        return kDeclined;
+    }
+    const KelWordTpl &word = cmd.words[cmd.elementWord];
+    const KelPart &open = word.parts[0];
+    const KelPart &indexPart = word.parts[1];
+    KelVar *indexVar = KelCachedVar(iPtr, &indexPart.var, indexPart.text);
+    if (indexVar == nullptr || !KelReadsPlainly(indexVar)) {
+        return kDeclined;
+    }
+    const char *value = nullptr;
+    size_t valueLength = 0;
+    int increment = 1;
+    if (op == ElementOp::Write) {
+        // The value word, read (as the words are gathered) before the array.
+        const KelWordTpl &valueWord = cmd.words[2];
+        if (IsLiteral(valueWord)) {
+            value = LiteralText(valueWord);
+        } else if (valueWord.partCount == 1 && valueWord.parts[0].kind == KelPartKind::Var) {
+            KelVar *var = KelCachedVar(iPtr, &valueWord.parts[0].var, valueWord.parts[0].text);
+            if (var == nullptr || !KelReadsPlainly(var)) {
+                return kDeclined;
+            }
+            value = KelVarText(var);
+        } else {
+            return kDeclined;
+        }
+        valueLength = strlen(value);
+    } else if (op == ElementOp::Incr && cmd.wordCount == 3) {
+        if (!cmd.words[2].isLiteral) {
+            return kDeclined;
+        }
+        if (cmd.incrementState == 0) {
+            int read;
+            cmd.incrementState = Kel_GetInt(nullptr, LiteralText(cmd.words[2]), &read) == KEL_OK
+                                     ? 1
+                                     : -1;
+            cmd.increment = read;
+        }
+        if (cmd.incrementState < 0) {
+            return kDeclined;
+        }
+        increment = cmd.increment;
+    }
+    KelVar *array = KelCachedArray(iPtr, &open.var, open.text, open.length - 1);
+    if (array == nullptr) {
+        return kDeclined;
+    }
+    const char *index = KelVarText(indexVar);
+    size_t indexLength = strlen(index);
+    KelVar *element;
+    int32_t sum = 0;
+    if (op == ElementOp::Write) {
+        element = KelArrayElementToSet(iPtr, array, index, indexLength, valueLength);
+        if (element == nullptr) {
+            return kDeclined;
+        }
+    } else {
+        bool missing = false;
+        element = KelArrayElement(array, index, indexLength, &missing);
+        if (element == nullptr && !(op == ElementOp::Exists && missing)) {
+            return kDeclined;
+        }
+        if (op == ElementOp::Incr) {
+            int old;
+            if (element->numberKind == KELVAR_NUMBER_INT) {
+                old = element->intValue;
+            } else if (Kel_GetInt(nullptr, KelVarText(element), &old) != KEL_OK) {
+                return kDeclined;
+            }
+            sum = static_cast<int32_t>(static_cast<uint32_t>(old) +
+                                       static_cast<uint32_t>(increment));
+        }
+    }
+
+    // The run, as RunPlainCommand and CallCommand make it.
+    KelEmptyResult(iPtr);
+    int oldCount = iPtr->commandCount;
+    KelEnterEval(iPtr);
+    iPtr->flags &= ~(INTERP_ERROR_STARTED | INTERP_ERRORCODE_GIVEN);
+    iPtr->commandCount++;
+    Kel_Interp *interp = Pub(iPtr);
+    switch (op) {
+    case ElementOp::Exists:
+        interp->result = const_cast<char *>(element != nullptr ? "1" : "0");
+        break;
+    case ElementOp::Incr:
+        if (resultUnused && KelResultMayBeOwed(iPtr)) {
+            KelSetNumberValue(iPtr, element, KELVAR_NUMBER_INT, sum, 0.0);
+            iPtr->owedResult = element;
+        } else {
+            char text[KEL_INT_SPACE];
+            int length = KelFormatInt(sum, text);
+            interp->result = const_cast<char *>(
+                KelSetPlainText(iPtr, element, text, static_cast<size_t>(length)));
+            element->numberKind = KELVAR_NUMBER_INT;
+            element->intValue = sum;
+        }
+        break;
+    case ElementOp::Read:
+        interp->result = const_cast<char *>(KelVarText(element));
+        break;
+    case ElementOp::Write:
+        interp->result = const_cast<char *>(KelSetPlainText(iPtr, element, value, valueLength));
+        break;
+    }
+    return FinishOneCommandRun(iPtr, script, base, flags, AfterCall(iPtr, KEL_OK), oldCount);
+}
+
 // Runs a script of one command of simple words (KelCmdTpl::simpleWords:
 // the caller checks), at most kPlainWords of them, each literal, a scalar
 // reference, or texts and scalar references (no nested command, no
@@ -896,6 +1033,12 @@ int IncrPlainly(KelInterp *iPtr, KelScript *script, const char *base, bool resul
     }
     if (cmd.intrinsic == KelIntrinsic::Incr) {
         int code = IncrPlainly(iPtr, script, base, resultUnused);
+        if (code != kDeclined) {
+            return code;
+        }
+    }
+    if (cmd.elementWord != 0) {
+        int code = RunElementCommand(iPtr, script, base, flags, resultUnused);
         if (code != kDeclined) {
             return code;
         }

@@ -1232,10 +1232,12 @@ inline void RememberElement(KelInterp *iPtr, const SplitName &parts, KelVar *arr
     iPtr->elementVar = element;
 }
 
-// KelPlainScalar of the element name parts of array, a plain array.
-KelVar *PlainElement(KelInterp *iPtr, const SplitName &parts, KelVar *array, bool *missing)
+// The element of array, a plain array, at the length characters at index
+// when it is plain; else NULL, with *missing (when given) set when the
+// array has no such element and no searches.
+inline KelVar *ElementOf(KelVar *array, const char *index, size_t length, bool *missing)
 {
-    Kel_HashEntry *e = KelFindStringKey(array->value.table, parts.index, parts.indexLength);
+    Kel_HashEntry *e = KelFindStringKey(array->value.table, index, length);
     if (e == nullptr) {
         if (missing != nullptr) {
             *missing = array->searches == nullptr;
@@ -1243,10 +1245,34 @@ KelVar *PlainElement(KelInterp *iPtr, const SplitName &parts, KelVar *array, boo
         return nullptr;
     }
     auto *element = static_cast<KelVar *>(Kel_GetHashValue(e));
-    if (!IsPlain(element)) {
+    return IsPlain(element) ? element : nullptr;
+}
+
+// KelPlainScalar of the element name parts of array, a plain array.
+KelVar *PlainElement(KelInterp *iPtr, const SplitName &parts, KelVar *array, bool *missing)
+{
+    KelVar *element = ElementOf(array, parts.index, parts.indexLength, missing);
+    if (element != nullptr) {
+        RememberElement(iPtr, parts, array, element);
+    }
+    return element;
+}
+
+// KelPlainElementToSet of the element at the length characters at index
+// of array, a plain array.
+KelVar *ElementToSet(KelInterp *iPtr, KelVar *array, const char *index, size_t length)
+{
+    if (array->searches != nullptr) {
         return nullptr;
     }
-    RememberElement(iPtr, parts, array, element);
+    int isNew;
+    Kel_HashEntry *e = KelCreateStringKey(array->value.table, index, length, &isNew);
+    if (!isNew) {
+        auto *element = static_cast<KelVar *>(Kel_GetHashValue(e));
+        return IsPlain(element) ? element : nullptr;
+    }
+    KelVar *element = NewVariable(iPtr, e);
+    Kel_SetHashValue(e, element);
     return element;
 }
 
@@ -1345,19 +1371,26 @@ KelVar *KelPlainElementToSet(KelInterp *iPtr, const char *name, size_t valueLeng
             return nullptr;
         }
     }
-    if (array->searches != nullptr) {
-        return nullptr;
-    }
-    int isNew;
-    Kel_HashEntry *e =
-        KelCreateStringKey(array->value.table, parts.index, parts.indexLength, &isNew);
-    if (!isNew) {
-        auto *element = static_cast<KelVar *>(Kel_GetHashValue(e));
-        return IsPlain(element) ? element : nullptr;
-    }
-    KelVar *element = NewVariable(iPtr, e);
-    Kel_SetHashValue(e, element);
-    return element;
+    return ElementToSet(iPtr, array, parts.index, parts.indexLength);
+}
+
+KelVar *KelCachedArray(KelInterp *iPtr, KelVarCache *cache, const char *name, size_t length)
+{
+    char copy[sizeof(iPtr->elementArrayName)];
+    memcpy(copy, name, length);
+    copy[length] = '\0';
+    return PlainArrayOf(KelCachedVar(iPtr, cache, copy));
+}
+
+KelVar *KelArrayElement(KelVar *array, const char *index, size_t length, bool *missing)
+{
+    return ElementOf(array, index, length, missing);
+}
+
+KelVar *KelArrayElementToSet(KelInterp *iPtr, KelVar *array, const char *index, size_t length,
+                             size_t valueLength)
+{
+    return KelLengthFits(valueLength) ? ElementToSet(iPtr, array, index, length) : nullptr;
 }
 
 // Unsets the element that name names when that runs nothing: a plain
