@@ -8,6 +8,7 @@
 #include "kelExprCode.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -191,6 +192,64 @@ int EvalWord(KelInterp *iPtr, KelCmdTpl &cmd, char **argv, int i)
     return script != nullptr ? KelEvalScript(interp, script, argv[i]) : Kel_Eval(interp, argv[i]);
 }
 
+// KelExprBooleanOf of compiled code whose whole expression is one nested
+// command, as in "if {[info exists a($i)]} ...", step for step as the full
+// evaluation takes it (the result emptied, the code held, the nested
+// command run at its node's depth, its result read as an operand and the
+// result reset, the value checked and read as a truth value), without the
+// evaluator's layers.  Any other code, or one that the full evaluation
+// would leave to the parser or that would register the math functions
+// first, goes to KelExprBooleanOf.
+int ConditionOf(KelInterp *iPtr, KelExprCode *code, const char *text, int *boolOut)
+{
+    auto *interp = reinterpret_cast<Kel_Interp *>(iPtr);
+    if (code == nullptr || code->root->kind != KelExprNode::Command ||
+        kelExprDepth + code->maxDepth > KEL_EXPR_MAX_DEPTH ||
+        !(iPtr->flags & INTERP_MATH_READY)) {
+        return KelExprBooleanOf(interp, code, text, boolOut);
+    }
+    if (interp->result[0] != '\0' || interp->freeProc != KEL_STATIC) {
+        Kel_ResetResult(interp);
+    }
+    KelHoldExpr(code);
+    int depthBase = kelExprDepth;
+    kelExprDepth = depthBase + code->root->depth;
+    iPtr->nextEvalFlags = 0;
+    int status = KelExecuteNested(iPtr, code->root->script, text, KEL_EVAL_BRACKET_END);
+    kelExprDepth = depthBase;
+    KelExprValue value;
+    if (status == KEL_OK) {
+        const char *result = interp->result;
+        if (iPtr->noEvalDepth > 0) {
+            value.intValue = 0;
+        } else if (result[0] >= '0' && result[0] <= '9' && result[1] == '\0') {
+            value.intValue = result[0] - '0';
+        } else {
+            status = ExprStringToValue(interp, result, &value);
+        }
+        if (status == KEL_OK) {
+            KelResetResult(iPtr);
+        }
+    }
+    KelReleaseExpr(code);
+    if (status != KEL_OK) {
+        return status;
+    }
+    if (value.type == KEL_EXPR_INT) {
+        *boolOut = value.intValue != 0;
+    } else if (value.type == KEL_EXPR_DOUBLE) {
+        if (!std::isfinite(value.doubleValue)) {
+            errno = 0;
+            KelExprFloatError(interp, value.doubleValue);
+            return KEL_ERROR;
+        }
+        *boolOut = value.doubleValue != 0.0;
+    } else {
+        return Kel_GetBoolean(interp, value.pv.buffer, boolOut);
+    }
+    return KEL_OK;
+}
+
 // Whether word is the keyword (of if), tested on its first letter first.
 inline bool IsKeyword(const char *word, const char *keyword)
 {
@@ -217,7 +276,7 @@ int RunIf(KelInterp *iPtr, KelCmdTpl &cmd, int argc, char **argv)
             return MissingAfter(interp, "expression after", argv[i - 1]);
         }
         int value;
-        int code = KelExprBooleanOf(interp, WordExpr(iPtr, cmd, argv, i), argv[i], &value);
+        int code = ConditionOf(iPtr, WordExpr(iPtr, cmd, argv, i), argv[i], &value);
         if (code != KEL_OK) {
             return code;
         }

@@ -1376,6 +1376,11 @@ KelVar *KelPlainElementToSet(KelInterp *iPtr, const char *name, size_t valueLeng
 
 KelVar *KelCachedArray(KelInterp *iPtr, KelVarCache *cache, const char *name, size_t length)
 {
+    // KelCachedVar's answer outside procedures, before the name is needed.
+    if (iPtr->variableFrame == nullptr && cache->serial == iPtr->serial &&
+        cache->epoch == iPtr->globalsEpoch) {
+        return PlainArrayOf(cache->var);
+    }
     char copy[sizeof(iPtr->elementArrayName)];
     memcpy(copy, name, length);
     copy[length] = '\0';
