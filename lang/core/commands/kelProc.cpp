@@ -285,15 +285,17 @@ template <typename Bind>
         proc->slotMap = MakeSlotMap(proc);
     }
     KelCallFrame frame;
-    // Cleared whole, in a few stores, rather than by a call clearing the
-    // slots of the procedure's map (usually a handful).
-    KelVar *slotSpace[16] = {};
+    KelVar *slotSpace[16];
     int slotCount = proc->slotMap != nullptr ? proc->slotMap->count : 0;
     KelVar **slots = slotSpace;
     if (slotCount > 16) {
-        size_t size = sizeof(KelVar *) * static_cast<size_t>(slotCount);
-        slots = static_cast<KelVar **>(Kel_Alloc(size));
-        memset(slots, 0, size);
+        slots = static_cast<KelVar **>(Kel_Alloc(sizeof(KelVar *) * static_cast<size_t>(slotCount)));
+    }
+    // The procedure's slots (usually a handful) cleared one by one: the
+    // empty asm keeps the loop from becoming a call of memset.
+    for (int i = 0; i < slotCount; i++) {
+        slots[i] = nullptr;
+        __asm__("" : "+r"(i));
     }
     KelInitFrameVars(&frame, proc->slotMap, slots);
     frame.level = iPtr->variableFrame != nullptr ? iPtr->variableFrame->level + 1 : 1;
