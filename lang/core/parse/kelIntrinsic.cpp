@@ -178,7 +178,9 @@ int RunExpr(KelInterp *iPtr, KelCmdTpl &cmd, int argc, char **argv)
     return KelExprStringOf(interp, WordExpr(iPtr, cmd, argv, 1), argv[1]);
 }
 
-int EvalWord(KelInterp *iPtr, KelCmdTpl &cmd, char **argv, int i)
+// Evaluates word i of the command as a script; resultUnused: no one reads
+// the result it leaves (see KelEvalScript).
+int EvalWord(KelInterp *iPtr, KelCmdTpl &cmd, char **argv, int i, bool resultUnused)
 {
     KelScript *script = cmd.words[i].isLiteral ? KelLiteralScript(cmd.words[i])
                                                : KelCachedScript(iPtr, argv[i], false);
@@ -189,7 +191,8 @@ int EvalWord(KelInterp *iPtr, KelCmdTpl &cmd, char **argv, int i)
             return code;
         }
     }
-    return script != nullptr ? KelEvalScript(interp, script, argv[i]) : Kel_Eval(interp, argv[i]);
+    return script != nullptr ? KelEvalScript(interp, script, argv[i], resultUnused)
+                             : Kel_Eval(interp, argv[i]);
 }
 
 // KelExprBooleanOf of compiled code whose whole expression is one nested
@@ -263,8 +266,9 @@ int MissingAfter(Kel_Interp *interp, const char *what, const char *word)
 }
 
 // if expr1 ?then? body1 elseif expr2 ?then? body2 ... ?else? ?bodyN?: the
-// steps of Kel_IfCmd.
-int RunIf(KelInterp *iPtr, KelCmdTpl &cmd, int argc, char **argv)
+// steps of Kel_IfCmd.  The body run leaves the if's result, so no one reads
+// the body's result when no one reads the if's (resultUnused).
+int RunIf(KelInterp *iPtr, KelCmdTpl &cmd, int argc, char **argv, bool resultUnused)
 {
     auto *interp = reinterpret_cast<Kel_Interp *>(iPtr);
     if (!KelCompiling(iPtr)) {
@@ -288,7 +292,7 @@ int RunIf(KelInterp *iPtr, KelCmdTpl &cmd, int argc, char **argv)
             return MissingAfter(interp, "script following", argv[i - 1]);
         }
         if (value) {
-            return EvalWord(iPtr, cmd, argv, i);
+            return EvalWord(iPtr, cmd, argv, i, resultUnused);
         }
         i++;
         if (i >= argc) {
@@ -305,7 +309,7 @@ int RunIf(KelInterp *iPtr, KelCmdTpl &cmd, int argc, char **argv)
             return MissingAfter(interp, "script following", "else");
         }
     }
-    return EvalWord(iPtr, cmd, argv, i);
+    return EvalWord(iPtr, cmd, argv, i, resultUnused);
 }
 
 }  // namespace
@@ -367,7 +371,7 @@ int KelRunIntrinsic(KelInterp *iPtr, KelIntrinsic kind, KelCmdTpl &cmd, int argc
     case KelIntrinsic::Expr:
         return RunExpr(iPtr, cmd, argc, argv);
     case KelIntrinsic::If:
-        return RunIf(iPtr, cmd, argc, argv);
+        return RunIf(iPtr, cmd, argc, argv, resultUnused);
     case KelIntrinsic::Append:
         return RunAppend(iPtr, cmd, argc, argv, false);
     case KelIntrinsic::Lappend:
