@@ -770,8 +770,9 @@ bool SharePlainWords(KelInterp *iPtr, const KelCmdTpl &cmd, CommandWords &words)
 
 // FinishRun of a script of one command that has run: an error is logged
 // against that command; a run that went through ends where the script does.
-inline int FinishOneCommandRun(KelInterp *iPtr, const KelScript *script, const char *base,
-                               int flags, int code, int oldCount)
+[[gnu::always_inline]] inline int FinishOneCommandRun(KelInterp *iPtr, const KelScript *script,
+                                                     const char *base, int flags, int code,
+                                                     int oldCount)
 {
     const KelCmdTpl &cmd = script->commands[0];
     return code != KEL_OK ? FinishRun(iPtr, script, base, flags, code, oldCount,
@@ -783,7 +784,7 @@ inline int FinishOneCommandRun(KelInterp *iPtr, const KelScript *script, const c
 // What a command's run leaves once it has returned and let go of its
 // words: asynchronous handlers run (they see the result the command would
 // have left), and no result owed any more.
-inline int AfterCall(KelInterp *iPtr, int code)
+[[gnu::always_inline]] inline int AfterCall(KelInterp *iPtr, int code)
 {
     if (Kel_AsyncReady()) {
         if (iPtr->owedResult != nullptr) {
