@@ -173,6 +173,26 @@ TEST_F(StartupTest, HomeIsMadeWhenMissing)
     EXPECT_EQ(Element("env", "HOME"), "/already/set");
 }
 
+// The library binds its own functions when it is linked, so the procedure
+// its command table holds for a built-in must still be the very function a
+// program names: a program comparing a command's procedure with the public
+// function sees them equal.
+TEST_F(StartupTest, BuiltInCommandsHoldTheFunctionsAProgramNames)
+{
+    interp = Kel_CreateInterp();
+    const KelBuiltinCmd expected[] = {
+        {"set", Kel_SetCmd},         {"proc", Kel_ProcCmd},   {"source", Kel_SourceCmd},
+        {"if", Kel_IfCmd},           {"file", Kel_FileCmd},   {"info", Kel_InfoCmd},
+        {"uplevel", Kel_UplevelCmd}, {"catch", Kel_CatchCmd}, {"pwd", Kel_PwdCmd},
+    };
+    for (const KelBuiltinCmd &command : expected) {
+        SCOPED_TRACE(command.name);
+        Kel_CommandInfo info;
+        ASSERT_TRUE(Kel_GetCommandInfo(interp, command.name, &info));
+        EXPECT_EQ(info.proc, command.proc);
+    }
+}
+
 TEST(OsVersion, TwoDigitMinorsReadAsVersions)
 {
     struct Row {
