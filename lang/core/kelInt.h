@@ -42,6 +42,7 @@
 #include "kel.h"
 
 #include <limits.h>
+#include <signal.h>
 #include <stdarg.h>
 #include <stdint.h>
 
@@ -232,6 +233,12 @@ static inline void KelLeaveEval(KelInterp *iPtr)
 {
     iPtr->nestingLevel--;
     kelEvalDepth--;
+}
+/* Kel_AsyncReady, inline for the evaluators' hot paths. */
+extern volatile sig_atomic_t kelAsyncReady;
+static inline int KelAsyncReady(void)
+{
+    return kelAsyncReady;
 }
 /* Leaves the nesting message in the result; returns KEL_ERROR. */
 int KelNestingError(Kel_Interp *interp);

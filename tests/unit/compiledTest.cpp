@@ -323,6 +323,20 @@ const std::vector<std::string> kScripts = {
     "proc p {a} {return [info level 0]}; foreach n {1 2 3} {lappend x [p [expr {6 / ($n - 2)}]]}",
     "proc p {a b} {return $a.$b}; foreach n {1 2 3} {lappend x [p [expr {$n + 1}] [expr {$n}]]; "
     "if {$n == 2} {rename expr e0; proc expr {args} {return E$args}}}; set y [p [e0 1] 2]",
+    // Such calls as an expression's operands, as each word of another
+    // nested command and in an index, run in one step.
+    "proc l {v} {global log; lappend log $v; return $v}; foreach n {1 2 3} {lappend x "
+    "[expr {[check [expr {$n + 1}]] + [l [expr {$n}]]}]; lappend y [expr {$n > 2 || "
+    "[l [expr {$n + 5}]]}] [expr {$n < 2 ? [l [expr {-$n}]] : [l [expr {$n}]] * 2}]}; "
+    "set z [expr {[check [expr {$n * 2}]] * 2}]",
+    "proc p {a b} {return $a.$b}; foreach n {1 2 3} {lappend x [p [check [expr {$n}]] "
+    "[check [expr {$n + 1}]]]}; set a([check [expr {$n + 2}]]) q; set y $a([check [expr {$n + 3}]])",
+    "proc t {x y z} {if {$y >= $x} {return $z}; return [t [t [expr {$x - 1}] $y $z] "
+    "[t [expr {$y - 1}] $z $x] [t [expr {$z - 1}] $x $y]]}; set x [t 6 3 1]; set y [t 7 [check 2] 0]; "
+    "proc f {n} {if {$n < 2} {return [check $n]}; expr {[f [expr {$n - 1}]] + [f [expr {$n - 2}]]}}; "
+    "set z [f 5]",
+    "proc p {a b c d e f g} {return [info level 0]}; set v V; set e {}; foreach n {1 2} {lappend x "
+    "[p {} [expr {$n}] \"a b\" $v {x} \"\" $v] [p $v $e q {} {} {} [expr {[check $n]}]]}",
 };
 
 TEST(CompiledScript, SameAsParsedForEveryPrefix)

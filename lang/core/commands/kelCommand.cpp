@@ -25,7 +25,7 @@ const char *CanonicalName(const char *name)
 
 }  // namespace
 
-uint64_t kelCommandEpoch = 0;
+uint64_t kelCommandEpoch = 1; // from 1: a template's 0 means never
 
 extern "C" {
 

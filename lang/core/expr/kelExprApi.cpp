@@ -67,18 +67,6 @@ int Kel_ExprBoolean(Kel_Interp *interp, const char *text, int *boolOut)
 
 }  // extern "C"
 
-// Kel_ExprString of compiled code (text its text), or of text when code is NULL.
-int KelExprStringOf(Kel_Interp *interp, KelExprCode *compiled, const char *text)
-{
-    KelExprValue value;
-    int code = KelExprEvaluate(interp, compiled, text, &value);
-    if (code != KEL_OK) {
-        return code;
-    }
-    KelExprSetResult(interp, &value);
-    return KEL_OK;
-}
-
 // Leaves an expression's value as the result, as Kel_ExprString does.
 void KelExprSetResult(Kel_Interp *interp, KelExprValue *valuePtr)
 {

@@ -114,6 +114,10 @@ int KelExprEvaluate(Kel_Interp *interp, KelExprCode *code, const char *text, Kel
 // Runs a nested command's script as KelExecute does, a script of one
 // command of simple words through the executor's cheap path for it.
 int KelExecuteNested(KelInterp *iPtr, KelScript *script, const char *base, int flags);
+// KelExecuteNested's one-step run of a script of one command of exprWord
+// (see KelCmdTpl; the caller checks): kDeclinedRun, with nothing done,
+// when it does not apply.
+int KelRunCallOfExprWord(KelInterp *iPtr, KelScript *script, const char *base, int flags);
 
 // A number as the direct evaluation keeps it.
 struct KelExprNumber {

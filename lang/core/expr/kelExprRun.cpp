@@ -540,13 +540,21 @@ int ReadVariable(Run &run, const KelExprNode *node, KelExprValue *value)
     return code;
 }
 
-int RunCommand(Run &run, const KelExprNode *node, KelExprValue *value)
+[[gnu::noinline]] int RunCommand(Run &run, const KelExprNode *node, KelExprValue *value)
 {
     int code;
     {
         AtDepth at(run, node);
         run.iPtr->nextEvalFlags = 0;
-        code = KelExecuteNested(run.iPtr, node->script, run.base, KEL_EVAL_BRACKET_END);
+        // A call whose word is "[expr {...}]" (fib's) goes straight to its
+        // one step.
+        KelScript *script = node->script;
+        code = script->commandCount == 1 && script->commands[0].exprWord
+                   ? KelRunCallOfExprWord(run.iPtr, script, run.base, KEL_EVAL_BRACKET_END)
+                   : kDeclinedRun;
+        if (code == kDeclinedRun) {
+            code = KelExecuteNested(run.iPtr, script, run.base, KEL_EVAL_BRACKET_END);
+        }
     }
     if (code != KEL_OK) {
         return code;
@@ -680,12 +688,16 @@ int Eval(Run &run, const KelExprNode *node, KelExprValue *value)
         return code;
     }
     case KelExprNode::Binary: {
-        int code = Eval(run, node->left, value);
+        // An operand that is a nested command ([fib ...] + [fib ...]) is
+        // run without a call of Eval of its own.
+        int code = node->left->kind == KelExprNode::Command ? RunCommand(run, node->left, value)
+                                                            : Eval(run, node->left, value);
         if (code != KEL_OK) {
             return code;
         }
         KelExprValue right;
-        code = Eval(run, node->right, &right);
+        code = node->right->kind == KelExprNode::Command ? RunCommand(run, node->right, &right)
+                                                         : Eval(run, node->right, &right);
         if (code == KEL_OK && run.iPtr->noEvalDepth == 0 &&
             !ApplyToNumbers(node->op, value, right)) {
             code = ExprApplyBinary(interp, node->op, value, &right);
@@ -850,7 +862,10 @@ bool KelFastPair(KelInterp *iPtr, const KelFastOp *ops, KelExprNumber *number)
     return FastPair(iPtr, ops, number);
 }
 
-int KelExprEvaluate(Kel_Interp *interp, KelExprCode *code, const char *text, KelExprValue *value)
+namespace {
+
+[[gnu::always_inline]] inline int Evaluate(Kel_Interp *interp, KelExprCode *code, const char *text,
+                                           KelExprValue *value)
 {
     if (code == nullptr) {
         auto *iPtr = reinterpret_cast<KelInterp *>(interp);
@@ -867,6 +882,37 @@ int KelExprEvaluate(Kel_Interp *interp, KelExprCode *code, const char *text, Kel
         return KEL_OK;
     }
     return EvalCode(interp, code, text, value);
+}
+
+}  // namespace
+
+int KelExprEvaluate(Kel_Interp *interp, KelExprCode *code, const char *text, KelExprValue *value)
+{
+    return Evaluate(interp, code, text, value);
+}
+
+// Kel_ExprString of compiled code (text its text), or of text when code is
+// NULL: the evaluation and, for an integer, the result made and noted as
+// KelExprSetResult makes them, in one step.
+int KelExprStringOf(Kel_Interp *interp, KelExprCode *compiled, const char *text)
+{
+    KelExprValue value;
+    int code = Evaluate(interp, compiled, text, &value);
+    if (code != KEL_OK) {
+        return code;
+    }
+    if (value.type == KEL_EXPR_INT) {
+        auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+        if (iPtr->freeProc != nullptr) {
+            KelReleaseResult(iPtr);
+        }
+        iPtr->result = iPtr->inlineResult;
+        size_t length = static_cast<size_t>(KelFormatInt(value.intValue, iPtr->inlineResult));
+        KelNoteResultInt(iPtr, iPtr->inlineResult, length, value.intValue);
+        return KEL_OK;
+    }
+    KelExprSetResult(interp, &value);
+    return KEL_OK;
 }
 
 KelExprCode *KelLiteralExpr(KelWordTpl &word)

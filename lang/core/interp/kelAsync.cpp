@@ -16,12 +16,14 @@ namespace {
 
 KelAsyncHandler *firstHandler = nullptr;
 KelAsyncHandler *lastHandler = nullptr;
-volatile sig_atomic_t asyncReady = 0;
 volatile sig_atomic_t asyncActive = 0;
 
 }  // namespace
 
 extern "C" {
+
+// Nonzero when some handler is marked (read inline through KelAsyncReady).
+volatile sig_atomic_t kelAsyncReady = 0;
 
 // Appends a new unmarked handler; the record is the token.
 Kel_AsyncHandler Kel_AsyncCreate(Kel_AsyncProc *proc, ClientData clientData)
@@ -45,7 +47,7 @@ void Kel_AsyncMark(Kel_AsyncHandler handler)
 {
     handler->ready = 1;
     if (!asyncActive) {
-        asyncReady = 1;
+        kelAsyncReady = 1;
     }
 }
 
@@ -54,10 +56,10 @@ void Kel_AsyncMark(Kel_AsyncHandler handler)
 // handler receives 0.
 int Kel_AsyncInvoke(Kel_Interp *interp, int code)
 {
-    if (!asyncReady) {
+    if (!kelAsyncReady) {
         return code;
     }
-    asyncReady = 0;
+    kelAsyncReady = 0;
     asyncActive = 1;
     if (interp == nullptr) {
         code = 0;
@@ -100,7 +102,7 @@ void Kel_AsyncDelete(Kel_AsyncHandler handler)
 // Nonzero when some handler is marked.
 int Kel_AsyncReady(void)
 {
-    return asyncReady;
+    return kelAsyncReady;
 }
 
 }  // extern "C"

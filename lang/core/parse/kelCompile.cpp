@@ -206,6 +206,22 @@ KelScript *KelCompiler::Script(const char *start, bool bracketEnd, bool *fails)
         if (nestedCount != 1) {
             cmd.exprWord = 0;
         }
+        if (cmd.exprWord != 0) {
+            cmd.callArgv = arena_.Array<char *>(kNestedWords + 1);
+            cmd.exprEnd = cmd.words[cmd.exprWord].parts[0].script->end;
+            for (uint32_t w = 0; w < cmd.wordCount; w++) {
+                const KelWordTpl &word = cmd.words[w];
+                if (word.isLiteral) {
+                    cmd.callArgv[w] = word.partCount == 0 ? const_cast<char *>("")
+                                                          : const_cast<char *>(word.parts[0].text);
+                } else {
+                    cmd.callArgv[w] = nullptr;
+                    if (w != cmd.exprWord) {
+                        cmd.varWords = static_cast<uint8_t>(cmd.varWords | (1u << w));
+                    }
+                }
+            }
+        }
         bool allLiteral = !cmd.commentError && cmd.wordCount > 0 && cmd.wordCount <= kLiteralWords;
         for (uint32_t w = 0; w < cmd.wordCount && allLiteral; w++) {
             allLiteral = cmd.words[w].isLiteral;

@@ -126,6 +126,20 @@ struct KelCmdTpl {
     uint8_t elementWord;    // of simpleWords: the word naming an element, as in
                             // "incr a($i)", "set a($i) ?value?" (1) or "info exists
                             // a($i)" (2), when it is KelIsElementWord; else 0
+    // Of exprWord: the argument vector's template (each literal word's
+    // text, NULL for the other words and after the last, kNestedWords + 1
+    // entries), and the plain variable words as bits.
+    char **callArgv;
+    uint8_t varWords;
+    // Of exprWord: the command epoch at which the command (in lookupInterp)
+    // and the nested expr were last found ready for the one-step call, and
+    // the nested expression's code then (compiled for the direct
+    // evaluation); 0 (the epoch starts at 1) when not, and cleared
+    // whenever the command is looked up again.  exprEnd: the nested
+    // command's end.
+    uint64_t callReadyEpoch;
+    KelExprCode *callExpr;
+    int32_t exprEnd;
     // When every word is literal (and there are at most kLiteralWords): the
     // words' texts in order and a NULL, passed as the argument vector to a
     // command that takes shared words.

@@ -61,12 +61,20 @@ inline const char *PastBracket(const char *end)
 
 // Runs the script of a "[...]" part, leaving its result as the result.
 // *stop receives where its parse ended when it fails.
+// A call whose word is "[expr {...}]" (tak's three inner calls) goes
+// straight to its one step.
 int RunNestedPart(KelInterp *iPtr, const KelPart &part, const char *base, int flags,
                   const char **stop)
 {
     iPtr->nextEvalFlags = 0;
-    int code = KelExecuteNested(iPtr, part.script, base,
-                                (part.plainFlags ? 0 : flags) | KEL_EVAL_BRACKET_END);
+    KelScript *script = part.script;
+    flags = (part.plainFlags ? 0 : flags) | KEL_EVAL_BRACKET_END;
+    int code = script->commandCount == 1 && script->commands[0].exprWord
+                   ? KelRunCallOfExprWord(iPtr, script, base, flags)
+                   : kDeclinedRun;
+    if (code == kDeclinedRun) {
+        code = KelExecuteNested(iPtr, script, base, flags);
+    }
     if (code != KEL_OK) {
         *stop = PastBracket(iPtr->parseEnd);
     }
@@ -135,6 +143,7 @@ KelCommand *LookUpCommand(KelInterp *iPtr, KelCmdTpl &cmd, const char *name, boo
     if (literal) {
         cmd.lookupInterp = iPtr;
         cmd.lookupEpoch = kelCommandEpoch;
+        cmd.callReadyEpoch = 0;
         cmd.command = command;
         cmd.viaUnknown = *viaUnknown;
         cmd.intrinsic = *viaUnknown ? KelIntrinsic::None : KelIntrinsicOf(command->proc);
@@ -190,7 +199,7 @@ constexpr int kDeclined = kDeclinedRun;
     iPtr->commandCount++;
     int result = KelExprEvaluate(interp, code, text, value);
     bool inResult = false;
-    if (Kel_AsyncReady()) {
+    if (KelAsyncReady()) {
         if (result == KEL_OK) {
             KelExprSetResult(interp, value);
             inResult = true;
@@ -494,7 +503,7 @@ int SetFromExpr(KelInterp *iPtr, KelCmdTpl &cmd, const char *base, int flags, Ke
         cmd.lookupEpoch != kelCommandEpoch || ncmd.intrinsic != KelIntrinsic::Expr ||
         ncmd.lookupInterp != iPtr || ncmd.lookupEpoch != kelCommandEpoch ||
         iPtr->commandTraces != nullptr || iPtr->noEvalDepth > 0 ||
-        (flags & KEL_EVAL_RECORD_BOUNDS) || !KelEvalRoom(iPtr) || Kel_AsyncReady() ||
+        (flags & KEL_EVAL_RECORD_BOUNDS) || !KelEvalRoom(iPtr) || KelAsyncReady() ||
         !KelCompiling(iPtr)) {
         return kDeclined;
     }
@@ -748,7 +757,7 @@ bool SharePlainWords(KelInterp *iPtr, const KelCmdTpl &cmd, CommandWords &words)
                      const char *ellipsis)
 {
     Kel_Interp *interp = Pub(iPtr);
-    if (oldCount == iPtr->commandCount && Kel_AsyncReady()) {
+    if (oldCount == iPtr->commandCount && KelAsyncReady()) {
         code = Kel_AsyncInvoke(interp, code);
     }
     KelLeaveEval(iPtr);
@@ -786,7 +795,7 @@ bool SharePlainWords(KelInterp *iPtr, const KelCmdTpl &cmd, CommandWords &words)
 // have left), and no result owed any more.
 [[gnu::always_inline]] inline int AfterCall(KelInterp *iPtr, int code)
 {
-    if (Kel_AsyncReady()) {
+    if (KelAsyncReady()) {
         if (iPtr->owedResult != nullptr) {
             Kel_SetResult(Pub(iPtr), const_cast<char *>(KelVarText(iPtr->owedResult)),
                           KEL_VOLATILE);
@@ -852,7 +861,7 @@ int IncrPlainly(KelInterp *iPtr, KelScript *script, const char *base, bool resul
         return kDeclined;
     }
     if (!resultUnused || cmd.intrinsic != KelIntrinsic::Incr || !cmd.words[1].isLiteral ||
-        (iPtr->flags & INTERP_ERROR_LOGGED) || Kel_AsyncReady()) {
+        (iPtr->flags & INTERP_ERROR_LOGGED) || KelAsyncReady()) {
         return kDeclined;
     }
     KelVar *var = KelSettableVar(iPtr, cmd, LiteralText(cmd.words[1]));
@@ -1098,6 +1107,31 @@ enum class ElementOp { Exists, Incr, Read, Write };
     return EvalNestedExprInline(iPtr, part, base, flags, pv, stop, &value);
 }
 
+// Whether the command of exprWord and its nested "expr {...}" are found in
+// iPtr, not through "unknown", the command taking shared words and the
+// expression compiled for the direct evaluation: then the template is
+// stamped ready (KelCmdTpl::callReadyEpoch) until a command table changes
+// or the command is looked up again.
+[[gnu::noinline]] bool MakeCallReady(KelInterp *iPtr, KelCmdTpl &cmd)
+{
+    KelCmdTpl &ncmd = cmd.words[cmd.exprWord].parts[0].script->commands[0];
+    if (cmd.lookupInterp != iPtr || cmd.lookupEpoch != kelCommandEpoch || cmd.viaUnknown ||
+        !cmd.sharedWords || ncmd.lookupInterp != iPtr || ncmd.lookupEpoch != kelCommandEpoch ||
+        ncmd.viaUnknown || ncmd.intrinsic != KelIntrinsic::Expr) {
+        return false;
+    }
+    const KelLiteral *literal = ncmd.words[1].literal;
+    KelExprCode *code = literal != nullptr && literal->exprState > 0 ? literal->expr : nullptr;
+    if (code == nullptr || code->fast == nullptr) {
+        return false;
+    }
+    cmd.callExpr = code;
+    cmd.callReadyEpoch = kelCommandEpoch;
+    return true;
+}
+
+}  // namespace
+
 // Runs a script of one command of nestedWords whose one nested command is
 // "[expr {...}]" (KelCmdTpl::exprWord: the caller checks), such as
 // "fib [expr {$n - 1}]" or "tak [expr {$x - 1}] $y $z", as RunNestedCommand
@@ -1111,43 +1145,30 @@ enum class ElementOp { Exists, Incr, Read, Write };
 // interpreter, command traces, recorded bounds, the no-evaluation counter
 // or asynchronous handlers waiting (which the general run would call at
 // the nested expression's end).
-[[gnu::noinline]] int RunCallOfExprWord(KelInterp *iPtr, KelScript *script, const char *base,
-                                        int flags)
+[[gnu::noinline]] int KelRunCallOfExprWord(KelInterp *iPtr, KelScript *script, const char *base,
+                                           int flags)
 {
     KelCmdTpl &cmd = script->commands[0];
-    const KelPart &exprPart = cmd.words[cmd.exprWord].parts[0];
-    KelScript *nested = exprPart.script;
-    KelCmdTpl &ncmd = nested->commands[0];
-    // Room for the nested command's run and the expression's within it.
-    if (cmd.lookupInterp != iPtr || cmd.lookupEpoch != kelCommandEpoch || cmd.viaUnknown ||
-        !cmd.sharedWords || ncmd.lookupInterp != iPtr || ncmd.lookupEpoch != kelCommandEpoch ||
-        ncmd.viaUnknown || ncmd.intrinsic != KelIntrinsic::Expr || iPtr->noEvalDepth > 0 ||
-        iPtr->commandTraces != nullptr || (flags & KEL_EVAL_RECORD_BOUNDS) ||
-        kelEvalDepth + 1 >= iPtr->nestingLimit || (iPtr->flags & INTERP_DELETED) ||
-        !KelCompiling(iPtr) || Kel_AsyncReady()) {
+    // The command and expr as found before (MakeCallReady); room for the
+    // nested command's run and the expression's within it.
+    if ((cmd.callReadyEpoch != kelCommandEpoch || cmd.lookupInterp != iPtr) &&
+        !MakeCallReady(iPtr, cmd)) {
         return kDeclined;
     }
-    KelWordTpl &exprText = ncmd.words[1];
-    KelExprCode *code = exprText.literal != nullptr && exprText.literal->exprState > 0
-                            ? exprText.literal->expr
-                            : nullptr;
-    if (code == nullptr || code->fast == nullptr) {
+    if (iPtr->noEvalDepth > 0 || iPtr->commandTraces != nullptr ||
+        (flags & KEL_EVAL_RECORD_BOUNDS) || kelEvalDepth + 1 >= iPtr->nestingLimit ||
+        (iPtr->flags & INTERP_DELETED) || KelAsyncReady() || !KelCompiling(iPtr)) {
         return kDeclined;
     }
-    uint32_t wordCount = cmd.wordCount;
+    KelExprCode *code = cmd.callExpr;
+    // The literal words from the template; the variables' texts held.
     char *argv[kNestedWords + 1];
+    memcpy(argv, cmd.callArgv, sizeof(argv));
     KelHeldText held[kNestedWords];
     uint64_t heldMask = 0;
-    for (uint32_t w = 0; w < wordCount; w++) {
-        const KelWordTpl &word = cmd.words[w];
-        if (IsLiteral(word)) {
-            argv[w] = const_cast<char *>(LiteralText(word));
-            continue;
-        }
-        const KelPart &part = word.parts[0];
-        if (part.kind != KelPartKind::Var) {
-            continue; // the expression's word, made below
-        }
+    for (uint32_t mask = cmd.varWords; mask != 0; mask &= mask - 1) {
+        uint32_t w = static_cast<uint32_t>(__builtin_ctz(mask));
+        const KelPart &part = cmd.words[w].parts[0];
         KelVar *var = KelCachedVar(iPtr, &part.var, part.text);
         if (var == nullptr || !KelReadsPlainly(var) || var->valueSize == 0) {
             ReleaseHeldWords(heldMask, held);
@@ -1159,35 +1180,40 @@ enum class ElementOp { Exists, Incr, Read, Write };
     }
     // The run begins as RunNestedCommand's; the expression's word is made
     // as EvalNestedExprInline makes it, its value found first (nothing
-    // that value reads can see the order).
-    KelEmptyResult(iPtr);
+    // that value reads can see the order), as KelExprFastValue finds it
+    // (the code has steps, and the no-evaluation counter is 0).  The
+    // result is emptied once, after: the resets before and after the
+    // variables are read are seen by nothing in between.
     KelExprNumber number;
-    if (!KelExprFastValue(Pub(iPtr), code, &number) || number.type != KEL_EXPR_INT) {
+    if (kelExprDepth + code->maxDepth > KEL_EXPR_MAX_DEPTH ||
+        !(iPtr->flags & INTERP_MATH_READY) ||
+        !(code->pair ? KelFastPair(iPtr, code->fast, &number)
+                     : KelFastEval(iPtr, code->fast, &number)) ||
+        number.type != KEL_EXPR_INT) {
         ReleaseHeldWords(heldMask, held);
         return kDeclined;
     }
+    KelEmptyResult(iPtr);
+    // The nested command's run within the command's (entered once: the
+    // nested run has left again before anything can see the level), its
+    // one command counted; the result stays empty and inline.
     int oldCount = iPtr->commandCount;
-    KelEnterEval(iPtr);
-    iPtr->flags &= ~(INTERP_ERROR_STARTED | INTERP_ERRORCODE_GIVEN);
+    iPtr->flags &= ~(INTERP_ERROR_STARTED | INTERP_ERRORCODE_GIVEN | INTERP_ERROR_LOGGED);
     iPtr->nextEvalFlags = 0;
     KelEnterEval(iPtr);
-    iPtr->commandCount++;
-    KelLeaveEval(iPtr);
-    iPtr->flags &= ~INTERP_ERROR_LOGGED;
-    iPtr->parseEnd = base + nested->end;
+    iPtr->parseEnd = base + cmd.exprEnd;
     char word[KEL_INT_SPACE];
     size_t length = static_cast<size_t>(KelFormatInt(number.intValue, word));
     KelNoteResultInt(iPtr, word, length, number.intValue);
     argv[cmd.exprWord] = word;
-    argv[wordCount] = nullptr;
 
     // The command, found before and not changed since; a procedure's
     // formals take the held texts and the integer as they are.
     int result;
+    uint32_t wordCount = cmd.wordCount;
     KelProc *proc = KelIsProc(cmd.command);
     if (proc != nullptr && KelCallsProcedureDirectly(proc, static_cast<int>(wordCount))) {
-        iPtr->commandCount++;
-        KelEmptyResult(iPtr);
+        iPtr->commandCount += 2;
         KelCurrentCall call = {&cmd, argv, heldMask, held};
         KelCurrentCall *outerCall = iPtr->currentCall;
         iPtr->currentCall = &call;
@@ -1195,6 +1221,7 @@ enum class ElementOp { Exists, Incr, Read, Write };
                                   cmd.exprWord, number.intValue);
         iPtr->currentCall = outerCall;
     } else {
+        iPtr->commandCount++;
         result = CallCommand(iPtr, cmd, cmd.command, false, static_cast<int>(wordCount), argv,
                              heldMask, held, false);
     }
@@ -1206,6 +1233,8 @@ enum class ElementOp { Exists, Incr, Read, Write };
                                           base + script->lastStart, base + script->end, "");
     return result;
 }
+
+namespace {
 
 // Runs a script of one command of nestedWords (see KelCmdTpl: the caller
 // checks) as KelExecute would run it, step for step and with the same
@@ -1792,7 +1821,7 @@ int KelExecuteNested(KelInterp *iPtr, KelScript *script, const char *base, int f
     if (script->commandCount == 1) {
         const KelCmdTpl &cmd = script->commands[0];
         int code = cmd.simpleWords   ? RunPlainCommand(iPtr, script, base, flags, false)
-                   : cmd.exprWord    ? RunCallOfExprWord(iPtr, script, base, flags)
+                   : cmd.exprWord    ? KelRunCallOfExprWord(iPtr, script, base, flags)
                    : cmd.nestedWords ? RunNestedCommand(iPtr, script, base, flags)
                                      : kDeclined;
         if (code == kDeclined && cmd.exprWord) {
