@@ -1203,12 +1203,12 @@ enum class ElementOp { Exists, Incr, Read, Write };
     KelEnterEval(iPtr);
     iPtr->parseEnd = base + cmd.exprEnd;
     char word[KEL_INT_SPACE];
-    size_t length = static_cast<size_t>(KelFormatInt(number.intValue, word));
-    KelNoteResultInt(iPtr, word, length, number.intValue);
+    KelFormatInt(number.intValue, word);
     argv[cmd.exprWord] = word;
 
     // The command, found before and not changed since; a procedure's
-    // formals take the held texts and the integer as they are.
+    // formals take the held texts and the integer as they are (the word's
+    // number need not be noted: the formal is given it).
     int result;
     uint32_t wordCount = cmd.wordCount;
     KelProc *proc = KelIsProc(cmd.command);
@@ -1221,6 +1221,8 @@ enum class ElementOp { Exists, Incr, Read, Write };
                                   cmd.exprWord, number.intValue);
         iPtr->currentCall = outerCall;
     } else {
+        // As EvalNestedExprInline leaves the word, its number noted.
+        KelNoteResultInt(iPtr, word, strlen(word), number.intValue);
         iPtr->commandCount++;
         result = CallCommand(iPtr, cmd, cmd.command, false, static_cast<int>(wordCount), argv,
                              heldMask, held, false);
