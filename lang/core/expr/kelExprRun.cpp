@@ -557,7 +557,8 @@ int ReadVariable(Run &run, const KelExprNode *node, KelExprValue *value)
     return code;
 }
 
-[[gnu::noinline]] int RunCommand(Run &run, const KelExprNode *node, KelExprValue *value)
+[[gnu::always_inline]] inline int RunCommandInline(Run &run, const KelExprNode *node,
+                                                  KelExprValue *value)
 {
     int code;
     {
@@ -591,6 +592,13 @@ int ReadVariable(Run &run, const KelExprNode *node, KelExprValue *value)
         KelResetResult(run.iPtr);
     }
     return code;
+}
+
+// RunCommandInline in a frame of its own, for a binary operator's operands:
+// Eval's own case keeps it inline.
+[[gnu::noinline]] int RunCommand(Run &run, const KelExprNode *node, KelExprValue *value)
+{
+    return RunCommandInline(run, node, value);
 }
 
 int SubstituteWord(Run &run, const KelExprNode *node, KelExprValue *value)
@@ -692,7 +700,7 @@ int Eval(Run &run, const KelExprNode *node, KelExprValue *value)
     case KelExprNode::Var:
         return ReadVariable(run, node, value);
     case KelExprNode::Command:
-        return RunCommand(run, node, value);
+        return RunCommandInline(run, node, value);
     case KelExprNode::Word:
         return SubstituteWord(run, node, value);
     case KelExprNode::Func:
