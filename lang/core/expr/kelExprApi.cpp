@@ -73,8 +73,7 @@ void KelExprSetResult(Kel_Interp *interp, KelExprValue *valuePtr)
     KelExprValue &value = *valuePtr;
     auto *iPtr = reinterpret_cast<KelInterp *>(interp);
     if (value.type == KEL_EXPR_INT) {
-        int length = KelSetIntResult(interp, value.intValue);
-        KelNoteResultInt(iPtr, iPtr->inlineResult, static_cast<size_t>(length), value.intValue);
+        KelSetNotedIntResult(iPtr, value.intValue);
     } else if (value.type == KEL_EXPR_DOUBLE) {
         char buffer[KEL_DOUBLE_SPACE];
         Kel_PrintDouble(interp, value.doubleValue, buffer);

@@ -927,13 +927,7 @@ int KelExprStringOf(Kel_Interp *interp, KelExprCode *compiled, const char *text)
         return code;
     }
     if (value.type == KEL_EXPR_INT) {
-        auto *iPtr = reinterpret_cast<KelInterp *>(interp);
-        if (iPtr->freeProc != nullptr) {
-            KelReleaseResult(iPtr);
-        }
-        iPtr->result = iPtr->inlineResult;
-        size_t length = static_cast<size_t>(KelFormatInt(value.intValue, iPtr->inlineResult));
-        KelNoteResultInt(iPtr, iPtr->inlineResult, length, value.intValue);
+        KelSetNotedIntResult(reinterpret_cast<KelInterp *>(interp), value.intValue);
         return KEL_OK;
     }
     KelExprSetResult(interp, &value);

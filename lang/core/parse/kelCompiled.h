@@ -197,6 +197,17 @@ inline void KelNoteResultInt(KelInterp *iPtr, const char *text, size_t length, i
     iPtr->resultInt = value;
     iPtr->resultDouble = 0.0;
 }
+// The result made value's text, in the inline space, with its number noted:
+// KelSetIntResult and KelNoteResultInt in one step.
+inline void KelSetNotedIntResult(KelInterp *iPtr, int32_t value)
+{
+    if (iPtr->freeProc != nullptr) {
+        KelReleaseResult(iPtr);
+    }
+    iPtr->result = iPtr->inlineResult;
+    size_t length = static_cast<size_t>(KelFormatInt(value, iPtr->inlineResult));
+    KelNoteResultInt(iPtr, iPtr->inlineResult, length, value);
+}
 // Which built-in command proc is, for KelRunIntrinsic.
 KelIntrinsic KelIntrinsicOf(Kel_CmdProc *proc);
 // Sets cmd.plainName: whether the command's second word, name, is a

@@ -213,7 +213,7 @@ int KelEvalDirect(Kel_Interp *interp, const char *script)
         iPtr->commandCount++;
         KelEmptyResult(iPtr);
         code = (*cmd->proc)(cmd->clientData, interp, argc, argv);
-        if (Kel_AsyncReady()) {
+        if (KelAsyncReady()) {
             code = Kel_AsyncInvoke(interp, code);
         }
         if (code != KEL_OK) {
@@ -222,7 +222,7 @@ int KelEvalDirect(Kel_Interp *interp, const char *script)
     }
 
 done:
-    if (oldCount == iPtr->commandCount && Kel_AsyncReady()) {
+    if (oldCount == iPtr->commandCount && KelAsyncReady()) {
         code = Kel_AsyncInvoke(interp, code);
     }
     if (pv.allocated) {

@@ -1873,12 +1873,10 @@ template <bool kInRun>
     }
     // The steps of KelExecute's run of the one command.
     int oldCount = iPtr->commandCount;
+    KelEmptyResult(iPtr);
     if (!kInRun) {
         script->refCount++;
-        KelEmptyResult(iPtr);
         KelEnterEval(iPtr);
-    } else {
-        KelEmptyResult(iPtr);
     }
     iPtr->flags &= ~(INTERP_ERROR_STARTED | INTERP_ERRORCODE_GIVEN);
     iPtr->commandCount++;
@@ -1942,7 +1940,7 @@ int KelEvalReturnScript(KelInterp *iPtr, KelScript *script, const char *base)
 // comes right after it returns (see EvalReturnScript).
 int KelEvalReturnScriptInRun(KelInterp *iPtr, KelScript *script, const char *base)
 {
-    if (Kel_AsyncReady()) {
+    if (KelAsyncReady()) {
         return KelEvalReturnScript(iPtr, script, base);
     }
     return EvalReturnScript<true>(iPtr, script, base);

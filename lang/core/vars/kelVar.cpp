@@ -119,17 +119,40 @@ KelVar *NewVariable(KelInterp *iPtr, Kel_HashEntry *entry)
     return var;
 }
 
+// Keeps a record that nothing refers to any more among the spares, for
+// NewVariable; the caller checks there is room.
+inline void KeepSpareVariable(KelInterp *iPtr, KelVar *var)
+{
+    var->value.link = iPtr->spareVars;
+    iPtr->spareVars = var;
+    iPtr->spareVarCount++;
+}
+
+// Keeps a value block of the smallest size among the spares; the caller
+// checks there is room.
+inline void KeepSpareValueBlock(KelInterp *iPtr, char *block)
+{
+    memcpy(block, &iPtr->spareValueBlocks, sizeof(char *));
+    iPtr->spareValueBlocks = block;
+    iPtr->spareValueBlockCount++;
+}
+
+// Frees a variable record that nothing refers to any more, or keeps it for
+// reuse, without counting it as gone (the caller counts).
+inline void ReleaseVariable(KelInterp *iPtr, KelVar *var)
+{
+    if (iPtr->spareVarCount < kMaxSpares) {
+        KeepSpareVariable(iPtr, var);
+    } else {
+        Kel_Free(var);
+    }
+}
+
 // Frees a variable record that nothing refers to any more, or keeps it for reuse.
 void FreeVariable(KelInterp *iPtr, KelVar *var)
 {
     variablesGone++;
-    if (iPtr->spareVarCount < kMaxSpares) {
-        var->value.link = iPtr->spareVars;
-        iPtr->spareVars = var;
-        iPtr->spareVarCount++;
-    } else {
-        Kel_Free(var);
-    }
+    ReleaseVariable(iPtr, var);
 }
 
 // A value block: the variable's text (value.string is the block itself, so
@@ -481,9 +504,7 @@ void ReleaseValueBlock(KelInterp *iPtr, char *block, int size)
     }
     if (size == kMinValueSize && iPtr->spareValueBlockCount < kMaxSpares) {
         KelFreeListIndex(header->list);
-        memcpy(block, &iPtr->spareValueBlocks, sizeof(char *));
-        iPtr->spareValueBlocks = block;
-        iPtr->spareValueBlockCount++;
+        KeepSpareValueBlock(iPtr, block);
     } else {
         FreeBlock(block, header);
     }
@@ -1759,13 +1780,7 @@ namespace {
     }
     if (var->refCount == 0) {
         // A new variable starts afresh (NewVariable).
-        if (iPtr->spareVarCount < kMaxSpares) {
-            var->value.link = iPtr->spareVars;
-            iPtr->spareVars = var;
-            iPtr->spareVarCount++;
-        } else {
-            FreeVariable(iPtr, var);
-        }
+        ReleaseVariable(iPtr, var);
         return;
     }
     var->valueSize = 0;
@@ -1817,9 +1832,7 @@ void KelDeleteFrameVars(KelInterp *iPtr, KelCallFrame *frame)
             } else if (var->valueSize == kMinValueSize && header->list == nullptr &&
                        iPtr->spareValueBlockCount < kMaxSpares && block != iPtr->result) {
                 // ReleaseValueBlock's commonest case.
-                memcpy(block, &iPtr->spareValueBlocks, sizeof(char *));
-                iPtr->spareValueBlocks = block;
-                iPtr->spareValueBlockCount++;
+                KeepSpareValueBlock(iPtr, block);
             } else {
                 DeletePlainLocal(iPtr, frame, var);
                 continue;
@@ -1827,9 +1840,7 @@ void KelDeleteFrameVars(KelInterp *iPtr, KelCallFrame *frame)
         }
         // The record among the spares: a new variable starts afresh
         // (NewVariable).
-        var->value.link = iPtr->spareVars;
-        iPtr->spareVars = var;
-        iPtr->spareVarCount++;
+        KeepSpareVariable(iPtr, var);
     }
 }
 
