@@ -303,14 +303,17 @@ TEST_F(CreateProcessTest, DetachedChildrenAreReaped)
               KEL_OK);
     int pids[2] = {running, ended};
     Kel_DetachPids(2, pids);
-    usleep(200 * 1000);
+    // Waits for the short child to end without reaping it, so that the
+    // reaping below has an ended child to find however loaded the machine.
+    siginfo_t info;
+    ASSERT_EQ(waitid(P_PID, static_cast<id_t>(ended), &info, WEXITED | WNOWAIT), 0);
     Kel_ReapDetachedProcs();
     int status;
     EXPECT_EQ(Kel_WaitPid(ended, &status, WNOHANG), -1);
     EXPECT_EQ(errno, ECHILD);
     EXPECT_EQ(Kel_WaitPid(running, &status, WNOHANG), 0);
     kill(running, SIGKILL);
-    usleep(200 * 1000);
+    ASSERT_EQ(waitid(P_PID, static_cast<id_t>(running), &info, WEXITED | WNOWAIT), 0);
     Kel_ReapDetachedProcs();
     EXPECT_EQ(Kel_WaitPid(running, &status, WNOHANG), -1);
     EXPECT_EQ(errno, ECHILD);
