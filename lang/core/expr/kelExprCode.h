@@ -94,6 +94,8 @@ struct KelExprCode {
     KelFastOp *fast;
     // The steps are PushVar, a binary step with its own operand, End.
     bool pair;
+    // The root is a binary operator of two nested commands ([f $a] + [f $b]).
+    bool commandPair;
     int maxDepth; // the deepest evaluator call the text needs
     int refCount;
     KelArena *arena;

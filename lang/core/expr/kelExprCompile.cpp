@@ -528,6 +528,9 @@ KelExprCode *KelCompileExpr(const char *text, size_t length)
     code->root = root;
     code->fast = nullptr;
     code->pair = false;
+    code->commandPair = root->kind == KelExprNode::Binary &&
+                        root->left->kind == KelExprNode::Command &&
+                        root->right->kind == KelExprNode::Command;
     FastBuilder fast;
     if (root->numeric && fast.Add(root)) {
         fast.Finish();

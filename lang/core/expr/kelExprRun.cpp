@@ -461,7 +461,8 @@ inline bool ApplyToNumbers(int op, KelExprValue *left, const KelExprValue &right
 // The number a command just left as the result, when it is the text of the
 // number an expression last made (see KelNoteResultNumber): that text reads
 // as that number, so it need not be read again.
-inline bool NotedResult(KelInterp *iPtr, KelExprValue *value)
+template <typename Value>
+inline bool NotedResult(KelInterp *iPtr, Value *value)
 {
     if (iPtr->resultNumberKind == KELVAR_NUMBER_NONE) {
         return false;
@@ -557,26 +558,28 @@ int ReadVariable(Run &run, const KelExprNode *node, KelExprValue *value)
     return code;
 }
 
-[[gnu::always_inline]] inline int RunCommandInline(Run &run, const KelExprNode *node,
-                                                  KelExprValue *value)
+// Runs a nested command of an expression at its node's depth.
+[[gnu::always_inline]] inline int RunNodeCommand(Run &run, const KelExprNode *node)
 {
-    int code;
-    {
-        AtDepth at(run, node);
-        run.iPtr->nextEvalFlags = 0;
-        // A call whose word is "[expr {...}]" (fib's) goes straight to its
-        // one step.
-        KelScript *script = node->script;
-        code = script->commandCount == 1 && script->commands[0].exprWord
+    AtDepth at(run, node);
+    run.iPtr->nextEvalFlags = 0;
+    // A call whose word is "[expr {...}]" (fib's) goes straight to its
+    // one step.
+    KelScript *script = node->script;
+    int code = script->commandCount == 1 && script->commands[0].exprWord
                    ? KelRunCallOfExprWord(run.iPtr, script, run.base, KEL_EVAL_BRACKET_END)
                    : kDeclinedRun;
-        if (code == kDeclinedRun) {
-            code = KelExecuteNested(run.iPtr, script, run.base, KEL_EVAL_BRACKET_END);
-        }
+    if (code == kDeclinedRun) {
+        code = KelExecuteNested(run.iPtr, script, run.base, KEL_EVAL_BRACKET_END);
     }
-    if (code != KEL_OK) {
-        return code;
-    }
+    return code;
+}
+
+// The result a nested command left, read as an operand, and the result
+// reset.
+[[gnu::always_inline]] inline int ReadCommandResult(Run &run, KelExprValue *value)
+{
+    int code = KEL_OK;
     if (run.iPtr->noEvalDepth > 0) {
         SetInt(value, 0);
     } else if (!NotedResult(run.iPtr, value)) {
@@ -592,6 +595,16 @@ int ReadVariable(Run &run, const KelExprNode *node, KelExprValue *value)
         KelResetResult(run.iPtr);
     }
     return code;
+}
+
+[[gnu::always_inline]] inline int RunCommandInline(Run &run, const KelExprNode *node,
+                                                  KelExprValue *value)
+{
+    int code = RunNodeCommand(run, node);
+    if (code != KEL_OK) {
+        return code;
+    }
+    return ReadCommandResult(run, value);
 }
 
 // RunCommandInline in a frame of its own, for a binary operator's operands:
@@ -848,6 +861,130 @@ void KelReleaseExpr(KelExprCode *code)
     delete code->arena;
 }
 
+namespace {
+
+// The operand a nested command of a command pair left: read as a number
+// (its result reset) when it is the noted number or one digit, else left as
+// the result for ReadCommandResult (kOperandText).
+constexpr int kOperandText = kDeclinedRun - 1;
+
+[[gnu::always_inline]] inline int RunCommandNumber(Run &run, const KelExprNode *node,
+                                                  Number *value)
+{
+    int code = RunNodeCommand(run, node);
+    if (code != KEL_OK) {
+        return code;
+    }
+    if (run.iPtr->noEvalDepth > 0) {
+        return kOperandText;
+    }
+    if (!NotedResult(run.iPtr, value)) {
+        const char *result = run.interp->result;
+        if (!(result[0] >= '0' && result[0] <= '9' && result[1] == '\0')) {
+            return kOperandText;
+        }
+        value->type = KEL_EXPR_INT;
+        value->intValue = result[0] - '0';
+    }
+    KelResetResult(run.iPtr);
+    return KEL_OK;
+}
+
+// EvalCommandPair's evaluation from where its short way stops, as Eval and
+// EvalCode go on: status is how the left operand's command ended (kOperandText:
+// its result still to be read), or, with the left's number in left, how the
+// right's ended (leftRead), or, with both numbers (rightRead), KEL_OK.
+[[gnu::noinline]] int FinishCommandPair(Run &run, KelExprCode *code, int status, bool leftRead,
+                                        bool rightRead, const Number &left, const Number &right)
+{
+    const KelExprNode *node = code->root;
+    KelExprValue value;
+    KelExprValue rightValue;
+    if (!leftRead) {
+        if (status == kOperandText) {
+            status = ReadCommandResult(run, &value);
+        }
+        if (status == KEL_OK) {
+            status = RunCommand(run, node->right, &rightValue);
+        }
+    } else {
+        value.type = left.type;
+        value.intValue = left.intValue;
+        value.doubleValue = left.doubleValue;
+        if (!rightRead) {
+            if (status == kOperandText) {
+                status = ReadCommandResult(run, &rightValue);
+            }
+        } else {
+            rightValue.type = right.type;
+            rightValue.intValue = right.intValue;
+            rightValue.doubleValue = right.doubleValue;
+        }
+    }
+    if (status == KEL_OK && run.iPtr->noEvalDepth == 0 &&
+        !ApplyToNumbers(node->op, &value, rightValue)) {
+        status = ExprApplyBinary(run.interp, node->op, &value, &rightValue);
+    }
+    KelReleaseExpr(code);
+    if (status != KEL_OK) {
+        return status;
+    }
+    if (value.type == KEL_EXPR_DOUBLE && !std::isfinite(value.doubleValue)) {
+        errno = 0;
+        KelExprFloatError(run.interp, value.doubleValue);
+        return KEL_ERROR;
+    }
+    if (value.type == KEL_EXPR_INT) {
+        KelSetNotedIntResult(run.iPtr, value.intValue);
+    } else {
+        KelExprSetResult(run.interp, &value);
+    }
+    return KEL_OK;
+}
+
+// KelExprStringOf of code whose root is a binary operator of two nested
+// commands (KelExprCode::commandPair: fib's "[fib ...] + [fib ...]"), as
+// EvalCode and Eval evaluate it, step for step: each command run at its
+// node's depth, its result read as the operand and reset, the operator
+// applied and the result made and noted; without the evaluator's operands
+// while the commands leave noted numbers or digits.  kDeclinedRun, with
+// nothing done, when EvalCode would leave the text to the parser, or would
+// register the math functions first, or the no-evaluation counter is up.
+[[gnu::noinline]] int EvalCommandPair(Kel_Interp *interp, KelExprCode *code, const char *base)
+{
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    if (kelExprDepth + code->maxDepth > KEL_EXPR_MAX_DEPTH ||
+        !(iPtr->flags & INTERP_MATH_READY) || iPtr->noEvalDepth != 0) {
+        return kDeclinedRun;
+    }
+    if (interp->result[0] != '\0' || interp->freeProc != KEL_STATIC) {
+        Kel_ResetResult(interp);
+    }
+    Run run{iPtr, interp, base, kelExprDepth};
+    KelHoldExpr(code);
+    const KelExprNode *node = code->root;
+    Number left;
+    Number right;
+    int status = RunCommandNumber(run, node->left, &left);
+    if (status != KEL_OK) {
+        return FinishCommandPair(run, code, status, false, false, left, right);
+    }
+    status = RunCommandNumber(run, node->right, &right);
+    if (status != KEL_OK) {
+        return FinishCommandPair(run, code, status, true, false, left, right);
+    }
+    Number sum = left;
+    if (sum.type != KEL_EXPR_INT || right.type != KEL_EXPR_INT ||
+        !FastIntBinary(node->op, sum.intValue, right.intValue, &sum.intValue)) {
+        return FinishCommandPair(run, code, KEL_OK, true, true, left, right);
+    }
+    KelReleaseExpr(code);
+    KelSetNotedIntResult(iPtr, sum.intValue);
+    return KEL_OK;
+}
+
+}  // namespace
+
 bool KelFastEval(KelInterp *iPtr, const KelFastOp *ops, KelExprNumber *number)
 {
     return FastEval(iPtr, ops, number);
@@ -921,6 +1058,12 @@ int KelExprEvaluate(Kel_Interp *interp, KelExprCode *code, const char *text, Kel
 // KelExprSetResult makes them, in one step.
 int KelExprStringOf(Kel_Interp *interp, KelExprCode *compiled, const char *text)
 {
+    if (compiled != nullptr && compiled->commandPair) {
+        int code = EvalCommandPair(interp, compiled, text);
+        if (code != kDeclinedRun) {
+            return code;
+        }
+    }
     KelExprValue value;
     int code = Evaluate(interp, compiled, text, &value);
     if (code != KEL_OK) {
