@@ -502,7 +502,10 @@ struct KelCallFrame {
     const KelSlotMap *slotMap;
     KelVar **slots;
     int orderCount;
-    int tableMade;
+    unsigned char tableMade;
+    /* Set once a local in a slot has had traces or become an array: its
+       deletion then goes through the table, in the order they were made. */
+    unsigned char unusualLocals;
     Kel_HashEntry slotEntry;
     /* Last, so that a call touches only its first bytes: */
     unsigned char order[KEL_MAX_SLOTS]; /* slots in the order their variables were made */
@@ -532,6 +535,18 @@ KelVar *KelCreateSlotLocal(KelInterp *iPtr, KelCallFrame *frame, int slot, int *
 /* The same for a slot whose local is not made yet, in a frame whose hash
  * table is not made yet. */
 KelVar *KelNewSlotLocal(KelInterp *iPtr, KelCallFrame *frame, int slot);
+/* A variable record to be filled in, newly allocated (KelTakeVariable
+ * takes a spare one first). */
+KelVar *KelAllocVariable(void);
+/* A new local of frame in slot, as KelNewSlotLocal makes it; the caller
+ * places it in the slot and the slots' order. */
+KelVar *KelNewUnplacedLocal(KelInterp *iPtr, KelCallFrame *frame, int slot);
+/* KelNewIntLocal (below) when no spare value block is left. */
+KelVar *KelNewIntLocalSlowly(KelInterp *iPtr, KelCallFrame *frame, int slot, int32_t value);
+/* The size of the smallest value block, which the spares are, and the
+ * header that follows its text: the count of its holders (32 bits), then
+ * what it was read into as a list (see kelVar.cpp). */
+#define KEL_MIN_VALUE_SIZE 24
 /* Every local of frame in its hash table (made now if needed). */
 Kel_HashTable *KelFrameTable(KelInterp *iPtr, KelCallFrame *frame);
 /* Deletes the locals of a frame, as KelDeleteVars deletes a table's. */
@@ -926,6 +941,75 @@ int Kel_UpvarCmd(ClientData, Kel_Interp *, int, char **);
 int Kel_WhileCmd(ClientData, Kel_Interp *, int, char **);
 
 #ifdef __cplusplus
+}
+
+/* A variable record to be filled in, reusing a freed one when there is one. */
+inline KelVar *KelTakeVariable(KelInterp *iPtr)
+{
+    KelVar *var = iPtr->spareVars;
+    if (var != nullptr) {
+        iPtr->spareVars = var->value.link;
+        iPtr->spareVarCount--;
+        return var;
+    }
+    return KelAllocVariable();
+}
+
+/* A new local of frame in slot, as KelNewSlotLocal makes it, given the
+ * held text as KelAdoptHeld gives it: the record written once, rather
+ * than cleared and then filled in.  The caller places it in the slot and
+ * the slots' order.  Inline: a call makes one per formal. */
+inline KelVar *KelNewHeldLocal(KelInterp *iPtr, KelCallFrame *frame, int slot,
+                               const KelHeldText *held)
+{
+    KelVar *var = KelTakeVariable(iPtr);
+    char *header = static_cast<char *>(held->header);
+    ++*reinterpret_cast<uint32_t *>(header);
+    *var = KelVar{held->length,
+                  static_cast<int>(header - held->text),
+                  {held->text},
+                  &frame->slotEntry,
+                  0,
+                  nullptr,
+                  nullptr,
+                  0,
+                  held->numberKind,
+                  held->intValue,
+                  held->doubleValue,
+                  frame,
+                  slot};
+    return var;
+}
+
+/* The same given the integer value as KelSetNewNumberValue(iPtr, var,
+ * KELVAR_NUMBER_INT, value, 0.0) gives it: a spare block, the text made
+ * from the number when first read. */
+inline KelVar *KelNewIntLocal(KelInterp *iPtr, KelCallFrame *frame, int slot, int32_t value)
+{
+    char *block = iPtr->spareValueBlocks;
+    if (block == nullptr) {
+        return KelNewIntLocalSlowly(iPtr, frame, slot, value);
+    }
+    __builtin_memcpy(&iPtr->spareValueBlocks, block, sizeof(char *));
+    iPtr->spareValueBlockCount--;
+    /* The header: held once, no list. */
+    *reinterpret_cast<uint32_t *>(block + KEL_MIN_VALUE_SIZE) = 1;
+    __builtin_memset(block + KEL_MIN_VALUE_SIZE + sizeof(void *), 0, sizeof(void *));
+    KelVar *var = KelTakeVariable(iPtr);
+    *var = KelVar{0,
+                  KEL_MIN_VALUE_SIZE,
+                  {block},
+                  &frame->slotEntry,
+                  0,
+                  nullptr,
+                  nullptr,
+                  KELVAR_TEXT_PENDING,
+                  KELVAR_NUMBER_INT,
+                  value,
+                  0.0,
+                  frame,
+                  slot};
+    return var;
 }
 #endif
 

@@ -392,24 +392,56 @@ bool KelCallsProcedureDirectly(const KelProc *proc, int argc)
            proc->slotMap->count <= 16 && proc->formalCount == argc - 1;
 }
 
+namespace {
+
+// KelCallProcedure's formals given neither a held text nor the integer:
+// the words' texts.  Out of line: calls through the one step give their
+// words' variables' texts as held ones.
+[[gnu::noinline]] void BindTextFormals(KelInterp *iPtr, KelCallFrame *frame, uint64_t mask,
+                                       char **argv)
+{
+    for (; mask != 0; mask &= mask - 1) {
+        int w = __builtin_ctzll(mask);
+        KelVar *var = KelNewUnplacedLocal(iPtr, frame, w - 1);
+        frame->slots[w - 1] = var;
+        if (KelSetPlainValue(iPtr, var, argv[w]) != nullptr) {
+            KelKeepResultNumber(iPtr, var);
+        } else {
+            Kel_SetVar(reinterpret_cast<Kel_Interp *>(iPtr), frame->slotMap->names[w - 1],
+                       argv[w], 0);
+        }
+    }
+}
+
+}  // namespace
+
 int KelCallProcedure(KelInterp *iPtr, KelProc *proc, int argc, char **argv, uint64_t heldMask,
                      const KelHeldText *held, int intWord, int32_t intValue)
 {
     return RunProcedure(iPtr, proc, argc, argv, [&](KelCallFrame *frame) {
-        KelProcArg *formal = proc->formals;
-        for (int w = 1; w < argc; w++, formal = formal->next) {
-            KelVar *var = KelNewSlotLocal(iPtr, frame, w - 1);
-            if ((heldMask >> w) & 1) {
-                KelAdoptHeld(var, &held[w]);
-            } else if (w == intWord) {
-                // The integer's text, argv[w], is made again from the
-                // number when first read.
-                KelSetNewNumberValue(iPtr, var, KELVAR_NUMBER_INT, intValue, 0.0);
-            } else if (KelSetPlainValue(iPtr, var, argv[w]) != nullptr) {
-                KelKeepResultNumber(iPtr, var);
-            } else {
-                Kel_SetVar(reinterpret_cast<Kel_Interp *>(iPtr), formal->name, argv[w], 0);
-            }
+        // Each formal is new, in the slot of its position (formalsInSlots),
+        // so the slots' order is that of the positions, whichever formal is
+        // made first; no trace can see the order they are made in.
+        int count = argc - 1;
+        for (int i = 0; i < count; i++) {
+            frame->order[i] = static_cast<unsigned char>(i);
+            __asm__("" : "+r"(i));
+        }
+        frame->orderCount = count;
+        uint64_t words = (uint64_t{1} << argc) - 2;
+        uint64_t rest = words & ~heldMask;
+        if (intWord > 0 && intWord < argc) {
+            // The integer's text, argv[intWord], is made again from the
+            // number when first read.
+            frame->slots[intWord - 1] = KelNewIntLocal(iPtr, frame, intWord - 1, intValue);
+            rest &= ~(uint64_t{1} << intWord);
+        }
+        for (uint64_t mask = heldMask & words; mask != 0; mask &= mask - 1) {
+            int w = __builtin_ctzll(mask);
+            frame->slots[w - 1] = KelNewHeldLocal(iPtr, frame, w - 1, &held[w]);
+        }
+        if (rest != 0) {
+            BindTextFormals(iPtr, frame, rest, argv);
         }
         return KEL_OK;
     });

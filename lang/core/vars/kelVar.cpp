@@ -33,7 +33,7 @@ const char kDanglingElement[] = "upvar refers to element in deleted array";
 
 constexpr int kCreateVar = 1;
 constexpr int kCreateElement = 2;
-constexpr int kMinValueSize = 24;
+constexpr int kMinValueSize = KEL_MIN_VALUE_SIZE;
 
 // Raised whenever a variable record is freed or leaves its table, so that
 // an element remembered by KelPlainScalar (KelInterp::elementVar) is never
@@ -106,13 +106,7 @@ constexpr int kMaxSpares = 32;
 // An undefined variable record for entry, reusing a freed one when there is one.
 KelVar *NewVariable(KelInterp *iPtr, Kel_HashEntry *entry)
 {
-    KelVar *var = iPtr->spareVars;
-    if (var != nullptr) {
-        iPtr->spareVars = var->value.link;
-        iPtr->spareVarCount--;
-    } else {
-        var = static_cast<KelVar *>(Kel_Alloc(sizeof(KelVar)));
-    }
+    KelVar *var = KelTakeVariable(iPtr);
     *var = KelVar{};
     var->entry = entry;
     var->flags = KELVAR_UNDEFINED;
@@ -168,6 +162,9 @@ struct ValueHeader {
     KelListIndex *list;
 };
 constexpr size_t kHeaderAlign = alignof(ValueHeader);
+// As KelNewHeldLocal and KelNewIntLocal write it.
+static_assert(offsetof(ValueHeader, refs) == 0 && offsetof(ValueHeader, list) == sizeof(void *) &&
+              kMinValueSize % kHeaderAlign == 0);
 
 inline size_t HeaderOffset(int size)
 {
@@ -239,6 +236,16 @@ inline KelCallFrame *SlotFrame(KelInterp *iPtr, int flags)
                                                                                        : nullptr;
 }
 
+// A variable that has just had a trace added or become an array: when it
+// is a local in a slot, its frame's deletion can no longer take its locals
+// plainly (KelDeleteFrameVars).
+inline void NoteUnusualLocal(const KelVar *var)
+{
+    if (var->slotFrame != nullptr) {
+        var->slotFrame->unusualLocals = 1;
+    }
+}
+
 // Enters the slots' variables in the frame's table, in the order they were
 // made: the table becomes what it would have been all along.
 void MakeTable(KelCallFrame *frame)
@@ -308,6 +315,7 @@ KelVar *FindElement(KelInterp *iPtr, KelVar *var, const char *name1, const char 
             return nullptr;
         }
         var->flags = KELVAR_ARRAY;
+        NoteUnusualLocal(var);
         var->value.table = static_cast<Kel_HashTable *>(Kel_Alloc(sizeof(Kel_HashTable)));
         Kel_InitHashTable(var->value.table, KEL_STRING_KEYS);
     } else if (!(var->flags & KELVAR_ARRAY)) {
@@ -918,6 +926,7 @@ int Kel_TraceVar2(Kel_Interp *interp, const char *name1, const char *name2, int 
                          flags & (KEL_TRACE_READS | KEL_TRACE_WRITES | KEL_TRACE_UNSETS),
                          var->traces};
     var->traces = trace;
+    NoteUnusualLocal(var);
     return KEL_OK;
 }
 
@@ -1668,6 +1677,7 @@ void KelInitFrameVars(KelCallFrame *frame, const KelSlotMap *map, KelVar **slots
     frame->slots = slots;
     frame->orderCount = 0;
     frame->tableMade = 0;
+    frame->unusualLocals = 0;
     frame->serial = 0;
     frame->slotEntry.table = &frame->localVariables;
     if (map == nullptr) {
@@ -1698,6 +1708,26 @@ KelVar *KelNewSlotLocal(KelInterp *iPtr, KelCallFrame *frame, int slot)
     var->slotFrame = frame;
     var->slot = slot;
     frame->slots[slot] = var;
+    return var;
+}
+
+KelVar *KelAllocVariable(void)
+{
+    return static_cast<KelVar *>(Kel_Alloc(sizeof(KelVar)));
+}
+
+KelVar *KelNewUnplacedLocal(KelInterp *iPtr, KelCallFrame *frame, int slot)
+{
+    KelVar *var = NewVariable(iPtr, &frame->slotEntry);
+    var->slotFrame = frame;
+    var->slot = slot;
+    return var;
+}
+
+KelVar *KelNewIntLocalSlowly(KelInterp *iPtr, KelCallFrame *frame, int slot, int32_t value)
+{
+    KelVar *var = KelNewUnplacedLocal(iPtr, frame, slot);
+    KelSetNewNumberValue(iPtr, var, KELVAR_NUMBER_INT, value, 0.0);
     return var;
 }
 
@@ -1793,54 +1823,77 @@ namespace {
 
 }  // namespace
 
+namespace {
+
+// Lets a plain local of a frame without its table go in the commonest
+// cases: true, with the record (and its value block, or the hold on it)
+// kept among the spares; false, with nothing done, for the cases of
+// DeletePlainLocal.
+inline bool DeleteLocalQuickly(KelInterp *iPtr, KelVar *var)
+{
+    if ((var->flags & KELVAR_LINK) || var->refCount != 0 || iPtr->spareVarCount >= kMaxSpares) {
+        return false;
+    }
+    if (var->valueSize > 0) {
+        char *block = var->value.string;
+        if (block == iPtr->result) {
+            return false;
+        }
+        ValueHeader *header = HeaderOf(block, var->valueSize);
+        if (header->refs > 1) {
+            // Others hold the text (a word it was given): they keep it.
+            header->refs--;
+        } else if (var->valueSize == kMinValueSize && header->list == nullptr &&
+                   iPtr->spareValueBlockCount < kMaxSpares) {
+            // ReleaseValueBlock's commonest case.
+            KeepSpareValueBlock(iPtr, block);
+        } else {
+            return false;
+        }
+    }
+    // The record among the spares: a new variable starts afresh
+    // (NewVariable).
+    KeepSpareVariable(iPtr, var);
+    return true;
+}
+
+// KelDeleteFrameVars' plain deletion from the local at order[first] on.
+[[gnu::noinline]] void DeleteLocalsFrom(KelInterp *iPtr, KelCallFrame *frame, int first)
+{
+    const int count = frame->orderCount;
+    for (int i = first; i < count; i++) {
+        KelVar *var = frame->slots[frame->order[i]];
+        if (!DeleteLocalQuickly(iPtr, var)) {
+            DeletePlainLocal(iPtr, frame, var);
+        }
+    }
+}
+
+}  // namespace
+
 void KelDeleteFrameVars(KelInterp *iPtr, KelCallFrame *frame)
 {
-    if (frame->slotMap == nullptr || frame->tableMade) {
+    if (frame->slotMap == nullptr || frame->tableMade || frame->unusualLocals) {
         DeleteFrameTable(iPtr, frame);
         return;
     }
-    // Without traces and arrays the order of deletion cannot be seen: the
-    // slots' variables go without the table.
+    // No local had traces or was an array (NoteUnusualLocal): the order of
+    // deletion cannot be seen, and the slots' variables go without the
+    // table.  As VariablesChanged for a frame's table; the variables freed
+    // below go in the same change.  The table was never made: it holds no
+    // entry, so there is nothing to delete.  The loop calls nothing, so
+    // that it saves no registers: a local of another case hands the rest
+    // to DeleteLocalsFrom.
+    variablesGone++;
+    iPtr->localsEpoch++;
     KelVar **slots = frame->slots;
     const unsigned char *order = frame->order;
     const int count = frame->orderCount;
     for (int i = 0; i < count; i++) {
-        const KelVar *var = slots[order[i]];
-        if (var->traces != nullptr || (var->flags & KELVAR_ARRAY)) {
-            DeleteFrameTable(iPtr, frame);
+        if (!DeleteLocalQuickly(iPtr, slots[order[i]])) {
+            DeleteLocalsFrom(iPtr, frame, i);
             return;
         }
-    }
-    // As VariablesChanged for a frame's table; the variables freed below go
-    // in the same change.  The table was never made: it holds no entry, so
-    // there is nothing to delete.
-    variablesGone++;
-    iPtr->localsEpoch++;
-    for (int i = 0; i < count; i++) {
-        KelVar *var = slots[order[i]];
-        if ((var->flags & KELVAR_LINK) || var->refCount != 0 ||
-            iPtr->spareVarCount >= kMaxSpares) {
-            DeletePlainLocal(iPtr, frame, var);
-            continue;
-        }
-        if (var->valueSize > 0) {
-            char *block = var->value.string;
-            ValueHeader *header = HeaderOf(block, var->valueSize);
-            if (header->refs > 1 && block != iPtr->result) {
-                // Others hold the text (a word it was given): they keep it.
-                header->refs--;
-            } else if (var->valueSize == kMinValueSize && header->list == nullptr &&
-                       iPtr->spareValueBlockCount < kMaxSpares && block != iPtr->result) {
-                // ReleaseValueBlock's commonest case.
-                KeepSpareValueBlock(iPtr, block);
-            } else {
-                DeletePlainLocal(iPtr, frame, var);
-                continue;
-            }
-        }
-        // The record among the spares: a new variable starts afresh
-        // (NewVariable).
-        KeepSpareVariable(iPtr, var);
     }
 }
 
