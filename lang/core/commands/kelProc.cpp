@@ -386,12 +386,6 @@ void FreeFormals(KelProcArg *arg)
 
 }  // namespace
 
-bool KelCallsProcedureDirectly(const KelProc *proc, int argc)
-{
-    return proc->bodyState > 0 && proc->formalsInSlots && proc->slotMap != nullptr &&
-           proc->slotMap->count <= 16 && proc->formalCount == argc - 1;
-}
-
 namespace {
 
 // KelCallProcedure's formals given neither a held text nor the integer:
@@ -436,6 +430,40 @@ int KelCallProcedure(KelInterp *iPtr, KelProc *proc, int argc, char **argv, uint
             frame->slots[intWord - 1] = KelNewIntLocal(iPtr, frame, intWord - 1, intValue);
             rest &= ~(uint64_t{1} << intWord);
         }
+        for (uint64_t mask = heldMask & words; mask != 0; mask &= mask - 1) {
+            int w = __builtin_ctzll(mask);
+            frame->slots[w - 1] = KelNewHeldLocal(iPtr, frame, w - 1, &held[w]);
+        }
+        if (rest != 0) {
+            BindTextFormals(iPtr, frame, rest, argv);
+        }
+        return KEL_OK;
+    });
+}
+
+// KelCallProcedure with the words of intMask given as integers: the
+// formals bound as there, in their own copy of the binding, so that the
+// one-step call's single integer word costs it nothing more.
+int KelCallProcedureOfInts(KelInterp *iPtr, KelProc *proc, int argc, char **argv,
+                           uint64_t heldMask, const KelHeldText *held, uint64_t intMask,
+                           const int32_t *intValues)
+{
+    return RunProcedure(iPtr, proc, argc, argv, [&](KelCallFrame *frame) {
+        int count = argc - 1;
+        for (int i = 0; i < count; i++) {
+            frame->order[i] = static_cast<unsigned char>(i);
+            __asm__("" : "+r"(i));
+        }
+        frame->orderCount = count;
+        uint64_t words = (uint64_t{1} << argc) - 2;
+        uint64_t rest = words & ~heldMask;
+        for (uint64_t mask = intMask & rest; mask != 0; mask &= mask - 1) {
+            // The integer's text, argv[w], is made again from the number
+            // when first read.
+            int w = __builtin_ctzll(mask);
+            frame->slots[w - 1] = KelNewIntLocal(iPtr, frame, w - 1, intValues[w]);
+        }
+        rest &= ~intMask;
         for (uint64_t mask = heldMask & words; mask != 0; mask &= mask - 1) {
             int w = __builtin_ctzll(mask);
             frame->slots[w - 1] = KelNewHeldLocal(iPtr, frame, w - 1, &held[w]);

@@ -467,32 +467,8 @@ inline bool NotedResult(KelInterp *iPtr, Value *value)
     if (iPtr->resultNumberKind == KELVAR_NUMBER_NONE) {
         return false;
     }
-    const char *text = reinterpret_cast<Kel_Interp *>(iPtr)->result;
-    size_t length = iPtr->resultNumberLength;
-    static_assert(sizeof(iPtr->inlineResult) >= 8 && sizeof(iPtr->resultNumberText) >= 8,
-                  "eight bytes of each may be read");
-    if (text == iPtr->inlineResult && length < 7) {
-        // A short text in the inline result (a callee's integer): its
-        // characters and NUL against the noted characters (which need not
-        // be followed by a NUL) and a NUL, at once, as one word of each.
-        uint64_t a;
-        uint64_t b;
-        memcpy(&a, text, 8);
-        memcpy(&b, iPtr->resultNumberText, 8);
-        uint64_t withNul = (uint64_t{1} << (8 * (length + 1))) - 1;
-        uint64_t characters = (uint64_t{1} << (8 * length)) - 1;
-        if ((a & withNul) != (b & characters)) {
-            return false;
-        }
-    } else {
-        for (size_t i = 0; i < length; i++) {
-            if (text[i] != iPtr->resultNumberText[i]) {
-                return false;
-            }
-        }
-        if (text[length] != '\0') {
-            return false;
-        }
+    if (!KelResultIsNotedText(iPtr)) {
+        return false;
     }
     if (iPtr->resultNumberKind == KELVAR_NUMBER_INT) {
         value->type = KEL_EXPR_INT;

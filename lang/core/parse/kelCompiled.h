@@ -197,6 +197,34 @@ inline void KelNoteResultInt(KelInterp *iPtr, const char *text, size_t length, i
     iPtr->resultInt = value;
     iPtr->resultDouble = 0.0;
 }
+// Whether the result is the text of the number an expression last made
+// (resultNumberText, when resultNumberKind is not KELVAR_NUMBER_NONE: the
+// caller checks), which then reads as that number.
+inline bool KelResultIsNotedText(const KelInterp *iPtr)
+{
+    const char *text = iPtr->result;
+    size_t length = iPtr->resultNumberLength;
+    static_assert(sizeof(iPtr->inlineResult) >= 8 && sizeof(iPtr->resultNumberText) >= 8,
+                  "eight bytes of each may be read");
+    if (text == iPtr->inlineResult && length < 7) {
+        // A short text in the inline result (a callee's integer): its
+        // characters and NUL against the noted characters (which need not
+        // be followed by a NUL) and a NUL, at once, as one word of each.
+        uint64_t a;
+        uint64_t b;
+        memcpy(&a, text, 8);
+        memcpy(&b, iPtr->resultNumberText, 8);
+        uint64_t withNul = (uint64_t{1} << (8 * (length + 1))) - 1;
+        uint64_t characters = (uint64_t{1} << (8 * length)) - 1;
+        return (a & withNul) == (b & characters);
+    }
+    for (size_t i = 0; i < length; i++) {
+        if (text[i] != iPtr->resultNumberText[i]) {
+            return false;
+        }
+    }
+    return text[length] == '\0';
+}
 // The result made value's text, in the inline space, with its number noted:
 // KelSetIntResult and KelNoteResultInt in one step.
 inline void KelSetNotedIntResult(KelInterp *iPtr, int32_t value)
@@ -372,7 +400,11 @@ bool KelIsProcedureProc(Kel_CmdProc *proc);
 // Whether KelCallProcedure may call proc with argc words: its body is
 // compiled, its formals are made straight in their slots, one for each
 // word after the name, and its locals fit the slots kept on the stack.
-bool KelCallsProcedureDirectly(const KelProc *proc, int argc);
+inline bool KelCallsProcedureDirectly(const KelProc *proc, int argc)
+{
+    return proc->bodyState > 0 && proc->formalsInSlots && proc->slotMap != nullptr &&
+           proc->slotMap->count <= 16 && proc->formalCount == argc - 1;
+}
 // Calls proc with its argc words argv as its command procedure would, its
 // formals bound as BindArguments binds them when KelCallsProcedureDirectly
 // allows: word w is the held text held[w] when bit w of heldMask is set
@@ -380,6 +412,11 @@ bool KelCallsProcedureDirectly(const KelProc *proc, int argc);
 // The caller does what CallCommand does around the call.
 int KelCallProcedure(KelInterp *iPtr, KelProc *proc, int argc, char **argv, uint64_t heldMask,
                      const KelHeldText *held, int intWord, int32_t intValue);
+// KelCallProcedure with word w the text of the integer intValues[w] when
+// bit w of intMask is set (and not of heldMask).
+int KelCallProcedureOfInts(KelInterp *iPtr, KelProc *proc, int argc, char **argv,
+                           uint64_t heldMask, const KelHeldText *held, uint64_t intMask,
+                           const int32_t *intValues);
 
 // The literal template of argv[index] of the command now being called, or
 // NULL (see KelWordScript).

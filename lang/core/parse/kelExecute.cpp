@@ -1273,6 +1273,10 @@ namespace {
     size_t offsets[kNestedWords];
     KelHeldText held[kNestedWords];
     uint64_t heldMask = 0;
+    // The words that are a nested command's noted integer (see
+    // KelResultIsNotedText), and those integers.
+    int32_t ints[kNestedWords];
+    uint64_t intMask = 0;
     bool anyShared = false;
     const char *cmdStart = base + cmd.start;
     const char *src = base + script->end;
@@ -1308,7 +1312,26 @@ namespace {
                 code = EvalExprWord(iPtr, part, base, flags, &pv, &src);
             }
             if (code == kDeclined) {
-                code = EvalNested(iPtr, part, base, flags, &pv, &src);
+                // EvalNested, noting a result that is the noted integer.
+                code = RunNestedPart(iPtr, part, base, flags, &src);
+                if (code == KEL_OK) {
+                    const char *result = iPtr->result;
+                    size_t length;
+                    if (iPtr->resultNumberKind == KELVAR_NUMBER_INT &&
+                        KelResultIsNotedText(iPtr)) {
+                        ints[w] = iPtr->resultInt;
+                        intMask |= uint64_t{1} << w;
+                        length = iPtr->resultNumberLength;
+                    } else {
+                        length = strlen(result);
+                    }
+                    if (!Append(iPtr, &pv, result, length)) {
+                        src = base + part.end;
+                        code = KEL_ERROR;
+                    } else {
+                        KelEmptyResult(iPtr);
+                    }
+                }
             }
             if (code == KEL_OK) {
                 code = EndWord(iPtr, &pv);
@@ -1368,10 +1391,24 @@ namespace {
             argv[0] = unknownName;
             argc++;
         }
+        KelProc *proc;
         if (iPtr->commandTraces != nullptr) {
             KelCallCommandTraces(iPtr, command, cmdStart, src, argc, argv);
+            code = CallCommand(iPtr, cmd, command, viaUnknown, argc, argv, heldMask, held, false);
+        } else if (intMask != 0 && known && !viaUnknown && (proc = KelIsProc(command)) != nullptr &&
+                   KelCallsProcedureDirectly(proc, argc)) {
+            // CallCommand of the procedure, its formals given the integers
+            // of the words that are their texts.
+            iPtr->commandCount++;
+            KelEmptyResult(iPtr);
+            KelCurrentCall call = {&cmd, argv, heldMask, held};
+            KelCurrentCall *outerCall = iPtr->currentCall;
+            iPtr->currentCall = &call;
+            code = KelCallProcedureOfInts(iPtr, proc, argc, argv, heldMask, held, intMask, ints);
+            iPtr->currentCall = outerCall;
+        } else {
+            code = CallCommand(iPtr, cmd, command, viaUnknown, argc, argv, heldMask, held, false);
         }
-        code = CallCommand(iPtr, cmd, command, viaUnknown, argc, argv, heldMask, held, false);
         ReleaseHeldWords(heldMask, held);
         heldMask = 0;
         code = AfterCall(iPtr, code);
