@@ -966,31 +966,51 @@ bool KelFastEval(KelInterp *iPtr, const KelFastOp *ops, KelExprNumber *number)
     return FastEval(iPtr, ops, number);
 }
 
-bool KelFastPair(KelInterp *iPtr, const KelFastOp *ops, KelExprNumber *number)
+namespace {
+
+// The variable of cache only as KelCachedVar finds it without a search: a
+// local from its slot, a global from the cache; else NULL.
+[[gnu::always_inline]] inline const KelVar *QuickVar(const KelInterp *iPtr,
+                                                    const KelCallFrame *frame,
+                                                    const KelVarCache &cache)
 {
-    // The commonest pair first: a variable that reads plainly and holds an
-    // integer, with an integer literal ($n < 2, $n - 1, $i % 26).  Anything
-    // else (a link, a trace, a double, a variable operand) goes through
-    // FastPair, which gives the same for this case.
-    // The variable is taken only as KelCachedVar finds it without a search:
-    // a local from its slot, a global from the cache.
-    const KelFastOp &op = ops[1];
-    const KelVarCache &cache = ops[0].part->var;
-    const KelCallFrame *frame = iPtr->variableFrame;
-    const KelVar *var = nullptr;
-    if (op.code != KelFastOp::BinaryInt) {
-        return FastPair(iPtr, ops, number);
-    }
     if (frame != nullptr) {
         if (cache.map == frame->slotMap && cache.map != nullptr) {
-            var = frame->slots[cache.slot];
+            return frame->slots[cache.slot];
         }
     } else if (cache.serial == iPtr->serial && cache.epoch == iPtr->globalsEpoch) {
-        var = cache.var;
+        return cache.var;
     }
+    return nullptr;
+}
+
+}  // namespace
+
+bool KelFastPair(KelInterp *iPtr, const KelFastOp *ops, KelExprNumber *number)
+{
+    // The commonest pairs first: a variable that reads plainly and holds an
+    // integer, with an integer literal ($n < 2, $n - 1, $i % 26) or another
+    // such variable ($y >= $x).  Anything else (a link, a trace, a double,
+    // a variable found by a search) goes through FastPair, which gives the
+    // same for these cases.
+    const KelFastOp &op = ops[1];
+    const KelCallFrame *frame = iPtr->variableFrame;
+    int32_t right;
+    if (op.code == KelFastOp::BinaryInt) {
+        right = op.value;
+    } else if (op.code >= KelFastOp::BinaryVar && op.code <= KelFastOp::DivVar) {
+        const KelVar *var = QuickVar(iPtr, frame, op.part->var);
+        if (var == nullptr || var->numberKind != KELVAR_NUMBER_INT || !KelReadsPlainly(var)) {
+            return FastPair(iPtr, ops, number);
+        }
+        right = var->intValue;
+    } else {
+        return FastPair(iPtr, ops, number);
+    }
+    const KelVar *var = QuickVar(iPtr, frame, ops[0].part->var);
     if (var != nullptr && var->numberKind == KELVAR_NUMBER_INT && KelReadsPlainly(var)) {
         int32_t result;
-        if (!FastIntBinary(op.op, var->intValue, op.value, &result)) {
+        if (!FastIntBinary(op.op, var->intValue, right, &result)) {
             return false;
         }
         number->type = KEL_EXPR_INT;
