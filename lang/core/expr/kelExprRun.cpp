@@ -949,13 +949,22 @@ constexpr int kOperandText = kDeclinedRun - 1;
     if (status != KEL_OK) {
         return FinishCommandPair(run, code, status, true, false, left, right);
     }
-    Number sum = left;
-    if (sum.type != KEL_EXPR_INT || right.type != KEL_EXPR_INT ||
-        !FastIntBinary(node->op, sum.intValue, right.intValue, &sum.intValue)) {
+    // The commonest operators on two integers here, the others (and any
+    // other operands) as Eval applies them.
+    int32_t result;
+    if (left.type != KEL_EXPR_INT || right.type != KEL_EXPR_INT) {
         return FinishCommandPair(run, code, KEL_OK, true, true, left, right);
     }
+    int32_t a = left.intValue;
+    int32_t b = right.intValue;
+    switch (node->op) {
+    case TOKEN_PLUS: result = ExprWrap(ExprWord(a) + ExprWord(b)); break;
+    case TOKEN_MINUS: result = ExprWrap(ExprWord(a) - ExprWord(b)); break;
+    case TOKEN_MULT: result = ExprWrap(ExprWord(a) * ExprWord(b)); break;
+    default: return FinishCommandPair(run, code, KEL_OK, true, true, left, right);
+    }
     KelReleaseExpr(code);
-    KelSetNotedIntResult(iPtr, sum.intValue);
+    KelSetNotedIntResult(iPtr, result);
     return KEL_OK;
 }
 
