@@ -441,12 +441,12 @@ int KelCallProcedure(KelInterp *iPtr, KelProc *proc, int argc, char **argv, uint
     });
 }
 
-// KelCallProcedure with the words of intMask given as integers: the
-// formals bound as there, in their own copy of the binding, so that the
-// one-step call's single integer word costs it nothing more.
+// KelCallProcedure with the words of intMask given as integers (each in the
+// word's held record, which holds no text): the formals bound as there, in
+// their own copy of the binding, so that the one-step call's single integer
+// word costs it nothing more.
 int KelCallProcedureOfInts(KelInterp *iPtr, KelProc *proc, int argc, char **argv,
-                           uint64_t heldMask, const KelHeldText *held, uint64_t intMask,
-                           const int32_t *intValues)
+                           uint64_t heldMask, const KelHeldText *held, uint64_t intMask)
 {
     return RunProcedure(iPtr, proc, argc, argv, [&](KelCallFrame *frame) {
         int count = argc - 1;
@@ -461,7 +461,7 @@ int KelCallProcedureOfInts(KelInterp *iPtr, KelProc *proc, int argc, char **argv
             // The integer's text, argv[w], is made again from the number
             // when first read.
             int w = __builtin_ctzll(mask);
-            frame->slots[w - 1] = KelNewIntLocal(iPtr, frame, w - 1, intValues[w]);
+            frame->slots[w - 1] = KelNewIntLocal(iPtr, frame, w - 1, held[w].intValue);
         }
         rest &= ~intMask;
         for (uint64_t mask = heldMask & words; mask != 0; mask &= mask - 1) {

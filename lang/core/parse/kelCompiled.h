@@ -412,11 +412,10 @@ inline bool KelCallsProcedureDirectly(const KelProc *proc, int argc)
 // The caller does what CallCommand does around the call.
 int KelCallProcedure(KelInterp *iPtr, KelProc *proc, int argc, char **argv, uint64_t heldMask,
                      const KelHeldText *held, int intWord, int32_t intValue);
-// KelCallProcedure with word w the text of the integer intValues[w] when
-// bit w of intMask is set (and not of heldMask).
+// KelCallProcedure with word w the text of the integer held[w].intValue
+// when bit w of intMask is set (and not of heldMask).
 int KelCallProcedureOfInts(KelInterp *iPtr, KelProc *proc, int argc, char **argv,
-                           uint64_t heldMask, const KelHeldText *held, uint64_t intMask,
-                           const int32_t *intValues);
+                           uint64_t heldMask, const KelHeldText *held, uint64_t intMask);
 
 // The literal template of argv[index] of the command now being called, or
 // NULL (see KelWordScript).

@@ -1274,8 +1274,7 @@ namespace {
     KelHeldText held[kNestedWords];
     uint64_t heldMask = 0;
     // The words that are a nested command's noted integer (see
-    // KelResultIsNotedText), and those integers.
-    int32_t ints[kNestedWords];
+    // KelResultIsNotedText), each integer in the word's unused held record.
     uint64_t intMask = 0;
     bool anyShared = false;
     const char *cmdStart = base + cmd.start;
@@ -1319,7 +1318,7 @@ namespace {
                     size_t length;
                     if (iPtr->resultNumberKind == KELVAR_NUMBER_INT &&
                         KelResultIsNotedText(iPtr)) {
-                        ints[w] = iPtr->resultInt;
+                        held[w].intValue = iPtr->resultInt;
                         intMask |= uint64_t{1} << w;
                         length = iPtr->resultNumberLength;
                     } else {
@@ -1404,7 +1403,7 @@ namespace {
             KelCurrentCall call = {&cmd, argv, heldMask, held};
             KelCurrentCall *outerCall = iPtr->currentCall;
             iPtr->currentCall = &call;
-            code = KelCallProcedureOfInts(iPtr, proc, argc, argv, heldMask, held, intMask, ints);
+            code = KelCallProcedureOfInts(iPtr, proc, argc, argv, heldMask, held, intMask);
             iPtr->currentCall = outerCall;
         } else {
             code = CallCommand(iPtr, cmd, command, viaUnknown, argc, argv, heldMask, held, false);
