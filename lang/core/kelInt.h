@@ -1011,6 +1011,47 @@ inline KelVar *KelNewIntLocal(KelInterp *iPtr, KelCallFrame *frame, int slot, in
                   slot};
     return var;
 }
+
+/* The same given length bytes of text (no NUL among them) as
+ * KelSetPlainText gives them, in a spare block; NULL, with nothing done,
+ * when the text does not fit the smallest block or no spare one is left. */
+inline KelVar *KelNewTextLocal(KelInterp *iPtr, KelCallFrame *frame, int slot, const char *text,
+                               size_t length)
+{
+    char *block = iPtr->spareValueBlocks;
+    if (block == nullptr || length >= KEL_MIN_VALUE_SIZE) {
+        return nullptr;
+    }
+    __builtin_memcpy(&iPtr->spareValueBlocks, block, sizeof(char *));
+    iPtr->spareValueBlockCount--;
+    *reinterpret_cast<uint32_t *>(block + KEL_MIN_VALUE_SIZE) = 1;
+    __builtin_memset(block + KEL_MIN_VALUE_SIZE + sizeof(void *), 0, sizeof(void *));
+    __builtin_memcpy(block, text, length);
+    block[length] = '\0';
+    KelVar *var = KelTakeVariable(iPtr);
+    *var = KelVar{static_cast<int>(length),
+                  KEL_MIN_VALUE_SIZE,
+                  {block},
+                  &frame->slotEntry,
+                  0,
+                  nullptr,
+                  nullptr,
+                  0,
+                  KELVAR_NUMBER_NONE,
+                  0,
+                  0.0,
+                  frame,
+                  slot};
+    return var;
+}
+
+/* Places a new local of frame (made by one of the above) in its slot and
+ * last in the slots' order. */
+inline void KelPlaceNewLocal(KelCallFrame *frame, int slot, KelVar *var)
+{
+    frame->order[frame->orderCount++] = static_cast<unsigned char>(slot);
+    frame->slots[slot] = var;
+}
 #endif
 
 #endif /* KEL_INT_H */

@@ -183,6 +183,22 @@ void SetFormal(Kel_Interp *interp, KelCallFrame *frame, int position, const char
     auto *iPtr = reinterpret_cast<KelInterp *>(interp);
     KelVar *var;
     if (inSlots) {
+        // The formal's record written once, as the steps below leave it.
+        if (held != nullptr) {
+            KelPlaceNewLocal(frame, position, KelNewHeldLocal(iPtr, frame, position, held));
+            return;
+        }
+        if (iPtr->resultNumberKind == KELVAR_NUMBER_INT && IsResultNumberText(iPtr, value)) {
+            KelPlaceNewLocal(frame, position,
+                             KelNewIntLocal(iPtr, frame, position, iPtr->resultInt));
+            return;
+        }
+        var = KelNewTextLocal(iPtr, frame, position, value, strlen(value));
+        if (var != nullptr) {
+            KelPlaceNewLocal(frame, position, var);
+            KelKeepResultNumber(iPtr, var);
+            return;
+        }
         var = KelNewSlotLocal(iPtr, frame, position);
     } else {
         int slot = frame->slotMap != nullptr && position < KEL_MAX_SLOTS

@@ -180,7 +180,9 @@ int KelReturnValue(KelInterp *iPtr, const char *value);
 constexpr int kDeclinedRun = -1000;
 int KelEvalReturnScript(KelInterp *iPtr, KelScript *script, const char *base);
 // The same for the body of a command of a run going on (if's), whose end
-// follows: without the steps of a run that the end does again.
+// follows: without the steps of a run that the end does again.  The command
+// was called with its template's vector (CallsLiteralVector) and nothing
+// has run since.
 int KelEvalReturnScriptInRun(KelInterp *iPtr, KelScript *script, const char *base);
 // KelNoteResultNumber of a text of length characters.
 void KelNoteResultNumberText(KelInterp *iPtr, const char *text, size_t length, int kind,

@@ -1893,9 +1893,16 @@ template <bool kInRun>
     KelCmdTpl &cmd = script->commands[0];
     if (cmd.intrinsic != KelIntrinsic::Return || !cmd.plainWords || cmd.wordCount > 2 ||
         cmd.commentError || cmd.lookupInterp != iPtr || cmd.lookupEpoch != kelCommandEpoch ||
-        cmd.viaUnknown || iPtr->nextEvalFlags != 0 || iPtr->noEvalDepth > 0 ||
-        iPtr->commandTraces != nullptr || !KelEvalRoom(iPtr) ||
-        (iPtr->flags & INTERP_DELETED)) {
+        cmd.viaUnknown || iPtr->nextEvalFlags != 0 || !KelEvalRoom(iPtr)) {
+        return kDeclined;
+    }
+    // In a run, the running command was called with its template's vector
+    // (CallsLiteralVector) in an interpreter not deleted, and nothing has
+    // run since (RunIfPlainly's condition reads plain variables only): the
+    // no-evaluation counter is 0, no command traces are set and the
+    // interpreter is still not deleted.
+    if (!kInRun && (iPtr->noEvalDepth > 0 || iPtr->commandTraces != nullptr ||
+                    (iPtr->flags & INTERP_DELETED))) {
         return kDeclined;
     }
     // The word's variable, which must read plainly.

@@ -1828,10 +1828,11 @@ namespace {
 // Lets a plain local of a frame without its table go in the commonest
 // cases: true, with the record (and its value block, or the hold on it)
 // kept among the spares; false, with nothing done, for the cases of
-// DeletePlainLocal.
-inline bool DeleteLocalQuickly(KelInterp *iPtr, KelVar *var)
+// DeletePlainLocal.  roomKnown: the spare lists have room for it.
+[[gnu::always_inline]] inline bool DeleteLocalQuickly(KelInterp *iPtr, KelVar *var, bool roomKnown)
 {
-    if ((var->flags & KELVAR_LINK) || var->refCount != 0 || iPtr->spareVarCount >= kMaxSpares) {
+    if ((var->flags & KELVAR_LINK) || var->refCount != 0 ||
+        (!roomKnown && iPtr->spareVarCount >= kMaxSpares)) {
         return false;
     }
     if (var->valueSize > 0) {
@@ -1844,7 +1845,7 @@ inline bool DeleteLocalQuickly(KelInterp *iPtr, KelVar *var)
             // Others hold the text (a word it was given): they keep it.
             header->refs--;
         } else if (var->valueSize == kMinValueSize && header->list == nullptr &&
-                   iPtr->spareValueBlockCount < kMaxSpares) {
+                   (roomKnown || iPtr->spareValueBlockCount < kMaxSpares)) {
             // ReleaseValueBlock's commonest case.
             KeepSpareValueBlock(iPtr, block);
         } else {
@@ -1863,7 +1864,7 @@ inline bool DeleteLocalQuickly(KelInterp *iPtr, KelVar *var)
     const int count = frame->orderCount;
     for (int i = first; i < count; i++) {
         KelVar *var = frame->slots[frame->order[i]];
-        if (!DeleteLocalQuickly(iPtr, var)) {
+        if (!DeleteLocalQuickly(iPtr, var, false)) {
             DeletePlainLocal(iPtr, frame, var);
         }
     }
@@ -1889,8 +1890,13 @@ void KelDeleteFrameVars(KelInterp *iPtr, KelCallFrame *frame)
     KelVar **slots = frame->slots;
     const unsigned char *order = frame->order;
     const int count = frame->orderCount;
+    if (iPtr->spareVarCount > kMaxSpares - count ||
+        iPtr->spareValueBlockCount > kMaxSpares - count) {
+        DeleteLocalsFrom(iPtr, frame, 0);
+        return;
+    }
     for (int i = 0; i < count; i++) {
-        if (!DeleteLocalQuickly(iPtr, slots[order[i]])) {
+        if (!DeleteLocalQuickly(iPtr, slots[order[i]], true)) {
             DeleteLocalsFrom(iPtr, frame, i);
             return;
         }
