@@ -337,6 +337,17 @@ const std::vector<std::string> kScripts = {
     "set z [f 5]",
     "proc p {a b c d e f g} {return [info level 0]}; set v V; set e {}; foreach n {1 2} {lappend x "
     "[p {} [expr {$n}] \"a b\" $v {x} \"\" $v] [p $v $e q {} {} {} [expr {[check $n]}]]}",
+    // A binary operator of two nested commands, with integers, other texts
+    // and failures on either side.
+    "proc l {v} {return $v}; foreach n {1 2 3 4} {lappend x [expr {[check $n] + [l $n]}] "
+    "[expr {[l $n] * [check [expr {$n + 1}]]}] [expr {[l 7] % [check $n]}] "
+    "[expr {[l 2.5] / [check $n]}] [catch {expr {[l six] - [check $n]}} m] $m "
+    "[expr {[set n] < [l 3]}] [expr {[l 010] - [check 1]}]}; set y [expr {[check 5] - [l 1]}]",
+    // Calls whose words are calls leaving integers, given to the formals as
+    // numbers, with other texts, and a call with too few words.
+    "proc q {a b c} {return [list $a $b $c [info level 0] [expr {$a + $b}] [incr c]]}; "
+    "proc r {v} {return [expr {$v * 2}]}; foreach n {1 2 3} {lappend x [q [r $n] [check $n] "
+    "[r [expr {$n + 1}]]] [q [check 010] [r $n] [r 0x4]]}; set y [q [r 1] [r [check 2]]]",
 };
 
 TEST(CompiledScript, SameAsParsedForEveryPrefix)
