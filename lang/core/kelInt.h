@@ -955,6 +955,16 @@ inline KelVar *KelTakeVariable(KelInterp *iPtr)
     return KelAllocVariable();
 }
 
+/* Takes block, the first spare value block (of the smallest size), off
+ * the spares, with its header: held once, no list. */
+inline void KelTakeSpareBlock(KelInterp *iPtr, char *block)
+{
+    __builtin_memcpy(&iPtr->spareValueBlocks, block, sizeof(char *));
+    iPtr->spareValueBlockCount--;
+    *reinterpret_cast<uint32_t *>(block + KEL_MIN_VALUE_SIZE) = 1;
+    __builtin_memset(block + KEL_MIN_VALUE_SIZE + sizeof(void *), 0, sizeof(void *));
+}
+
 /* A new local of frame in slot, as KelNewSlotLocal makes it, given the
  * held text as KelAdoptHeld gives it: the record written once, rather
  * than cleared and then filled in.  The caller places it in the slot and
@@ -990,11 +1000,7 @@ inline KelVar *KelNewIntLocal(KelInterp *iPtr, KelCallFrame *frame, int slot, in
     if (block == nullptr) {
         return KelNewIntLocalSlowly(iPtr, frame, slot, value);
     }
-    __builtin_memcpy(&iPtr->spareValueBlocks, block, sizeof(char *));
-    iPtr->spareValueBlockCount--;
-    /* The header: held once, no list. */
-    *reinterpret_cast<uint32_t *>(block + KEL_MIN_VALUE_SIZE) = 1;
-    __builtin_memset(block + KEL_MIN_VALUE_SIZE + sizeof(void *), 0, sizeof(void *));
+    KelTakeSpareBlock(iPtr, block);
     KelVar *var = KelTakeVariable(iPtr);
     *var = KelVar{0,
                   KEL_MIN_VALUE_SIZE,
@@ -1022,10 +1028,7 @@ inline KelVar *KelNewTextLocal(KelInterp *iPtr, KelCallFrame *frame, int slot, c
     if (block == nullptr || length >= KEL_MIN_VALUE_SIZE) {
         return nullptr;
     }
-    __builtin_memcpy(&iPtr->spareValueBlocks, block, sizeof(char *));
-    iPtr->spareValueBlockCount--;
-    *reinterpret_cast<uint32_t *>(block + KEL_MIN_VALUE_SIZE) = 1;
-    __builtin_memset(block + KEL_MIN_VALUE_SIZE + sizeof(void *), 0, sizeof(void *));
+    KelTakeSpareBlock(iPtr, block);
     __builtin_memcpy(block, text, length);
     block[length] = '\0';
     KelVar *var = KelTakeVariable(iPtr);

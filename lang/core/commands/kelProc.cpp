@@ -423,70 +423,69 @@ namespace {
     }
 }
 
+// The formals of a call through KelCallProcedure or KelCallProcedureOfInts:
+// word w given as the held text held[w] (bit w of heldMask), else as an
+// integer (the words bindInts(rest) binds, of rest, the words not held; it
+// returns those left), else as its text argv[w].
+template <typename BindInts>
+[[gnu::always_inline]] inline void BindFormalsDirectly(KelInterp *iPtr, KelCallFrame *frame,
+                                                      int argc, char **argv, uint64_t heldMask,
+                                                      const KelHeldText *held, BindInts bindInts)
+{
+    // Each formal is new, in the slot of its position (formalsInSlots), so
+    // the slots' order is that of the positions, whichever formal is made
+    // first; no trace can see the order they are made in.
+    int count = argc - 1;
+    for (int i = 0; i < count; i++) {
+        frame->order[i] = static_cast<unsigned char>(i);
+        __asm__("" : "+r"(i));
+    }
+    frame->orderCount = count;
+    uint64_t words = (uint64_t{1} << argc) - 2;
+    uint64_t rest = bindInts(words & ~heldMask);
+    for (uint64_t mask = heldMask & words; mask != 0; mask &= mask - 1) {
+        int w = __builtin_ctzll(mask);
+        frame->slots[w - 1] = KelNewHeldLocal(iPtr, frame, w - 1, &held[w]);
+    }
+    if (rest != 0) {
+        BindTextFormals(iPtr, frame, rest, argv);
+    }
+}
+
 }  // namespace
 
 int KelCallProcedure(KelInterp *iPtr, KelProc *proc, int argc, char **argv, uint64_t heldMask,
                      const KelHeldText *held, int intWord, int32_t intValue)
 {
     return RunProcedure(iPtr, proc, argc, argv, [&](KelCallFrame *frame) {
-        // Each formal is new, in the slot of its position (formalsInSlots),
-        // so the slots' order is that of the positions, whichever formal is
-        // made first; no trace can see the order they are made in.
-        int count = argc - 1;
-        for (int i = 0; i < count; i++) {
-            frame->order[i] = static_cast<unsigned char>(i);
-            __asm__("" : "+r"(i));
-        }
-        frame->orderCount = count;
-        uint64_t words = (uint64_t{1} << argc) - 2;
-        uint64_t rest = words & ~heldMask;
-        if (intWord > 0 && intWord < argc) {
-            // The integer's text, argv[intWord], is made again from the
-            // number when first read.
-            frame->slots[intWord - 1] = KelNewIntLocal(iPtr, frame, intWord - 1, intValue);
-            rest &= ~(uint64_t{1} << intWord);
-        }
-        for (uint64_t mask = heldMask & words; mask != 0; mask &= mask - 1) {
-            int w = __builtin_ctzll(mask);
-            frame->slots[w - 1] = KelNewHeldLocal(iPtr, frame, w - 1, &held[w]);
-        }
-        if (rest != 0) {
-            BindTextFormals(iPtr, frame, rest, argv);
-        }
+        BindFormalsDirectly(iPtr, frame, argc, argv, heldMask, held, [&](uint64_t rest) {
+            if (intWord > 0 && intWord < argc) {
+                // The integer's text, argv[intWord], is made again from the
+                // number when first read.
+                frame->slots[intWord - 1] = KelNewIntLocal(iPtr, frame, intWord - 1, intValue);
+                rest &= ~(uint64_t{1} << intWord);
+            }
+            return rest;
+        });
         return KEL_OK;
     });
 }
 
 // KelCallProcedure with the words of intMask given as integers (each in the
-// word's held record, which holds no text): the formals bound as there, in
-// their own copy of the binding, so that the one-step call's single integer
-// word costs it nothing more.
+// word's held record, which holds no text).
 int KelCallProcedureOfInts(KelInterp *iPtr, KelProc *proc, int argc, char **argv,
                            uint64_t heldMask, const KelHeldText *held, uint64_t intMask)
 {
     return RunProcedure(iPtr, proc, argc, argv, [&](KelCallFrame *frame) {
-        int count = argc - 1;
-        for (int i = 0; i < count; i++) {
-            frame->order[i] = static_cast<unsigned char>(i);
-            __asm__("" : "+r"(i));
-        }
-        frame->orderCount = count;
-        uint64_t words = (uint64_t{1} << argc) - 2;
-        uint64_t rest = words & ~heldMask;
-        for (uint64_t mask = intMask & rest; mask != 0; mask &= mask - 1) {
-            // The integer's text, argv[w], is made again from the number
-            // when first read.
-            int w = __builtin_ctzll(mask);
-            frame->slots[w - 1] = KelNewIntLocal(iPtr, frame, w - 1, held[w].intValue);
-        }
-        rest &= ~intMask;
-        for (uint64_t mask = heldMask & words; mask != 0; mask &= mask - 1) {
-            int w = __builtin_ctzll(mask);
-            frame->slots[w - 1] = KelNewHeldLocal(iPtr, frame, w - 1, &held[w]);
-        }
-        if (rest != 0) {
-            BindTextFormals(iPtr, frame, rest, argv);
-        }
+        BindFormalsDirectly(iPtr, frame, argc, argv, heldMask, held, [&](uint64_t rest) {
+            for (uint64_t mask = intMask & rest; mask != 0; mask &= mask - 1) {
+                // The integer's text, argv[w], is made again from the number
+                // when first read.
+                int w = __builtin_ctzll(mask);
+                frame->slots[w - 1] = KelNewIntLocal(iPtr, frame, w - 1, held[w].intValue);
+            }
+            return rest & ~intMask;
+        });
         return KEL_OK;
     });
 }
