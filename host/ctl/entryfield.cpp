@@ -13,8 +13,8 @@
 #include "ctl/classes.h"
 
 #include "ctl/fontinfo.h"
-#include "pm/state.h"
-#include "pm/window.h"
+#include "pm/window/state.h"
+#include "pm/window/window.h"
 
 #include <algorithm>
 #include <cstring>

@@ -25,10 +25,10 @@
 
 #include "ctl/classes.h"
 #include "ctl/fontinfo.h"
-#include "pm/focus.h"
-#include "pm/state.h"
-#include "pm/thread.h"
-#include "pm/window.h"
+#include "pm/input/focus.h"
+#include "pm/window/state.h"
+#include "pm/window/thread.h"
+#include "pm/window/window.h"
 
 #include "os2dos.h"
 

@@ -12,8 +12,8 @@
 
 #include "ctl/fontinfo.h"
 #include "ctl/scrollbar.h"
-#include "pm/state.h"
-#include "pm/window.h"
+#include "pm/window/state.h"
+#include "pm/window/window.h"
 
 #include <algorithm>
 #include <cstring>

@@ -8,8 +8,8 @@
  */
 #include "ctl/mle.h"
 
-#include "pm/state.h"
-#include "pm/window.h"
+#include "pm/window/state.h"
+#include "pm/window/window.h"
 
 #include <algorithm>
 #include <cstring>

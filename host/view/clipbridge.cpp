@@ -11,8 +11,8 @@
 #include "gpi/codepage.h"
 #include "os2dos.h"
 #include "os2pm.h"
-#include "pm/clipboard.h"
-#include "pm/clock.h"
+#include "pm/clipboard/clipboard.h"
+#include "pm/message/clock.h"
 #include "view/cp850.h"
 
 #include <X11/Xatom.h>

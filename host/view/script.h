@@ -23,7 +23,7 @@
 #ifndef VIEW_SCRIPT_H
 #define VIEW_SCRIPT_H
 
-#include "pm/input.h"
+#include "pm/input/input.h"
 
 #include <cstdint>
 #include <string>

@@ -7,10 +7,10 @@
 #include "ctl/filedlg.h"
 #include "gpi/snapshot.h"
 #include "os2dos.h"
-#include "pm/clipboard.h"
-#include "pm/clock.h"
-#include "pm/msgbox.h"
-#include "pm/state.h"
+#include "pm/clipboard/clipboard.h"
+#include "pm/message/clock.h"
+#include "pm/control/msgbox.h"
+#include "pm/window/state.h"
 
 #include <cstdio>
 #include <cstring>

@@ -23,7 +23,7 @@
 #ifndef VIEW_SCRIPTSOURCE_H
 #define VIEW_SCRIPTSOURCE_H
 
-#include "pm/source.h"
+#include "pm/input/source.h"
 #include "view/script.h"
 
 #include <deque>

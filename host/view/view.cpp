@@ -5,7 +5,7 @@
 #include "view/view.h"
 
 #include "gpi/snapshot.h"
-#include "pm/state.h"
+#include "pm/window/state.h"
 #include "view/scriptsource.h"
 #include "view/settings.h"
 #include "view/x11view.h"

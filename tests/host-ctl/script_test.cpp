@@ -9,7 +9,7 @@
 
 #include "os2dos.h"
 #include "os2view.h"
-#include "pm/clock.h"
+#include "pm/message/clock.h"
 #include "view/script.h"
 #include "view/settings.h"
 

@@ -4,7 +4,7 @@
  */
 #include "pmtest.h"
 
-#include "pm/clipboard.h"
+#include "pm/clipboard/clipboard.h"
 
 #include "os2dos.h"
 

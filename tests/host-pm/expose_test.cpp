@@ -8,8 +8,8 @@
 #include "pmtest.h"
 
 #include "gpi/region.h"
-#include "pm/geometry.h"
-#include "pm/window.h"
+#include "pm/position/geometry.h"
+#include "pm/window/window.h"
 
 #include <algorithm>
 #include <map>

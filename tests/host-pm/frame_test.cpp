@@ -6,8 +6,8 @@
 
 #include "gpi/surface.h"
 #include "os2gpi.h"
-#include "pm/input.h"
-#include "pm/track.h"
+#include "pm/input/input.h"
+#include "pm/frame/track.h"
 
 #include <cstring>
 

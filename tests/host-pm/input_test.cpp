@@ -4,10 +4,10 @@
  */
 #include "pmtest.h"
 
-#include "pm/clock.h"
-#include "pm/input.h"
-#include "pm/pointer.h"
-#include "pm/source.h"
+#include "pm/message/clock.h"
+#include "pm/input/input.h"
+#include "pm/input/pointer.h"
+#include "pm/input/source.h"
 
 using pm::KeyStroke;
 

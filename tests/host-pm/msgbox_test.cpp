@@ -3,8 +3,8 @@
  */
 #include "pmtest.h"
 
-#include "pm/input.h"
-#include "pm/msgbox.h"
+#include "pm/input/input.h"
+#include "pm/control/msgbox.h"
 
 #include <cstring>
 

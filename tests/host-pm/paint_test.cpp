@@ -5,7 +5,7 @@
 
 #include "gpi/region.h"
 #include "gpi/surface.h"
-#include "pm/window.h"
+#include "pm/window/window.h"
 
 #include "os2gpi.h"
 

@@ -4,7 +4,7 @@
 #include "pmtest.h"
 
 #include "gpi/screen.h"
-#include "pm/alarm.h"
+#include "pm/desktop/alarm.h"
 #include "gpi/surface.h"
 
 #include "os2gpi.h"
