@@ -1,6 +1,6 @@
 // The string command: comparison, searching, ranges, case and trimming.
 // Characters are bytes; only ASCII letters change case and count as letters.
-#include "kelInt.h"
+#include "kelWordLength.h"
 
 #include <cstring>
 #include <string>
@@ -62,22 +62,24 @@ int GetRangeIndex(Kel_Interp *interp, const char *word, int length, int *indexOu
     return KEL_OK;
 }
 
-// Position of needle's first (or last) occurrence in haystack, or -1; an
-// empty needle never occurs.
-int Find(const char *needle, const char *haystack, bool last)
+// Position of needle's first occurrence in haystack, or -1; an empty
+// needle never occurs.  The search stops at the first match, so the
+// haystack's length is never needed (a needle longer than it is not found).
+int FindFirst(const char *needle, const char *haystack)
 {
     if (needle[0] == '\0') {
         return -1;
     }
-    if (!last) {
-        // The search stops at the first match, so the haystack's length is
-        // never needed (a needle longer than it is not found).
-        const char *found = strstr(haystack, needle);
-        return found == nullptr ? -1 : static_cast<int>(found - haystack);
-    }
-    size_t needleLength = strlen(needle);
-    size_t haystackLength = strlen(haystack);
-    if (needleLength > haystackLength) {
+    const char *found = strstr(haystack, needle);
+    return found == nullptr ? -1 : static_cast<int>(found - haystack);
+}
+
+// Position of the last occurrence of the needleLength bytes at needle in the
+// haystackLength bytes at haystack, or -1; an empty needle never occurs.
+int FindLast(const char *needle, size_t needleLength, const char *haystack,
+             size_t haystackLength)
+{
+    if (needleLength == 0 || needleLength > haystackLength) {
         return -1;
     }
     for (size_t i = haystackLength - needleLength + 1; i-- > 0;) {
@@ -88,16 +90,10 @@ int Find(const char *needle, const char *haystack, bool last)
     return -1;
 }
 
-// The length of a string of the language (never above the int range).
-inline int TextLength(const char *string)
+// The result becomes the length bytes of string with the ASCII letters of
+// one case changed.
+void ChangeCase(Kel_Interp *interp, const char *string, size_t length, bool toUpper)
 {
-    return static_cast<int>(strlen(string));
-}
-
-// The result becomes string with the ASCII letters of one case changed.
-void ChangeCase(Kel_Interp *interp, const char *string, bool toUpper)
-{
-    size_t length = strlen(string);
     KelSetResultBytes(interp, string, length);
     char from = toUpper ? 'a' : 'A';
     int shift = toUpper ? 'A' - 'a' : 'a' - 'A';
@@ -108,15 +104,17 @@ void ChangeCase(Kel_Interp *interp, const char *string, bool toUpper)
     }
 }
 
-// The result becomes string without leading and/or trailing bytes of chars.
-void Trim(Kel_Interp *interp, const char *string, const char *chars, bool left, bool right)
+// The result becomes the length bytes of string without leading and/or
+// trailing bytes of chars.
+void Trim(Kel_Interp *interp, const char *string, size_t length, const char *chars, bool left,
+          bool right)
 {
     bool isTrimmed[256] = {};
     for (const char *p = chars; *p != '\0'; p++) {
         isTrimmed[static_cast<unsigned char>(*p)] = true;
     }
     const char *start = string;
-    const char *end = string + strlen(string);
+    const char *end = string + length;
     if (left) {
         while (start < end && isTrimmed[static_cast<unsigned char>(*start)]) {
             start++;
@@ -170,9 +168,12 @@ int Kel_StringCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
                          asTyped ? word : row->name, " ", row->usage, "\"", nullptr);
         return KEL_ERROR;
     }
-    // The string's length is measured only by the subcommands that need all
-    // of it: the string can be long, and a search or an index read less.
+    // The string's length is known when the word is a variable's held text
+    // (KelWordLength); otherwise it is measured only by the subcommands that
+    // need all of it: the string can be long, and a search or an index read
+    // less.  A string's length never passes the int range.
     const char *string = argv[2];
+    const KelHeldText *held = KelHeldWord(interp, argv, 2);
     switch (row->option) {
     case Option::kCompare: {
         int order = strcmp(argv[2], argv[3]);
@@ -180,8 +181,11 @@ int Kel_StringCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
         return KEL_OK;
     }
     case Option::kFirst:
+        KelSetIntResult(interp, FindFirst(argv[2], argv[3]));
+        return KEL_OK;
     case Option::kLast:
-        KelSetIntResult(interp, Find(argv[2], argv[3], row->option == Option::kLast));
+        KelSetIntResult(interp, FindLast(argv[2], KelWordLength(interp, argv, 2), argv[3],
+                                         KelWordLength(interp, argv, 3)));
         return KEL_OK;
     case Option::kIndex: {
         int index;
@@ -189,19 +193,21 @@ int Kel_StringCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
             return KEL_ERROR;
         }
         // index < the length: the string has no NUL among its first index + 1 bytes.
-        if (index >= 0 && strnlen(string, static_cast<size_t>(index) + 1) > static_cast<size_t>(index)) {
+        if (index >= 0 && (held != nullptr ? index < held->length
+                                           : strnlen(string, static_cast<size_t>(index) + 1) >
+                                                 static_cast<size_t>(index))) {
             KelSetResultBytes(interp, string + index, 1);
         }
         return KEL_OK;
     }
     case Option::kLength:
-        KelSetIntResult(interp, TextLength(string));
+        KelSetIntResult(interp, static_cast<int>(KelWordLength(interp, argv, 2)));
         return KEL_OK;
     case Option::kMatch:
         Kel_SetResult(interp, Kel_StringMatch(argv[3], argv[2]) ? "1" : "0", KEL_STATIC);
         return KEL_OK;
     case Option::kRange: {
-        const int length = TextLength(string);
+        const int length = static_cast<int>(KelWordLength(interp, argv, 2));
         int first;
         int last;
         if (GetRangeIndex(interp, argv[3], length, &first) != KEL_OK ||
@@ -221,16 +227,17 @@ int Kel_StringCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
     }
     case Option::kTolower:
     case Option::kToupper:
-        ChangeCase(interp, string, row->option == Option::kToupper);
+        ChangeCase(interp, string, KelWordLength(interp, argv, 2),
+                   row->option == Option::kToupper);
         return KEL_OK;
     case Option::kTrim:
     case Option::kTrimleft:
     case Option::kTrimright:
-        Trim(interp, string, args == 2 ? argv[3] : " \t\n\r", row->option != Option::kTrimright,
-             row->option != Option::kTrimleft);
+        Trim(interp, string, KelWordLength(interp, argv, 2), args == 2 ? argv[3] : " \t\n\r",
+             row->option != Option::kTrimright, row->option != Option::kTrimleft);
         return KEL_OK;
     case Option::kWordend: {
-        const int length = TextLength(string);
+        const int length = static_cast<int>(KelWordLength(interp, argv, 2));
         int index;
         if (Kel_GetInt(interp, argv[3], &index) != KEL_OK) {
             return KEL_ERROR;
@@ -250,7 +257,7 @@ int Kel_StringCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
         return KEL_OK;
     }
     case Option::kWordstart: {
-        const int length = TextLength(string);
+        const int length = static_cast<int>(KelWordLength(interp, argv, 2));
         int index;
         if (Kel_GetInt(interp, argv[3], &index) != KEL_OK) {
             return KEL_ERROR;
