@@ -14,46 +14,55 @@
 namespace {
 
 // Replaces the text by a heap block of newCapacity bytes holding the current
-// text.  The old block is returned, not freed, so that a caller appending
-// bytes that lie inside it can still read them; the caller frees it.
-char *Regrow(Kel_DString *ds, size_t newCapacity)
+// text: a new block when the text is in the inline space, else the heap
+// block resized (realloc, which can move a large block without copying it).
+// *inside, when it points into a heap block, is moved along with it (the
+// inline space stays where it is).
+void Regrow(Kel_DString *ds, size_t newCapacity, const char **inside)
 {
-    char *block = static_cast<char *>(Kel_Alloc(newCapacity));
-    memcpy(block, ds->text, static_cast<size_t>(ds->length));
     char *old = ds->text;
-    ds->text = block;
+    if (old == ds->inlineSpace) {
+        ds->text = static_cast<char *>(Kel_Alloc(newCapacity));
+        memcpy(ds->text, old, static_cast<size_t>(ds->length));
+        ds->capacity = static_cast<int>(newCapacity);
+        return;
+    }
+    bool within = inside != nullptr && *inside >= old && *inside < old + ds->capacity;
+    size_t offset = within ? static_cast<size_t>(*inside - old) : 0;
+    ds->text = static_cast<char *>(Kel_Realloc(old, newCapacity));
     ds->capacity = static_cast<int>(newCapacity);
-    return old == ds->inlineSpace ? nullptr : old;
+    if (within) {
+        *inside = ds->text + offset;
+    }
 }
 
 // Makes room for newLength characters and the NUL, growing to twice the
-// need (no further than the bound allows); returns the old block for the
-// caller to free, or NULL.  Panics when newLength is above the bound.
-char *GrowFor(Kel_DString *ds, size_t newLength)
+// need (no further than the bound allows); *inside as Regrow moves it.
+// Panics when newLength is above the bound.
+void GrowFor(Kel_DString *ds, size_t newLength, const char **inside)
 {
     KelCheckLength(newLength);
     if (newLength < static_cast<size_t>(ds->capacity)) {
-        return nullptr;
+        return;
     }
     size_t capacity = 2 * newLength;
     if (capacity > kelMaxLength + 1) {
         capacity = kelMaxLength + 1;
     }
-    return Regrow(ds, capacity);
+    Regrow(ds, capacity, inside);
 }
 
 // Appends string as a list element given its space (from KelElementSpace,
 // within the bound) and quoting flags.
 void AppendElementSized(Kel_DString *ds, const char *string, size_t space, int flags)
 {
-    char *old = GrowFor(ds, static_cast<size_t>(ds->length) + space);
+    GrowFor(ds, static_cast<size_t>(ds->length) + space, &string);
     char *dst = ds->text + ds->length;
     if (KelNeedSpace(ds->text, dst)) {
         *dst++ = ' ';
         ds->length++;
     }
     ds->length += Kel_ConvertElement(string, dst, flags);
-    Kel_Free(old);
 }
 
 }  // namespace
@@ -84,11 +93,10 @@ char *Kel_DStringAppend(Kel_DString *ds, const char *bytes, int length)
 {
     size_t count = length < 0 ? strlen(bytes) : static_cast<size_t>(length);
     size_t newLength = static_cast<size_t>(ds->length) + count;
-    char *old = GrowFor(ds, newLength);
+    GrowFor(ds, newLength, &bytes);
     memmove(ds->text + ds->length, bytes, count);
     ds->length = static_cast<int>(newLength);
     ds->text[newLength] = '\0';
-    Kel_Free(old);
     return ds->text;
 }
 
@@ -121,7 +129,7 @@ void Kel_DStringSetLength(Kel_DString *ds, int length)
         length = 0;
     }
     if (length >= ds->capacity) {
-        Kel_Free(Regrow(ds, KelCheckLength(static_cast<size_t>(length)) + 1));
+        Regrow(ds, KelCheckLength(static_cast<size_t>(length)) + 1, nullptr);
     }
     ds->length = length;
     ds->text[length] = '\0';
@@ -143,7 +151,7 @@ void KelDStringReserve(Kel_DString *ds, size_t length)
     if (capacity > kelMaxLength + 1) {
         capacity = kelMaxLength + 1;
     }
-    Kel_Free(Regrow(ds, capacity));
+    Regrow(ds, capacity, nullptr);
     ds->text[ds->length] = '\0';
 }
 

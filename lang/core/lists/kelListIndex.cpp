@@ -1,31 +1,53 @@
 // Indexes of list texts (see kelListIndex.h): made by one walk of the
-// list, kept with a held value's text.
+// list, kept with a held value's text, and extended when the text grows.
 #include "kelCompiled.h"
 #include "kelListIndex.h"
 
 #include <atomic>
 #include <climits>
 #include <cstring>
-#include <vector>
 
 namespace {
 
 // Bytes held by the indexes of every interpreter, for KelListIndexBytes.
 std::atomic<size_t> liveBytes{0};
 
-// The bytes of an index of count elements (one element at least).
-size_t IndexBytes(size_t count)
+// The bytes of an index with room for capacity elements (one at least).
+size_t IndexBytes(size_t capacity)
 {
     return offsetof(KelListIndex, elements) +
-           sizeof(KelListIndex::Element) * (count == 0 ? 1 : count);
+           sizeof(KelListIndex::Element) * (capacity == 0 ? 1 : capacity);
 }
 
-// Walks the whole list once and records where its elements are.
-KelListIndex *MakeIndex(const char *text)
+// list (or a new index when NULL) with room for needed elements: grown by
+// a 64th more than needed, so that adding elements one at a time copies
+// each a bounded number of times while the room left over stays small.
+KelListIndex *Reserve(KelListIndex *list, size_t needed)
 {
-    std::vector<KelListIndex::Element> elements;
-    KelListWalker walker(text);
-    size_t badAt = SIZE_MAX;
+    size_t had = list == nullptr ? 0 : list->capacity;
+    if (list != nullptr && needed <= had) {
+        return list;
+    }
+    size_t capacity = needed + needed / 64 + 4;
+    auto *grown = static_cast<KelListIndex *>(Kel_Realloc(list, IndexBytes(capacity)));
+    if (list == nullptr) {
+        grown->count = 0;
+        grown->badAt = SIZE_MAX;
+        grown->covered = 0;
+    } else {
+        liveBytes.fetch_sub(IndexBytes(had), std::memory_order_relaxed);
+    }
+    grown->capacity = capacity;
+    liveBytes.fetch_add(IndexBytes(capacity), std::memory_order_relaxed);
+    return grown;
+}
+
+// Walks the list text from offset from (where an element starts, or white
+// space before the end) to its end, length characters in all, adding the
+// elements found to list; records where a bad element stops the walk.
+KelListIndex *WalkFrom(KelListIndex *list, const char *text, size_t from, size_t length)
+{
+    KelListWalker walker(text + from);
     for (;;) {
         const char *at = walker.Rest();
         KelListElement element;
@@ -34,22 +56,59 @@ KelListIndex *MakeIndex(const char *text)
             break;
         }
         if (found < 0) {
-            badAt = static_cast<size_t>(at - text);
+            list->badAt = static_cast<size_t>(at - text);
             break;
         }
         uint32_t size = static_cast<uint32_t>(element.size);
         if (element.literal) {
             size |= 0x80000000u;
         }
-        elements.push_back({static_cast<uint32_t>(element.body - text), size});
+        if (list->count == list->capacity) {
+            list = Reserve(list, list->count + 1);
+        }
+        list->elements[list->count++] = {static_cast<uint32_t>(element.body - text), size};
     }
-    size_t bytes = IndexBytes(elements.size());
-    auto *list = static_cast<KelListIndex *>(Kel_Alloc(bytes));
-    liveBytes.fetch_add(bytes, std::memory_order_relaxed);
-    list->count = elements.size();
-    list->badAt = badAt;
-    std::copy(elements.begin(), elements.end(), list->elements);
+    list->covered = length;
     return list;
+}
+
+// An index of the list text of length characters, made at the size its
+// white space allows (every element but the last ends at white space) and
+// then cut to the elements found.
+KelListIndex *MakeIndex(const char *text, size_t length)
+{
+    size_t bound = 1;
+    for (size_t i = 0; i < length; i++) {
+        auto c = static_cast<unsigned char>(text[i]);
+        bound += static_cast<size_t>((c == ' ') | (static_cast<unsigned char>(c - '\t') < 5));
+    }
+    KelListIndex *list = WalkFrom(Reserve(nullptr, bound), text, 0, length);
+    if (list->capacity > list->count + list->count / 64 + 4) {
+        liveBytes.fetch_sub(IndexBytes(list->capacity), std::memory_order_relaxed);
+        list->capacity = list->count;
+        list = static_cast<KelListIndex *>(Kel_Realloc(list, IndexBytes(list->capacity)));
+        liveBytes.fetch_add(IndexBytes(list->capacity), std::memory_order_relaxed);
+    }
+    return list;
+}
+
+// Brings the index of a text that was added to since the walk (its first
+// covered characters unchanged) up to its length: the last element found
+// may have been lengthened, so the walk starts again where it starts.  An
+// index that met a bad element is made anew.
+KelListIndex *Extend(KelListIndex *list, const char *text, size_t length)
+{
+    if (list->badAt != SIZE_MAX) {
+        KelFreeListIndex(list);
+        return MakeIndex(text, length);
+    }
+    size_t from = list->covered;
+    if (list->count > 0) {
+        // An element's own text starts after its opening brace or quote.
+        size_t body = list->elements[--list->count].body;
+        from = body > 0 && (text[body - 1] == '{' || text[body - 1] == '"') ? body - 1 : body;
+    }
+    return WalkFrom(list, text, from, length);
 }
 
 }  // namespace
@@ -57,9 +116,18 @@ KelListIndex *MakeIndex(const char *text)
 extern "C" void KelFreeListIndex(KelListIndex *list)
 {
     if (list != nullptr) {
-        liveBytes.fetch_sub(IndexBytes(list->count), std::memory_order_relaxed);
+        liveBytes.fetch_sub(IndexBytes(list->capacity), std::memory_order_relaxed);
         Kel_Free(list);
     }
+}
+
+KelListIndex *KelKeepListIndex(KelListIndex *list, size_t keptLength)
+{
+    if (list != nullptr && list->covered > keptLength) {
+        KelFreeListIndex(list);
+        return nullptr;
+    }
+    return list;
 }
 
 size_t KelListIndexBytes()
@@ -73,13 +141,13 @@ KelListIndex *KelArgListIndex(Kel_Interp *interp, char **argv, int index)
     if (held == nullptr) {
         return nullptr;
     }
+    // Offsets are 32-bit (lengths stay below 2^31).
+    auto length = static_cast<size_t>(held->length);
     KelListIndex **slot = KelHeldListSlot(*held);
     if (*slot == nullptr) {
-        // Offsets are 32-bit (lengths stay below 2^31).
-        if (strlen(held->text) > INT32_MAX) {
-            return nullptr;
-        }
-        *slot = MakeIndex(held->text);
+        *slot = MakeIndex(held->text, length);
+    } else if ((*slot)->covered != length) {
+        *slot = Extend(*slot, held->text, length);
     }
     return *slot;
 }

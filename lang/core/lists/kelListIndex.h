@@ -8,10 +8,15 @@
 // of the walk, messages included: an element past a bad one is never
 // reached, and the bad one is read again to report it.
 //
+// A text that is only added to (lappend, append) keeps its index: the
+// elements it describes are still there, so the next read walks only from
+// the last of them (which the added text may lengthen) to the new end.
+//
 // Memory: an index lives with its text and goes when the text is written
-// or freed, so the indexes never outlive or outnumber the held values; each
-// takes 8 bytes per element (at most four times its text, whose elements
-// take two characters at least, plus a header).
+// other than at its end, or freed, so the indexes never outlive or outnumber
+// the held values; each takes 8 bytes per element (at most four times its
+// text, whose elements take two characters at least), a little room to grow
+// (a 64th) and a header.
 #ifndef KEL_LIST_INDEX_H
 #define KEL_LIST_INDEX_H
 
@@ -27,6 +32,8 @@ struct KelListIndex {
     };
     size_t count;       // elements before the end, or before the bad one
     size_t badAt;       // offset where the walk meets a bad element; SIZE_MAX when none
+    size_t covered;     // the length of the text the walk went over
+    size_t capacity;    // elements the block has room for
     Element elements[1];
 };
 
@@ -43,6 +50,12 @@ inline void KelIndexedElement(const KelListIndex *list, const char *text, size_t
     *sizeOut = static_cast<int>(e.size & 0x7FFFFFFFu);
     *literalOut = (e.size & 0x80000000u) != 0;
 }
+
+// The index list of a text whose first keptLength characters stay as they
+// are while more are added after them: list when it describes no more than
+// those (it is then brought up to date when next read), else NULL, list
+// freed.
+KelListIndex *KelKeepListIndex(KelListIndex *list, size_t keptLength);
 
 // Bytes held by the indexes of every interpreter now (for tests of their bound).
 size_t KelListIndexBytes();

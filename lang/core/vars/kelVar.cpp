@@ -17,7 +17,7 @@
 // (KELVAR_TEXT_PENDING): every read of the text goes through KelVarText,
 // GetVar or KelHoldValue, which make it.
 #include "kelInt.h"
-#include "kelListWalk.h"
+#include "kelListIndex.h"
 #include "kelText.h"
 
 #include <cstddef>
@@ -520,15 +520,23 @@ void ReleaseValueBlock(KelInterp *iPtr, char *block, int size)
 
 // Makes room in the scalar var's block for needed characters and a NUL,
 // keeping its first valueLength characters.  needed is within the largest
-// length, and so is the block: it doubles no further than that.
-[[gnu::noinline]] void ReserveValue(KelInterp *iPtr, KelVar *var, size_t needed)
+// length, and so is the block: it doubles no further than that, in place
+// (realloc, which can move a large block without copying it) when the
+// variable alone holds it.  The list index of the text goes, unless the
+// caller is appending: it writes only after the characters kept, so an
+// index of no more than those stays valid (KelKeepListIndex).
+[[gnu::noinline]] void ReserveValue(KelInterp *iPtr, KelVar *var, size_t needed,
+                                    bool appending = false)
 {
+    ValueHeader *header = var->valueSize > 0 ? HeaderOf(var->value.string, var->valueSize) : nullptr;
+    if (header != nullptr && header->refs == 1) {
+        header->list = appending ? KelKeepListIndex(header->list,
+                                                    static_cast<size_t>(var->valueLength))
+                                 : (KelFreeListIndex(header->list), nullptr);
+    }
     if (needed < static_cast<size_t>(var->valueSize)) {
-        ValueHeader *header = HeaderOf(var->value.string, var->valueSize);
         if (header->refs == 1) {
-            // The text changes in place: what it was read into goes.
-            KelFreeListIndex(header->list);
-            header->list = nullptr;
+            // The text changes in place.
             return;
         }
     } else if (var->valueSize == 0 && needed < kMinValueSize) {
@@ -551,10 +559,22 @@ void ReleaseValueBlock(KelInterp *iPtr, char *block, int size)
     if (newSize < kMinValueSize) {
         newSize = kMinValueSize;
     }
+    char *block = var->value.string;
+    if (header != nullptr && header->refs == 1 && block != iPtr->result) {
+        // The variable's alone, and not the result's (which would keep the
+        // old text): the block grows where it is, its header moved to its end.
+        ValueHeader kept = *header;
+        block = static_cast<char *>(
+            Kel_Realloc(block, HeaderOffset(static_cast<int>(newSize)) + sizeof(ValueHeader)));
+        *HeaderOf(block, static_cast<int>(newSize)) = kept;
+        var->value.string = block;
+        var->valueSize = static_cast<int>(newSize);
+        return;
+    }
     char *bigger = NewValueBlock(iPtr, static_cast<int>(newSize));
     if (var->valueSize > 0) {
-        memcpy(bigger, var->value.string, static_cast<size_t>(var->valueLength));
-        ReleaseValueBlock(iPtr, var->value.string, var->valueSize);
+        memcpy(bigger, block, static_cast<size_t>(var->valueLength));
+        ReleaseValueBlock(iPtr, block, var->valueSize);
     }
     var->value.string = bigger;
     var->valueSize = static_cast<int>(newSize);
@@ -580,7 +600,7 @@ inline bool WritesInPlace(const KelVar *var, size_t length)
 inline void WriteAfterText(KelInterp *iPtr, KelVar *var, const char *text, size_t added,
                            bool element, int elementFlags)
 {
-    ReserveValue(iPtr, var, static_cast<size_t>(var->valueLength) + added);
+    ReserveValue(iPtr, var, static_cast<size_t>(var->valueLength) + added, true);
     char *dst = var->value.string + var->valueLength;
     if (element) {
         if (KelNeedSpace(var->value.string, dst)) {
@@ -1324,7 +1344,7 @@ const char *AppendSimpleElement(KelInterp *iPtr, KelVar *var, const char *text, 
     }
     var->valueLength = static_cast<int>(used);
     var->numberKind = KELVAR_NUMBER_NONE;
-    ReserveValue(iPtr, var, used + added);
+    ReserveValue(iPtr, var, used + added, true);
     char *start = var->value.string;
     char *dst = start + used;
     if (KelNeedSpace(start, dst)) {
