@@ -6,6 +6,7 @@
 // A loop that ends with ok leaves an empty result.
 #include "kelExprCode.h"
 #include "kelListIndex.h"
+#include "kelWordLength.h"
 
 #include <cstring>
 #include <string>
@@ -65,7 +66,7 @@ struct ForeachPair {
 int FindValues(Kel_Interp *interp, char **argv, int index, ForeachPair *pair)
 {
     const char *list = argv[index];
-    if (!KelLengthFits(strlen(list))) {
+    if (!KelLengthFits(KelWordLength(interp, argv, index))) {
         return KelLengthError(interp);
     }
     pair->list = list;

@@ -1,6 +1,7 @@
 // The list commands that build lists or read elements: concat, join,
 // lindex, list, llength, lsearch and split.
 #include "kelListIndex.h"
+#include "kelWordLength.h"
 
 #include <array>
 #include <cstdint>
@@ -123,7 +124,10 @@ int Kel_ListCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
 }
 
 // join list ?joinString?: the elements are decoded straight into the
-// result, one walk of the list.
+// result, one walk of the list.  An element is never longer in the result
+// than in the list, and white space separates it from the next, so with a
+// separator of at most one character the list's length is room enough: it
+// is made at once.
 int Kel_JoinCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
 {
     if (argc != 2 && argc != 3) {
@@ -131,12 +135,16 @@ int Kel_JoinCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
     }
     const char *list = argv[1];
     const char *separator = argc == 3 ? argv[2] : " ";
-    if (!KelLengthFits(strlen(list))) {
+    size_t listLength = KelWordLength(interp, argv, 1);
+    if (!KelLengthFits(listLength)) {
         return KelLengthError(interp);
     }
-    size_t separatorLength = strlen(separator);
+    size_t separatorLength = argc == 3 ? KelWordLength(interp, argv, 2) : 1;
     Kel_DString joined;
     Kel_DStringInit(&joined);
+    if (separatorLength <= 1) {
+        ReserveRoom(&joined, listLength);
+    }
     KelListWalker walker(list);
     KelListElement element;
     for (int found, i = 0; (found = walker.Next(interp, &element)) != 0; i++) {
@@ -317,7 +325,9 @@ int Kel_LsearchCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
 
 // split string ?splitChars?: every split character ends an element; with no
 // split characters every character is an element.  Pieces that need no
-// quoting, or only braces, are copied straight into the list.
+// quoting, or only braces, are copied straight into the list, which then
+// takes as many characters as the string (a blank for each split
+// character): room for that is made at once.
 int Kel_SplitCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
 {
     if (argc != 2 && argc != 3) {
@@ -336,22 +346,24 @@ int Kel_SplitCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
     for (const char *p = splitChars; *p != '\0'; p++) {
         classes[static_cast<unsigned char>(*p)] |= kEndsPiece;
     }
-    size_t length = strlen(string);
-    // Elements are handed to the quoting code NUL-terminated, through one
-    // scratch copy of the longest possible element.
-    char localScratch[256];
-    char *scratch = length < sizeof(localScratch) ? localScratch
-                                                  : static_cast<char *>(Kel_Alloc(length + 1));
+    size_t length = KelWordLength(interp, argv, 1);
     Kel_DString list;
     Kel_DStringInit(&list);
     int code = KEL_OK;
     if (*splitChars == '\0') {
-        scratch[1] = '\0';
+        ReserveRoom(&list, 2 * length < kelMaxLength ? 2 * length : kelMaxLength);
+        char scratch[2] = {0, 0};
         for (const char *p = string; *p != '\0' && code == KEL_OK; p++) {
             scratch[0] = *p;
             code = KelDStringAppendElement(interp, &list, scratch);
         }
     } else {
+        ReserveRoom(&list, length);
+        // Other pieces are handed to the quoting code NUL-terminated,
+        // through a scratch copy as long as the longest of them.
+        char localScratch[256];
+        char *scratch = localScratch;
+        size_t scratchSize = sizeof(localScratch);
         const char *elementStart = string;
         for (const char *p = string; code == KEL_OK; p++) {
             // The run up to the next split character, noting whether any
@@ -368,6 +380,13 @@ int Kel_SplitCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
                 2 * size + 3 <= kelMaxLength - static_cast<size_t>(list.length)) {
                 AppendSimpleElement(&list, elementStart, size, form == kSimpleBraced);
             } else {
+                if (size >= scratchSize) {
+                    if (scratch != localScratch) {
+                        Kel_Free(scratch);
+                    }
+                    scratchSize = size + 1;
+                    scratch = static_cast<char *>(Kel_Alloc(scratchSize));
+                }
                 memcpy(scratch, elementStart, size);
                 scratch[size] = '\0';
                 code = KelDStringAppendElement(interp, &list, scratch);
@@ -377,9 +396,9 @@ int Kel_SplitCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
             }
             elementStart = p + 1;
         }
-    }
-    if (scratch != localScratch) {
-        Kel_Free(scratch);
+        if (scratch != localScratch) {
+            Kel_Free(scratch);
+        }
     }
     if (code == KEL_OK) {
         Kel_DStringResult(interp, &list);

@@ -2,6 +2,7 @@
 // lreplace.  The parts of a list they keep are copied exactly as written,
 // not re-quoted; only new elements are quoted.
 #include "kelListWalk.h"
+#include "kelWordLength.h"
 
 #include <climits>
 #include <cstdint>
@@ -56,13 +57,17 @@ int WalkTo(Kel_Interp *interp, KelListWalker &walker, const char *list, bool toE
 }
 
 // Makes the result the kept start of a list (length bytes at list), the
-// words as new elements and the rest of the list after a blank; KEL_ERROR
-// with "string too long" when that would pass the largest length.
+// words as new elements and the rest of the list (restLength bytes at rest)
+// after a blank; KEL_ERROR with "string too long" when that would pass the
+// largest length.  Room for the kept parts is made at once.
 int SpliceResult(Kel_Interp *interp, const char *list, size_t length, int count, char **words,
-                 const char *rest)
+                 const char *rest, size_t restLength)
 {
     Kel_DString result;
     Kel_DStringInit(&result);
+    if (length + restLength < kelMaxLength) {
+        KelDStringReserve(&result, length + restLength + 1);
+    }
     Kel_DStringAppend(&result, list, static_cast<int>(length));
     for (int i = 0; i < count; i++) {
         if (KelDStringAppendElement(interp, &result, words[i]) != KEL_OK) {
@@ -70,8 +75,7 @@ int SpliceResult(Kel_Interp *interp, const char *list, size_t length, int count,
             return KEL_ERROR;
         }
     }
-    if (*rest != '\0') {
-        size_t restLength = strlen(rest);
+    if (restLength > 0) {
         if (KelDStringRoom(interp, &result, restLength + 1) != KEL_OK) {
             Kel_DStringFree(&result);
             return KEL_ERROR;
@@ -118,8 +122,9 @@ int Kel_LinsertCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
         }
         keptEnd = element.end;
     }
+    const char *rest = walker.Rest();
     return SpliceResult(interp, list, static_cast<size_t>(keptEnd - list), argc - 3, argv + 3,
-                        walker.Rest());
+                        rest, KelWordLength(interp, argv, 1) - static_cast<size_t>(rest - list));
 }
 
 // lrange list first last: the list text from element first to element last.
@@ -219,7 +224,7 @@ int Kel_LreplaceCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
         rest = walker.Rest();
     }
     return SpliceResult(interp, list, static_cast<size_t>(keptEnd - list), argc - 4, argv + 4,
-                        rest);
+                        rest, KelWordLength(interp, argv, 1) - static_cast<size_t>(rest - list));
 }
 
 }  // extern "C"

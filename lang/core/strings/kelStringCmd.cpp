@@ -41,6 +41,10 @@ constexpr OptionRow kOptions[] = {
     {"wordstart", 5, Option::kWordstart, 2, 2, "string index"},
 };
 
+// Below this index, string index looks at the string itself rather than
+// asking whether it is a held text: the look is as short.
+constexpr int kShortIndex = 64;
+
 inline bool IsWordChar(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
@@ -173,7 +177,6 @@ int Kel_StringCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
     // need all of it: the string can be long, and a search or an index read
     // less.  A string's length never passes the int range.
     const char *string = argv[2];
-    const KelHeldText *held = KelHeldWord(interp, argv, 2);
     switch (row->option) {
     case Option::kCompare: {
         int order = strcmp(argv[2], argv[3]);
@@ -192,10 +195,15 @@ int Kel_StringCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
         if (Kel_GetInt(interp, argv[3], &index) != KEL_OK) {
             return KEL_ERROR;
         }
-        // index < the length: the string has no NUL among its first index + 1 bytes.
-        if (index >= 0 && (held != nullptr ? index < held->length
-                                           : strnlen(string, static_cast<size_t>(index) + 1) >
-                                                 static_cast<size_t>(index))) {
+        // index < the length: the string has no NUL among its first index + 1
+        // bytes (a short look for a small index), or a held text says so.
+        if (index < 0) {
+            return KEL_OK;
+        }
+        const KelHeldText *held = index >= kShortIndex ? KelHeldWord(interp, argv, 2) : nullptr;
+        if (held != nullptr ? index < held->length
+                            : strnlen(string, static_cast<size_t>(index) + 1) >
+                                  static_cast<size_t>(index)) {
             KelSetResultBytes(interp, string + index, 1);
         }
         return KEL_OK;

@@ -518,28 +518,25 @@ void ReleaseValueBlock(KelInterp *iPtr, char *block, int size)
     }
 }
 
-// Makes room in the scalar var's block for needed characters and a NUL,
-// keeping its first valueLength characters.  needed is within the largest
-// length, and so is the block: it doubles no further than that, in place
-// (realloc, which can move a large block without copying it) when the
-// variable alone holds it.  The list index of the text goes, unless the
-// caller is appending: it writes only after the characters kept, so an
-// index of no more than those stays valid (KelKeepListIndex).
-[[gnu::noinline]] void ReserveValue(KelInterp *iPtr, KelVar *var, size_t needed,
-                                    bool appending = false)
+// ReserveValue when the variable's block may not take the text as it is.
+[[gnu::noinline]] void ReserveValueSlowly(KelInterp *iPtr, KelVar *var, size_t needed,
+                                          bool appending)
 {
-    ValueHeader *header = var->valueSize > 0 ? HeaderOf(var->value.string, var->valueSize) : nullptr;
-    if (header != nullptr && header->refs == 1) {
-        header->list = appending ? KelKeepListIndex(header->list,
-                                                    static_cast<size_t>(var->valueLength))
-                                 : (KelFreeListIndex(header->list), nullptr);
-    }
-    if (needed < static_cast<size_t>(var->valueSize)) {
+    ValueHeader *header = nullptr;
+    if (var->valueSize > 0) {
+        header = HeaderOf(var->value.string, var->valueSize);
         if (header->refs == 1) {
-            // The text changes in place.
-            return;
+            if (header->list != nullptr) {
+                header->list = appending ? KelKeepListIndex(header->list,
+                                                            static_cast<size_t>(var->valueLength))
+                                         : (KelFreeListIndex(header->list), nullptr);
+            }
+            if (needed < static_cast<size_t>(var->valueSize)) {
+                // The text changes in place.
+                return;
+            }
         }
-    } else if (var->valueSize == 0 && needed < kMinValueSize) {
+    } else if (needed < kMinValueSize) {
         // A new text in the smallest block.
         var->value.string = NewValueBlock(iPtr, kMinValueSize);
         var->valueSize = kMinValueSize;
@@ -578,6 +575,26 @@ void ReleaseValueBlock(KelInterp *iPtr, char *block, int size)
     }
     var->value.string = bigger;
     var->valueSize = static_cast<int>(newSize);
+}
+
+// Makes room in the scalar var's block for needed characters and a NUL,
+// keeping its first valueLength characters.  needed is within the largest
+// length, and so is the block: it doubles no further than that, in place
+// (realloc, which can move a large block without copying it) when the
+// variable alone holds it.  The list index of the text goes, unless the
+// caller is appending: it writes only after the characters kept, so an
+// index of no more than those stays valid (KelKeepListIndex).  A block the
+// variable alone holds, with no index and room enough, is kept as it is.
+[[gnu::noinline]] void ReserveValue(KelInterp *iPtr, KelVar *var, size_t needed,
+                                    bool appending = false)
+{
+    if (needed < static_cast<size_t>(var->valueSize)) {
+        const ValueHeader *header = HeaderOf(var->value.string, var->valueSize);
+        if (header->refs == 1 && header->list == nullptr) {
+            return;
+        }
+    }
+    ReserveValueSlowly(iPtr, var, needed, appending);
 }
 
 // Whether var can take a text of length characters in its own block as it
