@@ -164,6 +164,13 @@ void KelDeleteFileEventScript(Kel_Interp *interp, KelChannel *chan, int mask);
 void KelGetFileEventScript(Kel_Interp *interp, KelChannel *chan, int mask);
 void KelFileEventScriptProc(ClientData clientData, int mask);
 
+/* ---- kelOS2FileChan.cpp ---- */
+/* The bytes from the driver's position to the end of the file of a file
+ * channel open for reading, or -1 for any other channel or a handle that
+ * cannot seek: how much a read of the rest may bring, unless the file
+ * grows meanwhile.  The driver's position is left as it was. */
+long KelpFileBytesLeft(KelChannel *chan);
+
 /* ---- kelIOCmds.cpp: shared by the commands ---- */
 KelChannel *KelGetChannelFor(Kel_Interp *interp, const char *name, int direction);
 int KelChannelError(Kel_Interp *interp, const char *what, const char *name);

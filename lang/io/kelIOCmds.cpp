@@ -35,36 +35,54 @@ int KelChannelError(Kel_Interp *interp, const char *what, const char *name)
 
 // Appends input of chan to ds, piece bytes per read, until toRead bytes
 // came or a read comes back short (the end of input, or nothing more yet on
-// a non-blocking channel).  ds grows geometrically, so this is linear in the
-// bytes read.  Returns 1 when done; 0 when toRead passes the largest length
+// a non-blocking channel).  A piece ds has no room for is read aside first,
+// so that ds grows (geometrically: this is linear in the bytes read) only
+// when more input comes; a caller that knows how much will come makes the
+// room first.  Returns 1 when done; 0 when toRead passes the largest length
 // and the input does too (ds then holds that length); -1 on a read error,
 // which is in the error slot.
 int KelReadChannel(Kel_Channel chan, Kel_DString *ds, size_t toRead, int piece)
 {
     size_t limit = toRead < kelMaxLength ? toRead : kelMaxLength;
+    char localAside[4096];
+    char *aside = nullptr;
+    int done = 1;
     while (static_cast<size_t>(ds->length) < limit) {
         size_t length = static_cast<size_t>(ds->length);
         int want = limit - length < static_cast<size_t>(piece) ? static_cast<int>(limit - length)
                                                                : piece;
-        KelDStringReserve(ds, length + static_cast<size_t>(want));
-        int count = Kel_Read(chan, ds->text + length, want);
+        bool fits = length + static_cast<size_t>(want) < static_cast<size_t>(ds->capacity);
+        if (!fits && aside == nullptr) {
+            aside = piece <= static_cast<int>(sizeof(localAside))
+                        ? localAside
+                        : static_cast<char *>(Kel_Alloc(static_cast<size_t>(piece)));
+        }
+        int count = Kel_Read(chan, fits ? ds->text + length : aside, want);
         if (count < 0) {
-            return -1;
+            done = -1;
+            break;
+        }
+        if (!fits && count > 0) {
+            KelDStringReserve(ds, length + static_cast<size_t>(count));
+            memcpy(ds->text + length, aside, static_cast<size_t>(count));
         }
         ds->length += count;
         ds->text[ds->length] = '\0';
         if (count < want) {
-            return 1;
+            break;
         }
     }
-    if (toRead > limit) {
+    if (aside != localAside) {
+        Kel_Free(aside);
+    }
+    if (done == 1 && toRead > limit && static_cast<size_t>(ds->length) == limit) {
         char extra;
         int count = Kel_Read(chan, &extra, 1);
         if (count != 0) {
             return count < 0 ? -1 : 0;
         }
     }
-    return 1;
+    return done;
 }
 
 }  // extern "C"
@@ -245,6 +263,17 @@ int Kel_ReadCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
     }
     Kel_DString data;
     Kel_DStringInit(&data);
+    // A file's rest (what the driver has not read yet and what waits in
+    // the buffers) bounds what comes, unless the file grows meanwhile:
+    // room for it is made at once.
+    long left = KelpFileBytesLeft(chan);
+    if (left > 0 && toRead > 0) {
+        size_t room = static_cast<size_t>(left) + static_cast<size_t>(KelPendingInput(chan));
+        if (room > static_cast<size_t>(toRead)) {
+            room = static_cast<size_t>(toRead);
+        }
+        KelDStringReserve(&data, room < kelMaxLength ? room : kelMaxLength);
+    }
     int done = KelReadChannel(chan, &data, toRead < 0 ? 0 : static_cast<size_t>(toRead),
                               Kel_GetChannelBufferSize(chan));
     if (done <= 0) {

@@ -227,6 +227,27 @@ mode_t CreationMode(int permissions)
 
 extern "C" {
 
+long KelpFileBytesLeft(KelChannel *chan)
+{
+    if (chan->channelType != &KelOS2FileChannelType ||
+        State(chan->instanceData)->readFile == nullptr) {
+        return -1;
+    }
+    HFILE handle = Handle(State(chan->instanceData)->readFile);
+    ULONG type = 0;
+    ULONG attributes = 0;
+    ULONG here = 0;
+    ULONG end = 0;
+    if (DosQueryHType(handle, &type, &attributes) != NO_ERROR || (type & 0xFF) != HANDTYPE_FILE ||
+        DosSetFilePtr(handle, 0, FILE_CURRENT, &here) != NO_ERROR ||
+        DosSetFilePtr(handle, 0, FILE_END, &end) != NO_ERROR) {
+        return -1;
+    }
+    ULONG back;
+    DosSetFilePtr(handle, static_cast<LONG>(here), FILE_BEGIN, &back);
+    return end > here ? static_cast<long>(end - here) : 0;
+}
+
 // The kind of an existing handle: file, device or pipe, -1 when unknown.
 int KelOS2GetHandleKind(uint32_t handle)
 {
