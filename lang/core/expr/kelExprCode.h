@@ -15,6 +15,13 @@
 // the top) reads or applies it, so that the count of active calls
 // (kelExprDepth) is the same while nested commands and traces run; an
 // expression that would go past the limit is left to the parser.
+//
+// A chain of left-associative operators (1+1+...+1) is a tree as deep as
+// the chain is long, down the left sides of its operators.  Every walk of
+// the tree therefore goes down the left sides in a loop (KelExprLeftmost)
+// and back up through the up links; it recurses only into the other
+// operands, which lie one evaluator call deeper each (so no deeper than
+// the evaluator's nesting limit).
 #ifndef KEL_EXPR_CODE_H
 #define KEL_EXPR_CODE_H
 
@@ -51,6 +58,8 @@ struct KelExprNode {
     KelExprNode *left;
     KelExprNode *right;
     KelExprNode *third;
+    // The operator whose left operand this node is (NULL for every other node).
+    KelExprNode *up;
     // Func: the name, the arguments as written, and the first token of the
     // first argument when it is an operand (read alone when the function
     // takes no arguments).
@@ -61,6 +70,32 @@ struct KelExprNode {
     KelInterp *funcInterp; // the function last found by name, in this interpreter
     KelMathFunc *func;
 };
+
+// Whether a node is an operator, whose left operand is evaluated first.
+inline bool KelExprIsOperator(const KelExprNode *node)
+{
+    switch (node->kind) {
+    case KelExprNode::Unary:
+    case KelExprNode::Binary:
+    case KelExprNode::And:
+    case KelExprNode::Or:
+    case KelExprNode::Choice:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The operand evaluated first of all in node: the end of the chain of left
+// operands from node down, reached in a loop.  The walk back up to node
+// follows the up links.
+inline const KelExprNode *KelExprLeftmost(const KelExprNode *node)
+{
+    while (KelExprIsOperator(node)) {
+        node = node->left;
+    }
+    return node;
+}
 
 // The most numbers the direct evaluation keeps at once.
 constexpr int KEL_FAST_STACK = 32;

@@ -50,6 +50,7 @@ private:
         node->left = left;
         node->right = right;
         node->third = third;
+        left->up = node;
         node->inert = left->inert && (right == nullptr || right->inert) &&
                       (third == nullptr || third->inert);
         node->hasVar = left->hasVar || (right != nullptr && right->hasVar) ||
@@ -391,10 +392,46 @@ KelExprNode *ExprCompiler::Parse(int prec, int depth, KelExprNode **first)
 }
 
 // The steps of the direct evaluation of a numeric tree (see KelFastOp),
-// while the stack stays within KEL_FAST_STACK numbers.
+// while the stack stays within KEL_FAST_STACK numbers and the operands nest
+// no deeper than kMaxNesting (a tree nested deeper is evaluated in full).
 class FastBuilder {
 public:
+    // The steps of node; false when the direct evaluation does not take it.
     bool Add(const KelExprNode *node)
+    {
+        if (nesting_ == kMaxNesting) {
+            return false;
+        }
+        nesting_++;
+        bool added = AddChain(node);
+        nesting_--;
+        return added;
+    }
+    // Ends the steps of a whole expression.
+    void Finish() { Emit(KelFastOp::End); }
+    const std::vector<KelFastOp> &ops() const { return ops_; }
+
+private:
+    static constexpr int kMaxNesting = 100;
+
+    // The steps of node's first operand, then those each operator above it
+    // up to node adds: a loop, however long the chain of operators.
+    bool AddChain(const KelExprNode *node)
+    {
+        const KelExprNode *at = KelExprLeftmost(node);
+        if (!AddOperand(at)) {
+            return false;
+        }
+        while (at != node) {
+            at = at->up;
+            if (!AddOperator(at)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    // A literal or a variable; any other operand has no steps.
+    bool AddOperand(const KelExprNode *node)
     {
         switch (node->kind) {
         case KelExprNode::Const:
@@ -407,16 +444,18 @@ public:
         case KelExprNode::Var:
             Emit(KelFastOp::PushVar).part = node->part;
             return Push();
+        default:
+            return false;
+        }
+    }
+    // The steps of an operator after those of its left operand.
+    bool AddOperator(const KelExprNode *node)
+    {
+        switch (node->kind) {
         case KelExprNode::Unary:
-            if (!Add(node->left)) {
-                return false;
-            }
             Emit(KelFastOp::Unary).op = node->op;
             return true;
         case KelExprNode::Binary: {
-            if (!Add(node->left)) {
-                return false;
-            }
             const KelExprNode *right = node->right;
             if (right->kind == KelExprNode::Const) {
                 KelFastOp &op = Emit(right->type == KEL_EXPR_INT
@@ -442,9 +481,6 @@ public:
         }
         case KelExprNode::And:
         case KelExprNode::Or: {
-            if (!Add(node->left)) {
-                return false;
-            }
             size_t jump = ops_.size();
             Emit(node->kind == KelExprNode::And ? KelFastOp::AndJump : KelFastOp::OrJump);
             depth_--;
@@ -456,9 +492,6 @@ public:
             return true;
         }
         case KelExprNode::Choice: {
-            if (!Add(node->left)) {
-                return false;
-            }
             size_t toElse = ops_.size();
             Emit(KelFastOp::FalseJump);
             depth_--;
@@ -479,11 +512,6 @@ public:
             return false;
         }
     }
-    // Ends the steps of a whole expression.
-    void Finish() { Emit(KelFastOp::End); }
-    const std::vector<KelFastOp> &ops() const { return ops_; }
-
-private:
     // The step of operator op with its right operand where general says:
     // an arithmetic operator's own step, else general.
     static KelFastOp::Code Arithmetic(KelFastOp::Code general, int op)
@@ -505,7 +533,8 @@ private:
     bool Push() { return ++depth_ <= KEL_FAST_STACK; }
 
     std::vector<KelFastOp> ops_;
-    int depth_ = 0;
+    int depth_ = 0;   // numbers on the stack
+    int nesting_ = 0; // calls of Add active
 };
 
 }  // namespace

@@ -23,6 +23,7 @@ struct Run {
 };
 
 int Eval(Run &run, const KelExprNode *node, KelExprValue *value);
+int ApplyChoice(Run &run, const KelExprNode *node, KelExprValue *value);
 
 // Sets the count of active evaluator calls to what it is while the node is
 // read, for as long as this lives: nested commands, traces and math
@@ -673,9 +674,9 @@ int CallFunction(Run &run, KelExprNode *node, KelExprValue *value)
     return ExprCallMathProc(run.interp, func, args, value);
 }
 
-int Eval(Run &run, const KelExprNode *node, KelExprValue *value)
+// Evaluates an operand that is not an operator.
+int EvalOperand(Run &run, const KelExprNode *node, KelExprValue *value)
 {
-    Kel_Interp *interp = run.interp;
     switch (node->kind) {
     case KelExprNode::Const:
         if (node->type == KEL_EXPR_STRING) {
@@ -694,24 +695,76 @@ int Eval(Run &run, const KelExprNode *node, KelExprValue *value)
         return SubstituteWord(run, node, value);
     case KelExprNode::Func:
         return CallFunction(run, const_cast<KelExprNode *>(node), value);
-    case KelExprNode::Unary: {
-        int code = Eval(run, node->left, value);
-        if (code == KEL_OK && run.iPtr->noEvalDepth == 0) {
-            code = ExprApplyUnary(interp, node->op, value);
-        }
-        return code;
+    default:
+        return KEL_ERROR;
     }
+}
+
+// Applies ?: to its condition, evaluated into value.  An else-operand
+// that is itself a ?: (c1 ? a : c2 ? b : ...) is taken in this loop, so
+// that a long chain takes no C stack for its length: once a branch is
+// chosen, the rest of the chain is skipped, with the no-evaluation counter
+// raised, into scratch.
+int ApplyChoice(Run &run, const KelExprNode *node, KelExprValue *value)
+{
+    KelExprValue scratch;
+    KelExprValue *into = value;
+    bool skipping = false;
+    int code;
+    for (;;) {
+        code = ExprToTruth(run.interp, into, TOKEN_QUESTY);
+        if (code != KEL_OK) {
+            break;
+        }
+        bool condition = into->intValue != 0;
+        code = condition ? Eval(run, node->right, into) : Skip(run, node->right);
+        if (code != KEL_OK) {
+            break;
+        }
+        const KelExprNode *otherwise = node->third;
+        bool skipsNow = condition && !skipping;
+        if (skipsNow && (otherwise->inert || otherwise->kind != KelExprNode::Choice)) {
+            code = Skip(run, otherwise);
+            break;
+        }
+        if (otherwise->kind != KelExprNode::Choice) {
+            code = Eval(run, otherwise, into);
+            break;
+        }
+        if (skipsNow) {
+            skipping = true;
+            run.iPtr->noEvalDepth++;
+            into = &scratch;
+        }
+        code = Eval(run, otherwise->left, into);
+        if (code != KEL_OK) {
+            break;
+        }
+        node = otherwise;
+    }
+    if (skipping) {
+        run.iPtr->noEvalDepth--;
+    }
+    return code;
+}
+
+// Applies an operator to its left operand, evaluated into value: the rest
+// of the operator (its other operands evaluated or skipped) and its result.
+int ApplyOperator(Run &run, const KelExprNode *node, KelExprValue *value)
+{
+    Kel_Interp *interp = run.interp;
+    switch (node->kind) {
+    case KelExprNode::Unary:
+        if (run.iPtr->noEvalDepth == 0) {
+            return ExprApplyUnary(interp, node->op, value);
+        }
+        return KEL_OK;
     case KelExprNode::Binary: {
         // An operand that is a nested command ([fib ...] + [fib ...]) is
         // run without a call of Eval of its own.
-        int code = node->left->kind == KelExprNode::Command ? RunCommand(run, node->left, value)
-                                                            : Eval(run, node->left, value);
-        if (code != KEL_OK) {
-            return code;
-        }
         KelExprValue right;
-        code = node->right->kind == KelExprNode::Command ? RunCommand(run, node->right, &right)
-                                                         : Eval(run, node->right, &right);
+        int code = node->right->kind == KelExprNode::Command ? RunCommand(run, node->right, &right)
+                                                             : Eval(run, node->right, &right);
         if (code == KEL_OK && run.iPtr->noEvalDepth == 0 &&
             !ApplyToNumbers(node->op, value, right)) {
             code = ExprApplyBinary(interp, node->op, value, &right);
@@ -720,10 +773,7 @@ int Eval(Run &run, const KelExprNode *node, KelExprValue *value)
     }
     case KelExprNode::And:
     case KelExprNode::Or: {
-        int code = Eval(run, node->left, value);
-        if (code == KEL_OK) {
-            code = ExprToTruth(interp, value, node->op);
-        }
+        int code = ExprToTruth(interp, value, node->op);
         if (code != KEL_OK) {
             return code;
         }
@@ -739,23 +789,25 @@ int Eval(Run &run, const KelExprNode *node, KelExprValue *value)
         }
         return code;
     }
-    case KelExprNode::Choice: {
-        int code = Eval(run, node->left, value);
-        if (code == KEL_OK) {
-            code = ExprToTruth(interp, value, TOKEN_QUESTY);
-        }
-        if (code != KEL_OK) {
-            return code;
-        }
-        bool condition = value->intValue != 0;
-        code = condition ? Eval(run, node->right, value) : Skip(run, node->right);
-        if (code != KEL_OK) {
-            return code;
-        }
-        return condition ? Skip(run, node->third) : Eval(run, node->third, value);
+    case KelExprNode::Choice:
+        return ApplyChoice(run, node, value);
+    default:
+        return KEL_ERROR;
     }
+}
+
+// Evaluates node into value: its first operand, then each operator above
+// it up to node in turn, in a loop however long the chain of operators
+// (see KelExprLeftmost).
+int Eval(Run &run, const KelExprNode *node, KelExprValue *value)
+{
+    const KelExprNode *at = KelExprLeftmost(node);
+    int code = EvalOperand(run, at, value);
+    while (code == KEL_OK && at != node) {
+        at = at->up;
+        code = ApplyOperator(run, at, value);
     }
-    return KEL_ERROR;
+    return code;
 }
 
 // Evaluates compiled code as ExprEvaluateTop evaluates its text.
@@ -788,34 +840,35 @@ int Eval(Run &run, const KelExprNode *node, KelExprValue *value)
 }
 
 // Releases what the literal words of the nested commands, quoted words and
-// indexes below node have been compiled into.
+// indexes below node have been compiled into: the operators' left
+// operands in a loop, their other operands by recursion.
 void ReleaseNodeLiterals(KelExprNode *node)
 {
-    if (node == nullptr) {
-        return;
-    }
-    switch (node->kind) {
-    case KelExprNode::Var:
-        if (node->part != nullptr && node->part->index != nullptr) {
-            KelReleaseWordLiterals(*node->part->index);
+    for (; node != nullptr; node = node->left) {
+        switch (node->kind) {
+        case KelExprNode::Var:
+            if (node->part != nullptr && node->part->index != nullptr) {
+                KelReleaseWordLiterals(*node->part->index);
+            }
+            return;
+        case KelExprNode::Command:
+            KelReleaseScriptLiterals(node->script);
+            return;
+        case KelExprNode::Word:
+            KelReleaseWordLiterals(*const_cast<KelWordTpl *>(node->word));
+            return;
+        case KelExprNode::Func:
+            for (uint32_t i = 0; i < node->argCount; i++) {
+                ReleaseNodeLiterals(node->args[i]);
+            }
+            return;
+        case KelExprNode::Const:
+            return;
+        default:
+            ReleaseNodeLiterals(node->right);
+            ReleaseNodeLiterals(node->third);
+            break;
         }
-        break;
-    case KelExprNode::Command:
-        KelReleaseScriptLiterals(node->script);
-        break;
-    case KelExprNode::Word:
-        KelReleaseWordLiterals(*const_cast<KelWordTpl *>(node->word));
-        break;
-    case KelExprNode::Func:
-        for (uint32_t i = 0; i < node->argCount; i++) {
-            ReleaseNodeLiterals(node->args[i]);
-        }
-        break;
-    default:
-        ReleaseNodeLiterals(node->left);
-        ReleaseNodeLiterals(node->right);
-        ReleaseNodeLiterals(node->third);
-        break;
     }
 }
 
