@@ -70,6 +70,55 @@ const char *NameOfPath(const char *path, const char *translation, const char *wo
     return strcmp(path, translation) == 0 ? word : path;
 }
 
+// Whether the (translated) target lies inside the directory whose status
+// is dir: the nearest directory that exists on the way from the target
+// to the current directory, or that directory's parents reached through
+// "..", is dir itself.  The status, not the spelling, decides, so every
+// name of the directory ("./d", "d/", "C:/...", backslashes, letters of
+// another case where the file system folds case, links) is seen through.
+bool LiesInside(const char *target, const struct stat &dir)
+{
+    int count;
+    char **elements;
+    Kel_SplitPath(target, &count, &elements);
+    bool relative = count > 0 && Kel_GetPathType(elements[0]) == KEL_PATH_RELATIVE;
+    DString path;
+    struct stat st;
+    bool found = false;
+    for (int j = count - 1; j >= 1 && !found; j--) {
+        Kel_DStringSetLength(&path.ds, 0);
+        Kel_JoinPath(j, elements, &path.ds);
+        found = KelpStat(path.ds.text, &st) == 0;
+    }
+    Kel_Free(elements);
+    if (!found) {
+        if (!relative) {
+            return false;
+        }
+        Kel_DStringSetLength(&path.ds, 0);
+        Kel_DStringAppend(&path.ds, ".", 1);
+        if (KelpStat(path.ds.text, &st) != 0) {
+            return false;
+        }
+    }
+    for (;;) {
+        if (S_ISDIR(st.st_mode) && st.st_ino == dir.st_ino && st.st_dev == dir.st_dev) {
+            return true;
+        }
+        const char *parts[] = {path.ds.text, ".."};
+        DString up;
+        Kel_JoinPath(2, parts, &up.ds);
+        struct stat parent;
+        if (KelpStat(up.ds.text, &parent) != 0 ||
+            (parent.st_ino == st.st_ino && parent.st_dev == st.st_dev)) {
+            return false;
+        }
+        Kel_DStringSetLength(&path.ds, 0);
+        Kel_DStringAppend(&path.ds, up.ds.text, up.ds.length);
+        st = parent;
+    }
+}
+
 // Renames or copies one source to one target (the words as written).
 int CopyOrRenameOne(Kel_Interp *interp, const char *source, const char *target, bool copy,
                     bool force)
@@ -89,6 +138,11 @@ int CopyOrRenameOne(Kel_Interp *interp, const char *source, const char *target, 
     if (KelpLstat(src.text, &srcStat) != 0) {
         error = errno;
         failed = source;
+    } else if (copy && S_ISDIR(srcStat.st_mode) && LiesInside(dst.text, srcStat)) {
+        PosixMessage(interp, EINVAL);
+        KelAppendMessage(interp, "error copying \"", source, "\" to \"", target,
+                         "\": trying to copy a directory into itself", nullptr);
+        return KEL_ERROR;
     } else if (KelpLstat(dst.text, &dstStat) == 0) {
         if (!force) {
             error = EEXIST;
