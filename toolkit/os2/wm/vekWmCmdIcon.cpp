@@ -150,6 +150,17 @@ int WmIconwindowCmd(Kel_Interp *interp, VekWindow *window, VekWmInfo *wmPtr, int
                          nullptr);
         return KEL_ERROR;
     }
+    // An icon window is withdrawn, and refuses to be iconified, deiconified
+    // or withdrawn, while it serves: one that would serve as its own icon,
+    // or as the icon of a window it is (through others) an icon for,
+    // could never be shown again.
+    for (VekWindow *w = window; w != nullptr; w = w->wmInfo->iconFor) {
+        if (w == icon) {
+            Kel_AppendResult(interp, "can't use ", argv[3],
+                             " as icon window: it would be an icon for itself", nullptr);
+            return KEL_ERROR;
+        }
+    }
     VekWmInfo *iconInfo = icon->wmInfo;
     if (iconInfo->iconFor != nullptr && iconInfo->iconFor != window) {
         Kel_AppendResult(interp, argv[3], " is already an icon for ",
