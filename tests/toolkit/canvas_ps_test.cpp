@@ -478,3 +478,77 @@ TEST_F(CanvasPs, TextPrintsTheCharactersTheScreenShows)
         EXPECT_EQ(found, want) << "row " << i;
     }
 }
+
+// Printed text sits on its line as on the screen, where the shapes around
+// it are: at one point a pixel, the rows of a letter without descenders
+// ("H") lie where the screen shows them, relative to a rectangle drawn
+// beside them, for fonts of several sizes, each anchor's row and lines
+// after the first.
+TEST_F(CanvasPs, TextLinesUpWithTheShapesAsOnTheScreen)
+{
+    Eval(".draw.c configure -width 300");
+    VekWindow *canvas = Vek_NameToWindow(interp, ".draw.c", mainWindow);
+    ASSERT_NE(canvas, nullptr);
+    Vek_MoveResizeWindow(canvas, 0, 0, 300, 100);
+    const char *const anchors[] = {"nw", "w", "sw"};
+    const char *const fonts[] = {
+        "-Adobe-Helvetica-Bold-R-Normal--*-120-*-*-*-*-*-*",
+        "-Adobe-Helvetica-Medium-R-Normal--*-180-*-*-*-*-*-*",
+        "10.Helv",
+        "24.Helv.bold",
+    };
+    for (const char *font : fonts) {
+        Eval(".draw.c delete all");
+        Eval(".draw.c create rectangle 270 20 290 80 -fill #0000ff -outline {}");
+        for (int i = 0; i < 3; i++) {
+            Eval(".draw.c create text " + std::to_string(10 + 90 * i) + " 50 -fill #ff0000 -font " +
+                 font + " -text \"HH\\nH\" -anchor " + anchors[i]);
+        }
+        Serve();
+        const Picture shot = Shot();
+        const Page page = Render("-pagewidth 300");
+        // The runs of rows of a colour between columns x1 and x2.
+        auto rows = [](auto &&isColour, int x1, int x2, int height) {
+            std::vector<std::pair<int, int>> runs;
+            for (int y = 0; y < height; y++) {
+                bool ink = false;
+                for (int x = x1; x < x2 && !ink; x++) {
+                    ink = isColour(x, y);
+                }
+                if (ink && !runs.empty() && runs.back().second == y) {
+                    runs.back().second = y + 1;
+                } else if (ink) {
+                    runs.emplace_back(y, y + 1);
+                }
+            }
+            return runs;
+        };
+        auto onScreen = [&](uint32_t colour) {
+            return [&shot, this, colour](int x, int y) { return At(shot, x, y) == colour; };
+        };
+        auto onPage = [&](uint32_t colour) {
+            return [&page, colour](int x, int y) { return Near(page.At(x, y), colour); };
+        };
+        const auto screenBox = rows(onScreen(0x0000FF), 260, 300, 100);
+        const auto pageBox = rows(onPage(0x0000FF), 260, 300, page.height);
+        ASSERT_EQ(screenBox.size(), 1u) << font;
+        ASSERT_EQ(pageBox.size(), 1u) << font;
+        const int shift = pageBox[0].first - screenBox[0].first;
+        ASSERT_EQ(pageBox[0].second - screenBox[0].second, shift) << font;
+        for (int i = 0; i < 3; i++) {
+            const std::string where = std::string(font) + " " + anchors[i];
+            const auto screenText = rows(onScreen(0xFF0000), 90 * i, 90 * i + 90, 100);
+            const auto pageText = rows(onPage(0xFF0000), 90 * i, 90 * i + 90, page.height);
+            ASSERT_EQ(screenText.size(), 2u) << where;
+            ASSERT_EQ(pageText.size(), 2u) << where;
+            for (int line = 0; line < 2; line++) {
+                // The foot of the letters (the baseline) exactly, their
+                // top as far as the printed font's letters are as high.
+                EXPECT_EQ(pageText[line].second - shift, screenText[line].second)
+                    << where << " line " << line;
+                EXPECT_NEAR(pageText[line].first - shift, screenText[line].first, 1)
+                    << where << " line " << line;
+            }
+        }
+    }
+}

@@ -741,12 +741,16 @@ int TextItemToPostscript(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPt
         Vek_CanvasPsColor(interp, canvas, item->color) != KEL_OK) {
         return KEL_ERROR;
     }
+    char buffer[200];
+    // The screen font's ascent, where the prolog puts each line's baseline
+    // below its top: the printed font's would place it elsewhere.
+    snprintf(buffer, sizeof buffer, "/VekTextAscent %d def\n", item->fontPtr->ascent);
+    Kel_AppendResult(interp, buffer, nullptr);
     if (item->stipple != None) {
         Kel_AppendResult(interp, "/StippleText {\n    ", nullptr);
         Vek_CanvasPsStipple(interp, canvas, item->stipple);
         Kel_AppendResult(interp, "} bind def\n", nullptr);
     }
-    char buffer[200];
     snprintf(buffer, sizeof buffer, "%.15g %.15g [\n", item->x, Vek_CanvasPsY(canvas, item->y));
     std::string out = buffer;
     // Each line with its width on the screen, which the prolog spreads it
