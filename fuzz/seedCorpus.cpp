@@ -256,6 +256,26 @@ const std::string kCanvasItemSeeds[] = {
 };
 #undef ITEM_SEED
 
+// Long flat expressions for the script target: the script, the first
+// operand and the piece repeated after it (see scriptFuzz.cpp), in every
+// place an expression is evaluated, with operands and operators of each
+// kind, and chains that nest (?:) up to the evaluator's limit.
+#define FLAT_SEED(text) std::string(text, sizeof(text) - 1)
+const std::string kFlatSeeds[] = {
+    FLAT_SEED("expr $flat\0" "1\0" "+1"),
+    FLAT_SEED("set x 2; if $flat {set r 1}\0" "$x\0" "&&$x"),
+    FLAT_SEED("proc p {} [list expr $flat]; p; p\0" "1.5\0" "*1.0-0.5"),
+    FLAT_SEED("proc f {} {return 1}; expr $flat\0" "[f]\0" "+[f]"),
+    FLAT_SEED("set a(1) 3; catch {expr $flat} m; set m\0" "$a(1)\0" "%\"$a(1)\""),
+    FLAT_SEED("expr \"0 && ($flat)\"\0" "[error no]\0" "||[error no]"),
+    FLAT_SEED("set n 0; while \"$flat < 2\" {incr n}\0" "$n\0" "+0"),
+    FLAT_SEED("interp create -safe s; s eval [list expr $flat]\0" "1\0" "|-~!1"),
+    FLAT_SEED("expr \"1 ? $flat : 2\"\0" "\"a\"\0" "<\"b\"==abs(-1)"),
+    FLAT_SEED("catch {expr $flat} m; set m\0" "0\0" "?1:0"),
+    FLAT_SEED("for {set i 0} $flat {incr i} {}\0" "$i<1\0" "&&{1}"),
+};
+#undef FLAT_SEED
+
 // The widget target's inputs are sequences of actions, each byte a choice
 // from its tables: its seeds are byte strings of a fixed pseudo-random
 // sequence, of lengths from a few actions to many.
@@ -309,6 +329,9 @@ int main(int argc, char **argv)
     }
     for (const std::string &seed : kCanvasItemSeeds) {
         Seed("canvasitem", seed);
+    }
+    for (const std::string &seed : kFlatSeeds) {
+        Seed("script", seed);
     }
     for (const std::string &seed : WidgetSeeds()) {
         Seed("widgets", seed);
