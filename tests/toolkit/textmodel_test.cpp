@@ -355,9 +355,31 @@ protected:
         }
     }
 
+    // The segment new material at offset goes after in line (NULL: the
+    // head): after the left-gravity zero-size segments there; a position
+    // inside a segment gives the line's last segment, which no split point
+    // can be.
+    static VekTextSegment *SplitPoint(VekTextLine *line, int offset)
+    {
+        VekTextSegment *prev = nullptr;
+        for (VekTextSegment *seg = line->segments; seg != nullptr; prev = seg, seg = seg->next) {
+            if (offset == 0 && (seg->size > 0 || !seg->type->leftGravity)) {
+                return prev;
+            }
+            if (offset > 0 && offset < seg->size) {
+                break;
+            }
+            offset -= seg->size;
+        }
+        for (prev = line->segments; prev->next != nullptr; prev = prev->next) {
+        }
+        return prev;
+    }
+
     // Each line's caches tell the truth: its size is the sum of its
     // segments' sizes, its finger is one of its segments with a size,
-    // starting where the finger says; and no character segment holds more
+    // starting where the finger says, its split point is where new
+    // material at its offset goes; and no character segment holds more
     // than a segment's worth.
     void CheckLineCaches()
     {
@@ -377,6 +399,9 @@ protected:
             ASSERT_TRUE(fingerFound);
             if (line->size >= 0) {
                 ASSERT_EQ(line->size, offset);
+            }
+            if (line->splitPrev != nullptr) {
+                ASSERT_EQ(line->splitPrev, SplitPoint(line, line->splitOffset));
             }
         }
     }

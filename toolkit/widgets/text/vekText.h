@@ -62,6 +62,8 @@ struct VekTextLine {
     int fingerOffset;         /* ... and the offset where it starts */
     int size;                 /* the line's character positions; -1 not known */
     int hasToggles;           /* 0: no toggle segment in the chain */
+    VekTextSegment *splitPrev; /* what SplitSeg last gave for splitOffset, or NULL ... */
+    int splitOffset;           /* ... kept true by the links of zero-size segments there */
 };
 
 /* A position: a line and a 0-based character offset counting every
@@ -360,6 +362,10 @@ void VekTextLineChanged(VekTextLine *line);
 VekTextSegment *VekTextWalkStart(VekTextLine *line, int offset, int atOrBefore, int *startPtr);
 /* Remembers seg, starting at offset, as line's finger (when it has a size). */
 void VekTextSetFinger(VekTextLine *line, VekTextSegment *seg, int offset);
+/* seg, of size 0, was linked after prev, the result of SplitSeg at offset:
+ * what SplitSeg gives there next follows. */
+void VekTextZeroSizeLinked(VekTextLine *line, VekTextSegment *prev, VekTextSegment *seg,
+                           int offset);
 void VekBTreeCheck(VekBTree *tree);
 
 /* ---- Tag toggles (vekTextToggle.cpp, vekTextTagSearch.cpp, vekTextTagQuery.cpp) --------- */

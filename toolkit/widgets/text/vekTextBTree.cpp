@@ -31,6 +31,8 @@ VekTextLine *NewLine(BTreeNode *parent, VekTextSegment *segments)
     line->fingerOffset = 0;
     line->size = -1;
     line->hasToggles = 0;
+    line->splitPrev = nullptr;
+    line->splitOffset = 0;
     return line;
 }
 
@@ -123,6 +125,7 @@ void DestroyBTreeNode(BTreeNode *node)
 bool InsertInPlace(VekTextIndex *index, const char *string, int length)
 {
     VekTextLine *line = index->line;
+    line->splitPrev = nullptr;
     int start;
     VekTextSegment *seg = VekTextWalkStart(line, index->offset, false, &start);
     int count = index->offset - start;
@@ -186,6 +189,7 @@ bool DeleteInPlace(VekTextIndex *index1, VekTextIndex *index2)
     if (index2->line != line) {
         return false;
     }
+    line->splitPrev = nullptr;
     int start;
     VekTextSegment *seg = VekTextWalkStart(line, index1->offset, true, &start);
     while (index1->offset - start >= seg->size) {
@@ -226,11 +230,28 @@ bool DeleteInPlace(VekTextIndex *index1, VekTextIndex *index2)
 
 }  // namespace
 
-// The chain of line changed: its finger and size are forgotten.
+// The chain of line changed: its finger, size and split point are
+// forgotten.
 void VekTextLineChanged(VekTextLine *line)
 {
     line->finger = nullptr;
     line->size = -1;
+    line->splitPrev = nullptr;
+}
+
+// New material at offset goes after a left-gravity segment just linked
+// there; a right-gravity one leaves the place as it was.  Links elsewhere
+// move no character, so the split point of another offset stays true.
+void VekTextZeroSizeLinked(VekTextLine *line, VekTextSegment *prev, VekTextSegment *seg,
+                           int offset)
+{
+    if (line->splitPrev != nullptr && line->splitOffset == offset) {
+        if (line->splitPrev != prev) {
+            line->splitPrev = nullptr;
+        } else if (seg->type->leftGravity) {
+            line->splitPrev = seg;
+        }
+    }
 }
 
 void VekTextSetFinger(VekTextLine *line, VekTextSegment *seg, int offset)
@@ -296,46 +317,152 @@ void FreeTagSummaries(TagSummary *summary)
 // there and before every right-gravity one.
 // The walk starts at the line's finger when that lies before the position
 // (so at least one step is taken before prev is needed); a split keeps the
-// split segment in place as its first half, so nothing before it changes.
-VekTextSegment *SplitSeg(VekTextIndex *index)
+// split segment in place as its first half, so nothing before it changes
+// (unless the walk knows the link to it: then a first half much shorter
+// than its block moves to a block of its size, so that a long line cut at
+// many places keeps no block per cut it does not need).
+// The line remembers the result for its offset (its split point): many
+// segments linked at one place, as the toggle-offs of many tags at the end
+// of one range, then cost no walk over those linked before.
+VekTextSegment *SplitSeg(VekTextIndex *index, SplitCut *cutPtr)
 {
     VekTextLine *line = index->line;
+    if (cutPtr != nullptr) {
+        *cutPtr = SplitCut::kNone;
+    }
+    if (line->splitPrev != nullptr && line->splitOffset == index->offset) {
+        return line->splitPrev;
+    }
     VekTextSegment *prev = nullptr;
+    VekTextSegment **link = nullptr;
     int start;
     VekTextSegment *seg = VekTextWalkStart(line, index->offset, false, &start);
+    if (cutPtr != nullptr && index->offset - start < seg->size) {
+        // The cut falls in the finger, whose predecessor only a walk from
+        // the line's head sees.
+        seg = line->segments;
+        start = 0;
+    }
+    if (seg == line->segments) {
+        link = &line->segments;
+    }
     int count = index->offset - start;
-    for (; seg != nullptr; prev = seg, seg = seg->next) {
+    for (; seg != nullptr; prev = seg, link = &seg->next, seg = seg->next) {
         if (count < seg->size) {
-            if (count == 0) {
-                return prev;
+            if (count > 0) {
+                if (cutPtr != nullptr) {
+                    const bool alone = link != nullptr &&
+                                       (prev == nullptr || prev->type != &vekTextCharType ||
+                                        prev->size + count > VEK_TEXT_MAX_CHAR_SEG);
+                    *cutPtr = alone ? SplitCut::kAlone : SplitCut::kAfterCharacters;
+                }
+                prev = (*seg->type->splitProc)(seg, count);
+                if (link != nullptr && prev->type == &vekTextCharType) {
+                    prev = ShrinkCharSegment(link);
+                }
+                VekTextSetFinger(line, prev, index->offset - count);
             }
-            VekTextSetFinger(line, seg, index->offset - count);
-            return (*seg->type->splitProc)(seg, count);
+            break;
         }
         if (seg->size == 0 && count == 0 && !seg->type->leftGravity) {
-            return prev;
+            break;
         }
         count -= seg->size;
     }
-    panic("SplitSeg reached end of line!");
+    if (seg == nullptr) {
+        panic("SplitSeg reached end of line!");
+    }
+    if (prev != nullptr) {
+        line->splitPrev = prev;
+        line->splitOffset = index->offset;
+    }
+    return prev;
+}
+
+// Links seg, of size 0, at index in a line that had nothing left to clean
+// up, and cleans up only what the link may have left: the segment itself
+// and, where the link cut a character segment in two, the second half with
+// the segment after it.  A first half that follows a character segment (or
+// a segment the walk did not see) may have to merge with it: then the
+// whole line is cleaned up.  seg is no toggle that could cancel there.
+// The line's finger and size stay true: a link costs the walk to its place,
+// not the line's length.
+void LinkZeroSize(VekTextSegment *seg, VekTextIndex *index)
+{
+    VekTextLine *line = index->line;
+    SplitCut cut;
+    VekTextSegment *prev = SplitSeg(index, &cut);
+    VekTextSegment **link = prev != nullptr ? &prev->next : &line->segments;
+    seg->next = *link;
+    *link = seg;
+    if (IsToggle(seg)) {
+        line->hasToggles = 1;
+    }
+    VekTextZeroSizeLinked(line, prev, seg, index->offset);
+    if (cut == SplitCut::kAfterCharacters) {
+        CleanupTextLine(line);
+        return;
+    }
+    if (cut == SplitCut::kAlone) {
+        VekTextSegment *second = seg->next;
+        VekTextSegment *follower = second->next;
+        seg->next = (*second->type->cleanupProc)(second, line);
+        if (seg->next != second || second->next != follower) {
+            line->finger = nullptr;
+        }
+    }
+    if (seg->type->cleanupProc != nullptr) {
+        *link = (*seg->type->cleanupProc)(seg, line);
+    }
 }
 
 // Lets every segment of line clean up after a structural change, in passes
 // until a pass changes nothing: character runs merge, toggle pairs cancel,
 // marks and windows note their line.
+// A toggle-off cancels with the first toggle-on of its tag among the
+// zero-size segments after it; the segment that followed the pair's
+// toggle-off waits for the next pass.  Each run of zero-size segments is
+// looked at once per pass (TogglePairs), so a pass costs the line's length.
 // Afterwards the line knows whether it holds toggles.
 void CleanupTextLine(VekTextLine *line)
 {
     line->finger = nullptr;
+    line->splitPrev = nullptr;
+    TogglePairs pairs;
     bool changed = true;
     while (changed) {
         changed = false;
         line->hasToggles = 0;
+        bool inRun = false;
         VekTextSegment **link = &line->segments;
         while (*link != nullptr) {
             VekTextSegment *seg = *link;
+            if (seg->size == 0 && !inRun) {
+                pairs.Start(seg);
+            }
+            inRun = seg->size == 0;
             if (IsToggle(seg)) {
                 line->hasToggles = 1;
+                if (pairs.Cancels(seg, line)) {
+                    const bool off = seg->type == &vekTextToggleOffType;
+                    *link = seg->next;
+                    Kel_Free(seg);
+                    changed = true;
+                    if (off) {
+                        while (*link != nullptr && pairs.Cancelled(*link)) {
+                            VekTextSegment *on = *link;
+                            *link = on->next;
+                            Kel_Free(on);
+                        }
+                        if (*link == nullptr) {
+                            break;
+                        }
+                        pairs.Pass(*link);
+                        inRun = (*link)->size == 0;
+                        link = &(*link)->next;
+                    }
+                    continue;
+                }
             }
             if (seg->type->cleanupProc != nullptr) {
                 VekTextSegment *next = seg->next;
@@ -599,26 +726,48 @@ int VekBTreeLineIndex(VekTextLine *line)
 }
 
 // Links a segment that takes no character of an existing segment (a mark,
-// an embedded window) at index.
+// an embedded window) at index.  A zero-size segment other than a toggle
+// moves no character and separates what it goes between: it needs only the
+// cleanup of LinkZeroSize.
 void VekBTreeLinkSegment(VekTextSegment *seg, VekTextIndex *index)
 {
-    LinkAfter(index->line, SplitSeg(index), seg);
-    CleanupTextLine(index->line);
+    if (seg->size > 0 || IsToggle(seg)) {
+        LinkAfter(index->line, SplitSeg(index), seg);
+        CleanupTextLine(index->line);
+    } else {
+        LinkZeroSize(seg, index);
+    }
     if (vekBTreeDebug) {
         VekBTreeCheck(index->tree);
     }
 }
 
-// Takes seg out of line without freeing it.
+// Takes seg out of line without freeing it.  Without a zero-size segment
+// other than a toggle, only the segments on either side of it may have to
+// merge; anything else changes the line and cleans it all up.
 void VekBTreeUnlinkSegment(VekBTree *, VekTextSegment *seg, VekTextLine *line)
 {
-    VekTextLineChanged(line);
+    VekTextSegment **before = nullptr;
     VekTextSegment **link = &line->segments;
     while (*link != seg) {
+        before = link;
         link = &(*link)->next;
     }
     *link = seg->next;
-    CleanupTextLine(line);
+    line->splitPrev = nullptr;
+    if (seg->size > 0 || IsToggle(seg)) {
+        VekTextLineChanged(line);
+        CleanupTextLine(line);
+        return;
+    }
+    if (before != nullptr && (*before)->type == &vekTextCharType) {
+        VekTextSegment *prev = *before;
+        VekTextSegment *next = prev->next;
+        *before = (*prev->type->cleanupProc)(prev, line);
+        if (*before != prev || prev->next != next) {
+            line->finger = nullptr;
+        }
+    }
 }
 
 // Lines of the text, not counting the final empty line.

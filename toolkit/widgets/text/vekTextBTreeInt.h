@@ -18,6 +18,11 @@
 
 #include "vekText.h"
 
+#include <cstddef>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
 #define VEK_BTREE_MIN_CHILDREN 6
 #define VEK_BTREE_MAX_CHILDREN 12
 
@@ -45,7 +50,13 @@ struct BTreeNode {
  * C++ linkage. */
 
 /* Tree structure (vekTextBTree.cpp, vekTextBTreeRebalance.cpp). */
-VekTextSegment *SplitSeg(VekTextIndex *index);
+/* What SplitSeg did to the segment at the position: nothing, cut it in
+ * two where the first half cannot merge with what precedes it (no
+ * character segment, or one too long to take it), or cut it where the
+ * first half may have to merge (or follows a segment the walk did not see). */
+enum class SplitCut { kNone, kAlone, kAfterCharacters };
+VekTextSegment *SplitSeg(VekTextIndex *index, SplitCut *cutPtr = nullptr);
+void LinkZeroSize(VekTextSegment *seg, VekTextIndex *index);
 
 void CleanupTextLine(VekTextLine *line);
 void RebalanceNode(VekBTree *tree, BTreeNode *node);
@@ -56,9 +67,32 @@ TagSummary *FindSummary(BTreeNode *node, const VekTextTag *tag);
 /* Segments (vekTextCharSeg.cpp, vekTextToggle.cpp). */
 VekTextSegment *NewCharSegment(const char *chars, int size);
 bool CharSegmentHasRoom(const VekTextSegment *seg, int size);
+VekTextSegment *ShrinkCharSegment(VekTextSegment **link);
 VekTextSegment *NewToggle(VekTextTag *tag, int on);
 bool IsToggle(const VekTextSegment *seg);
 void ChangeNodeToggleCount(BTreeNode *node, VekTextTag *tag, int delta);
+
+/* The pairs of a toggle-off and a later toggle-on of its tag that cancel
+ * in one run of zero-size segments, for the walk of a line's cleanup
+ * (vekTextTogglePairs.cpp).  Start at the run's first segment; then, for
+ * each toggle the walk reaches, Cancels says whether it goes, and Pass
+ * tells of a segment the walk steps over without cleaning it up. */
+class TogglePairs {
+public:
+    void Start(VekTextSegment *first);
+    bool Cancels(VekTextSegment *seg, VekTextLine *line);
+    bool Cancelled(VekTextSegment *seg);
+    void Pass(VekTextSegment *seg);
+
+private:
+    struct Queue {
+        std::vector<VekTextSegment *> segs; /* a tag's toggle-ons in the run, in order */
+        size_t head = 0;                    /* the first still ahead of the walk */
+    };
+    bool active_ = false; /* the run holds a toggle-off and a toggle-on */
+    std::unordered_map<VekTextTag *, Queue> ons_;
+    std::unordered_set<VekTextSegment *> cancelled_; /* toggle-ons ahead that go */
+};
 
 /* The first and last toggle of a tag with its position, or NULL when the
  * tag has none (vekTextTagSearch.cpp). */

@@ -60,6 +60,22 @@ VekTextSegment *NewCharSegment(const char *chars, int size)
     return seg;
 }
 
+// The character segment at *link in a block of its size when its block
+// has more than twice the room it needs (a split leaves the first half in
+// the whole block); returns the segment now at *link.
+VekTextSegment *ShrinkCharSegment(VekTextSegment **link)
+{
+    VekTextSegment *seg = *link;
+    if (seg->room <= 2 * CharRoom(seg->size)) {
+        return seg;
+    }
+    VekTextSegment *shrunk = NewCharSegment(VekTextSegChars(seg), seg->size);
+    shrunk->next = seg->next;
+    *link = shrunk;
+    Kel_Free(seg);
+    return shrunk;
+}
+
 // True when seg can hold size characters without a new block.
 bool CharSegmentHasRoom(const VekTextSegment *seg, int size)
 {

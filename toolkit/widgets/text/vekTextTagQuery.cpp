@@ -72,6 +72,10 @@ private:
 // 1 when the character at index carries tag, else 0.
 int VekBTreeCharTagged(VekTextIndex *index, VekTextTag *tag)
 {
+    // A tag without toggles tags nothing (at rest every toggle is counted).
+    if (tag->tagRoot == nullptr) {
+        return 0;
+    }
     // The nearest toggle of the tag before the character in its node decides.
     VekTextSegment *last = nullptr;
     auto remember = [&](VekTextSegment *seg) {
@@ -85,9 +89,6 @@ int VekBTreeCharTagged(VekTextIndex *index, VekTextTag *tag)
     }
     if (last != nullptr) {
         return last->type == &vekTextToggleOnType;
-    }
-    if (tag->tagRoot == nullptr) {
-        return 0;
     }
     // Otherwise the parity of the toggles in the subtrees before the node.
     int toggles = 0;

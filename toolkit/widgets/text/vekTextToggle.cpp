@@ -144,32 +144,13 @@ int ToggleDeleteProc(VekTextSegment *seg, VekTextLine *line, int treeGone)
     return 1;
 }
 
-// A toggle-off directly followed (among zero-size segments) by a toggle-on
-// of the same tag cancels with it: both go.  Any other toggle enters the
-// counts when it is not in them yet.
+// A toggle enters the counts when it is not in them yet.  (A toggle-off
+// that meets a toggle-on of its tag among the zero-size segments after it
+// never gets here: the line cleanup cancels the pair, TogglePairs.)
 VekTextSegment *ToggleCleanupProc(VekTextSegment *seg, VekTextLine *line)
 {
-    VekTextTag *tag = seg->body.toggle.tag;
-    if (seg->type == &vekTextToggleOffType) {
-        VekTextSegment *prev = seg;
-        for (VekTextSegment *other = seg->next; other != nullptr && other->size == 0;
-             prev = other, other = other->next) {
-            if (other->type != &vekTextToggleOnType || other->body.toggle.tag != tag) {
-                continue;
-            }
-            int counted = seg->body.toggle.counted + other->body.toggle.counted;
-            if (counted > 0) {
-                ChangeNodeToggleCount(line->parent, tag, -counted);
-            }
-            prev->next = other->next;
-            Kel_Free(other);
-            VekTextSegment *next = seg->next;
-            Kel_Free(seg);
-            return next;
-        }
-    }
     if (!seg->body.toggle.counted) {
-        ChangeNodeToggleCount(line->parent, tag, 1);
+        ChangeNodeToggleCount(line->parent, seg->body.toggle.tag, 1);
         seg->body.toggle.counted = 1;
     }
     return seg;
@@ -205,10 +186,11 @@ void ToggleCheckProc(VekTextSegment *seg, VekTextLine *line)
     }
 }
 
-// Takes seg out of line's chain without a cleanup.
+// Takes seg out of line's chain without a cleanup (a zero-size segment:
+// the line's finger and size stay true).
 void UnlinkToggle(VekTextSegment *seg, VekTextLine *line)
 {
-    VekTextLineChanged(line);
+    line->splitPrev = nullptr;
     VekTextSegment **link = &line->segments;
     while (*link != seg) {
         link = &(*link)->next;
@@ -216,12 +198,12 @@ void UnlinkToggle(VekTextSegment *seg, VekTextLine *line)
     *link = seg->next;
 }
 
-// Links a new uncounted toggle of tag at index.
+// Links a new uncounted toggle of tag at index.  A zero-size segment
+// moves no character: the line's finger and size stay true.
 void LinkToggle(VekTextIndex *index, VekTextTag *tag, int on)
 {
     VekTextSegment *seg = NewToggle(tag, on);
     VekTextSegment *prev = SplitSeg(index);
-    VekTextLineChanged(index->line);
     index->line->hasToggles = 1;
     if (prev == nullptr) {
         seg->next = index->line->segments;
@@ -230,6 +212,18 @@ void LinkToggle(VekTextIndex *index, VekTextTag *tag, int on)
         seg->next = prev->next;
         prev->next = seg;
     }
+    VekTextZeroSizeLinked(index->line, prev, seg, index->offset);
+}
+
+// Tags the characters from index1 up to index2 (index1 before index2) with
+// a tag that has no toggles: its new toggle-on and toggle-off have at
+// least a character between them, so neither cancels, and their lines need
+// only the cleanup of LinkZeroSize.  They enter the counts in text order,
+// as the cleanups of their lines would count them.
+void TagUntoggled(VekTextIndex *index1, VekTextIndex *index2, VekTextTag *tag)
+{
+    LinkZeroSize(NewToggle(tag, 1), index1);
+    LinkZeroSize(NewToggle(tag, 0), index2);
 }
 
 }  // namespace
@@ -240,6 +234,16 @@ void LinkToggle(VekTextIndex *index, VekTextTag *tag, int on)
 // after it had.
 void VekBTreeTag(VekTextIndex *index1, VekTextIndex *index2, VekTextTag *tag, int add)
 {
+    if (tag->tagRoot == nullptr && VekTextIndexCmp(index1, index2) < 0) {
+        // Nothing to remove: only adding changes the text.
+        if (add) {
+            TagUntoggled(index1, index2, tag);
+        }
+        if (vekBTreeDebug) {
+            VekBTreeCheck(index1->tree);
+        }
+        return;
+    }
     int state = VekBTreeCharTagged(index1, tag);
     if (state != add) {
         LinkToggle(index1, tag, add);
