@@ -122,6 +122,56 @@ TEST_F(PhotoCmdTest, TransparentGifColour)
               "255 0 0");
 }
 
+// The transparent colour is read while the photo is read or made, and the
+// variable's read traces run scripts: they delete the photo or its command,
+// make it anew, end the application, fail, unset the variable or write it
+// again.  Each case runs in an application of its own; a photo deleted
+// while it is read ends the read, one deleted while it is made fails the
+// creation.
+TEST_F(PhotoCmdTest, TransparentGifColourTraces)
+{
+    GifImage image = {0, 0, 3, 1, {1, 2, 1}};
+    image.transparent = 1;
+    const std::string file = File("t.gif", Gif(3, 1, {image}));
+    const std::string deleted = "error: image was deleted while it was made";
+    struct Case {
+        std::string trace, script, expected;
+    };
+    const Case cases[] = {
+        {"image delete p", "p read " + file + "; image names", ""},
+        {"image delete p", "p configure -file " + file + "; image names", ""},
+        {"image delete p", "image create photo p -file " + file, deleted},
+        {"image delete p", "p read " + file + " -from 1 0; image names", ""},
+        {"rename p {}", "image create photo p -file " + file, deleted},
+        {"image create photo p -width 2", "image create photo p -file " + file, deleted},
+        {"label .l -image p; pack .l; update; image delete p",
+         "p read " + file + "; list [image names] [.l cget -image]", "p p"},
+        {"destroy .", "p read " + file, ""},
+        {"destroy .", "p configure -file " + file, ""},
+        {"destroy .", "image create photo p -file " + file, deleted},
+        {"error nope", "p read " + file + "; p get 0 0", "255 0 0"},
+        {"unset TRANSPARENT_GIF_COLOR", "p read " + file + "; p get 0 0", "255 0 0"},
+        {"set TRANSPARENT_GIF_COLOR #102030", "p read " + file + "; p get 0 0", "16 32 48"},
+    };
+    for (const Case &c : cases) {
+        Kel_Interp *app = Kel_CreateInterp();
+        ASSERT_NE(VekCreateMainWindow(app, "PM:0", "app"), nullptr);
+        const std::string setup = "image create photo p; set TRANSPARENT_GIF_COLOR white; "
+                                  "proc once args {global TRANSPARENT_GIF_COLOR; "
+                                  "trace vdelete TRANSPARENT_GIF_COLOR r once; " +
+                                  c.trace + "}; trace variable TRANSPARENT_GIF_COLOR r once";
+        ASSERT_EQ(Kel_Eval(app, setup.c_str()), KEL_OK) << app->result;
+        const int code = Kel_Eval(app, c.script.c_str());
+        EXPECT_EQ((code == KEL_OK ? "" : "error: ") + std::string(app->result), c.expected)
+            << c.trace << " / " << c.script;
+        if (Vek_MainWindow(app) != nullptr) {
+            Vek_DestroyWindow(Vek_MainWindow(app));
+        }
+        Serve();
+        Kel_DeleteInterp(app);
+    }
+}
+
 TEST_F(PhotoCmdTest, RefusedGifFiles)
 {
     std::string bad = File("bad.gif", "GIF88a" + Le16(2) + Le16(2) + std::string("\0\0\0", 3));

@@ -84,6 +84,16 @@ void VekSetOptionText(char **field, const char *text)
     *field = copy;
 }
 
+std::optional<std::string> VekReadVariable(Kel_Interp *interp, const char *name)
+{
+    const std::string nameCopy = name;
+    const char *value = Kel_GetVar(interp, nameCopy.c_str(), KEL_GLOBAL_ONLY);
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    return std::string(value);
+}
+
 namespace {
 
 // Whether two option texts (either may be NULL) are the same.

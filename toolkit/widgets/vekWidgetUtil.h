@@ -66,6 +66,13 @@ private:
     std::optional<std::string> text_;
 };
 
+/* Reads the global variable name as a widget reads its linked variable:
+ * its read traces run scripts, which may destroy the widget and free the
+ * field the name came from, or change the variable again, so the name is
+ * copied first and the value returned as a copy; nothing when the
+ * variable cannot be read.  The caller checks that its widget lives. */
+std::optional<std::string> VekReadVariable(Kel_Interp *interp, const char *name);
+
 /* Sets a string option's field to a heap copy of text (NULL for none),
  * freeing the text it held. */
 void VekSetOptionText(char **field, const char *text);

@@ -48,16 +48,44 @@ VekMainWindowInfo *ApplicationOf(Kel_Interp *interp)
 }
 
 // Removes a master that has neither a type nor a use from its table and
-// frees it (at once, or when the last walk over it ends).
+// frees it (at once, or when the last walk over it ends).  A master being
+// made stays: its creation ends that.
 void ForgetMasterIfUnused(ImageMaster *masterPtr)
 {
     if (masterPtr->typePtr != nullptr || masterPtr->instancePtr != nullptr ||
-        masterPtr->hPtr == nullptr) {
+        masterPtr->hPtr == nullptr || masterPtr->making > 0 || masterPtr->detached) {
         return;
     }
     Kel_DeleteHashEntry(masterPtr->hPtr);
     masterPtr->hPtr = nullptr;
     Kel_EventuallyFree(masterPtr, KEL_DYNAMIC);
+}
+
+// Frees a detached master with the table that holds its name.
+void FreeDetachedMaster(char *block)
+{
+    auto *masterPtr = reinterpret_cast<ImageMaster *>(block);
+    Kel_DeleteHashTable(masterPtr->tablePtr);
+    Kel_Free(masterPtr->tablePtr);
+    Kel_Free(masterPtr);
+}
+
+// The application ends while the master is being made: its name moves to
+// a table of its own, so that the creation and the type still find it,
+// and the record goes once the creation lets go of it.
+void DetachMaster(ImageMaster *masterPtr)
+{
+    auto *table = static_cast<Kel_HashTable *>(Kel_Alloc(sizeof(Kel_HashTable)));
+    Kel_InitHashTable(table, KEL_STRING_KEYS);
+    int isNew;
+    Kel_HashEntry *hPtr = Kel_CreateHashEntry(table, Vek_NameOfImage(masterPtr), &isNew);
+    Kel_SetHashValue(hPtr, masterPtr);
+    Kel_DeleteHashEntry(masterPtr->hPtr);
+    masterPtr->tablePtr = table;
+    masterPtr->hPtr = hPtr;
+    masterPtr->detached = 1;
+    masterPtr->deletions++;
+    Kel_EventuallyFree(masterPtr, FreeDetachedMaster);
 }
 
 }  // namespace
@@ -121,6 +149,7 @@ void VekEmptyImageMaster(ImageMaster *masterPtr)
 
 void VekDeleteImageMaster(ImageMaster *masterPtr)
 {
+    masterPtr->deletions++;
     Kel_Preserve(masterPtr);
     VekEmptyImageMaster(masterPtr);
     ForgetMasterIfUnused(masterPtr);
@@ -265,14 +294,20 @@ void Vek_DeleteImage(Kel_Interp *interp, const char *name)
     }
 }
 
-// Deletes every image of a dying application, then its image table.  Every
-// widget has freed its uses by then.
+// Deletes every image of a dying application, then its image table; those
+// being made are left to their creation.  Every widget has freed its uses
+// by then.
 void VekDeleteAllImages(VekMainWindowInfo *mainInfo)
 {
     Kel_HashSearch search;
     for (Kel_HashEntry *hPtr = Kel_FirstHashEntry(&mainInfo->imageTable, &search);
          hPtr != nullptr; hPtr = Kel_NextHashEntry(&search)) {
-        VekDeleteImageMaster(static_cast<ImageMaster *>(Kel_GetHashValue(hPtr)));
+        auto *masterPtr = static_cast<ImageMaster *>(Kel_GetHashValue(hPtr));
+        if (masterPtr->making > 0) {
+            DetachMaster(masterPtr);
+        } else {
+            VekDeleteImageMaster(masterPtr);
+        }
     }
     Kel_DeleteHashTable(&mainInfo->imageTable);
 }

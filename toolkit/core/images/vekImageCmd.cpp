@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -52,6 +53,11 @@ void NextImageName(VekMainWindowInfo *mainInfo, char *buffer, size_t size)
 }
 
 // image create type ?name? ?option value ...?
+//
+// Making an image may run scripts (traces of a variable a format reads,
+// the change procedures of the uses of a name made anew), which may delete
+// the image, make it anew or end the application: what the type made is
+// then discarded and the creation fails.
 int CreateImage(Kel_Interp *interp, VekMainWindowInfo *mainInfo, int argc, char **argv)
 {
     if (argc < 3) {
@@ -63,7 +69,7 @@ int CreateImage(Kel_Interp *interp, VekMainWindowInfo *mainInfo, int argc, char 
         return KEL_ERROR;
     }
     char autoName[32];
-    const char *name;
+    std::string name;
     int first;
     if (argc >= 4 && argv[3][0] != '-') {
         name = argv[3];
@@ -75,7 +81,7 @@ int CreateImage(Kel_Interp *interp, VekMainWindowInfo *mainInfo, int argc, char 
     }
 
     int isNew;
-    Kel_HashEntry *hPtr = Kel_CreateHashEntry(&mainInfo->imageTable, name, &isNew);
+    Kel_HashEntry *hPtr = Kel_CreateHashEntry(&mainInfo->imageTable, name.c_str(), &isNew);
     ImageMaster *masterPtr;
     if (isNew) {
         masterPtr = static_cast<ImageMaster *>(Kel_Alloc(sizeof(ImageMaster)));
@@ -87,26 +93,35 @@ int CreateImage(Kel_Interp *interp, VekMainWindowInfo *mainInfo, int argc, char 
         Kel_SetHashValue(hPtr, masterPtr);
     } else {
         masterPtr = static_cast<ImageMaster *>(Kel_GetHashValue(hPtr));
+    }
+    Kel_Preserve(masterPtr);
+    masterPtr->making++;
+    const int deletions = masterPtr->deletions;
+    if (!isNew) {
         VekEmptyImageMaster(masterPtr);
     }
-
-    char *key = Kel_GetHashKey(&mainInfo->imageTable, hPtr);
-    Kel_Preserve(masterPtr);
     ClientData masterData = nullptr;
-    if ((*typePtr->createProc)(interp, key, argc - first, argv + first, typePtr, masterPtr,
-                               &masterData) != KEL_OK) {
+    int code = (*typePtr->createProc)(interp, name.data(), argc - first, argv + first, typePtr,
+                                      masterPtr, &masterData);
+    masterPtr->making--;
+    if (code == KEL_OK && (masterPtr->deletions != deletions || masterPtr->detached ||
+                           masterPtr->typePtr != nullptr)) {
+        (*typePtr->deleteProc)(masterData);
+        Kel_SetResult(interp, "image was deleted while it was made", KEL_STATIC);
+        code = KEL_ERROR;
+    }
+    if (code == KEL_OK) {
+        masterPtr->typePtr = typePtr;
+        masterPtr->masterData = masterData;
+        for (Vek_Image *use = masterPtr->instancePtr; use != nullptr; use = use->nextPtr) {
+            use->instanceData = (*typePtr->getProc)(use->window, masterData);
+        }
+        Kel_SetResult(interp, name.c_str(), KEL_VOLATILE);
+    } else if (masterPtr->typePtr == nullptr) {
         VekDeleteImageMaster(masterPtr);
-        Kel_Release(masterPtr);
-        return KEL_ERROR;
     }
-    masterPtr->typePtr = typePtr;
-    masterPtr->masterData = masterData;
-    for (Vek_Image *use = masterPtr->instancePtr; use != nullptr; use = use->nextPtr) {
-        use->instanceData = (*typePtr->getProc)(use->window, masterData);
-    }
-    Kel_SetResult(interp, key, KEL_VOLATILE);
     Kel_Release(masterPtr);
-    return KEL_OK;
+    return code;
 }
 
 // The first word selects the subcommand: any prefix for most, the whole

@@ -9,6 +9,11 @@
  *   Vek_RedrawImage but still answers names, width, height and type.
  * - The uses of a master form a list, newest first; each use's instance
  *   data belongs to the master's type and is valid only while it has one.
+ * - While a master is being made (making > 0) its name stays in the table
+ *   whatever the scripts that the making runs do: a deletion meanwhile
+ *   only counts (deletions), and the creation then discards what it made.
+ *   When the application ends meanwhile, the name moves to a table of the
+ *   master's own (detached), freed with the record.
  */
 #ifndef VEKIMAGEINT_H
 #define VEKIMAGEINT_H
@@ -52,6 +57,9 @@ struct ImageMaster {
     Kel_HashTable *tablePtr; /* the application's image table */
     Kel_HashEntry *hPtr;     /* the entry: key the name, value this record */
     Vek_Image *instancePtr;  /* the first use */
+    int making;              /* creations of it in progress */
+    int deletions;           /* how often it was deleted */
+    int detached;            /* its application ended while it was made */
 };
 
 /* The registered types, newest first. */

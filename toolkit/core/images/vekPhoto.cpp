@@ -171,6 +171,9 @@ int ImgPhotoApplyOptions(Kel_Interp *interp, PhotoMaster *masterPtr, int argc, c
         }
         masterPtr->flags |= PHOTO_IMAGE_CHANGED;
     }
+    if (masterPtr->flags & PHOTO_DELETED) {
+        return KEL_OK; // a script that the reader ran deleted the photo
+    }
 
     // A gamma of 0 or less (or none at all: "nan") is 1.
     if (!(masterPtr->gamma > 0)) {

@@ -303,6 +303,7 @@ void ImgPhotoDeleteMaster(ClientData masterData)
     }
     Vek_ImageMaster tkMaster = masterPtr->tkMaster;
     masterPtr->tkMaster = nullptr;
+    masterPtr->flags |= PHOTO_DELETED;
     if (masterPtr->imageCmd != nullptr) {
         Kel_DeleteCommand(masterPtr->interp,
                           Kel_GetCommandName(masterPtr->interp, masterPtr->imageCmd));
@@ -311,11 +312,15 @@ void ImgPhotoDeleteMaster(ClientData masterData)
         ImgPhotoForgetName(masterPtr, Vek_NameOfImage(tkMaster));
     }
     Kel_Free(masterPtr->pix24);
+    masterPtr->pix24 = nullptr;
+    masterPtr->width = masterPtr->height = 0;
     if (masterPtr->validRegion != nullptr) {
         VekDestroyRegion(masterPtr->validRegion);
+        masterPtr->validRegion = nullptr;
     }
     Vek_FreeOptions(vekPhotoConfigSpecs, reinterpret_cast<char *>(masterPtr), nullptr, 0);
-    // The photo's command may still hold the record.
+    // The photo's command, or a format reading into the photo, may still
+    // hold the record: it stays an empty photo that takes no pixels.
     Kel_EventuallyFree(masterPtr, KEL_DYNAMIC);
 }
 

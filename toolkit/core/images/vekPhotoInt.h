@@ -34,7 +34,7 @@ typedef struct PhotoMaster {
     Vek_ImageMaster tkMaster; /* NULL once the photo is being deleted */
     Kel_Interp *interp;
     Kel_Command imageCmd;     /* NULL once the command is gone */
-    int flags;                /* PHOTO_COLOR_IMAGE, PHOTO_IMAGE_CHANGED */
+    int flags;                /* PHOTO_COLOR_IMAGE, PHOTO_IMAGE_CHANGED, PHOTO_DELETED */
     int width, height;
     int userWidth, userHeight; /* -width and -height; 0 follows the data */
     Vek_Uid palette;           /* -palette; empty: the instance's default */
@@ -51,6 +51,7 @@ typedef struct PhotoMaster {
 /* Photo flags. */
 #define PHOTO_COLOR_IMAGE 1   /* a block with distinct channel offsets was stored */
 #define PHOTO_IMAGE_CHANGED 2 /* new data, palette or gamma while applying options */
+#define PHOTO_DELETED 4       /* deleted while a reader or a command still holds it */
 
 /* The photo on one display and colormap. */
 struct PhotoInstance {

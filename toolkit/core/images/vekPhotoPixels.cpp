@@ -21,6 +21,15 @@ XRectangle ValidBox(const PhotoMaster *masterPtr)
     return box;
 }
 
+// Whether the photo was deleted: a format reading into it may still call
+// after a script (a trace the reader ran, a use's change procedure)
+// deleted it.  It takes no pixels and no size then: it holds none any
+// more.
+bool Deleted(const PhotoMaster *masterPtr)
+{
+    return (masterPtr->flags & PHOTO_DELETED) != 0;
+}
+
 // Tells the image's uses about a changed area and the photo's size.
 void Changed(PhotoMaster *masterPtr, int x, int y, int width, int height)
 {
@@ -38,7 +47,7 @@ bool PrepareStore(PhotoMaster *masterPtr, Vek_PhotoImageBlock *blockPtr, int x, 
                   int *widthPtr, int *heightPtr, unsigned char **copyPtr)
 {
     long long width = *widthPtr, height = *heightPtr;
-    if (x < 0 || y < 0 || blockPtr->width <= 0 || blockPtr->height <= 0) {
+    if (Deleted(masterPtr) || x < 0 || y < 0 || blockPtr->width <= 0 || blockPtr->height <= 0) {
         return false;
     }
     if (masterPtr->userWidth > 0 && x + width > masterPtr->userWidth) {
@@ -323,6 +332,9 @@ void Vek_PhotoPutZoomedBlock(Vek_PhotoHandle handle, Vek_PhotoImageBlock *blockP
 void Vek_PhotoBlank(Vek_PhotoHandle handle)
 {
     auto *masterPtr = static_cast<PhotoMaster *>(handle);
+    if (Deleted(masterPtr)) {
+        return;
+    }
     if (masterPtr->pix24 != nullptr) {
         memset(masterPtr->pix24, 0,
                static_cast<size_t>(masterPtr->width) * masterPtr->height * 3);
@@ -343,7 +355,7 @@ void Vek_PhotoBlank(Vek_PhotoHandle handle)
 void Vek_PhotoExpand(Vek_PhotoHandle handle, int width, int height)
 {
     auto *masterPtr = static_cast<PhotoMaster *>(handle);
-    if (width <= masterPtr->width && height <= masterPtr->height) {
+    if (Deleted(masterPtr) || (width <= masterPtr->width && height <= masterPtr->height)) {
         return;
     }
     ImgPhotoResize(nullptr, masterPtr, std::max(width, masterPtr->width),
@@ -362,6 +374,9 @@ void Vek_PhotoGetSize(Vek_PhotoHandle handle, int *widthPtr, int *heightPtr)
 void Vek_PhotoSetSize(Vek_PhotoHandle handle, int width, int height)
 {
     auto *masterPtr = static_cast<PhotoMaster *>(handle);
+    if (Deleted(masterPtr)) {
+        return;
+    }
     masterPtr->userWidth = width;
     masterPtr->userHeight = height;
     ImgPhotoResize(nullptr, masterPtr, width > 0 ? width : masterPtr->width,

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace {
@@ -248,9 +249,12 @@ bool HasResources(const VekButton *butPtr)
            (butPtr->type == VEK_BUTTON_LABEL || butPtr->activeBorder != nullptr);
 }
 
-// Puts the traces on the current variable names.
+// Puts the traces on the current variable names, once: traces that a
+// script run meanwhile (a configure from a variable's trace) put there
+// are replaced, not doubled.
 void TraceVariables(VekButton *butPtr)
 {
+    VekButtonUntraceVariables(butPtr);
     if (butPtr->textVarName != nullptr && ShowsText(butPtr)) {
         Kel_TraceVar(butPtr->interp, butPtr->textVarName, kTraceFlags, ButtonTextVarProc, butPtr);
     }
@@ -328,15 +332,19 @@ int CheckState(Kel_Interp *interp, VekButton *butPtr, bool report)
 // Links a checkbutton or radiobutton to its variable (named after the
 // window when no name is given): the selected flag from its value, or the
 // variable made with the off value ("" for a radiobutton) when missing.
+// The read's traces may destroy the widget: then nothing more is done.
 int LinkSelectionVariable(Kel_Interp *interp, VekButton *butPtr)
 {
     if (butPtr->selVarName == nullptr) {
         butPtr->selVarName = CopyText(butPtr->window->nameUid);
     }
     butPtr->flags &= ~VEK_BUTTON_SELECTED;
-    const char *value = Kel_GetVar(interp, butPtr->selVarName, KEL_GLOBAL_ONLY);
-    if (value != nullptr) {
-        if (strcmp(value, Str(butPtr->onValue)) == 0) {
+    const std::optional<std::string> value = VekReadVariable(interp, butPtr->selVarName);
+    if (butPtr->window == nullptr) {
+        return KEL_OK;
+    }
+    if (value) {
+        if (*value == Str(butPtr->onValue)) {
             butPtr->flags |= VEK_BUTTON_SELECTED;
         }
         return KEL_OK;
@@ -369,16 +377,20 @@ int GetImage(Kel_Interp *interp, VekButton *butPtr, const char *name, Vek_Image 
 }
 
 // Links the text to the text variable: an existing variable's value becomes
-// the text, a missing one is set to the text.
+// the text, a missing one is set to the text.  The read's traces may
+// destroy the widget: then nothing more is done.
 int LinkTextVariable(Kel_Interp *interp, VekButton *butPtr)
 {
     if (butPtr->textVarName == nullptr || !ShowsText(butPtr)) {
         return KEL_OK;
     }
-    const char *value = Kel_GetVar(interp, butPtr->textVarName, KEL_GLOBAL_ONLY);
-    if (value != nullptr) {
+    const std::optional<std::string> value = VekReadVariable(interp, butPtr->textVarName);
+    if (butPtr->window == nullptr) {
+        return KEL_OK;
+    }
+    if (value) {
         char *old = butPtr->text;
-        butPtr->text = CopyText(value);
+        butPtr->text = CopyText(value->c_str());
         Kel_Free(old);
         return KEL_OK;
     }

@@ -269,8 +269,8 @@ int Prepare(Kel_Interp *interp, VekCanvas *canvas, VekPostscriptInfo *ps)
     return ColorLevel(interp, ps->colorMode, &ps->colorLevel);
 }
 
-// Asks every item in the area for its fonts; what they print, and their
-// errors, are dropped.
+// Asks every item in the area for the colours and fonts it would look up
+// in the maps; what they print, and their errors, are dropped.
 void Prepass(Kel_Interp *interp, VekCanvas *canvas, VekPostscriptInfo *ps)
 {
     ps->prepass = 1;
@@ -287,20 +287,37 @@ void Prepass(Kel_Interp *interp, VekCanvas *canvas, VekPostscriptInfo *ps)
     ps->prepass = 0;
 }
 
-// The document, into the result or, whole, the file.
-int Generate(Kel_Interp *interp, VekCanvas *canvas, VekPostscriptInfo *ps)
+// The error of a canvas that the scripts of a variable's traces destroyed.
+int Destroyed(Kel_Interp *interp)
 {
-    if (Prepare(interp, canvas, ps) != KEL_OK) {
-        return KEL_ERROR;
+    Kel_SetResult(interp, "canvas was destroyed while Postscript was being generated",
+                  KEL_STATIC);
+    return KEL_ERROR;
+}
+
+// Reads the map elements the prepass listed.  Their traces run scripts,
+// which may change the items or destroy the canvas: an error then.
+int ReadMaps(Kel_Interp *interp, VekCanvas *canvas, VekPostscriptInfo *ps)
+{
+    const std::pair<const char *, std::map<std::string, std::optional<std::string>> *> maps[] = {
+        {ps->colorVar, &ps->maps->colors}, {ps->fontVar, &ps->maps->fonts}};
+    for (const auto &[var, entries] : maps) {
+        for (auto &[name, entry] : *entries) {
+            if (const char *value = Kel_GetVar2(interp, var, name.c_str(), 0)) {
+                entry = value;
+            }
+            if (canvas->window == nullptr) {
+                return Destroyed(interp);
+            }
+        }
     }
-    int deltaX, deltaY;
-    AnchorDeltas(ps, &deltaX, &deltaY);
-    Prepass(interp, canvas, ps);
-    AppendHeader(interp, canvas, ps, deltaX, deltaY);
-    if (VekGetProlog(interp) != KEL_OK) {
-        return KEL_ERROR;
-    }
-    AppendPageStart(interp, canvas, ps, deltaX, deltaY);
+    return KEL_OK;
+}
+
+// The items in the area, each between gsave and grestore, appended to the
+// result.
+int AppendItems(Kel_Interp *interp, VekCanvas *canvas, VekPostscriptInfo *ps)
+{
     for (Vek_Item *item = canvas->firstItem; item != nullptr; item = item->nextItem) {
         if (!InArea(ps, item) || item->itemType->postscriptProc == nullptr) {
             continue;
@@ -315,7 +332,36 @@ int Generate(Kel_Interp *interp, VekCanvas *canvas, VekPostscriptInfo *ps)
         }
         Kel_AppendResult(interp, "grestore\n", nullptr);
     }
-    Kel_AppendResult(interp, "restore showpage\n\n", "%%Trailer\nend\n%%EOF\n", nullptr);
+    return KEL_OK;
+}
+
+// The document, into the result or, whole, the file.  The steps that run
+// scripts (the read of vek_library and of the maps, through their traces)
+// come before any item prints; the items print first, so that the header
+// can name the fonts they set.
+int Generate(Kel_Interp *interp, VekCanvas *canvas, VekPostscriptInfo *ps)
+{
+    if (Prepare(interp, canvas, ps) != KEL_OK || VekGetProlog(interp) != KEL_OK) {
+        return KEL_ERROR;
+    }
+    const std::string prolog = interp->result;
+    Kel_ResetResult(interp);
+    if (canvas->window == nullptr) {
+        return Destroyed(interp);
+    }
+    Prepass(interp, canvas, ps);
+    if (ReadMaps(interp, canvas, ps) != KEL_OK || AppendItems(interp, canvas, ps) != KEL_OK) {
+        return KEL_ERROR;
+    }
+    const std::string items = interp->result;
+    Kel_ResetResult(interp);
+    int deltaX, deltaY;
+    AnchorDeltas(ps, &deltaX, &deltaY);
+    AppendHeader(interp, canvas, ps, deltaX, deltaY);
+    Kel_AppendResult(interp, prolog.c_str(), nullptr);
+    AppendPageStart(interp, canvas, ps, deltaX, deltaY);
+    Kel_AppendResult(interp, items.c_str(), "restore showpage\n\n", "%%Trailer\nend\n%%EOF\n",
+                     nullptr);
     return ps->fileName != nullptr ? WriteFile(interp, ps) : KEL_OK;
 }
 
@@ -325,7 +371,9 @@ int Generate(Kel_Interp *interp, VekCanvas *canvas, VekPostscriptInfo *ps)
 // state while it runs (a call made from a script inside it has its own).
 int VekCanvPostscriptCmd(VekCanvas *canvas, Kel_Interp *interp, int argc, char **argv)
 {
+    VekPostscriptMaps maps;
     VekPostscriptInfo ps = {};
+    ps.maps = &maps;
     ps.x = canvas->xOrigin;
     ps.y = canvas->yOrigin;
     ps.width = ps.height = -1;

@@ -7,6 +7,19 @@
 
 #include "vekCanvas.h"
 
+#include <map>
+#include <optional>
+#include <string>
+
+/* The entries of -colormap and -fontmap that the items ask for, by colour
+ * and font name (nothing for a missing element).  Reading an element runs
+ * its traces, whose scripts may delete items or destroy the canvas, so the
+ * prepass only lists the names, the elements are read before any item
+ * prints, and the items then print from these copies. */
+struct VekPostscriptMaps {
+    std::map<std::string, std::optional<std::string>> colors, fonts;
+};
+
 /* The state of one "postscript" call; fields in this order.  The canvas's
  * psInfo points at it while the call runs. */
 struct VekPostscriptInfo {
@@ -26,7 +39,8 @@ struct VekPostscriptInfo {
     char *fileName;
     Kel_Channel chan;        /* the file of -file while the document is written to it */
     Kel_HashTable fontTable; /* PostScript names of the fonts used */
-    int prepass;             /* 1 while the items only name their fonts */
+    int prepass;             /* 1 while the items only name their colours and fonts */
+    VekPostscriptMaps *maps; /* the map entries the items name */
 };
 
 int PostscriptParseDistance(Kel_Interp *interp, const char *string, double *resultPtr);

@@ -1,8 +1,8 @@
 // The PostScript procedures item types call from their postscriptProc:
 // the y flip, colours, fonts, bitmaps, stipples and paths.  They append to
 // the interpreter's result and work on the canvas's running "postscript"
-// call; in its prepass only the font procedure does anything (it records
-// the font).
+// call; in its prepass only the colour and font procedures do anything
+// (they list the names to look up in the maps).
 #include "vekCanvPs.h"
 
 #include <cctype>
@@ -23,10 +23,33 @@ void AppendPoint(Kel_Interp *interp, double x, double y, const char *op)
 }
 
 // True while the canvas runs the prepass of a "postscript" call, or none:
-// then only fonts are looked at.
+// then nothing is printed.
 bool Silent(VekCanvas *canvas)
 {
     return canvas->psInfo == nullptr || canvas->psInfo->prepass;
+}
+
+// Lists name in entries for the map var, when there is one (prepass).
+void ListName(const char *var, std::map<std::string, std::optional<std::string>> &entries,
+              const char *name)
+{
+    if (var != nullptr) {
+        entries.try_emplace(name);
+    }
+}
+
+// The element of the map var read for name, or NULL: no map, no such
+// element, or a name the prepass did not list (an item that the scripts
+// of a map's traces changed).
+const std::string *MapEntry(const char *var,
+                            const std::map<std::string, std::optional<std::string>> &entries,
+                            const char *name)
+{
+    if (var == nullptr) {
+        return nullptr;
+    }
+    auto found = entries.find(name);
+    return found != entries.end() && found->second ? &*found->second : nullptr;
 }
 
 // A size that reads completely as a number greater than 0.
@@ -303,18 +326,21 @@ double Vek_CanvasPsY(Vek_Canvas canvas, double y)
 
 // Sets a colour: the -colormap entry of its name when there is one, else
 // its RGB value followed by AdjustColor (which applies the colour mode).
+// The prepass lists the name.
 int Vek_CanvasPsColor(Kel_Interp *interp, Vek_Canvas canvas, XColor *colorPtr)
 {
-    if (Silent(canvas)) {
+    VekPostscriptInfo *ps = canvas->psInfo;
+    if (ps == nullptr) {
         return KEL_OK;
     }
-    VekPostscriptInfo *ps = canvas->psInfo;
-    if (ps->colorVar != nullptr) {
-        const char *mapped = Kel_GetVar2(interp, ps->colorVar, Vek_NameOfColor(colorPtr), 0);
-        if (mapped != nullptr) {
-            Kel_AppendResult(interp, mapped, "\n", nullptr);
-            return KEL_OK;
-        }
+    if (ps->prepass) {
+        ListName(ps->colorVar, ps->maps->colors, Vek_NameOfColor(colorPtr));
+        return KEL_OK;
+    }
+    if (const std::string *mapped =
+            MapEntry(ps->colorVar, ps->maps->colors, Vek_NameOfColor(colorPtr))) {
+        Kel_AppendResult(interp, mapped->c_str(), "\n", nullptr);
+        return KEL_OK;
     }
     char buffer[120];
     snprintf(buffer, sizeof buffer, "%.3f %.3f %.3f setrgbcolor AdjustColor\n",
@@ -328,7 +354,7 @@ int Vek_CanvasPsColor(Kel_Interp *interp, Vek_Canvas canvas, XColor *colorPtr)
 // else by translating its name (an X logical font name or one of the
 // platform's own forms); records its PostScript name for the document's
 // header.  Either way its size, in points, is set as the screen shows it.
-// Works in the prepass too.
+// The prepass lists the name.
 int Vek_CanvasPsFont(Kel_Interp *interp, Vek_Canvas canvas, XFontStruct *fontStructPtr)
 {
     VekPostscriptInfo *ps = canvas->psInfo;
@@ -336,28 +362,29 @@ int Vek_CanvasPsFont(Kel_Interp *interp, Vek_Canvas canvas, XFontStruct *fontStr
         return KEL_OK;
     }
     const char *fontName = Vek_NameOfFontStruct(fontStructPtr);
-    if (ps->fontVar != nullptr) {
-        const char *entry = Kel_GetVar2(interp, ps->fontVar, fontName, 0);
-        if (entry != nullptr) {
-            int argc = 0;
-            char **argv = nullptr;
-            double size;
-            bool good = Kel_SplitList(interp, entry, &argc, &argv) == KEL_OK;
-            if (good && (argc != 2 || !GoodSize(argv[1], &size))) {
-                Kel_Free(argv);
-                good = false;
-            }
-            if (!good) {
-                Kel_ResetResult(interp);
-                Kel_AppendResult(interp, "bad font map entry for \"", fontName, "\": \"", entry,
-                                 "\"", nullptr);
-                return KEL_ERROR;
-            }
-            std::string name = argv[0];
+    if (ps->prepass) {
+        ListName(ps->fontVar, ps->maps->fonts, fontName);
+        return KEL_OK;
+    }
+    if (const std::string *entry = MapEntry(ps->fontVar, ps->maps->fonts, fontName)) {
+        int argc = 0;
+        char **argv = nullptr;
+        double size;
+        bool good = Kel_SplitList(interp, entry->c_str(), &argc, &argv) == KEL_OK;
+        if (good && (argc != 2 || !GoodSize(argv[1], &size))) {
             Kel_Free(argv);
-            AppendFont(interp, canvas, name, size, false);
-            return KEL_OK;
+            good = false;
         }
+        if (!good) {
+            Kel_ResetResult(interp);
+            Kel_AppendResult(interp, "bad font map entry for \"", fontName, "\": \"",
+                             entry->c_str(), "\"", nullptr);
+            return KEL_ERROR;
+        }
+        std::string name = argv[0];
+        Kel_Free(argv);
+        AppendFont(interp, canvas, name, size, false);
+        return KEL_OK;
     }
     std::string name;
     double size;

@@ -2,9 +2,11 @@
 // that follow them), taking a new value, and the link to the text variable
 // in both directions.  Every change ends in a new layout and a redraw.
 #include "vekEntry.h"
+#include "vekWidgetUtil.h"
 
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace {
@@ -30,6 +32,9 @@ void ValueChanged(VekEntry *entryPtr)
 {
     if (entryPtr->textVarName != nullptr) {
         const char *value = WriteVariable(entryPtr);
+        if (entryPtr->window == nullptr) {
+            return; // a trace of the write destroyed the entry
+        }
         if (value != nullptr && strcmp(value, entryPtr->string) != 0) {
             VekEntrySetValue(entryPtr, value);
             return;
@@ -93,17 +98,28 @@ void VekEntryUntraceVariable(VekEntry *entryPtr)
     }
 }
 
+// The read's and the write's traces may destroy the entry: then nothing
+// more is done.  A configure that they ran may have traced the variable
+// already: the trace is put there once.
 void VekEntryLinkVariable(VekEntry *entryPtr)
 {
     if (entryPtr->textVarName == nullptr) {
         return;
     }
-    const char *value = Kel_GetVar(entryPtr->interp, entryPtr->textVarName, KEL_GLOBAL_ONLY);
-    if (value == nullptr) {
-        ValueChanged(entryPtr);
-    } else {
-        VekEntrySetValue(entryPtr, value);
+    const std::optional<std::string> value =
+        VekReadVariable(entryPtr->interp, entryPtr->textVarName);
+    if (entryPtr->window == nullptr) {
+        return;
     }
+    if (value) {
+        VekEntrySetValue(entryPtr, value->c_str());
+    } else {
+        ValueChanged(entryPtr);
+        if (entryPtr->window == nullptr) {
+            return;
+        }
+    }
+    VekEntryUntraceVariable(entryPtr);
     VekEntryTraceVariable(entryPtr);
 }
 

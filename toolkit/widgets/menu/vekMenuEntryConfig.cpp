@@ -13,6 +13,8 @@
 
 #include <cstddef>
 #include <cstring>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -177,11 +179,17 @@ void MakeGCs(VekMenu *menuPtr, VekMenuEntry *entry)
     ReplaceGC(menuPtr, &entry->indicatorGC, indicatorMask, &indicator);
 }
 
-// The selected flag from the variable's value (a missing variable reads
-// as "").
-void UpdateSelected(Kel_Interp *interp, VekMenuEntry *entry)
+// Whether the entry is still in its live menu: the traces of its
+// variable may destroy the menu or delete the entry.
+bool EntryLives(VekMenu *menuPtr, VekMenuEntry *entry)
 {
-    const char *value = Kel_GetVar(interp, entry->name, KEL_GLOBAL_ONLY);
+    return menuPtr->window != nullptr && VekMenuIndexOf(menuPtr, entry) >= 0;
+}
+
+// The selected flag from a value of the variable (NULL for a missing
+// variable, which reads as "").
+void SetSelected(VekMenuEntry *entry, const char *value)
+{
     entry->flags &= ~VEK_MENU_ENTRY_SELECTED;
     if (strcmp(Str(value), Str(entry->onValue)) == 0) {
         entry->flags |= VEK_MENU_ENTRY_SELECTED;
@@ -189,21 +197,35 @@ void UpdateSelected(Kel_Interp *interp, VekMenuEntry *entry)
 }
 
 // Links a checkbutton or radiobutton entry to its variable: the variable
-// and the on value default to the label; a missing variable is made with
-// the off value ("" for a radiobutton), a failure to make it ignored.
-void LinkVariable(Kel_Interp *interp, VekMenuEntry *entry)
+// and the on value default to the label; the selected flag follows the
+// variable's value, and a missing variable is made with the off value
+// ("" for a radiobutton), a failure to make it ignored.  A link after a
+// failed configuration (complete false) only reads the variable.  False
+// when the traces of the read or the write took the entry out of its menu
+// or destroyed the menu: then nothing more is done.
+bool LinkVariable(Kel_Interp *interp, VekMenu *menuPtr, VekMenuEntry *entry, bool complete)
 {
-    if (entry->name == nullptr) {
+    if (complete && entry->name == nullptr) {
         entry->name = CopyText(Str(entry->label));
     }
-    if (entry->onValue == nullptr) {
+    if (complete && entry->onValue == nullptr) {
         entry->onValue = CopyText(Str(entry->label));
     }
-    if (Kel_GetVar(interp, entry->name, KEL_GLOBAL_ONLY) == nullptr) {
-        const char *initial = entry->type == VEK_MENU_CHECKBUTTON ? Str(entry->offValue) : "";
-        VekMenuSetVar(interp, entry->name, initial, KEL_GLOBAL_ONLY);
+    const std::optional<std::string> value = VekReadVariable(interp, entry->name);
+    if (!EntryLives(menuPtr, entry)) {
+        return false;
     }
-    UpdateSelected(interp, entry);
+    SetSelected(entry, value ? value->c_str() : nullptr);
+    if (value || !complete) {
+        return true;
+    }
+    const char *initial = entry->type == VEK_MENU_CHECKBUTTON ? Str(entry->offValue) : "";
+    const char *written = VekMenuSetVar(interp, entry->name, initial, KEL_GLOBAL_ONLY);
+    if (!EntryLives(menuPtr, entry)) {
+        return false;
+    }
+    SetSelected(entry, written);
+    return true;
 }
 
 // Gets a use of the image named by name into *imagePtr, releasing the old
@@ -271,16 +293,11 @@ int VekMenuEntryConfigure(Kel_Interp *interp, VekMenu *menuPtr, VekMenuEntry *en
         code = KEL_ERROR;
     }
     MakeGCs(menuPtr, entry);
-    if (HasVariable(entry)) {
-        if (code == KEL_OK) {
-            LinkVariable(interp, entry);
-        } else if (entry->name != nullptr) {
-            UpdateSelected(interp, entry);
+    if (HasVariable(entry) && (code == KEL_OK || entry->name != nullptr)) {
+        if (!LinkVariable(interp, menuPtr, entry, code == KEL_OK)) {
+            return code;
         }
         VekMenuTraceEntry(entry);
-    }
-    if (menuPtr->window == nullptr) {
-        return code;
     }
     // An image name that fails goes back to what it was (or to none), so
     // that a later configure does not fail on it again.

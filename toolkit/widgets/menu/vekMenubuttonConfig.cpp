@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace {
@@ -254,16 +255,20 @@ int GetImage(Kel_Interp *interp, VekMenubutton *mbPtr)
 }
 
 // Links the text to the text variable: an existing variable's value becomes
-// the text, a missing one is set to the text (a failure is ignored).
+// the text, a missing one is set to the text (a failure is ignored).  The
+// read's traces may destroy the widget: then nothing more is done.
 void LinkTextVariable(Kel_Interp *interp, VekMenubutton *mbPtr)
 {
     if (mbPtr->textVarName == nullptr || !ShowsText(mbPtr)) {
         return;
     }
-    const char *value = Kel_GetVar(interp, mbPtr->textVarName, KEL_GLOBAL_ONLY);
-    if (value != nullptr) {
+    const std::optional<std::string> value = VekReadVariable(interp, mbPtr->textVarName);
+    if (mbPtr->window == nullptr) {
+        return;
+    }
+    if (value) {
         char *old = mbPtr->text;
-        mbPtr->text = CopyText(value);
+        mbPtr->text = CopyText(value->c_str());
         Kel_Free(old);
         return;
     }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace {
@@ -126,6 +127,26 @@ bool HasResources(const VekMessage *msgPtr)
            msgPtr->highlightBgColorPtr != nullptr;
 }
 
+// Links the text to the text variable, when there is one: an existing
+// variable's value becomes the text, a missing one is set to the text.
+// The traces of the read and the write may destroy the widget: false then.
+bool LinkTextVariable(Kel_Interp *interp, VekMessage *msgPtr)
+{
+    if (msgPtr->textVarName == nullptr) {
+        return true;
+    }
+    const std::optional<std::string> value = VekReadVariable(interp, msgPtr->textVarName);
+    if (msgPtr->window == nullptr) {
+        return false;
+    }
+    if (value) {
+        SetText(msgPtr, value->c_str());
+        return true;
+    }
+    SetVariable(interp, msgPtr, KEL_GLOBAL_ONLY);
+    return msgPtr->window != nullptr;
+}
+
 // Applies option/value pairs and what follows from them.
 int MessageConfigure(Kel_Interp *interp, VekMessage *msgPtr, int argc, char **argv, int flags)
 {
@@ -137,18 +158,12 @@ int MessageConfigure(Kel_Interp *interp, VekMessage *msgPtr, int argc, char **ar
     if (!HasResources(msgPtr)) {
         return code; // a creation that failed before the defaults were set
     }
-    if (code == KEL_OK && msgPtr->textVarName != nullptr) {
-        const char *value = Kel_GetVar(interp, msgPtr->textVarName, KEL_GLOBAL_ONLY);
-        if (value != nullptr) {
-            SetText(msgPtr, value);
-        } else {
-            SetVariable(interp, msgPtr, KEL_GLOBAL_ONLY);
-            if (msgPtr->window == nullptr) {
-                return KEL_OK; // a trace of the variable destroyed the widget
-            }
-        }
+    if (code == KEL_OK && !LinkTextVariable(interp, msgPtr)) {
+        return KEL_OK; // a trace of the variable destroyed the widget
     }
     if (msgPtr->textVarName != nullptr) {
+        // A configure that a trace ran meanwhile may have traced it already.
+        Kel_UntraceVar(interp, msgPtr->textVarName, kTraceFlags, MessageTextVarProc, msgPtr);
         Kel_TraceVar(interp, msgPtr->textVarName, kTraceFlags, MessageTextVarProc, msgPtr);
     }
 

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -182,11 +184,18 @@ int VekScaleConfigure(Kel_Interp *interp, VekScale *scalePtr, int argc, char **a
         return code; // a creation that failed before the defaults were set
     }
     if (scalePtr->varName != nullptr) {
-        const char *text = Kel_GetVar(interp, scalePtr->varName, KEL_GLOBAL_ONLY);
-        double value;
-        if (code == KEL_OK && text != nullptr && ReadNumber(text, &value)) {
-            scalePtr->value = VekScaleRoundToResolution(scalePtr, value);
+        if (code == KEL_OK) {
+            const std::optional<std::string> text = VekReadVariable(interp, scalePtr->varName);
+            if (scalePtr->window == nullptr) {
+                return code; // a trace of the variable destroyed the scale
+            }
+            double value;
+            if (text && ReadNumber(text->c_str(), &value)) {
+                scalePtr->value = VekScaleRoundToResolution(scalePtr, value);
+            }
         }
+        // A configure that a trace ran meanwhile may have traced it already.
+        VekScaleUntraceVariable(scalePtr);
         Kel_TraceVar(interp, scalePtr->varName, kTraceFlags, ScaleVarProc, scalePtr);
     }
 

@@ -86,7 +86,8 @@ struct VekTextDInfo {
     double yScrollFirst, yScrollLast;
     int scanMarkChar, scanMarkX, scanTotalScroll, scanMarkY;
     int dLinesInvalidated;
-    int flags; /* DINFO_* */
+    int flags;                 /* DINFO_* */
+    Kel_DString relayoutTrace; /* debugging: indices laid out, not yet in vek_textRelayout */
 };
 
 #define DINFO_OUT_OF_DATE 1
@@ -135,6 +136,13 @@ void DiscardDLines(VekText *widget, DLine *first, DLine *stop, int unlink);
 void VekTextScheduleRedisplay(VekText *widget, int flags);
 /* Brings the cache up to date when it is out of date. */
 void VekTextUpdateIfNeeded(VekText *widget);
+/* With debugging on, a layout lists the indices it lays out, and the
+ * redisplay appends those of its own layout to vek_textRelayout one by one
+ * once the cache is whole: the variable's traces run scripts, which may
+ * change the text or destroy the widget, and must not run in the middle of
+ * a layout.  Stops when the widget is destroyed; lists only while
+ * debugging is on.  1 when it appended anything. */
+int VekTextListRelayout(VekText *widget);
 
 /* Fractions of the view (vekTextDispReport.cpp): report 0 leaves them in
  * the result, 1 runs the scroll command when they changed. */

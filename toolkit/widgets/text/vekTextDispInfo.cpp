@@ -10,13 +10,13 @@ int vekTextDebug = 0;
 
 namespace {
 
-// Appends the printed index to the global list variable name (tracing).
-void TraceIndex(VekText *widget, const char *name, const VekTextIndex &index)
+// Lists the printed index of a line laid out (debugging), for
+// VekTextListRelayout.
+void TraceIndex(VekText *widget, const VekTextIndex &index)
 {
     char buffer[VEK_TEXT_INDEX_SPACE];
     VekTextPrintIndex(&index, buffer);
-    Kel_SetVar(widget->interp, name, buffer,
-               KEL_GLOBAL_ONLY | KEL_APPEND_VALUE | KEL_LIST_ELEMENT);
+    Kel_DStringAppendElement(&widget->dInfoPtr->relayoutTrace, buffer);
 }
 
 // The cached line just before dl, or NULL when dl is the first.
@@ -50,7 +50,7 @@ void FillFromAbove(VekText *widget, int spaceLeft)
             dl->next = dInfo->dLines;
             dInfo->dLines = dl;
             if (vekTextDebug) {
-                TraceIndex(widget, "vek_textRelayout", dl->index);
+                TraceIndex(widget, dl->index);
             }
         }
         for (int i = 0; i < taken; i++) {
@@ -144,6 +144,7 @@ void VekTextCreateDInfo(VekText *widget)
     auto *dInfo = static_cast<VekTextDInfo *>(Kel_Alloc(sizeof(VekTextDInfo)));
     *dInfo = VekTextDInfo{};
     Kel_InitHashTable(&dInfo->styleTable, VEK_TEXT_STYLE_WORDS);
+    Kel_DStringInit(&dInfo->relayoutTrace);
     XGCValues gcValues;
     gcValues.graphics_exposures = True;
     dInfo->scrollGC = Vek_GetGC(widget->window, GCGraphicsExposures, &gcValues);
@@ -169,6 +170,7 @@ void VekTextFreeDInfo(VekText *widget)
     }
     Vek_FreeGC(widget->display, dInfo->scrollGC);
     CancelRedisplay(widget);
+    Kel_DStringFree(&dInfo->relayoutTrace);
     Kel_Free(dInfo);
     widget->dInfoPtr = nullptr;
 }
@@ -181,6 +183,25 @@ void VekTextScheduleRedisplay(VekText *widget, int flags)
         Kel_DoWhenIdle(RedisplayText, widget);
     }
     dInfo->flags |= flags | DINFO_REDRAW_PENDING;
+}
+
+int VekTextListRelayout(VekText *widget)
+{
+    Kel_DString *listed = &widget->dInfoPtr->relayoutTrace;
+    int count = 0;
+    char **indices = nullptr;
+    const bool wanted = listed->length > 0 && vekTextDebug &&
+                        Kel_SplitList(nullptr, listed->text, &count, &indices) == KEL_OK;
+    Kel_DStringSetLength(listed, 0);
+    if (!wanted) {
+        return 0;
+    }
+    for (int i = 0; i < count && widget->window != nullptr; i++) {
+        Kel_SetVar(widget->interp, "vek_textRelayout", indices[i],
+                   KEL_GLOBAL_ONLY | KEL_APPEND_VALUE | KEL_LIST_ELEMENT);
+    }
+    Kel_Free(reinterpret_cast<char *>(indices));
+    return 1;
 }
 
 // Brings the cache up to date when it is out of date.
@@ -283,7 +304,7 @@ void UpdateDisplayInfo(VekText *widget)
                 }
             }
             if (vekTextDebug) {
-                TraceIndex(widget, "vek_textRelayout", index);
+                TraceIndex(widget, index);
             }
             dl = fresh;
             break;

@@ -164,6 +164,10 @@ int DrawChangedLines(VekText *widget)
             char buffer[VEK_TEXT_INDEX_SPACE];
             VekTextPrintIndex(&dl->index, buffer);
             TraceRedraw(widget, buffer);
+            if (dInfo->dLinesInvalidated || widget->window == nullptr) {
+                Vek_FreePixmap(widget->display, pixmap);
+                return 0;
+            }
         }
         if (!DrawDLine(widget, dl, above, pixmap)) {
             Vek_FreePixmap(widget->display, pixmap);
@@ -219,10 +223,30 @@ void ReportViews(VekText *widget)
     Kel_Release(widget);
 }
 
+// Brings the cache up to date and lists what was laid out (debugging).
+// 0 when the scripts of the list's traces destroyed the widget, or changed
+// the text again: its layout is left to a redisplay queued now.
+int LayOut(VekText *widget)
+{
+    UpdateDisplayInfo(widget);
+    if (!VekTextListRelayout(widget)) {
+        return 1;
+    }
+    if (widget->window == nullptr) {
+        return 0;
+    }
+    if (widget->dInfoPtr->flags & DINFO_OUT_OF_DATE) {
+        Kel_DoWhenIdle(RedisplayText, widget);
+        return 0;
+    }
+    return 1;
+}
+
 // The redisplay after the interpreter is held; 0 when the window went.
 int Redisplay(VekText *widget)
 {
     VekTextDInfo *dInfo = widget->dInfoPtr;
+    Kel_DStringSetLength(&dInfo->relayoutTrace, 0);
     if (vekTextDebug) {
         Kel_SetVar(widget->interp, "vek_textRelayout", "", KEL_GLOBAL_ONLY);
     }
@@ -230,7 +254,9 @@ int Redisplay(VekText *widget)
         return 0;
     }
     if (!Vek_IsMapped(widget->window) || dInfo->maxX <= dInfo->x || dInfo->maxY <= dInfo->y) {
-        UpdateDisplayInfo(widget);
+        if (!LayOut(widget)) {
+            return 0;
+        }
         dInfo->flags &= ~DINFO_REDRAW_PENDING;
         ClearBelowText(widget);
         ReportViews(widget);
@@ -252,7 +278,9 @@ int Redisplay(VekText *widget)
             return 0;
         }
     }
-    UpdateDisplayInfo(widget);
+    if (!LayOut(widget)) {
+        return 0;
+    }
     dInfo->dLinesInvalidated = 0;
     ScrollByCopy(widget);
     dInfo->flags &= ~DINFO_REDRAW_PENDING;
