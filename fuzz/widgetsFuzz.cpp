@@ -19,22 +19,29 @@
 //   - set and unset the linked variables, change and delete images, own
 //     and fetch the selection, move the focus, schedule idle and timer
 //     scripts;
+//   - put read traces on the variables the toolkit reads (linked
+//     variables, the maps of canvas postscript, vek_library, the GIF
+//     transparent colour, the text's debugging lists), which run scripts
+//     while the toolkit's code that reads is still running;
 //   - serve the events and idle work due (a bounded number).
 // Scripts come from a table of the same hostile actions (destroy this or
 // another window, reconfigure with bad values, generate events, unset the
 // linked variables ...); "@W" in them stands for the window acted on, "@O"
-// for another one.  Nothing waits: events are served with KEL_DONT_WAIT
+// for another one, "@G" for a GIF file with a transparent colour.  Nothing waits: events are served with KEL_DONT_WAIT
 // and a bound on their number, scripts never call update or vwait, and
 // every timer is cancelled when the input ends, so each run is bounded.
 // After each input every window is destroyed and every binding, variable
 // and image removed; an input that destroyed the main window gets a fresh
 // interpreter and application.
 #include "fuzzInput.h"
+#include "imageSeeds.h"
 #include "vekHeadless.h"
 #include "vekInt.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -162,6 +169,9 @@ const char *const kScripts[] = {
     "raise @W",
     "lower @O",
     "error failure",
+    "trace variable v0 r {destroy @W ;#}",
+    "img0 read @G",
+    "@W postscript -colormap map -fontmap arr",
     "",
 };
 
@@ -263,6 +273,9 @@ const Operation kOperations[] = {
     {"Canvas", "focus 1"},
     {"Canvas", "select from 3 0"},
     {"Canvas", "raise all"},
+    {"Canvas", "postscript -colormap map -fontmap map -x 0 -y 0 -width 200 -height 200"},
+    {"Canvas", "postscript -fontmap arr -colormap arr"},
+    {"Canvas", "create text 30 30 -text {read traces} -fill red"},
     {"Text", "insert end {hello\nworld\n}"},
     {"Text", "delete 1.0 end"},
     {"Text", "window create end -window @O"},
@@ -275,6 +288,8 @@ const Operation kOperations[] = {
     {"Text", "see end"},
     {"Text", "yview scroll 2 units"},
     {"Text", "mark set m 1.1"},
+    {"Text", "debug 1"},
+    {"Text", "debug 0"},
     {"Menu", "add command -label x -command {@S}"},
     {"Menu", "add cascade -label c -menu @O"},
     {"Menu", "add checkbutton -label k -variable v0"},
@@ -302,7 +317,13 @@ bool IsCallbackOption(const std::string &option)
            option == "-textvariable" || option == "-variable";
 }
 
-// text with "@W", "@O", "@C" and "@S" replaced.
+// A GIF file with a transparent colour, read by photos while the
+// variable of that colour is traced; and the script library's directory,
+// whose prolog canvas postscript reads.  Both are set once per process.
+std::string gifFile;
+std::string libraryDirectory;
+
+// text with "@W", "@O", "@C", "@G" and "@S" replaced.
 std::string Expand(std::string text, const std::string &window, const std::string &other,
                    Bytes &bytes, int depth = 0)
 {
@@ -320,6 +341,8 @@ std::string Expand(std::string text, const std::string &window, const std::strin
         } else if (code == 'C') {
             std::string command = "winfo class " + window;
             out += Kel_Eval(interp, command.c_str()) == KEL_OK ? interp->result : "Frame";
+        } else if (code == 'G') {
+            out += gifFile;
         } else if (code == 'S' && depth == 0) {
             out += Expand(bytes.Pick(kScripts), window, other, bytes, depth + 1);
         } else {
@@ -517,6 +540,24 @@ void Misc(const std::string &window, const std::string &other, Bytes &bytes)
         "selection clear @W",
         "selection get",
         "selection handle @W {@S}",
+        "trace variable v0 r {@S ;#}",
+        "trace variable v1 r {@S ;#}",
+        "trace variable arr r {@S ;#}",
+        "trace variable v0 r {destroy . ;#}",
+        "trace variable map r {@S ;#}",
+        "trace variable map r {destroy . ;#}",
+        "array set map {red {1 0 0 setrgbcolor} black {0 setgray} 9.WarpSans {Courier 9}}",
+        "trace variable vek_library r {@S ;#}",
+        "set TRANSPARENT_GIF_COLOR red",
+        "trace variable TRANSPARENT_GIF_COLOR r {@S ;#}",
+        "trace variable TRANSPARENT_GIF_COLOR r {destroy . ;#}",
+        "image create photo img0 -file @G",
+        "image create photo img1 -file @G -width 3",
+        "img1 configure -file @G",
+        "trace variable vek_textRelayout r {destroy @W ;#}",
+        "trace variable vek_textRelayout r {@W delete 1.0 end ;#}",
+        "trace variable vek_textRedraw r {destroy @O ;#}",
+        "trace variable vek_textRedraw r {@W delete 1.0 end ;#}",
         "clipboard clear; clipboard append hello",
         "focus @W",
         "focus -force @O",
@@ -587,6 +628,14 @@ const char kManagerWrappers[] =
     "    uplevel 1 [linsert $args 0 fuzzAfter]\n"
     "}\n";
 
+// The script library's directory, for canvas postscript's prolog.
+void SetLibrary()
+{
+    if (!libraryDirectory.empty()) {
+        Kel_SetVar(interp, "vek_library", libraryDirectory.c_str(), KEL_GLOBAL_ONLY);
+    }
+}
+
 // The commands every input finds: pack, grid and after wrapped, and
 // background errors ignored.
 void Prepare()
@@ -596,7 +645,34 @@ void Prepare()
     }
     Check(Kel_Eval(interp, kManagerWrappers) == KEL_OK);
     Check(Kel_Eval(interp, "proc bgerror args {}") == KEL_OK);
+    SetLibrary();
     Kel_ResetResult(interp);
+}
+
+// Writes the GIF seed that has a transparent colour into a directory of
+// this process's own, removed at exit, and finds the script library of
+// the build tree (lib/vek4.2 beside the program's bin/).
+void MakeFiles()
+{
+    char dir[] = "/tmp/fuzzWidgets.XXXXXX";
+    Check(mkdtemp(dir) != nullptr);
+    static std::string directory = dir;
+    gifFile = directory + "/transparent.gif";
+    for (const auto &[target, bytes] : ImageSeeds()) {
+        if (target == "gif" && bytes.find("!\xf9") != std::string::npos) {
+            std::ofstream(gifFile, std::ios::binary) << bytes;
+        }
+    }
+    atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(directory, ignored);
+    });
+    std::error_code error;
+    auto program = std::filesystem::canonical("/proc/self/exe", error);
+    auto library = program.parent_path().parent_path() / "lib" / "vek4.2";
+    if (!error && std::filesystem::exists(library / "prolog.ps", error)) {
+        libraryDirectory = library.string();
+    }
 }
 
 // Destroys every window, removes every binding, variable, image, timer and
@@ -616,6 +692,10 @@ void Reset()
         "event delete <<Fuzz>>\n"
         "option clear\n"
         "catch {unset v0}; catch {unset v1}; catch {unset arr}; catch {unset n}\n"
+        "foreach v {map TRANSPARENT_GIF_COLOR vek_textRelayout vek_textRedraw vek_library} {\n"
+        "    catch {unset $v}\n"
+        "}\n"
+        "catch {text .fuzzDebug; .fuzzDebug debug 0; destroy .fuzzDebug}\n"
         "set fuzzIdle 0\n";
     if (trace) {
         fprintf(stderr, "# reset\n");
@@ -624,6 +704,7 @@ void Reset()
         Kel_Eval(interp, kReset);
         Serve(kServeLimit);
         Kel_Eval(interp, kReset);
+        SetLibrary();
     }
     Kel_ResetResult(interp);
     if (Vek_MainWindow(interp) == nullptr) {
@@ -642,6 +723,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     VekRequireHeadless(*argv);
     trace = getenv("VEK_FUZZ_TRACE") != nullptr;
+    MakeFiles();
     interp = Kel_CreateInterp();
     Check(VekCreateMainWindow(interp, "PM:0", "fuzz") != nullptr);
     Prepare();
