@@ -622,6 +622,9 @@ size_t KelCheckLength(size_t length);
  * geometrically (for filling a string piece by piece); panics above the
  * bound.  The text is unchanged. */
 void KelDStringReserve(Kel_DString *ds, size_t length);
+/* Gives back the room of ds's heap block beyond twice its length (for a
+ * string whose room was made from an upper bound). */
+void KelDStringTrim(Kel_DString *ds);
 /* KEL_OK when more bytes fit in ds within the bound, else KelLengthError. */
 int KelDStringRoom(Kel_Interp *interp, const Kel_DString *ds, size_t more);
 /* Kel_DStringAppendElement and Kel_AppendElement for commands: KelLengthError

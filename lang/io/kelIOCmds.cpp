@@ -284,6 +284,7 @@ int Kel_ReadCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
     if (dropNewline && data.length > 0 && data.text[data.length - 1] == '\n') {
         Kel_DStringSetLength(&data, data.length - 1);
     }
+    KelDStringTrim(&data);
     Kel_DStringResult(interp, &data);
     return KEL_OK;
 }

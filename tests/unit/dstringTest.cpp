@@ -35,6 +35,29 @@ TEST(DString, AppendingItsOwnTextWhileGrowing)
     Kel_DStringFree(&ds);
 }
 
+TEST(DString, TrimGivesBackRoomBeyondTwiceTheLength)
+{
+    Kel_DString ds;
+    Kel_DStringInit(&ds);
+    KelDStringReserve(&ds, 10000);
+    Kel_DStringAppend(&ds, "abc", 3);
+    KelDStringTrim(&ds);
+    EXPECT_EQ(ds.capacity, 4);
+    EXPECT_EQ(std::string(ds.text), "abc");
+    Kel_DStringAppend(&ds, "defg", 4);  // grows again from the trimmed block
+    EXPECT_EQ(std::string(ds.text), "abcdefg");
+    std::string text(300, 'x');
+    Kel_DStringAppend(&ds, text.c_str(), -1);  // grown to twice the need: kept
+    int capacity = ds.capacity;
+    KelDStringTrim(&ds);
+    EXPECT_EQ(ds.capacity, capacity);
+    Kel_DStringFree(&ds);
+    Kel_DStringInit(&ds);
+    KelDStringTrim(&ds);  // the inline space stays
+    EXPECT_EQ(ds.text, ds.inlineSpace);
+    Kel_DStringFree(&ds);
+}
+
 TEST(DString, SetLengthGrowsToExactlyLengthPlusOne)
 {
     Kel_DString ds;

@@ -155,6 +155,18 @@ void KelDStringReserve(Kel_DString *ds, size_t length)
     ds->text[ds->length] = '\0';
 }
 
+// Gives back the room of a heap block beyond twice what ds holds, as
+// growing by doubling would have left it: for a string whose room was made
+// from an upper bound that its text fell well short of.
+void KelDStringTrim(Kel_DString *ds)
+{
+    size_t used = static_cast<size_t>(ds->length) + 1;
+    if (ds->text != ds->inlineSpace && static_cast<size_t>(ds->capacity) > 2 * used) {
+        ds->text = static_cast<char *>(Kel_Realloc(ds->text, used));
+        ds->capacity = static_cast<int>(used);
+    }
+}
+
 // KEL_OK when more bytes can be added to ds within the bound, else
 // KEL_ERROR with "string too long" in the result.
 int KelDStringRoom(Kel_Interp *interp, const Kel_DString *ds, size_t more)

@@ -177,6 +177,7 @@ int Kel_JoinCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
         }
         joined.length = static_cast<int>(dst - joined.text);
     }
+    KelDStringTrim(&joined);
     Kel_DStringResult(interp, &joined);
     return KEL_OK;
 }
