@@ -321,9 +321,11 @@ void FreeTagSummaries(TagSummary *summary)
 // (unless the walk knows the link to it: then a first half much shorter
 // than its block moves to a block of its size, so that a long line cut at
 // many places keeps no block per cut it does not need).
-// The line remembers the result for its offset (its split point): many
-// segments linked at one place, as the toggle-offs of many tags at the end
-// of one range, then cost no walk over those linked before.
+// When the walk passed left-gravity zero-size segments at the position,
+// the line remembers the result for its offset (its split point): many
+// segments linked there, as the toggle-offs of many tags at the end of one
+// range, then cost no walk over those linked before.  Links and splits
+// elsewhere leave it true (a split of the segment it names forgets it).
 VekTextSegment *SplitSeg(VekTextIndex *index, SplitCut *cutPtr)
 {
     VekTextLine *line = index->line;
@@ -356,6 +358,9 @@ VekTextSegment *SplitSeg(VekTextIndex *index, SplitCut *cutPtr)
                                         prev->size + count > VEK_TEXT_MAX_CHAR_SEG);
                     *cutPtr = alone ? SplitCut::kAlone : SplitCut::kAfterCharacters;
                 }
+                if (seg == line->splitPrev) {
+                    line->splitPrev = nullptr;
+                }
                 prev = (*seg->type->splitProc)(seg, count);
                 if (link != nullptr && prev->type == &vekTextCharType) {
                     prev = ShrinkCharSegment(link);
@@ -372,7 +377,7 @@ VekTextSegment *SplitSeg(VekTextIndex *index, SplitCut *cutPtr)
     if (seg == nullptr) {
         panic("SplitSeg reached end of line!");
     }
-    if (prev != nullptr) {
+    if (prev != nullptr && prev->size == 0 && prev->type->leftGravity) {
         line->splitPrev = prev;
         line->splitOffset = index->offset;
     }
