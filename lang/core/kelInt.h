@@ -434,6 +434,40 @@ void KelReleaseHeld(KelHeldText held);
  * number the text reads as when its variable knew it. */
 void KelAdoptHeld(KelVar *var, const KelHeldText *held);
 KelListIndex **KelHeldListSlot(KelHeldText held);
+/* Whether a variable set to a held text shares its block rather than
+ * copying it: a long text, which a copy would cost more than a later
+ * write that must move it out of the shared block. */
+static inline int KelSharesHeld(const KelHeldText *held)
+{
+    return held->length > KEL_RESULT_SIZE;
+}
+/* Makes the result, when it is a block of its own (KEL_DYNAMIC) and
+ * KelSharesHeld would share its text, a value block held once by the
+ * caller, as KelHoldValue holds a variable's, and leaves the result empty;
+ * returns 0, with nothing changed, for any other result.  Inline: a result
+ * in the inline space, the append buffer or a variable (freeProc NULL) is
+ * seen at once. */
+int KelHoldResultBlock(KelInterp *iPtr, KelHeldText *held);
+static inline int KelHoldResult(KelInterp *iPtr, KelHeldText *held)
+{
+    return iPtr->freeProc != NULL && KelHoldResultBlock(iPtr, held);
+}
+/* Whether appending to var, a scalar or undefined, is setting it: it has
+ * no text (and no number whose text is still to be made). */
+static inline int KelHoldsNoText(const KelVar *var)
+{
+    return (var->flags & KELVAR_UNDEFINED) ||
+           (var->valueLength == 0 && !(var->flags & KELVAR_TEXT_PENDING));
+}
+/* Sets var, which writes plainly, to a held text by sharing its block
+ * (see KelAdoptHeld); returns the variable's text. */
+const char *KelSetPlainHeld(KelInterp *iPtr, KelVar *var, const KelHeldText *held);
+/* Kel_SetVar2 of name1 (no element name apart) to a held text, which the
+ * variable shares as KelSetPlainHeld does when it replaces the value (also
+ * when KEL_APPEND_VALUE appends it to an undefined or empty variable);
+ * traces run as for the text. */
+const char *KelSetVarHeld(Kel_Interp *interp, const char *name1, const KelHeldText *held,
+                          int flags);
 void KelFreeListIndex(KelListIndex *list);
 /* Notes the text of a number an expression made (see resultNumberKind of
  * KelInterp). */
@@ -585,8 +619,28 @@ struct KelParseValue {
 };
 #define KEL_PARSE_SPACE 200
 
+/* The words of a command that the parser passes as held texts (see
+ * KelHeldWord) instead of copying them into its word buffer: a word that
+ * is one "$name" of a long value, or one nested command leaving a long
+ * result (KelHoldResult).  Bit w of mask: word w (one of the first 64) is
+ * held[w].text, held until the command has returned; held (64 records)
+ * is made when first needed. */
+typedef struct KelWordHolds {
+    uint64_t mask;
+    struct KelHeldText *held;
+} KelWordHolds;
+/* Parses up to maxWords words of one command at string into argv; argv[0]
+ * is word firstWord of the command.  holds, when not NULL, takes the words
+ * passed as held texts. */
 int KelParseWords(Kel_Interp *interp, const char *string, int flags, int maxWords,
-                  const char **termOut, int *argcOut, char **argv, KelParseValue *pv);
+                  const char **termOut, int *argcOut, char **argv, KelParseValue *pv,
+                  int firstWord, KelWordHolds *holds);
+/* The variable a reference "$name" at string names (a name of letters,
+ * digits and underscores, no index), when reading it runs nothing: a
+ * defined scalar without traces, in an evaluation that reads variables.
+ * *termOut receives the position after the name.  NULL otherwise; then
+ * nothing was read. */
+KelVar *KelPlainReference(Kel_Interp *interp, const char *string, const char **termOut);
 int KelParseQuotes(Kel_Interp *interp, const char *string, int termChar, int flags,
                    const char **termOut, KelParseValue *pv);
 int KelParseBraces(Kel_Interp *interp, const char *string, const char **termOut,

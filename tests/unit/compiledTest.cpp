@@ -8,6 +8,7 @@
 #include "kelListIndex.h"
 #include "testSupport.h"
 
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -343,6 +344,14 @@ const std::vector<std::string> kScripts = {
     "[expr {[l $n] * [check [expr {$n + 1}]]}] [expr {[l 7] % [check $n]}] "
     "[expr {[l 2.5] / [check $n]}] [catch {expr {[l six] - [check $n]}} m] $m "
     "[expr {[set n] < [l 3]}] [expr {[l 010] - [check 1]}]}; set y [expr {[check 5] - [l 1]}]",
+    // Long values passed as they are: words that are one variable or one
+    // nested command, shared by set and append, then changed.
+    "set x [twice [twice [twice [twice [twice abcdefghijklmnop]]]]]; set y $x; "
+    "append y [check 1]; set z [string range $x 0 end]; lappend z [check 2] $y; "
+    "set n [list [string length $z] [string length [twice $z]]]; set x [check 3]$x",
+    "proc p {v} {append v [check 1]; return $v}; set r [twice [twice [twice [twice "
+    "[twice abcdefghijklmnop]]]]]; foreach i {1 2} {lappend x [string length [p $r]] "
+    "[string length [p [string range $r $i end]]]}; set y [nosuch $r [twice $r]]",
     // Calls whose words are calls leaving integers, given to the formals as
     // numbers, with other texts, and a call with too few words.
     "proc q {a b c} {return [list $a $b $c [info level 0] [expr {$a + $b}] [incr c]]}; "
@@ -708,6 +717,58 @@ TEST_F(HeldValueTest, TheResultTakesACopyOfAHeldBlockItPointsAt)
     EXPECT_NE(interp->result, held.text);
     KelReleaseHeld(held);
     EXPECT_EQ(Result(), "abc");
+}
+
+// A command leaving a text of 400 characters in a block of its own.
+int LongResultCmd(ClientData, Kel_Interp *interp, int, char **)
+{
+    auto *block = static_cast<char *>(Kel_Alloc(1024));
+    memset(block, 'x', 400);
+    block[400] = '\0';
+    Kel_SetResult(interp, block, KEL_DYNAMIC);
+    return KEL_OK;
+}
+
+TEST_F(HeldValueTest, ALongWordIsSharedWithTheVariableSetToIt)
+{
+    Kel_CreateCommand(interp, "made", LongResultCmd, nullptr, nullptr);
+    // Parsed (a text seen once), compiled (a loop body), and in a procedure.
+    const char *const scripts[] = {
+        "set d [made]; set e $d; append f $e",
+        "foreach _ {1} {set d [made]; set e $d; append f $e}",
+        "proc p {} {global d e f; set d [made]; set e $d; append f $e}; p",
+    };
+    for (const char *script : scripts) {
+        ASSERT_EQ(Eval("foreach v {d e} {catch {unset $v}}; set f {}"), KEL_OK);
+        ASSERT_EQ(Eval(script), KEL_OK) << Result();
+        const char *d = Kel_GetVar(interp, "d", KEL_GLOBAL_ONLY);
+        EXPECT_EQ(std::string(d), std::string(400, 'x')) << script;
+        EXPECT_EQ(Kel_GetVar(interp, "e", KEL_GLOBAL_ONLY), d) << script;
+        EXPECT_EQ(Kel_GetVar(interp, "f", KEL_GLOBAL_ONLY), d) << script;
+        // A short value is copied.
+        ASSERT_EQ(Eval("set s abc; set t $s; foreach _ {1} {set u $s}"), KEL_OK);
+        EXPECT_NE(Kel_GetVar(interp, "t", 0), Kel_GetVar(interp, "s", 0));
+        EXPECT_NE(Kel_GetVar(interp, "u", 0), Kel_GetVar(interp, "s", 0));
+    }
+}
+
+TEST_F(HeldValueTest, OnlyALongResultInABlockOfItsOwnIsHeld)
+{
+    KelHeldText held;
+    Kel_SetResult(interp, "a static text", KEL_STATIC);
+    EXPECT_FALSE(KelHoldResult(Int(), &held));
+    std::string text(300, 'y');
+    Kel_SetResult(interp, text.data(), KEL_VOLATILE);
+    ASSERT_TRUE(KelHoldResult(Int(), &held));
+    EXPECT_EQ(Result(), "");
+    EXPECT_EQ(std::string(held.text), text);
+    EXPECT_EQ(held.length, 300);
+    KelReleaseHeld(held);
+    Kel_SetResult(interp, KelCopyString("short"), KEL_DYNAMIC);
+    EXPECT_FALSE(KelHoldResult(Int(), &held));
+    EXPECT_EQ(Result(), "short");
+    Kel_AppendResult(interp, text.c_str(), nullptr);
+    EXPECT_FALSE(KelHoldResult(Int(), &held));
 }
 
 class ScriptCacheTest : public InterpTest {};

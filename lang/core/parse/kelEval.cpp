@@ -75,6 +75,57 @@ void KelLogCommandError(KelInterp *iPtr, const char *script, const char *cmdStar
     Kel_AddErrorInfo(reinterpret_cast<Kel_Interp *>(iPtr), message);
 }
 
+namespace {
+
+// Lets go of the words of a command held apart.
+void ReleaseHolds(KelWordHolds *holds)
+{
+    for (uint64_t mask = holds->mask; mask != 0; mask &= mask - 1) {
+        KelReleaseHeld(holds->held[__builtin_ctzll(mask)]);
+    }
+    holds->mask = 0;
+}
+
+// Gives a command that does not take shared words copies of its held words
+// in the word buffer, which may move (every word in it is pointed into it
+// again); false when the buffer cannot take them (the largest length).
+bool CopyHeldWords(Kel_Interp *interp, char **argv, int argc, KelParseValue *pv,
+                   KelWordHolds *holds)
+{
+    uint64_t mask = holds->mask;
+    auto isHeld = [mask](int w) { return w < 64 && ((mask >> w) & 1); };
+    uintptr_t oldBuffer = reinterpret_cast<uintptr_t>(pv->buffer);
+    size_t offsets[64];
+    for (int w = 0; w < argc; w++) {
+        if (!isHeld(w)) {
+            continue;
+        }
+        const KelHeldText &held = holds->held[w];
+        size_t need = static_cast<size_t>(held.length) + 1;
+        pv->wordStart = static_cast<size_t>(pv->next - pv->buffer);
+        ptrdiff_t room = pv->end - pv->next;
+        if ((room < 0 || static_cast<size_t>(room) < need) &&
+            (*pv->expandProc)(pv, need) != KEL_OK) {
+            KelLengthError(interp);
+            return false;
+        }
+        memcpy(pv->next, held.text, need);
+        offsets[w] = pv->wordStart;
+        pv->next += need;
+    }
+    for (int w = 0; w < argc; w++) {
+        if (isHeld(w)) {
+            argv[w] = pv->buffer + offsets[w];
+        } else if (reinterpret_cast<uintptr_t>(pv->buffer) != oldBuffer) {
+            argv[w] = pv->buffer + (reinterpret_cast<uintptr_t>(argv[w]) - oldBuffer);
+        }
+    }
+    ReleaseHolds(holds);
+    return true;
+}
+
+}  // namespace
+
 // Evaluates script by parsing it as it goes; returns its completion code,
 // with the value or the error message in the result.
 int KelEvalDirect(Kel_Interp *interp, const char *script)
@@ -90,6 +141,7 @@ int KelEvalDirect(Kel_Interp *interp, const char *script)
     char **argv = argSpace;
     int argSize = kArgSpace;
     char unknownName[] = "unknown";
+    KelWordHolds holds = {0, nullptr};
 
     int flags = iPtr->nextEvalFlags;
     iPtr->nextEvalFlags = 0;
@@ -141,6 +193,7 @@ int KelEvalDirect(Kel_Interp *interp, const char *script)
             iPtr->result = const_cast<char *>("attempt to call eval in deleted interpreter");
             Kel_SetErrorCode(interp, "CORE", "IDELETE", iPtr->result, nullptr);
             KelLeaveEval(iPtr);
+            Kel_Free(holds.held);
             if (pv.allocated) {
                 Kel_Free(pv.buffer);
             }
@@ -160,7 +213,8 @@ int KelEvalDirect(Kel_Interp *interp, const char *script)
             uintptr_t oldBuffer = reinterpret_cast<uintptr_t>(pv.buffer);
             int maxWords = argSize - argc - 2;
             int newWords;
-            code = KelParseWords(interp, src, flags, maxWords, &termPtr, &newWords, argv + argc, &pv);
+            code = KelParseWords(interp, src, flags, maxWords, &termPtr, &newWords, argv + argc,
+                                 &pv, argc, &holds);
             src = termPtr;
             if (code != KEL_OK) {
                 ellipsis = "...";
@@ -168,6 +222,9 @@ int KelEvalDirect(Kel_Interp *interp, const char *script)
             }
             if (reinterpret_cast<uintptr_t>(pv.buffer) != oldBuffer) {
                 for (int i = 0; i < argc; i++) {
+                    if (i < 64 && ((holds.mask >> i) & 1)) {
+                        continue;
+                    }
                     argv[i] = pv.buffer + (reinterpret_cast<uintptr_t>(argv[i]) - oldBuffer);
                 }
             }
@@ -184,6 +241,7 @@ int KelEvalDirect(Kel_Interp *interp, const char *script)
             argSize *= 2;
         }
         if (argc == 0 || iPtr->noEvalDepth > 0) {
+            ReleaseHolds(&holds);
             continue;
         }
         argv[argc] = nullptr;
@@ -193,7 +251,8 @@ int KelEvalDirect(Kel_Interp *interp, const char *script)
         }
 
         Kel_HashEntry *e = Kel_FindHashEntry(&iPtr->commands, argv[0]);
-        if (e == nullptr) {
+        bool viaUnknown = e == nullptr;
+        if (viaUnknown) {
             e = Kel_FindHashEntry(&iPtr->commands, "unknown");
             if (e == nullptr) {
                 Kel_ResetResult(interp);
@@ -201,18 +260,35 @@ int KelEvalDirect(Kel_Interp *interp, const char *script)
                 code = KEL_ERROR;
                 goto done;
             }
+        }
+        auto *cmd = static_cast<KelCommand *>(Kel_GetHashValue(e));
+        if (holds.mask != 0 && (viaUnknown || !KelTakesSharedWords(cmd->proc)) &&
+            !CopyHeldWords(interp, argv, argc, &pv, &holds)) {
+            code = KEL_ERROR;
+            goto done;
+        }
+        if (viaUnknown) {
             memmove(argv + 1, argv, sizeof(char *) * (static_cast<size_t>(argc) + 1));
             argv[0] = unknownName;
             argc++;
         }
-        auto *cmd = static_cast<KelCommand *>(Kel_GetHashValue(e));
         if (iPtr->commandTraces != nullptr) {
             KelCallCommandTraces(iPtr, cmd, cmdStart, src, argc, argv);
         }
 
         iPtr->commandCount++;
         KelEmptyResult(iPtr);
-        code = (*cmd->proc)(cmd->clientData, interp, argc, argv);
+        if (holds.mask != 0) {
+            // The command may take over its held words (see KelHeldWord).
+            KelCurrentCall call = {nullptr, argv, holds.mask, holds.held};
+            KelCurrentCall *outerCall = iPtr->currentCall;
+            iPtr->currentCall = &call;
+            code = (*cmd->proc)(cmd->clientData, interp, argc, argv);
+            iPtr->currentCall = outerCall;
+            ReleaseHolds(&holds);
+        } else {
+            code = (*cmd->proc)(cmd->clientData, interp, argc, argv);
+        }
         if (KelAsyncReady()) {
             code = Kel_AsyncInvoke(interp, code);
         }
@@ -222,6 +298,8 @@ int KelEvalDirect(Kel_Interp *interp, const char *script)
     }
 
 done:
+    ReleaseHolds(&holds);
+    Kel_Free(holds.held);
     if (oldCount == iPtr->commandCount && KelAsyncReady()) {
         code = Kel_AsyncInvoke(interp, code);
     }

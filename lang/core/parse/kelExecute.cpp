@@ -63,8 +63,8 @@ inline const char *PastBracket(const char *end)
 // *stop receives where its parse ended when it fails.
 // A call whose word is "[expr {...}]" (tak's three inner calls) goes
 // straight to its one step.
-int RunNestedPart(KelInterp *iPtr, const KelPart &part, const char *base, int flags,
-                  const char **stop)
+[[gnu::always_inline]] inline int RunNestedPart(KelInterp *iPtr, const KelPart &part,
+                                                const char *base, int flags, const char **stop)
 {
     iPtr->nextEvalFlags = 0;
     KelScript *script = part.script;
@@ -81,6 +81,20 @@ int RunNestedPart(KelInterp *iPtr, const KelPart &part, const char *base, int fl
     return code;
 }
 
+// Appends the result a nested command of part left to pv and empties the
+// result, as the parser does for "[...]"; *stop receives where the parse
+// stops when the word would pass the largest length.
+int AppendNestedResult(KelInterp *iPtr, const KelPart &part, const char *base,
+                       KelParseValue *pv, const char **stop)
+{
+    if (!Append(iPtr, pv, iPtr->result, strlen(iPtr->result))) {
+        *stop = base + part.end;
+        return KEL_ERROR;
+    }
+    KelEmptyResult(iPtr);
+    return KEL_OK;
+}
+
 // Evaluates a nested command and appends its result, as the parser does
 // for "[...]".  *stop receives where its parse ended when it fails.
 int EvalNested(KelInterp *iPtr, const KelPart &part, const char *base, int flags,
@@ -90,12 +104,7 @@ int EvalNested(KelInterp *iPtr, const KelPart &part, const char *base, int flags
     if (code != KEL_OK) {
         return code;
     }
-    if (!Append(iPtr, pv, iPtr->result, strlen(iPtr->result))) {
-        *stop = base + part.end;
-        return KEL_ERROR;
-    }
-    KelEmptyResult(iPtr);
-    return KEL_OK;
+    return AppendNestedResult(iPtr, part, base, pv, stop);
 }
 
 inline bool IsLiteral(const KelWordTpl &word)
@@ -700,6 +709,35 @@ bool CopySharedWords(KelInterp *iPtr, CommandWords &words, uint32_t wordCount, K
     }
     words.PointIntoBuffer(wordCount, pv->buffer);
     return true;
+}
+
+// Gathers word w of a command that takes shared words, a word that is one
+// nested command (not an expr of two literal words): the command's result
+// is the word itself, held, when it is a long text in a block of its own
+// (KelHoldResult), else it goes into the word buffer as KelEvalParts puts
+// it there.  The code is KelEvalParts's, and so is *src on failure.
+[[gnu::noinline]] int NestedWord(KelInterp *iPtr, const KelPart &part, const char *base, int flags,
+                                 KelParseValue *pv, CommandWords &words, uint32_t w,
+                                 const char **src)
+{
+    int code = RunNestedPart(iPtr, part, base, flags, src);
+    KelHeldText held;
+    if (code == KEL_OK && KelHoldResult(iPtr, &held)) {
+        words.Held(w, held);
+        return KEL_OK;
+    }
+    words.InBuffer(w, static_cast<size_t>(pv->next - pv->buffer));
+    pv->wordStart = words.offsets[w];
+    if (code == KEL_OK) {
+        code = AppendNestedResult(iPtr, part, base, pv, src);
+    }
+    if (code == KEL_OK) {
+        code = EndWord(iPtr, pv);
+    }
+    if (code == KEL_OK) {
+        pv->next++;
+    }
+    return code;
 }
 
 // What a word that reads an empty variable is passed as.
@@ -1321,6 +1359,13 @@ namespace {
                         held[w].intValue = iPtr->resultInt;
                         intMask |= uint64_t{1} << w;
                         length = iPtr->resultNumberLength;
+                    } else if (KelHoldResult(iPtr, &held[w])) {
+                        // A long result in a block of its own is the word itself.
+                        heldMask |= uint64_t{1} << w;
+                        argv[w] = held[w].text;
+                        offsets[w] = kSharedWord;
+                        anyShared = true;
+                        continue;
                     } else {
                         length = strlen(result);
                     }
@@ -1656,6 +1701,14 @@ inline bool IsKnownReturnOfCommand(const KelInterp *iPtr, const KelCmdTpl &cmd, 
                         words.Held(w, KelHoldValue(var));
                         continue;
                     }
+                }
+                if (part.kind == KelPartKind::Script && !part.script->twoLiterals && w < 64) {
+                    code = NestedWord(iPtr, part, base, flags, &pv, words, w, &src);
+                    if (code != KEL_OK) {
+                        ellipsis = "...";
+                        goto done;
+                    }
+                    continue;
                 }
             }
             words.InBuffer(w, static_cast<size_t>(pv.next - pv.buffer));

@@ -45,9 +45,25 @@ int RunSet(KelInterp *iPtr, KelCmdTpl &cmd, int argc, char **argv)
             return KEL_OK;
         }
         if (var != nullptr && argc == 3 && KelWritesPlainly(var)) {
-            const char *text = KelSetPlainValue(iPtr, var, argv[2]);
+            // A variable's text given as the word is shared when long, else
+            // copied with its length and the number it reads as.
+            const KelHeldText *held = KelHeldWord(interp, argv, 2);
+            if (held != nullptr && KelSharesHeld(held)) {
+                interp->result = const_cast<char *>(KelSetPlainHeld(iPtr, var, held));
+                return KEL_OK;
+            }
+            const char *text =
+                held != nullptr
+                    ? KelSetPlainText(iPtr, var, held->text, static_cast<size_t>(held->length))
+                    : KelSetPlainValue(iPtr, var, argv[2]);
             if (text != nullptr) {
-                KelKeepResultNumber(iPtr, var);
+                if (held != nullptr && held->numberKind != KELVAR_NUMBER_NONE) {
+                    var->numberKind = held->numberKind;
+                    var->intValue = held->intValue;
+                    var->doubleValue = held->doubleValue;
+                } else {
+                    KelKeepResultNumber(iPtr, var);
+                }
                 interp->result = const_cast<char *>(text);
                 return KEL_OK;
             }
@@ -143,7 +159,11 @@ int RunAppend(KelInterp *iPtr, KelCmdTpl &cmd, int argc, char **argv, bool eleme
     if (argc >= 3) {
         KelVar *var = NamedVariable(iPtr, cmd, argv[1]);
         if (var != nullptr && KelWritesPlainly(var)) {
-            const char *text = KelAppendPlainValue(iPtr, var, argv[2], element);
+            const KelHeldText *held =
+                !element && KelHoldsNoText(var) ? KelHeldWord(interp, argv, 2) : nullptr;
+            const char *text = held != nullptr && KelSharesHeld(held)
+                                   ? KelSetPlainHeld(iPtr, var, held)
+                                   : KelAppendPlainValue(iPtr, var, argv[2], element);
             if (text != nullptr) {
                 if (argc > 3) {
                     return AppendRest(iPtr, var, argc, argv, element, text);

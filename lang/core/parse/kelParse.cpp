@@ -81,12 +81,70 @@ void SetStaticError(Kel_Interp *interp, const char *message)
     Kel_SetResult(interp, message, KEL_STATIC);
 }
 
-// Re-points argv[0..count) from the buffer that started at oldStart.
-void Repoint(char **argv, int count, uintptr_t oldStart, char *newStart)
+// Re-points argv[0..count) from the buffer that started at oldStart, but
+// for the words held apart (argv[0] is word firstWord of the command).
+void Repoint(char **argv, int count, uintptr_t oldStart, char *newStart, int firstWord,
+             const KelWordHolds *holds)
 {
+    uint64_t heldMask = holds != nullptr ? holds->mask : 0;
     for (int i = 0; i < count; i++) {
+        int w = firstWord + i;
+        if (w < 64 && ((heldMask >> w) & 1)) {
+            continue;
+        }
         argv[i] = newStart + (reinterpret_cast<uintptr_t>(argv[i]) - oldStart);
     }
+}
+
+// Whether a bare word ends at src: white space, a command's end (a "]"
+// only in a nested command) or a backslash-newline.
+inline bool EndsBareWord(const char *src, int flags)
+{
+    int type = KEL_CHAR_TYPE(*src);
+    return type == CLASS_SPACE ||
+           (type == CLASS_END && (*src != ']' || (flags & KEL_EVAL_BRACKET_END))) ||
+           (src[0] == '\\' && src[1] == '\n');
+}
+
+// Takes word w of the command, whose text is a held text, into holds.
+void HoldWord(KelWordHolds *holds, int w, KelHeldText held)
+{
+    if (holds->held == nullptr) {
+        holds->held = static_cast<KelHeldText *>(Kel_Alloc(sizeof(KelHeldText) * 64));
+    }
+    holds->held[w] = held;
+    holds->mask |= uint64_t{1} << w;
+}
+
+// Runs the bracketed command at string (just after "["); termOut is set
+// after the close bracket.  Its result is left as the result.
+int RunNestedCmd(Kel_Interp *interp, const char *string, int flags, const char **termOut)
+{
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    iPtr->nextEvalFlags = flags | KEL_EVAL_BRACKET_END;
+    int code = Kel_Eval(interp, string);
+    const char *end = iPtr->parseEnd;
+    if (*end == ']') {
+        end++;
+    }
+    *termOut = end;
+    return code;
+}
+
+// Appends the result a nested command left to pv and empties the result.
+int AppendNestedResult(Kel_Interp *interp, KelParseValue *pv)
+{
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    char *dst = pv->next;
+    if (!CopyText(interp, pv, dst, iPtr->result)) {
+        return KEL_ERROR;
+    }
+    *dst = '\0';
+    pv->next = dst;
+    KelReleaseResult(iPtr);
+    iPtr->result = iPtr->inlineResult;
+    iPtr->inlineResult[0] = '\0';
+    return KEL_OK;
 }
 
 }  // namespace
@@ -106,7 +164,8 @@ const unsigned char kelTypeTable[256] = {
 // Grows pv so that needed more bytes and a NUL fit after next: to twice
 // its size, or more when that is not enough, but no further than the word
 // being parsed can use.  A word stays within the largest length: past it pv
-// is left unchanged and KEL_ERROR returned.
+// is left unchanged and KEL_ERROR returned.  A buffer already on the heap
+// is reallocated, so that a large one grows without its text being copied.
 int KelExpandParseValue(KelParseValue *pv, size_t needed)
 {
     size_t used = static_cast<size_t>(pv->next - pv->buffer);
@@ -122,10 +181,12 @@ int KelExpandParseValue(KelParseValue *pv, size_t needed)
     if (newSize > pv->wordStart + kelMaxLength + 1) {
         newSize = pv->wordStart + kelMaxLength + 1;
     }
-    char *block = static_cast<char *>(Kel_Alloc(newSize));
-    memcpy(block, pv->buffer, used);
+    char *block;
     if (pv->allocated) {
-        Kel_Free(pv->buffer);
+        block = static_cast<char *>(Kel_Realloc(pv->buffer, newSize));
+    } else {
+        block = static_cast<char *>(Kel_Alloc(newSize));
+        memcpy(block, pv->buffer, used);
     }
     pv->buffer = block;
     pv->next = block + used;
@@ -266,33 +327,16 @@ int KelParseBraces(Kel_Interp *interp, const char *string, const char **termOut,
 int KelParseNestedCmd(Kel_Interp *interp, const char *string, int flags, const char **termOut,
                       KelParseValue *pv)
 {
-    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
-    iPtr->nextEvalFlags = flags | KEL_EVAL_BRACKET_END;
-    int code = Kel_Eval(interp, string);
-    const char *end = iPtr->parseEnd;
-    if (*end == ']') {
-        end++;
-    }
-    *termOut = end;
-    if (code != KEL_OK) {
-        return code;
-    }
-    char *dst = pv->next;
-    if (!CopyText(interp, pv, dst, iPtr->result)) {
-        return KEL_ERROR;
-    }
-    *dst = '\0';
-    pv->next = dst;
-    KelReleaseResult(iPtr);
-    iPtr->result = iPtr->inlineResult;
-    iPtr->inlineResult[0] = '\0';
-    return KEL_OK;
+    int code = RunNestedCmd(interp, string, flags, termOut);
+    return code != KEL_OK ? code : AppendNestedResult(interp, pv);
 }
 
 // Parses up to maxWords words of one command at string into argv (their text
-// in pv).  termOut receives where parsing stopped, argcOut the word count.
+// in pv, or held apart in holds).  termOut receives where parsing stopped,
+// argcOut the word count.
 int KelParseWords(Kel_Interp *interp, const char *string, int flags, int maxWords,
-                  const char **termOut, int *argcOut, char **argv, KelParseValue *pv)
+                  const char **termOut, int *argcOut, char **argv, KelParseValue *pv,
+                  int firstWord, KelWordHolds *holds)
 {
     const char *src = string;
     char *dst = pv->next;
@@ -342,6 +386,9 @@ int KelParseWords(Kel_Interp *interp, const char *string, int flags, int maxWord
             src += count;
             continue;
         } else {
+            // Whether this word may be held apart (while it has no text yet).
+            int w = firstWord + argc;
+            bool mayHold = holds != nullptr && w < 64;
             bool inWord = true;
             while (inWord) {
                 c = *src;
@@ -350,6 +397,28 @@ int KelParseWords(Kel_Interp *interp, const char *string, int flags, int maxWord
                     inWord = false;
                     break;
                 case CLASS_DOLLAR: {
+                    const char *end;
+                    if (KelVar *var = KelPlainReference(interp, src, &end)) {
+                        // Read without a second lookup; a long value that is
+                        // the whole word is held rather than copied.
+                        if (mayHold && dst == pv->buffer + pv->wordStart &&
+                            var->valueLength > KEL_RESULT_SIZE && EndsBareWord(end, flags)) {
+                            HoldWord(holds, w, KelHoldValue(var));
+                            argv[argc] = holds->held[w].text;
+                            src = end;
+                            goto heldWord;
+                        }
+                        const char *value = KelVarText(var);
+                        auto length = static_cast<size_t>(var->valueLength);
+                        src = end;
+                        if (!Reserve(interp, pv, dst, length)) {
+                            code = KEL_ERROR;
+                            goto failed;
+                        }
+                        memcpy(dst, value, length);
+                        dst += length;
+                        break;
+                    }
                     const char *value = Kel_ParseVar(interp, src, &src);
                     if (value == nullptr || !CopyText(interp, pv, dst, value)) {
                         code = KEL_ERROR;
@@ -369,14 +438,27 @@ int KelParseWords(Kel_Interp *interp, const char *string, int flags, int maxWord
                         inWord = false;
                     }
                     break;
-                case CLASS_BRACKET:
+                case CLASS_BRACKET: {
                     pv->next = dst;
-                    code = KelParseNestedCmd(interp, src + 1, flags, &src, pv);
+                    code = RunNestedCmd(interp, src + 1, flags, &src);
+                    KelHeldText held;
+                    if (code == KEL_OK && mayHold && dst == pv->buffer + pv->wordStart &&
+                        EndsBareWord(src, flags) &&
+                        KelHoldResult(reinterpret_cast<KelInterp *>(interp), &held)) {
+                        // A long result that is the whole word is the word.
+                        HoldWord(holds, w, held);
+                        argv[argc] = held.text;
+                        goto heldWord;
+                    }
+                    if (code == KEL_OK) {
+                        code = AppendNestedResult(interp, pv);
+                    }
                     if (code != KEL_OK) {
                         goto failed;
                     }
                     dst = pv->next;
                     break;
+                }
                 case CLASS_BACKSLASH: {
                     // A backslash-newline ends the word and stores nothing.
                     int count;
@@ -413,8 +495,13 @@ int KelParseWords(Kel_Interp *interp, const char *string, int flags, int maxWord
         // The NUL may take the byte kept after the last usable one.
         *dst++ = '\0';
         if (reinterpret_cast<uintptr_t>(pv->buffer) != wordBuffer) {
-            Repoint(argv, argc + 1, wordBuffer, pv->buffer);
+            Repoint(argv, argc + 1, wordBuffer, pv->buffer, firstWord, holds);
         }
+        argc++;
+        continue;
+
+    heldWord:
+        // The word is held apart; nothing went into pv for it.
         argc++;
     }
     pv->next = dst;

@@ -73,6 +73,27 @@ void KelAddIndexErrorLine(Kel_Interp *interp, const char *name, size_t nameLengt
     Kel_AddErrorInfo(interp, message);
 }
 
+KelVar *KelPlainReference(Kel_Interp *interp, const char *string, const char **termOut)
+{
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    const char *name = string + 1;
+    const char *src = name;
+    while (IsNameChar(*src)) {
+        src++;
+    }
+    auto nameLength = static_cast<size_t>(src - name);
+    if (nameLength == 0 || *src == '(' || iPtr->noEvalDepth > 0) {
+        return nullptr;
+    }
+    KelTextCopy nameCopy(name, nameLength);
+    KelVar *var = KelLookupVar(iPtr, nameCopy.get());
+    if (var == nullptr || !KelReadsPlainly(var)) {
+        return nullptr;
+    }
+    *termOut = src;
+    return var;
+}
+
 extern "C" {
 
 // Reads the variable referenced at string (which points at the "$") and

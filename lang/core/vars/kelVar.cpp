@@ -21,6 +21,7 @@
 #include "kelText.h"
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -766,8 +767,13 @@ const char *GetVar(KelInterp *iPtr, const char *name1, const char *name2, int fl
     return nullptr;
 }
 
-const char *SetVar(KelInterp *iPtr, const char *name1, const char *name2, const char *newValue,
-                   int flags)
+// Kel_SetVar2; held, when not NULL, is newValue as a held text, whose
+// block the variable shares when the text replaces its value and
+// KelSharesHeld says so.  Inline, so that a caller without a held text has
+// none of its steps.
+[[gnu::always_inline]] inline const char *SetVar(KelInterp *iPtr, const char *name1,
+                                                 const char *name2, const char *newValue,
+                                                 int flags, const KelHeldText *held = nullptr)
 {
     KelVar *array;
     KelVar *var = FindVariable(iPtr, name1, name2, flags, "set", kCreateVar | kCreateElement,
@@ -816,6 +822,7 @@ const char *SetVar(KelInterp *iPtr, const char *name1, const char *name2, const 
                       : static_cast<size_t>(var->valueLength);
     int elementFlags = 0;
     size_t added = (flags & KEL_LIST_ELEMENT) ? KelElementSpace(newValue, used, &elementFlags)
+                   : held != nullptr          ? static_cast<size_t>(held->length)
                                               : strlen(newValue);
     if (!KelLengthFits(used + added)) {
         if (flags & KEL_LEAVE_ERR_MSG) {
@@ -828,18 +835,21 @@ const char *SetVar(KelInterp *iPtr, const char *name1, const char *name2, const 
     var->numberKind = KELVAR_NUMBER_NONE;
     var->flags &= ~KELVAR_TEXT_PENDING;
 
-    // A value that lies inside the variable's own block is copied first.
-    char *block = var->valueSize > 0 ? var->value.string : nullptr;
-    alignas(KelTextCopy) unsigned char copySpace[sizeof(KelTextCopy)];
-    KelTextCopy *copy = nullptr;
-    if (block != nullptr && newValue >= block && newValue < block + var->valueSize) {
-        copy = new (copySpace) KelTextCopy(newValue, strlen(newValue));
-        newValue = copy->get();
-    }
-
-    WriteAfterText(iPtr, var, newValue, added, (flags & KEL_LIST_ELEMENT) != 0, elementFlags);
-    if (copy != nullptr) {
-        copy->~KelTextCopy();
+    if (held != nullptr && used == 0 && !(flags & KEL_LIST_ELEMENT) && KelSharesHeld(held)) {
+        KelSetPlainHeld(iPtr, var, held);
+    } else {
+        // A value that lies inside the variable's own block is copied first.
+        char *block = var->valueSize > 0 ? var->value.string : nullptr;
+        alignas(KelTextCopy) unsigned char copySpace[sizeof(KelTextCopy)];
+        KelTextCopy *copy = nullptr;
+        if (block != nullptr && newValue >= block && newValue < block + var->valueSize) {
+            copy = new (copySpace) KelTextCopy(newValue, strlen(newValue));
+            newValue = copy->get();
+        }
+        WriteAfterText(iPtr, var, newValue, added, (flags & KEL_LIST_ELEMENT) != 0, elementFlags);
+        if (copy != nullptr) {
+            copy->~KelTextCopy();
+        }
     }
 
     if (var->traces != nullptr || (array != nullptr && array->traces != nullptr)) {
@@ -939,6 +949,14 @@ int Kel_UnsetVar2(Kel_Interp *interp, const char *name1, const char *name2, int 
 {
     VarName name(name1, name2, flags);
     return UnsetVar(reinterpret_cast<KelInterp *>(interp), name.name1, name.name2, flags);
+}
+
+const char *KelSetVarHeld(Kel_Interp *interp, const char *name1, const KelHeldText *held,
+                          int flags)
+{
+    VarName name(name1, nullptr, flags);
+    return SetVar(reinterpret_cast<KelInterp *>(interp), name.name1, name.name2, held->text, flags,
+                  held);
 }
 
 int Kel_UnsetVar(Kel_Interp *interp, const char *name, int flags)
@@ -1656,6 +1674,40 @@ void KelAdoptHeld(KelVar *var, const KelHeldText *held)
     var->intValue = held->intValue;
     var->doubleValue = held->doubleValue;
     var->flags &= ~(KELVAR_UNDEFINED | KELVAR_TEXT_PENDING);
+}
+
+int KelHoldResultBlock(KelInterp *iPtr, KelHeldText *held)
+{
+    if (iPtr->freeProc != KEL_DYNAMIC && iPtr->freeProc != reinterpret_cast<Kel_FreeProc *>(free)) {
+        return 0;
+    }
+    size_t length = strlen(iPtr->result);
+    if (length <= KEL_RESULT_SIZE || !KelLengthFits(length)) {
+        return 0;
+    }
+    // The block keeps its text and gains a header after it (growing a
+    // large block in place, or by remapping its pages).
+    int size = static_cast<int>(length) + 1;
+    auto *block = static_cast<char *>(
+        Kel_Realloc(iPtr->result, HeaderOffset(size) + sizeof(ValueHeader)));
+    ValueHeader *header = HeaderOf(block, size);
+    *header = ValueHeader{1, nullptr};
+    iPtr->freeProc = nullptr;
+    iPtr->result = iPtr->inlineResult;
+    iPtr->inlineResult[0] = '\0';
+    *held = KelHeldText{block, header, static_cast<int>(length), KELVAR_NUMBER_NONE, 0, 0.0};
+    return 1;
+}
+
+const char *KelSetPlainHeld(KelInterp *iPtr, KelVar *var, const KelHeldText *held)
+{
+    char *old = var->valueSize > 0 ? var->value.string : nullptr;
+    int oldSize = var->valueSize;
+    KelAdoptHeld(var, held);
+    if (old != nullptr) {
+        ReleaseValueBlock(iPtr, old, oldSize);
+    }
+    return var->value.string;
 }
 
 // Lets go of a text from KelHoldValue.

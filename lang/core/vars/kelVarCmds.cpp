@@ -1,7 +1,9 @@
 // The commands set, unset, append and lappend: thin layers over the
 // variable calls.  A successful command leaves the result pointing straight
-// at the variable's text (no copy).
-#include "kelInt.h"
+// at the variable's text (no copy).  A long value that the compiled or
+// the parser's evaluator passed as a held text (KelHeldWord) is shared
+// with the variable rather than copied into it.
+#include "kelCompiled.h"
 
 #include <cstring>
 
@@ -30,8 +32,10 @@ int AppendValues(Kel_Interp *interp, int argc, char **argv, int extraFlags)
     }
     const char *value = nullptr;
     for (int i = 2; i < argc; i++) {
-        value = Kel_SetVar2(interp, argv[1], nullptr, argv[i],
-                            kVarFlags | KEL_APPEND_VALUE | extraFlags);
+        const KelHeldText *held = extraFlags == 0 ? KelHeldWord(interp, argv, i) : nullptr;
+        int flags = kVarFlags | KEL_APPEND_VALUE | extraFlags;
+        value = held != nullptr ? KelSetVarHeld(interp, argv[1], held, flags)
+                                : Kel_SetVar2(interp, argv[1], nullptr, argv[i], flags);
         if (value == nullptr) {
             return KEL_ERROR;
         }
@@ -50,9 +54,13 @@ int Kel_SetCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
         return PointResultAt(interp, Kel_GetVar2(interp, argv[1], nullptr, kVarFlags));
     }
     if (argc == 3) {
+        const KelHeldText *held = KelHeldWord(interp, argv, 2);
+        if (held != nullptr && KelSharesHeld(held)) {
+            return PointResultAt(interp, KelSetVarHeld(interp, argv[1], held, kVarFlags));
+        }
         // An element whose setting runs nothing is found (or made) once.
         auto *iPtr = reinterpret_cast<KelInterp *>(interp);
-        size_t length = strlen(argv[2]);
+        size_t length = held != nullptr ? static_cast<size_t>(held->length) : strlen(argv[2]);
         if (KelVar *var = KelPlainElementToSet(iPtr, argv[1], length)) {
             return PointResultAt(interp, KelSetPlainText(iPtr, var, argv[2], length));
         }
