@@ -40,6 +40,7 @@
 #define KEL_INT_H
 
 #include "kel.h"
+#include "kelLength.h"
 
 #include <limits.h>
 #include <signal.h>
@@ -650,42 +651,6 @@ int KelParseNestedCmd(Kel_Interp *interp, const char *string, int flags, const c
 int KelExpandParseValue(KelParseValue *pv, size_t needed);
 const char *KelWordEnd(const char *start, int nested, int *semicolonOut);
 
-/* ---- String lengths ----
- * No string the language makes is longer than kelMaxLength bytes (its NUL
- * not counted): KEL_MAX_LENGTH, so that every length, and every size with
- * the NUL, fits the ints of the public interface.  Code that lengthens text
- * from script data adds lengths in size_t and checks the sum before it
- * allocates or copies: a command fails with KelLengthError ("string too
- * long"); a call that cannot report an error panics through KelCheckLength,
- * as when memory runs out. */
-#define KEL_MAX_LENGTH ((size_t)INT_MAX - 1)
-extern size_t kelMaxLength; /* KEL_MAX_LENGTH unless a test lowered it */
-/* For tests only: lowers the bound (0 restores KEL_MAX_LENGTH).  The
- * environment variable KEL_TEST_MAX_LENGTH does the same at load. */
-void KelSetMaxLength(size_t length);
-/* 1 when a text of length bytes is within the bound. */
-static inline int KelLengthFits(size_t length)
-{
-    return length <= kelMaxLength;
-}
-/* Leaves "string too long" in the result; returns KEL_ERROR. */
-int KelLengthError(Kel_Interp *interp);
-/* length, or the out-of-memory panic when it is above the bound. */
-size_t KelCheckLength(size_t length);
-/* Room in a dynamic string for length characters and the NUL, grown
- * geometrically (for filling a string piece by piece); panics above the
- * bound.  The text is unchanged. */
-void KelDStringReserve(Kel_DString *ds, size_t length);
-/* Gives back the room of ds's heap block beyond twice its length (for a
- * string whose room was made from an upper bound). */
-void KelDStringTrim(Kel_DString *ds);
-/* KEL_OK when more bytes fit in ds within the bound, else KelLengthError. */
-int KelDStringRoom(Kel_Interp *interp, const Kel_DString *ds, size_t more);
-/* Kel_DStringAppendElement and Kel_AppendElement for commands: KelLengthError
- * (nothing appended) when the text would pass the bound. */
-int KelDStringAppendElement(Kel_Interp *interp, Kel_DString *ds, const char *string);
-int KelAppendElement(Kel_Interp *interp, const char *string);
-
 /* ---- Results and command helpers ---- */
 void KelReleaseResult(KelInterp *iPtr);
 /* Empties the result into the inline space. */
@@ -704,16 +669,6 @@ static inline void KelResetResult(KelInterp *iPtr)
     KelEmptyResult(iPtr);
     iPtr->flags &= ~(INTERP_ERROR_STARTED | INTERP_ERROR_LOGGED | INTERP_ERRORCODE_GIVEN);
 }
-/* The most characters a message quotes of a value, a name or another
- * message: a longer text is quoted as its first KEL_QUOTE_LIMIT characters
- * followed by "...", so that no message passes the largest length. */
-#define KEL_QUOTE_LIMIT 10000
-/* Kel_AppendResult for messages: every argument longer than
- * KEL_QUOTE_LIMIT characters is quoted as above (the fixed parts of a
- * message are all shorter). */
-void KelAppendMessage(Kel_Interp *interp, ...);
-/* Appends text to ds as a message quotes it. */
-void KelDStringAppendQuoted(Kel_DString *ds, const char *text);
 int KelGetListIndex(Kel_Interp *interp, const char *string, int *indexOut);
 int KelWrongNumArgs(Kel_Interp *interp, const char *command, const char *usage);
 int KelMatchAbbrev(const char *given, const char *name, int minLength);
@@ -763,16 +718,6 @@ char *KelPrecTraceProc(ClientData clientData, Kel_Interp *interp, const char *na
 int KelFindElement(Kel_Interp *interp, const char *list, const char **elementOut,
                    const char **nextOut, int *sizeOut, int *braceOut);
 char *KelCopyAndCollapse(int count, const char *src, char *dst);
-/* The bytes string needs as a list element appended after used bytes of
- * text, a separating blank included, and its quoting flags: the estimate of
- * Kel_ScanElement while used plus that fits the bound, else the exact
- * quoted length (which may still not fit). */
-size_t KelElementSpace(const char *string, size_t used, int *flagsOut);
-/* Kel_Merge and Kel_Concat for commands: NULL with "string too long" in
- * interp when the result would pass the bound (interp NULL: the
- * out-of-memory panic, as the public calls do). */
-char *KelMerge(Kel_Interp *interp, int argc, const char *const argv[]);
-char *KelConcat(Kel_Interp *interp, int argc, const char *const argv[]);
 void KelExprFloatError(Kel_Interp *interp, double value);
 
 /* ---- Hooks into the modules that set up an interpreter's environment ---- */

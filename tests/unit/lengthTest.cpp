@@ -52,6 +52,18 @@ TEST_F(LengthTest, ListsPastTheBoundAreRefused)
     EXPECT_EQ(Result(), "string too long");
 }
 
+TEST_F(LengthTest, ResultRoomCountsTheResultAsItIs)
+{
+    std::string half(kBound / 2, 'r');
+    Kel_AppendResult(interp, half.c_str(), nullptr);
+    EXPECT_EQ(KelResultRoom(interp, kBound / 2), KEL_OK);
+    EXPECT_EQ(Result(), half);
+    EXPECT_EQ(KelResultRoom(interp, kBound / 2 + 1), KEL_ERROR);
+    EXPECT_EQ(Result(), "string too long");
+    Kel_SetResult(interp, half.c_str(), KEL_VOLATILE);  // not in the append buffer
+    EXPECT_EQ(KelResultRoom(interp, kBound / 2 + 1), KEL_ERROR);
+}
+
 TEST_F(LengthDeathTest, CallsThatCannotReportAnErrorPanic)
 {
     std::string past(kBound + 1, 'z');

@@ -196,6 +196,16 @@ void Kel_AppendResult(Kel_Interp *interp, ...)
     iPtr->appendBuffer[iPtr->appendLength] = '\0';
 }
 
+// KEL_OK when more bytes can be appended to the result within the largest
+// length, else KelLengthError.
+int KelResultRoom(Kel_Interp *interp, size_t more)
+{
+    if (!KelLengthFits(ResultLength(reinterpret_cast<KelInterp *>(interp)) + more)) {
+        return KelLengthError(interp);
+    }
+    return KEL_OK;
+}
+
 // Appends text to ds, cut to KEL_QUOTE_LIMIT characters and "..." when
 // longer.
 void KelDStringAppendQuoted(Kel_DString *ds, const char *text)
