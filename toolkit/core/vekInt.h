@@ -19,6 +19,7 @@
 #ifndef VEKINT_H
 #define VEKINT_H
 
+#include "kelLength.h" /* the largest length of a string: results and messages keep within it */
 #include "vek.h"
 
 #include <stdint.h>
@@ -543,6 +544,17 @@ void VekConsolePrint(Kel_Interp *interp, int devId, const char *buffer, long siz
 extern Kel_Interp *vekConsoleMainInterp; /* the application with the console, or NULL */
 
 #ifdef __cplusplus
+}
+
+#include <string>
+
+/* text as a message quotes it (KelAppendMessage): its first KEL_QUOTE_LIMIT
+ * characters followed by "..." when it is longer. */
+inline std::string VekQuoted(const char *text)
+{
+    size_t length = strnlen(text, KEL_QUOTE_LIMIT + 1);
+    return length <= KEL_QUOTE_LIMIT ? std::string(text, length)
+                                     : std::string(text, KEL_QUOTE_LIMIT) + "...";
 }
 #endif
 

@@ -163,7 +163,7 @@ void VekGetServerInfo(Kel_Interp *interp, VekWindow *window)
     const int second = minor >= 12 ? minor % 10 : minor;
     char buffer[64];
     snprintf(buffer, sizeof(buffer), "%s %d.%d", "OS/2", minor / 10, second);
-    Kel_AppendResult(interp, buffer, nullptr);
+    KelAppendMessage(interp, buffer, nullptr);
 }
 
 }  // extern "C"

@@ -18,14 +18,14 @@ int Vek_BellCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv[
 {
     auto *window = static_cast<VekWindow *>(clientData);
     if (argc != 1 && argc != 3) {
-        Kel_AppendResult(interp, "wrong # args: should be \"", argv[0], " ?-displayof window?\"",
-                         nullptr);
+        KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " ?-displayof window?\"",
+                        nullptr);
         return KEL_ERROR;
     }
     if (argc == 3) {
         size_t length = strlen(argv[1]);
         if (length < 2 || strncmp(argv[1], "-displayof", length) != 0) {
-            Kel_AppendResult(interp, "bad option \"", argv[1], "\": must be -displayof", nullptr);
+            KelAppendMessage(interp, "bad option \"", argv[1], "\": must be -displayof", nullptr);
             return KEL_ERROR;
         }
         window = Vek_NameToWindow(interp, argv[2], window);
@@ -44,18 +44,18 @@ int Vek_VekCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv[]
 {
     auto *mainWindow = static_cast<VekWindow *>(clientData);
     if (argc < 2) {
-        Kel_AppendResult(interp, "wrong # args: should be \"", argv[0], " option ?arg?\"",
-                         nullptr);
+        KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " option ?arg?\"",
+                        nullptr);
         return KEL_ERROR;
     }
     size_t length = strlen(argv[1]);
     if (argv[1][0] != 'a' || strncmp(argv[1], "appname", length) != 0) {
-        Kel_AppendResult(interp, "bad option \"", argv[1], "\": must be appname", nullptr);
+        KelAppendMessage(interp, "bad option \"", argv[1], "\": must be appname", nullptr);
         return KEL_ERROR;
     }
     if (argc > 3) {
-        Kel_AppendResult(interp, "wrong # args: should be \"", argv[0], " appname ?newName?\"",
-                         nullptr);
+        KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " appname ?newName?\"",
+                        nullptr);
         return KEL_ERROR;
     }
     if (argc == 3) {

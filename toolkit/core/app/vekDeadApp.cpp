@@ -7,8 +7,8 @@ extern "C" {
 // Always fails: the application has been destroyed.
 int VekDeadAppCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv[])
 {
-    Kel_AppendResult(interp, "can't invoke \"", argv[0],
-                     "\" command:  application has been destroyed", nullptr);
+    KelAppendMessage(interp, "can't invoke \"", argv[0],
+                    "\" command:  application has been destroyed", nullptr);
     return KEL_ERROR;
 }
 

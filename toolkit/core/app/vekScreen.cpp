@@ -80,7 +80,7 @@ VekDisplay *VekOpenScreen(Kel_Interp *interp, const char *screenName, int *scree
     if (vekDisplay == nullptr) {
         Display *display = XOpenDisplay(fullName);
         if (display == nullptr) {
-            Kel_AppendResult(interp, "couldn't connect to display \"", fullName, "\"", nullptr);
+            KelAppendMessage(interp, "couldn't connect to display \"", fullName, "\"", nullptr);
             return nullptr;
         }
         vekDisplay = NewDisplay(display, displayName);

@@ -57,7 +57,7 @@ int FindRow(Kel_Interp *interp, VekWindow *window, Vek_ArgvInfo *table, const ch
                 continue;
             }
             if (match != nullptr) {
-                Kel_AppendResult(interp, "ambiguous option \"", word, "\"", nullptr);
+                KelAppendMessage(interp, "ambiguous option \"", word, "\"", nullptr);
                 return KEL_ERROR;
             }
             match = row;
@@ -131,7 +131,7 @@ void AppendUsage(std::string *text, const Vek_ArgvInfo *table, size_t width)
             const char *value = *reinterpret_cast<char **>(row->dst);
             if (value != nullptr) {
                 *text += "\n\t\tDefault value: \"";
-                *text += value;
+                *text += VekQuoted(value);
                 *text += "\"";
             }
             break;
@@ -187,7 +187,7 @@ int Vek_ParseArgv(Kel_Interp *interp, VekWindow *window, int *argcPtr, char **ar
         }
         if (row == nullptr) {
             if (flags & VEK_ARGV_NO_LEFTOVERS) {
-                Kel_AppendResult(interp, "unrecognized argument \"", word, "\"", nullptr);
+                KelAppendMessage(interp, "unrecognized argument \"", word, "\"", nullptr);
                 return KEL_ERROR;
             }
             argv[dstIndex++] = word;
@@ -204,22 +204,22 @@ int Vek_ParseArgv(Kel_Interp *interp, VekWindow *window, int *argcPtr, char **ar
         case VEK_ARGV_FLOAT:
         case VEK_ARGV_OPTION_VALUE: {
             if (argc == 0) {
-                Kel_AppendResult(interp, "\"", word, "\" option requires an additional argument",
-                                 nullptr);
+                KelAppendMessage(interp, "\"", word, "\" option requires an additional argument",
+                                nullptr);
                 return KEL_ERROR;
             }
             char *next = argv[srcIndex++];
             argc--;
             if (row->type == VEK_ARGV_INT) {
                 if (!ReadInt(next, reinterpret_cast<int *>(row->dst))) {
-                    Kel_AppendResult(interp, "expected integer argument for \"", row->key,
-                                     "\" but got \"", next, "\"", nullptr);
+                    KelAppendMessage(interp, "expected integer argument for \"", row->key,
+                                    "\" but got \"", next, "\"", nullptr);
                     return KEL_ERROR;
                 }
             } else if (row->type == VEK_ARGV_FLOAT) {
                 if (!ReadDouble(next, reinterpret_cast<double *>(row->dst))) {
-                    Kel_AppendResult(interp, "expected floating-point argument for \"", row->key,
-                                     "\" but got \"", next, "\"", nullptr);
+                    KelAppendMessage(interp, "expected floating-point argument for \"", row->key,
+                                    "\" but got \"", next, "\"", nullptr);
                     return KEL_ERROR;
                 }
             } else if (row->type == VEK_ARGV_STRING) {
@@ -263,8 +263,8 @@ int Vek_ParseArgv(Kel_Interp *interp, VekWindow *window, int *argcPtr, char **ar
             break;
         case VEK_ARGV_OPTION_NAME_VALUE:
             if (argc < 2) {
-                Kel_AppendResult(interp, "\"", word, "\" option requires two following arguments",
-                                 nullptr);
+                KelAppendMessage(interp, "\"", word, "\" option requires two following arguments",
+                                nullptr);
                 return KEL_ERROR;
             }
             Vek_AddOption(window, argv[srcIndex], argv[srcIndex + 1], 80);

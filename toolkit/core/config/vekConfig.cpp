@@ -69,14 +69,14 @@ Vek_ConfigSpec *FindSpec(Kel_Interp *interp, Vek_ConfigSpec *specs, const char *
                 break;
             }
             if (match != nullptr) {
-                Kel_AppendResult(interp, "ambiguous option \"", argvName, "\"", nullptr);
+                KelAppendMessage(interp, "ambiguous option \"", argvName, "\"", nullptr);
                 return nullptr;
             }
             match = spec;
         }
     }
     if (match == nullptr) {
-        Kel_AppendResult(interp, "unknown option \"", argvName, "\"", nullptr);
+        KelAppendMessage(interp, "unknown option \"", argvName, "\"", nullptr);
         return nullptr;
     }
     if (match->type != VEK_CONFIG_SYNONYM) {
@@ -88,7 +88,7 @@ Vek_ConfigSpec *FindSpec(Kel_Interp *interp, Vek_ConfigSpec *specs, const char *
             return spec;
         }
     }
-    Kel_AppendResult(interp, "couldn't find synonym for option \"", argvName, "\"", nullptr);
+    KelAppendMessage(interp, "couldn't find synonym for option \"", argvName, "\"", nullptr);
     return nullptr;
 }
 
@@ -175,7 +175,7 @@ int Vek_ConfigureWidget(Kel_Interp *interp, VekWindow *window, Vek_ConfigSpec *s
             return KEL_ERROR;
         }
         if (argc < 2) {
-            Kel_AppendResult(interp, "value for \"", argv[0], "\" missing", nullptr);
+            KelAppendMessage(interp, "value for \"", argv[0], "\" missing", nullptr);
             return KEL_ERROR;
         }
         if (SetOption(interp, window, spec, argv[1], false, widgRec) != KEL_OK) {

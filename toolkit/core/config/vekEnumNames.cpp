@@ -25,7 +25,7 @@ int GetAbbreviated(Kel_Interp *interp, const char *text, const NamedValue *names
             return KEL_OK;
         }
     }
-    Kel_AppendResult(interp, "bad ", what, " \"", text, "\": must be ", choices, nullptr);
+    KelAppendMessage(interp, "bad ", what, " \"", text, "\": must be ", choices, nullptr);
     return KEL_ERROR;
 }
 
@@ -49,8 +49,8 @@ int Vek_GetAnchor(Kel_Interp *interp, const char *string, int *anchorPtr)
         *anchorPtr = VEK_ANCHOR_CENTER;
         return KEL_OK;
     }
-    Kel_AppendResult(interp, "bad anchor position \"", string,
-                     "\": must be n, ne, e, se, s, sw, w, nw, or center", nullptr);
+    KelAppendMessage(interp, "bad anchor position \"", string,
+                    "\": must be n, ne, e, se, s, sw, w, nw, or center", nullptr);
     return KEL_ERROR;
 }
 

@@ -10,7 +10,7 @@ namespace {
 // "wrong # args: should be "option <form>"".
 int WrongArgs(Kel_Interp *interp, const char *command, const char *form)
 {
-    Kel_AppendResult(interp, "wrong # args: should be \"", command, form, "\"", nullptr);
+    KelAppendMessage(interp, "wrong # args: should be \"", command, form, "\"", nullptr);
     return KEL_ERROR;
 }
 
@@ -34,10 +34,10 @@ int GetPriority(Kel_Interp *interp, const char *string, int *priorityPtr)
     char *end;
     long priority = strtol(string, &end, 0);
     if (end == string || *end != '\0' || priority < 0 || priority > 100) {
-        Kel_AppendResult(interp, "bad priority level \"", string,
-                         "\": must be widgetDefault, startupFile, userDefault, "
-                         "interactive, or a number between 0 and 100",
-                         nullptr);
+        KelAppendMessage(interp, "bad priority level \"", string,
+                        "\": must be widgetDefault, startupFile, userDefault, "
+                        "interactive, or a number between 0 and 100",
+                        nullptr);
         return KEL_ERROR;
     }
     *priorityPtr = static_cast<int>(priority);
@@ -99,8 +99,8 @@ int Vek_OptionCmd(ClientData clientData, Kel_Interp *interp, int argc, char *arg
         }
         return VekOptionReadFile(interp, mainWindow, argv[2], priority);
     }
-    Kel_AppendResult(interp, "bad option \"", option,
-                     "\": must be add, clear, get, or readfile", nullptr);
+    KelAppendMessage(interp, "bad option \"", option,
+                    "\": must be add, clear, get, or readfile", nullptr);
     return KEL_ERROR;
 }
 

@@ -32,7 +32,7 @@ int ChannelError(Kel_Interp *interp, const char *message, const char *fileName, 
     int error = Kel_GetErrno();
     Kel_Close(nullptr, chan);
     Kel_SetErrno(error);
-    Kel_AppendResult(interp, message, fileName, "\":", Kel_PosixError(interp), nullptr);
+    KelAppendMessage(interp, message, fileName, "\":", Kel_PosixError(interp), nullptr);
     return KEL_ERROR;
 }
 
@@ -135,8 +135,8 @@ int VekOptionReadFile(Kel_Interp *interp, VekWindow *window, const char *fileNam
     Kel_DStringFree(&path);
     if (chan == nullptr) {
         Kel_ResetResult(interp);
-        Kel_AppendResult(interp, "couldn't open \"", fileName, "\": ", Kel_PosixError(interp),
-                         nullptr);
+        KelAppendMessage(interp, "couldn't open \"", fileName, "\": ", Kel_PosixError(interp),
+                        nullptr);
         return KEL_ERROR;
     }
     long size = Kel_Seek(chan, 0, SEEK_END);

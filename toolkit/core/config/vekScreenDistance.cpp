@@ -35,7 +35,7 @@ int ParseDistance(Kel_Interp *interp, const char *string, double *valuePtr, char
             return KEL_OK;
         }
     }
-    Kel_AppendResult(interp, "bad screen distance \"", string, "\"", nullptr);
+    KelAppendMessage(interp, "bad screen distance \"", string, "\"", nullptr);
     return KEL_ERROR;
 }
 

@@ -14,8 +14,8 @@ int Vek_GetScrollInfo(Kel_Interp *interp, int argc, char **argv, double *dblPtr,
     const char *form = argc > 2 ? argv[2] : "";
     if (VekAbbreviates(form, "moveto")) {
         if (argc != 4) {
-            Kel_AppendResult(interp, "wrong # args: should be \"", argv[0], " ", argv[1],
-                             " moveto fraction\"", nullptr);
+            KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " ", argv[1],
+                            " moveto fraction\"", nullptr);
             return VEK_SCROLL_ERROR;
         }
         double fraction;
@@ -27,8 +27,8 @@ int Vek_GetScrollInfo(Kel_Interp *interp, int argc, char **argv, double *dblPtr,
     }
     if (VekAbbreviates(form, "scroll")) {
         if (argc != 5) {
-            Kel_AppendResult(interp, "wrong # args: should be \"", argv[0], " ", argv[1],
-                             " scroll number units|pages\"", nullptr);
+            KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " ", argv[1],
+                            " scroll number units|pages\"", nullptr);
             return VEK_SCROLL_ERROR;
         }
         int count;
@@ -42,14 +42,14 @@ int Vek_GetScrollInfo(Kel_Interp *interp, int argc, char **argv, double *dblPtr,
         } else if (VekAbbreviates(what, "units")) {
             kind = VEK_SCROLL_UNITS;
         } else {
-            Kel_AppendResult(interp, "bad argument \"", what, "\": must be units or pages",
-                             nullptr);
+            KelAppendMessage(interp, "bad argument \"", what, "\": must be units or pages",
+                            nullptr);
             return VEK_SCROLL_ERROR;
         }
         *intPtr = count;
         return kind;
     }
-    Kel_AppendResult(interp, "unknown option \"", form, "\": must be moveto or scroll", nullptr);
+    KelAppendMessage(interp, "unknown option \"", form, "\": must be moveto or scroll", nullptr);
     return VEK_SCROLL_ERROR;
 }
 

@@ -34,10 +34,10 @@ int VekFindStateNum(Kel_Interp *interp, const char *option, const VekStateTable 
         }
     }
     if (interp != nullptr) {
-        Kel_AppendResult(interp, "bad ", option, " value \"", strKey, "\": must be ",
-                         table->strKey, nullptr);
+        KelAppendMessage(interp, "bad ", option, " value \"", strKey, "\": must be ",
+                        table->strKey, nullptr);
         for (const VekStateTable *other = table + 1; other->strKey != nullptr; other++) {
-            Kel_AppendResult(interp, ", ", other->strKey, nullptr);
+            KelAppendMessage(interp, ", ", other->strKey, nullptr);
         }
     }
     return row->numKey;

@@ -35,8 +35,8 @@ bool Chooses(const char *word, const char *option)
 
 int WrongArgs(Kel_Interp *interp, const char *command)
 {
-    Kel_AppendResult(interp, "wrong # args: should be \"", command, " option ?arg arg ...?\"",
-                     nullptr);
+    KelAppendMessage(interp, "wrong # args: should be \"", command, " option ?arg arg ...?\"",
+                    nullptr);
     return KEL_ERROR;
 }
 
@@ -80,8 +80,8 @@ int ConsoleCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv[]
     } else if (Chooses(option, "show")) {
         Kel_DStringAppend(&script, "wm deiconify .", -1);
     } else {
-        Kel_AppendResult(interp, "bad option \"", option, "\": should be hide, show, or title",
-                         nullptr);
+        KelAppendMessage(interp, "bad option \"", option, "\": should be hide, show, or title",
+                        nullptr);
         return KEL_ERROR;
     }
     if (info->consoleInterp != nullptr) {
@@ -105,7 +105,7 @@ int InterpCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv[])
     const char *option = argv[1];
     bool record = Chooses(option, "record");
     if (!record && !Chooses(option, "eval")) {
-        Kel_AppendResult(interp, "bad option \"", option, "\": should be eval or record", nullptr);
+        KelAppendMessage(interp, "bad option \"", option, "\": should be eval or record", nullptr);
         return KEL_ERROR;
     }
     Kel_Interp *mainInterp = info->mainInterp;

@@ -10,8 +10,8 @@ int Vek_BindCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv[
 {
     auto *mainWindow = static_cast<VekWindow *>(clientData);
     if (argc < 2 || argc > 4) {
-        Kel_AppendResult(interp, "wrong # args: should be \"", argv[0],
-                         " window ?pattern? ?command?\"", nullptr);
+        KelAppendMessage(interp, "wrong # args: should be \"", argv[0],
+                        " window ?pattern? ?command?\"", nullptr);
         return KEL_ERROR;
     }
     ClientData object;

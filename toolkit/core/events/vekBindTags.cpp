@@ -105,8 +105,8 @@ int Vek_BindtagsCmd(ClientData clientData, Kel_Interp *interp, int argc, char *a
 {
     auto *mainWindow = static_cast<VekWindow *>(clientData);
     if (argc < 2 || argc > 3) {
-        Kel_AppendResult(interp, "wrong # args: should be \"", argv[0], " window ?tags?\"",
-                         nullptr);
+        KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " window ?tags?\"",
+                        nullptr);
         return KEL_ERROR;
     }
     VekWindow *window = Vek_NameToWindow(interp, argv[1], mainWindow);

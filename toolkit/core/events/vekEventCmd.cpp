@@ -14,7 +14,7 @@ namespace {
 // Sets the result for an option that does not apply to the event.
 int BadOption(Kel_Interp *interp, const char *eventText, const char *option)
 {
-    Kel_AppendResult(interp, "bad option to ", eventText, " event: \"", option, "\"", nullptr);
+    KelAppendMessage(interp, "bad option to ", eventText, " event: \"", option, "\"", nullptr);
     return KEL_ERROR;
 }
 
@@ -41,7 +41,7 @@ int GetWindowValue(Kel_Interp *interp, VekWindow *mainWindow, const char *value,
         end++;
     }
     if (end == start || *end != '\0' || *start == '-' || errno == ERANGE) {
-        Kel_AppendResult(interp, "expected integer but got \"", value, "\"", nullptr);
+        KelAppendMessage(interp, "expected integer but got \"", value, "\"", nullptr);
         return KEL_ERROR;
     }
     *id = static_cast<Window>(number);
@@ -163,12 +163,12 @@ int ApplyOption(Kel_Interp *interp, VekWindow *mainWindow, VekWindow *window,
     } else if (strcmp(option, "-keysym") == 0) {
         KeySym keysym = VekStringToKeysym(value);
         if (keysym == NoSymbol) {
-            Kel_AppendResult(interp, "unknown keysym \"", value, "\"", nullptr);
+            KelAppendMessage(interp, "unknown keysym \"", value, "\"", nullptr);
             return KEL_ERROR;
         }
         SetKeycodeAndState(window, keysym, eventPtr);
         if (eventPtr->xkey.keycode == 0) {
-            Kel_AppendResult(interp, "no keycode for keysym \"", value, "\"", nullptr);
+            KelAppendMessage(interp, "no keycode for keysym \"", value, "\"", nullptr);
             return KEL_ERROR;
         }
         if (!(kind & VEK_KIND_KEY)) {
@@ -352,7 +352,7 @@ int GenerateEvent(Kel_Interp *interp, VekWindow *mainWindow, int argc, char **ar
         return KEL_ERROR;
     }
     if (argc % 2 != 0) {
-        Kel_AppendResult(interp, "value for \"", argv[argc - 1], "\" missing", nullptr);
+        KelAppendMessage(interp, "value for \"", argv[argc - 1], "\" missing", nullptr);
         return KEL_ERROR;
     }
 
@@ -406,8 +406,8 @@ int GenerateEvent(Kel_Interp *interp, VekWindow *mainWindow, int argc, char **ar
             } else if (strcmp(value, "tail") == 0) {
                 position = KEL_QUEUE_TAIL;
             } else {
-                Kel_AppendResult(interp, "bad position \"", value,
-                                 "\": should be now, head, mark, tail", nullptr);
+                KelAppendMessage(interp, "bad position \"", value,
+                                "\": should be now, head, mark, tail", nullptr);
                 return KEL_ERROR;
             }
         } else if (ApplyOption(interp, mainWindow, window, argv[1], &event, kind, option,
@@ -440,16 +440,16 @@ int Vek_EventCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv
 {
     auto *mainWindow = static_cast<VekWindow *>(clientData);
     if (argc < 2) {
-        Kel_AppendResult(interp, "wrong # args: should be \"", argv[0], " option ?arg1?\"",
-                         nullptr);
+        KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " option ?arg1?\"",
+                        nullptr);
         return KEL_ERROR;
     }
     VekVirtualEventTable *vetPtr = mainWindow->mainInfo->virtualEvents;
     const char *option = argv[1];
     if (IsSubcommand(option, "add")) {
         if (argc < 4) {
-            Kel_AppendResult(interp, "wrong # args: should be \"", argv[0],
-                             " add virtual sequence ?sequence ...?\"", nullptr);
+            KelAppendMessage(interp, "wrong # args: should be \"", argv[0],
+                            " add virtual sequence ?sequence ...?\"", nullptr);
             return KEL_ERROR;
         }
         for (int i = 3; i < argc; i++) {
@@ -461,8 +461,8 @@ int Vek_EventCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv
     }
     if (IsSubcommand(option, "delete")) {
         if (argc < 3) {
-            Kel_AppendResult(interp, "wrong # args: should be \"", argv[0],
-                             " delete virtual ?sequence sequence ...?\"", nullptr);
+            KelAppendMessage(interp, "wrong # args: should be \"", argv[0],
+                            " delete virtual ?sequence sequence ...?\"", nullptr);
             return KEL_ERROR;
         }
         if (argc == 3) {
@@ -477,8 +477,8 @@ int Vek_EventCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv
     }
     if (IsSubcommand(option, "generate")) {
         if (argc < 4) {
-            Kel_AppendResult(interp, "wrong # args: should be \"", argv[0],
-                             " generate window event ?options?\"", nullptr);
+            KelAppendMessage(interp, "wrong # args: should be \"", argv[0],
+                            " generate window event ?options?\"", nullptr);
             return KEL_ERROR;
         }
         return GenerateEvent(interp, mainWindow, argc - 2, argv + 2);
@@ -491,12 +491,12 @@ int Vek_EventCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv
         if (argc == 3) {
             return VirtualEventInfo(interp, vetPtr, argv[2]);
         }
-        Kel_AppendResult(interp, "wrong # args: should be \"", argv[0], " info ?virtual?\"",
-                         nullptr);
+        KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " info ?virtual?\"",
+                        nullptr);
         return KEL_ERROR;
     }
-    Kel_AppendResult(interp, "bad option \"", option,
-                     "\": should be add, delete, generate, info", nullptr);
+    KelAppendMessage(interp, "bad option \"", option,
+                    "\": should be add, delete, generate, info", nullptr);
     return KEL_ERROR;
 }
 

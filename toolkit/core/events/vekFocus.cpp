@@ -322,12 +322,12 @@ int Vek_FocusCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv
     } else if (c == 'l' && strncmp(option, "-lastfor", length) == 0) {
         usage = " -lastfor window\"";
     } else {
-        Kel_AppendResult(interp, "bad option \"", option,
-                         "\": must be -displayof, -force, or -lastfor", nullptr);
+        KelAppendMessage(interp, "bad option \"", option,
+                        "\": must be -displayof, -force, or -lastfor", nullptr);
         return KEL_ERROR;
     }
     if (argc != 3) {
-        Kel_AppendResult(interp, "wrong # args: should be \"", argv[0], usage, nullptr);
+        KelAppendMessage(interp, "wrong # args: should be \"", argv[0], usage, nullptr);
         return KEL_ERROR;
     }
     if (c == 'f' && argv[2][0] == '\0') {

@@ -449,8 +449,8 @@ int Vek_GrabCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv[
 {
     auto *mainWindow = static_cast<VekWindow *>(clientData);
     auto badArgs = [&]() {
-        Kel_AppendResult(interp, "wrong # args: should be \"", argv[0], " ?-global? window\" or \"",
-                         argv[0], " option ?arg arg ...?\"", nullptr);
+        KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " ?-global? window\" or \"",
+                        argv[0], " option ?arg arg ...?\"", nullptr);
         return KEL_ERROR;
     };
     if (argc < 2) {
@@ -475,8 +475,8 @@ int Vek_GrabCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv[
     }
     if (c == 'c' && strncmp(option, "current", length) == 0) {
         if (argc > 3) {
-            Kel_AppendResult(interp, "wrong # args: should be \"", argv[0], " current ?window?\"",
-                             nullptr);
+            KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " current ?window?\"",
+                            nullptr);
             return KEL_ERROR;
         }
         if (argc == 3) {
@@ -500,8 +500,8 @@ int Vek_GrabCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv[
     }
     if (c == 'r' && strncmp(option, "release", length) == 0) {
         if (argc != 3) {
-            Kel_AppendResult(interp, "wrong # args: should be \"", argv[0], " release window\"",
-                             nullptr);
+            KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " release window\"",
+                            nullptr);
             return KEL_ERROR;
         }
         VekWindow *window = Vek_NameToWindow(interp, argv[2], mainWindow);
@@ -514,8 +514,8 @@ int Vek_GrabCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv[
     }
     if (c == 's' && length >= 2 && strncmp(option, "set", length) == 0) {
         if (argc != 3 && argc != 4) {
-            Kel_AppendResult(interp, "wrong # args: should be \"", argv[0],
-                             " set ?-global? window\"", nullptr);
+            KelAppendMessage(interp, "wrong # args: should be \"", argv[0],
+                            " set ?-global? window\"", nullptr);
             return KEL_ERROR;
         }
         int grabGlobal = 0;
@@ -523,8 +523,8 @@ int Vek_GrabCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv[
         if (argc == 4) {
             const size_t globalLength = strlen(argv[2]);
             if (globalLength < 2 || strncmp(argv[2], "-global", globalLength) != 0) {
-                Kel_AppendResult(interp, "bad argument \"", argv[2], "\": must be \"", argv[0],
-                                 " set ?-global? window\"", nullptr);
+                KelAppendMessage(interp, "bad argument \"", argv[2], "\": must be \"", argv[0],
+                                " set ?-global? window\"", nullptr);
                 return KEL_ERROR;
             }
             grabGlobal = 1;
@@ -535,8 +535,8 @@ int Vek_GrabCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv[
     }
     if (c == 's' && length >= 2 && strncmp(option, "status", length) == 0) {
         if (argc != 3) {
-            Kel_AppendResult(interp, "wrong # args: should be \"", argv[0], " status window\"",
-                             nullptr);
+            KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " status window\"",
+                            nullptr);
             return KEL_ERROR;
         }
         VekWindow *window = Vek_NameToWindow(interp, argv[2], mainWindow);
@@ -553,8 +553,8 @@ int Vek_GrabCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv[
         }
         return KEL_OK;
     }
-    Kel_AppendResult(interp, "unknown or ambiguous option \"", option,
-                     "\": must be current, release, set, or status", nullptr);
+    KelAppendMessage(interp, "unknown or ambiguous option \"", option,
+                    "\": must be current, release, set, or status", nullptr);
     return KEL_ERROR;
 }
 

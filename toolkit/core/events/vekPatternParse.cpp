@@ -44,7 +44,7 @@ const char *SkipSeparators(const char *p)
 int FieldError(Kel_Interp *interp, const char *head, const char *field, const char *tail)
 {
     Kel_ResetResult(interp);
-    Kel_AppendResult(interp, head, field, tail, nullptr);
+    KelAppendMessage(interp, head, field, tail, nullptr);
     return 0;
 }
 

@@ -15,12 +15,12 @@ int Vek_UpdateCmd(ClientData clientData, Kel_Interp *interp, int argc, char *arg
         flags = KEL_DONT_WAIT;
     } else if (argc == 2) {
         if (strncmp(argv[1], "idletasks", strlen(argv[1])) != 0) {
-            Kel_AppendResult(interp, "bad option \"", argv[1], "\": must be idletasks", nullptr);
+            KelAppendMessage(interp, "bad option \"", argv[1], "\": must be idletasks", nullptr);
             return KEL_ERROR;
         }
         flags = KEL_IDLE_EVENTS;
     } else {
-        Kel_AppendResult(interp, "wrong # args: should be \"", argv[0], " ?idletasks?\"", nullptr);
+        KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " ?idletasks?\"", nullptr);
         return KEL_ERROR;
     }
     // The display is read before serving: events may destroy the main

@@ -68,7 +68,7 @@ Vek_Uid GetVirtualName(Kel_Interp *interp, const char *string)
     size_t length = strlen(string);
     if (length <= 4 || string[0] != '<' || string[1] != '<' || string[length - 2] != '>' ||
         string[length - 1] != '>') {
-        Kel_AppendResult(interp, "virtual event \"", string, "\" is badly formed", nullptr);
+        KelAppendMessage(interp, "virtual event \"", string, "\" is badly formed", nullptr);
         return nullptr;
     }
     return Vek_GetUid(std::string(string + 2, length - 4).c_str());

@@ -54,8 +54,8 @@ int Vek_VekwaitCmd(ClientData clientData, Kel_Interp *interp, int argc, char *ar
 {
     auto *mainWindow = static_cast<VekWindow *>(clientData);
     if (argc != 3) {
-        Kel_AppendResult(interp, "wrong # args: should be \"", argv[0],
-                         " variable|visibility|window name\"", nullptr);
+        KelAppendMessage(interp, "wrong # args: should be \"", argv[0],
+                        " variable|visibility|window name\"", nullptr);
         return KEL_ERROR;
     }
     const char *option = argv[1];
@@ -79,8 +79,8 @@ int Vek_VekwaitCmd(ClientData clientData, Kel_Interp *interp, int argc, char *ar
         if (state.done != 1) {
             // The window's handlers went with it.
             Kel_ResetResult(interp);
-            Kel_AppendResult(interp, "window \"", argv[2],
-                             "\" was deleted before its visibility changed", nullptr);
+            KelAppendMessage(interp, "window \"", argv[2],
+                            "\" was deleted before its visibility changed", nullptr);
             return KEL_ERROR;
         }
         Vek_DeleteEventHandler(window, mask, WaitVisibilityProc, &state);
@@ -93,8 +93,8 @@ int Vek_VekwaitCmd(ClientData clientData, Kel_Interp *interp, int argc, char *ar
         Vek_CreateEventHandler(window, StructureNotifyMask, WaitWindowProc, &state);
         ServeUntilDone(state);
     } else {
-        Kel_AppendResult(interp, "bad option \"", option,
-                         "\": must be variable, visibility, or window", nullptr);
+        KelAppendMessage(interp, "bad option \"", option,
+                        "\": must be variable, visibility, or window", nullptr);
         return KEL_ERROR;
     }
     Kel_ResetResult(interp);

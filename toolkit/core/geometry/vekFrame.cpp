@@ -245,7 +245,7 @@ void FrameCmdDeletedProc(ClientData clientData)
 
 int WrongArgs(Kel_Interp *interp, const char *command, const char *usage)
 {
-    Kel_AppendResult(interp, "wrong # args: should be \"", command, usage, nullptr);
+    KelAppendMessage(interp, "wrong # args: should be \"", command, usage, nullptr);
     return KEL_ERROR;
 }
 
@@ -280,8 +280,8 @@ int FrameWidgetCmd(ClientData clientData, Kel_Interp *interp, int argc, char **a
                 if (Names(word, "-class", 2) ||
                     (toplevel && (Names(word, "-colormap", 2) || Names(word, "-screen", 2) ||
                                   Names(word, "-visual", 2)))) {
-                    Kel_AppendResult(interp, "can't modify ", word,
-                                     " option after widget is created", nullptr);
+                    KelAppendMessage(interp, "can't modify ", word,
+                                    " option after widget is created", nullptr);
                     code = KEL_ERROR;
                 }
             }
@@ -290,8 +290,8 @@ int FrameWidgetCmd(ClientData clientData, Kel_Interp *interp, int argc, char **a
             }
         }
     } else {
-        Kel_AppendResult(interp, "bad option \"", argv[1], "\": must be cget or configure",
-                         nullptr);
+        KelAppendMessage(interp, "bad option \"", argv[1], "\": must be cget or configure",
+                        nullptr);
         code = KEL_ERROR;
     }
     Kel_Release(frame);

@@ -149,34 +149,34 @@ int Vek_GridCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv
         return GridConfigureSlaves(interp, mainWindow, argc - 1, argv + 1);
     }
     if (argc < 3) {
-        Kel_AppendResult(interp, "wrong # args: should be \"", argv[0], " option arg ?arg ...?\"",
-                         nullptr);
+        KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " option arg ?arg ...?\"",
+                        nullptr);
         return KEL_ERROR;
     }
     Subcommand sub = Choose(argv[1]);
     if (sub == BAD) {
-        Kel_AppendResult(interp, "bad option \"", argv[1],
-                         "\":  must be bbox, columnconfigure, configure, forget, info, "
-                         "location, propagate, remove, rowconfigure, size, or slaves.",
-                         nullptr);
+        KelAppendMessage(interp, "bad option \"", argv[1],
+                        "\":  must be bbox, columnconfigure, configure, forget, info, "
+                        "location, propagate, remove, rowconfigure, size, or slaves.",
+                        nullptr);
         return KEL_ERROR;
     }
     if (sub == BBOX && argc != 3 && argc != 5 && argc != 7) {
-        Kel_AppendResult(interp, "wrong number of arguments: must be \"", argv[0],
-                         " bbox master ?column row ?column row??\"", nullptr);
+        KelAppendMessage(interp, "wrong number of arguments: must be \"", argv[0],
+                        " bbox master ?column row ?column row??\"", nullptr);
         return KEL_ERROR;
     }
     if (const char *tail = WrongCount(sub, argc, argv[1])) {
         bool slotForm = sub == COLUMNCONFIGURE || sub == ROWCONFIGURE;
-        Kel_AppendResult(interp, "wrong # args: should be \"", argv[0], slotForm ? " " : "",
-                         tail, slotForm ? " master index ?-option value...?\"" : "\"", nullptr);
+        KelAppendMessage(interp, "wrong # args: should be \"", argv[0], slotForm ? " " : "",
+                        tail, slotForm ? " master index ?-option value...?\"" : "\"", nullptr);
         return KEL_ERROR;
     }
     switch (sub) {
     case CONFIGURE:
         if (argv[2][0] != '.') {
-            Kel_AppendResult(interp, "bad argument \"", argv[2], "\": must be name of window",
-                             nullptr);
+            KelAppendMessage(interp, "bad argument \"", argv[2], "\": must be name of window",
+                            nullptr);
             return KEL_ERROR;
         }
         return GridConfigureSlaves(interp, mainWindow, argc - 2, argv + 2);

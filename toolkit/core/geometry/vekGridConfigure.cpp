@@ -33,7 +33,7 @@ int RangeError(Kel_Interp *interp, const char *name, const char *kind, int64_t f
     char limit[64];
     snprintf(limit, sizeof(limit), ": columns and rows are numbered 0 to %d", GRID_MAX_INDEX);
     Kel_ResetResult(interp);
-    Kel_AppendResult(interp, "can't put \"", name, "\" in ", cells, limit, nullptr);
+    KelAppendMessage(interp, "can't put \"", name, "\" in ", cells, limit, nullptr);
     return KEL_ERROR;
 }
 
@@ -46,7 +46,7 @@ bool InRange(int64_t first, int64_t span)
 int BadOptionValue(Kel_Interp *interp, const char *what, const char *value, const char *must)
 {
     Kel_ResetResult(interp);
-    Kel_AppendResult(interp, "bad ", what, " value \"", value, "\": must be ", must, nullptr);
+    KelAppendMessage(interp, "bad ", what, " value \"", value, "\": must be ", must, nullptr);
     return KEL_ERROR;
 }
 
@@ -143,10 +143,10 @@ int ApplyOption(Kel_Interp *interp, VekWindow *mainWindow, GridRecord *slave,
         slave->sticky = sticky;
         return KEL_OK;
     }
-    Kel_AppendResult(interp, "unknown or ambiguous option \"", option,
-                     "\": must be -column, -columnspan, -in, -ipadx, -ipady, -padx, -pady, "
-                     "-row, -rowspan, or -sticky",
-                     nullptr);
+    KelAppendMessage(interp, "unknown or ambiguous option \"", option,
+                    "\": must be -column, -columnspan, -in, -ipadx, -ipady, -padx, -pady, "
+                    "-row, -rowspan, or -sticky",
+                    nullptr);
     return KEL_ERROR;
 }
 
@@ -167,8 +167,8 @@ int ScanWords(Kel_Interp *interp, int argc, char **argv, int *numWindowsPtr)
             break;
         }
         if (length > 1) {
-            Kel_AppendResult(interp, "unexpected parameter, \"", word,
-                             "\", in configure list. Should be window name or option", nullptr);
+            KelAppendMessage(interp, "unexpected parameter, \"", word,
+                            "\", in configure list. Should be window name or option", nullptr);
             return KEL_ERROR;
         }
         if (IsShortcut(word, '-')) {
@@ -181,8 +181,8 @@ int ScanWords(Kel_Interp *interp, int argc, char **argv, int *numWindowsPtr)
         if (IsShortcut(word, 'x') || IsShortcut(word, '^')) {
             continue;
         }
-        Kel_AppendResult(interp, "invalid window shortcut, \"", word,
-                         "\" should be '-', 'x', or '^'", nullptr);
+        KelAppendMessage(interp, "invalid window shortcut, \"", word,
+                        "\" should be '-', 'x', or '^'", nullptr);
         return KEL_ERROR;
     }
     if ((argc - i) % 2 != 0) {
@@ -204,7 +204,7 @@ int GridOne(Kel_Interp *interp, VekWindow *mainWindow, int argc, char **argv, in
         return KEL_ERROR;
     }
     if (window->flags & VEK_WIN_TOP_LEVEL) {
-        Kel_AppendResult(interp, "can't manage \"", word, "\": it's a top-level window", nullptr);
+        KelAppendMessage(interp, "can't manage \"", word, "\": it's a top-level window", nullptr);
         return KEL_ERROR;
     }
     GridRecord *slave = GridGetRecord(window);
@@ -240,15 +240,15 @@ int GridOne(Kel_Interp *interp, VekWindow *mainWindow, int argc, char **argv, in
     }
     for (VekWindow *w = master->window; w != window->parent; w = w->parent) {
         if (w == nullptr || (w->flags & VEK_WIN_TOP_LEVEL)) {
-            Kel_AppendResult(interp, "can't put ", word, " inside ", master->window->pathName,
-                             nullptr);
+            KelAppendMessage(interp, "can't put ", word, " inside ", master->window->pathName,
+                            nullptr);
             Unlink(slave);
             return KEL_ERROR;
         }
     }
     if (VekGeomInside(master->window, window)) {
-        Kel_AppendResult(interp, "can't put ", word, " inside ", master->window->pathName,
-                         ", would cause management loop.", nullptr);
+        KelAppendMessage(interp, "can't put ", word, " inside ", master->window->pathName,
+                        ", would cause management loop.", nullptr);
         Unlink(slave);
         return KEL_ERROR;
     }

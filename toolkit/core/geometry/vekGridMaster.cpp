@@ -150,8 +150,8 @@ int GridSlavesCommand(Kel_Interp *interp, GridRecord *master, int argc, char **a
     for (int i = 3; i < argc; i += 2) {
         const char *option = argv[i];
         if (option[0] != '-' || strlen(option) < 2) {
-            Kel_AppendResult(interp, "invalid args: should be \"", argv[0],
-                             " slaves window ?-option value...?\"", nullptr);
+            KelAppendMessage(interp, "invalid args: should be \"", argv[0],
+                            " slaves window ?-option value...?\"", nullptr);
             return KEL_ERROR;
         }
         int value;
@@ -159,7 +159,7 @@ int GridSlavesCommand(Kel_Interp *interp, GridRecord *master, int argc, char **a
             return KEL_ERROR;
         }
         if (value < 0) {
-            Kel_AppendResult(interp, option, " is an invalid value: should NOT be < 0", nullptr);
+            KelAppendMessage(interp, option, " is an invalid value: should NOT be < 0", nullptr);
             return KEL_ERROR;
         }
         if (VekAbbreviates(option, "-column")) {
@@ -167,8 +167,8 @@ int GridSlavesCommand(Kel_Interp *interp, GridRecord *master, int argc, char **a
         } else if (VekAbbreviates(option, "-row")) {
             row = value;
         } else {
-            Kel_AppendResult(interp, option, " is an invalid option: should be \"-row, -column\"",
-                             nullptr);
+            KelAppendMessage(interp, option, " is an invalid option: should be \"-row, -column\"",
+                            nullptr);
             return KEL_ERROR;
         }
     }
@@ -197,8 +197,8 @@ int GridSlotCommand(Kel_Interp *interp, GridRecord *master, int kind, int argc, 
             Kel_SetResult(interp, "-minsize 0 -pad 0 -weight 0", KEL_STATIC);
             return KEL_OK;
         }
-        Kel_AppendResult(interp, argv[0], " ", argv[1], ": \"", argv[3], "\" is out of range",
-                         nullptr);
+        KelAppendMessage(interp, argv[0], " ", argv[1], ": \"", argv[3], "\" is out of range",
+                        nullptr);
         return KEL_ERROR;
     }
     GridMasterInfo *info = master->masterDataPtr;
@@ -214,8 +214,8 @@ int GridSlotCommand(Kel_Interp *interp, GridRecord *master, int kind, int argc, 
     for (int i = 4; i < argc; i += 2) {
         const char *option = argv[i];
         if (option[0] != '-' || strlen(option) < 2) {
-            Kel_AppendResult(interp, "invalid arg \"", option,
-                             "\" :expecting -minsize, -pad, or -weight.", nullptr);
+            KelAppendMessage(interp, "invalid arg \"", option,
+                            "\" :expecting -minsize, -pad, or -weight.", nullptr);
             return KEL_ERROR;
         }
         int GridSlotInfo::*field;
@@ -226,8 +226,8 @@ int GridSlotCommand(Kel_Interp *interp, GridRecord *master, int kind, int argc, 
         } else if (VekAbbreviates(option, "-pad")) {
             field = &GridSlotInfo::pad;
         } else {
-            Kel_AppendResult(interp, "invalid arg \"", option,
-                             "\": expecting -minsize, -pad, or -weight.", nullptr);
+            KelAppendMessage(interp, "invalid arg \"", option,
+                            "\": expecting -minsize, -pad, or -weight.", nullptr);
             return KEL_ERROR;
         }
         if (argc == 5) {
@@ -243,8 +243,8 @@ int GridSlotCommand(Kel_Interp *interp, GridRecord *master, int kind, int argc, 
             return KEL_ERROR;
         }
         if (value < 0 && field != &GridSlotInfo::minSize) {
-            Kel_AppendResult(interp, "invalid arg \"", option, "\": should be non-negative",
-                             nullptr);
+            KelAppendMessage(interp, "invalid arg \"", option, "\": should be non-negative",
+                            nullptr);
             return KEL_ERROR;
         }
         slots[index].*field = value;

@@ -13,7 +13,7 @@ const char *const sideNames[] = {"top", "bottom", "left", "right"};
 
 int WrongArgs(Kel_Interp *interp, const char *command, const char *tail)
 {
-    Kel_AppendResult(interp, "wrong # args: should be \"", command, tail, "\"", nullptr);
+    KelAppendMessage(interp, "wrong # args: should be \"", command, tail, "\"", nullptr);
     return KEL_ERROR;
 }
 
@@ -57,7 +57,7 @@ PackRecord *GetPackedWindow(Kel_Interp *interp, VekWindow *mainWindow, const cha
     }
     PackRecord *record = PackedSlave(window);
     if (record == nullptr) {
-        Kel_AppendResult(interp, "window \"", name, "\" isn't packed", nullptr);
+        KelAppendMessage(interp, "window \"", name, "\" isn't packed", nullptr);
     }
     return record;
 }
@@ -124,8 +124,8 @@ int ApplyOption(Kel_Interp *interp, VekWindow *mainWindow, PackRecord *slave, bo
             index++;
         }
         if (index == 4) {
-            Kel_AppendResult(interp, "bad fill style \"", value,
-                             "\": must be none, x, y, or both", nullptr);
+            KelAppendMessage(interp, "bad fill style \"", value,
+                            "\": must be none, x, y, or both", nullptr);
             return KEL_ERROR;
         }
         slave->flags = (slave->flags & ~(PACK_FILLX | PACK_FILLY)) | fills[index].flags;
@@ -156,16 +156,16 @@ int ApplyOption(Kel_Interp *interp, VekWindow *mainWindow, PackRecord *slave, bo
             side++;
         }
         if (side == 4) {
-            Kel_AppendResult(interp, "bad side \"", value,
-                             "\": must be top, bottom, left, or right", nullptr);
+            KelAppendMessage(interp, "bad side \"", value,
+                            "\": must be top, bottom, left, or right", nullptr);
             return KEL_ERROR;
         }
         slave->side = side;
     } else {
-        Kel_AppendResult(interp, "unknown or ambiguous option \"", option,
-                         "\": must be -after, -anchor, -before, -expand, -fill, -in, -ipadx, "
-                         "-ipady, -padx, -pady, or -side",
-                         nullptr);
+        KelAppendMessage(interp, "unknown or ambiguous option \"", option,
+                        "\": must be -after, -anchor, -before, -expand, -fill, -in, -ipadx, "
+                        "-ipady, -padx, -pady, or -side",
+                        nullptr);
         return KEL_ERROR;
     }
     return KEL_OK;
@@ -222,8 +222,8 @@ int ConfigureSlaves(Kel_Interp *interp, VekWindow *mainWindow, int argc, char **
             return KEL_ERROR;
         }
         if (window->flags & VEK_WIN_TOP_LEVEL) {
-            Kel_AppendResult(interp, "can't pack \"", argv[j], "\": it's a top-level window",
-                             nullptr);
+            KelAppendMessage(interp, "can't pack \"", argv[j], "\": it's a top-level window",
+                            nullptr);
             return KEL_ERROR;
         }
         PackRecord *slave = VekPackGetRecord(window);
@@ -236,8 +236,8 @@ int ConfigureSlaves(Kel_Interp *interp, VekWindow *mainWindow, int argc, char **
         }
         for (int i = numWindows; i < argc; i += 2) {
             if (i + 1 == argc) {
-                Kel_AppendResult(interp, "extra option \"", argv[i],
-                                 "\" (option with no value?)", nullptr);
+                KelAppendMessage(interp, "extra option \"", argv[i],
+                                "\" (option with no value?)", nullptr);
                 return KEL_ERROR;
             }
             if (ApplyOption(interp, mainWindow, slave, j == 0, argv[i], argv[i + 1], &pos) !=
@@ -381,8 +381,8 @@ int Vek_PackCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv
     }
     if (IsOption(word, "configure", 1)) {
         if (argv[2][0] != '.') {
-            Kel_AppendResult(interp, "bad argument \"", argv[2], "\": must be name of window",
-                             nullptr);
+            KelAppendMessage(interp, "bad argument \"", argv[2], "\": must be name of window",
+                            nullptr);
             return KEL_ERROR;
         }
         return ConfigureSlaves(interp, mainWindow, argc - 2, argv + 2);
@@ -406,8 +406,8 @@ int Vek_PackCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv
         return argc != 3 ? WrongArgs(interp, argv[0], " unpack window")
                          : Unpack(interp, mainWindow, argv[2]);
     }
-    Kel_AppendResult(interp, "bad option \"", word,
-                     "\": must be configure, forget, info, propagate, or slaves", nullptr);
+    KelAppendMessage(interp, "bad option \"", word,
+                    "\": must be configure, forget, info, propagate, or slaves", nullptr);
     return KEL_ERROR;
 }
 

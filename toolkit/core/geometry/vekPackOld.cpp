@@ -16,14 +16,14 @@ int CheckOldMaster(Kel_Interp *interp, VekWindow *window, PackRecord *master)
         ok = w != nullptr && !(w->flags & VEK_WIN_TOP_LEVEL);
     }
     if (!ok) {
-        Kel_AppendResult(interp, "can't pack ", window->pathName, " inside ",
-                         masterWindow->pathName, nullptr);
+        KelAppendMessage(interp, "can't pack ", window->pathName, " inside ",
+                        masterWindow->pathName, nullptr);
         return KEL_ERROR;
     }
     if (VekGeomInside(masterWindow, window)) {
-        Kel_AppendResult(interp, "can't pack ", window->pathName, " inside ",
-                         masterWindow->pathName, ": ", masterWindow->pathName, " is inside ",
-                         window->pathName, nullptr);
+        KelAppendMessage(interp, "can't pack ", window->pathName, " inside ",
+                        masterWindow->pathName, ": ", masterWindow->pathName, " is inside ",
+                        window->pathName, nullptr);
         return KEL_ERROR;
     }
     return KEL_OK;
@@ -53,8 +53,8 @@ int ApplyOldOptions(Kel_Interp *interp, PackRecord *slave, int count, char **wor
             slave->flags |= PACK_FILLY;
         } else if (strcmp(word, "padx") == 0 || strcmp(word, "pady") == 0) {
             if (i + 1 == count) {
-                Kel_AppendResult(interp, "wrong # args: \"", word,
-                                 "\" option must be followed by screen distance", nullptr);
+                KelAppendMessage(interp, "wrong # args: \"", word,
+                                "\" option must be followed by screen distance", nullptr);
                 return KEL_ERROR;
             }
             int pad;
@@ -79,10 +79,10 @@ int ApplyOldOptions(Kel_Interp *interp, PackRecord *slave, int count, char **wor
                 return KEL_ERROR;
             }
         } else {
-            Kel_AppendResult(interp, "bad option \"", word,
-                             "\": should be top, bottom, left, right, expand, fill, fillx, "
-                             "filly, padx, pady, or frame",
-                             nullptr);
+            KelAppendMessage(interp, "bad option \"", word,
+                            "\": should be top, bottom, left, right, expand, fill, fillx, "
+                            "filly, padx, pady, or frame",
+                            nullptr);
             return KEL_ERROR;
         }
     }
@@ -139,8 +139,8 @@ int VekPackAfter(Kel_Interp *interp, PackRecord *prev, PackRecord *master, int a
     int code = KEL_OK;
     for (int i = 0; i < argc && code == KEL_OK; i += 2) {
         if (i + 1 == argc) {
-            Kel_AppendResult(interp, "wrong # args: window \"", argv[i],
-                             "\" should be followed by options", nullptr);
+            KelAppendMessage(interp, "wrong # args: window \"", argv[i],
+                            "\" should be followed by options", nullptr);
             code = KEL_ERROR;
         } else {
             code = PackOldPair(interp, mainWindow, master, &prev, argv[i], argv[i + 1]);

@@ -240,17 +240,17 @@ int VekPackCheckMaster(Kel_Interp *interp, PackRecord *slave, PackRecord *master
     const char *masterName = master->window->pathName;
     for (VekWindow *w = master->window; w != slave->window->parent; w = w->parent) {
         if (w == nullptr || (w->flags & VEK_WIN_TOP_LEVEL)) {
-            Kel_AppendResult(interp, "can't pack ", slaveName, " inside ", masterName, nullptr);
+            KelAppendMessage(interp, "can't pack ", slaveName, " inside ", masterName, nullptr);
             return KEL_ERROR;
         }
     }
     if (master == slave) {
-        Kel_AppendResult(interp, "can't pack ", slaveName, " inside itself", nullptr);
+        KelAppendMessage(interp, "can't pack ", slaveName, " inside itself", nullptr);
         return KEL_ERROR;
     }
     if (VekGeomInside(master->window, slave->window)) {
-        Kel_AppendResult(interp, "can't pack ", slaveName, " inside ", masterName, ": ",
-                         masterName, " is inside ", slaveName, nullptr);
+        KelAppendMessage(interp, "can't pack ", slaveName, " inside ", masterName, ": ",
+                        masterName, " is inside ", slaveName, nullptr);
         return KEL_ERROR;
     }
     return KEL_OK;
@@ -273,8 +273,8 @@ int VekPackGetPad(Kel_Interp *interp, VekWindow *window, const char *string, int
 {
     if (Vek_GetPixels(interp, window, string, padPtr) != KEL_OK || *padPtr < 0) {
         Kel_ResetResult(interp);
-        Kel_AppendResult(interp, "bad pad value \"", string,
-                         "\": must be positive screen distance", nullptr);
+        KelAppendMessage(interp, "bad pad value \"", string,
+                        "\": must be positive screen distance", nullptr);
         return KEL_ERROR;
     }
     return KEL_OK;

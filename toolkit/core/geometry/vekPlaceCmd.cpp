@@ -11,7 +11,7 @@ namespace {
 
 int WrongArgs(Kel_Interp *interp, const char *command, const char *tail)
 {
-    Kel_AppendResult(interp, "wrong # args: should be \"", command, tail, "\"", nullptr);
+    KelAppendMessage(interp, "wrong # args: should be \"", command, tail, "\"", nullptr);
     return KEL_ERROR;
 }
 
@@ -76,8 +76,8 @@ int GetBorderMode(Kel_Interp *interp, const char *value, int *modePtr)
     } else if (IsOption(value, "outside", 1)) {
         *modePtr = PLACE_BORDER_OUTSIDE;
     } else {
-        Kel_AppendResult(interp, "bad border mode \"", value,
-                         "\": must be ignore, inside, or outside", nullptr);
+        KelAppendMessage(interp, "bad border mode \"", value,
+                        "\": must be ignore, inside, or outside", nullptr);
         return KEL_ERROR;
     }
     return KEL_OK;
@@ -93,20 +93,20 @@ int SetMaster(Kel_Interp *interp, PlaceSlave *slave, const char *value)
     }
     for (VekWindow *w = masterWindow; w != window->parent; w = w->parent) {
         if (w == nullptr || (w->flags & VEK_WIN_TOP_LEVEL)) {
-            Kel_AppendResult(interp, "can't place ", window->pathName, " relative to ",
-                             masterWindow->pathName, nullptr);
+            KelAppendMessage(interp, "can't place ", window->pathName, " relative to ",
+                            masterWindow->pathName, nullptr);
             return KEL_ERROR;
         }
     }
     if (masterWindow == window) {
-        Kel_AppendResult(interp, "can't place ", window->pathName, " relative to itself",
-                         nullptr);
+        KelAppendMessage(interp, "can't place ", window->pathName, " relative to itself",
+                        nullptr);
         return KEL_ERROR;
     }
     if (VekGeomInside(masterWindow, window)) {
-        Kel_AppendResult(interp, "can't place ", window->pathName, " relative to ",
-                         masterWindow->pathName, ": ", masterWindow->pathName, " is inside ",
-                         window->pathName, nullptr);
+        KelAppendMessage(interp, "can't place ", window->pathName, " relative to ",
+                        masterWindow->pathName, ": ", masterWindow->pathName, " is inside ",
+                        window->pathName, nullptr);
         return KEL_ERROR;
     }
     if (slave->master != nullptr && slave->master->window == masterWindow) {
@@ -159,10 +159,10 @@ int ApplyOption(Kel_Interp *interp, PlaceSlave *slave, const char *option, const
     if (c == 'y' && IsOption(option, "-y", 2)) {
         return Vek_GetPixels(interp, window, value, &slave->y);
     }
-    Kel_AppendResult(interp, "unknown or ambiguous option \"", option,
-                     "\": must be -anchor, -bordermode, -height, -in, -relheight, -relwidth, "
-                     "-relx, -rely, -width, -x, or -y",
-                     nullptr);
+    KelAppendMessage(interp, "unknown or ambiguous option \"", option,
+                    "\": must be -anchor, -bordermode, -height, -in, -relheight, -relwidth, "
+                    "-relx, -rely, -width, -x, or -y",
+                    nullptr);
     return KEL_ERROR;
 }
 
@@ -170,8 +170,8 @@ int ApplyOption(Kel_Interp *interp, PlaceSlave *slave, const char *option, const
 int ConfigureWindow(Kel_Interp *interp, VekWindow *window, int argc, char **argv)
 {
     if (window->flags & VEK_WIN_TOP_LEVEL) {
-        Kel_AppendResult(interp, "can't use placer on top-level window \"", window->pathName,
-                         "\"; use wm command instead", nullptr);
+        KelAppendMessage(interp, "can't use placer on top-level window \"", window->pathName,
+                        "\"; use wm command instead", nullptr);
         return KEL_ERROR;
     }
     return PlaceApplyOptions(interp, PlaceGetSlave(window), argc, argv);
@@ -214,8 +214,8 @@ int PlaceApplyOptions(Kel_Interp *interp, PlaceSlave *slave, int argc, char **ar
     int code = KEL_OK;
     for (int i = 0; i < argc && code == KEL_OK; i += 2) {
         if (i + 1 == argc) {
-            Kel_AppendResult(interp, "extra option \"", argv[i], "\" (option with no value?)",
-                             nullptr);
+            KelAppendMessage(interp, "extra option \"", argv[i], "\" (option with no value?)",
+                            nullptr);
             code = KEL_ERROR;
         } else {
             code = ApplyOption(interp, slave, argv[i], argv[i + 1]);
@@ -287,8 +287,8 @@ int Vek_PlaceCmd(ClientData clientData, Kel_Interp *interp, int argc, char **arg
         }
         return KEL_OK;
     }
-    Kel_AppendResult(interp, "unknown or ambiguous option \"", word,
-                     "\": must be configure, forget, info, or slaves", nullptr);
+    KelAppendMessage(interp, "unknown or ambiguous option \"", word,
+                    "\": must be configure, forget, info, or slaves", nullptr);
     return KEL_ERROR;
 }
 

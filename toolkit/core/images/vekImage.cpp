@@ -178,7 +178,7 @@ Vek_Image *Vek_GetImage(Kel_Interp *interp, VekWindow *window, const char *name,
     Kel_HashEntry *hPtr = Kel_FindHashEntry(&window->mainInfo->imageTable, name);
     auto *masterPtr = hPtr == nullptr ? nullptr : static_cast<ImageMaster *>(Kel_GetHashValue(hPtr));
     if (masterPtr == nullptr || masterPtr->typePtr == nullptr) {
-        Kel_AppendResult(interp, "image \"", name, "\" doesn't exist", nullptr);
+        KelAppendMessage(interp, "image \"", name, "\" doesn't exist", nullptr);
         return nullptr;
     }
     auto *use = static_cast<Vek_Image *>(Kel_Alloc(sizeof(Vek_Image)));

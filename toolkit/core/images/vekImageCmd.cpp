@@ -14,7 +14,7 @@ int imageNameCounter = 0;
 // Sets the wrong-count message of a subcommand.
 int WrongArgs(Kel_Interp *interp, const char *command, const char *usage)
 {
-    Kel_AppendResult(interp, "wrong # args: should be \"", command, usage, nullptr);
+    KelAppendMessage(interp, "wrong # args: should be \"", command, usage, nullptr);
     return KEL_ERROR;
 }
 
@@ -23,7 +23,7 @@ ImageMaster *FindMaster(Kel_Interp *interp, VekMainWindowInfo *mainInfo, const c
 {
     Kel_HashEntry *hPtr = Kel_FindHashEntry(&mainInfo->imageTable, name);
     if (hPtr == nullptr) {
-        Kel_AppendResult(interp, "image \"", name, "\" doesn't exist", nullptr);
+        KelAppendMessage(interp, "image \"", name, "\" doesn't exist", nullptr);
         return nullptr;
     }
     return static_cast<ImageMaster *>(Kel_GetHashValue(hPtr));
@@ -65,7 +65,7 @@ int CreateImage(Kel_Interp *interp, VekMainWindowInfo *mainInfo, int argc, char 
     }
     Vek_ImageType *typePtr = FindType(argv[2]);
     if (typePtr == nullptr) {
-        Kel_AppendResult(interp, "image type \"", argv[2], "\" doesn't exist", nullptr);
+        KelAppendMessage(interp, "image type \"", argv[2], "\" doesn't exist", nullptr);
         return KEL_ERROR;
     }
     char autoName[32];
@@ -205,8 +205,8 @@ int Vek_ImageCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv
         }
         return KEL_OK;
     }
-    Kel_AppendResult(interp, "bad option \"", option,
-                     "\": must be create, delete, height, names, type, types, or width", nullptr);
+    KelAppendMessage(interp, "bad option \"", option,
+                    "\": must be create, delete, height, names, type, types, or width", nullptr);
     return KEL_ERROR;
 }
 

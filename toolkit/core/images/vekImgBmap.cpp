@@ -74,8 +74,9 @@ void ReportColorFailure(BitmapInstance *instancePtr)
     Kel_DString info;
     Kel_DStringInit(&info);
     Kel_DStringAppend(&info, "\n    (while configuring image \"", -1);
-    Kel_DStringAppend(&info, masterPtr->tkMaster != nullptr ? Vek_NameOfImage(masterPtr->tkMaster) : "",
-                      -1);
+    KelDStringAppendQuoted(&info, masterPtr->tkMaster != nullptr
+                                      ? Vek_NameOfImage(masterPtr->tkMaster)
+                                      : "");
     Kel_DStringAppend(&info, "\")", -1);
     Kel_AddErrorInfo(masterPtr->interp, info.text);
     Kel_DStringFree(&info);
@@ -222,8 +223,8 @@ int BitmapCommand(BitmapMaster *masterPtr, Kel_Interp *interp, int argc, char *a
     VekWindow *mainWindow = Vek_MainWindow(interp);
     if (length >= 2 && strncmp(argv[1], "cget", length) == 0) {
         if (argc != 3) {
-            Kel_AppendResult(interp, "wrong # args: should be \"", argv[0], " cget option\"",
-                             nullptr);
+            KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " cget option\"",
+                            nullptr);
             return KEL_ERROR;
         }
         return mainWindow == nullptr
@@ -241,7 +242,7 @@ int BitmapCommand(BitmapMaster *masterPtr, Kel_Interp *interp, int argc, char *a
                                        reinterpret_cast<char *>(masterPtr),
                                        argc == 3 ? argv[2] : nullptr, 0);
     }
-    Kel_AppendResult(interp, "bad option \"", argv[1], "\": must be cget or configure", nullptr);
+    KelAppendMessage(interp, "bad option \"", argv[1], "\": must be cget or configure", nullptr);
     return KEL_ERROR;
 }
 

@@ -51,8 +51,8 @@ int FindFileFormat(Kel_Interp *interp, FILE *f, char *fileName, char *formatStri
         if (formatString != nullptr) {
             named = true;
             if (fmt->fileMatchProc == nullptr) {
-                Kel_AppendResult(interp, "-file option isn't supported for ", formatString,
-                                 " images", nullptr);
+                KelAppendMessage(interp, "-file option isn't supported for ", formatString,
+                                " images", nullptr);
                 return KEL_ERROR;
             }
         }
@@ -67,11 +67,11 @@ int FindFileFormat(Kel_Interp *interp, FILE *f, char *fileName, char *formatStri
     }
     if (found == nullptr) {
         if (formatString == nullptr || named) {
-            Kel_AppendResult(interp, "couldn't recognize data in image file \"", fileName, "\"",
-                             nullptr);
+            KelAppendMessage(interp, "couldn't recognize data in image file \"", fileName, "\"",
+                            nullptr);
         } else {
-            Kel_AppendResult(interp, "image file format \"", formatString, "\" is not supported",
-                             nullptr);
+            KelAppendMessage(interp, "image file format \"", formatString, "\" is not supported",
+                            nullptr);
         }
         return KEL_ERROR;
     }
@@ -94,8 +94,8 @@ int FindStringFormat(Kel_Interp *interp, char *string, char *formatString,
         if (formatString != nullptr) {
             named = true;
             if (fmt->stringMatchProc == nullptr) {
-                Kel_AppendResult(interp, "-data option isn't supported for ", formatString,
-                                 " images", nullptr);
+                KelAppendMessage(interp, "-data option isn't supported for ", formatString,
+                                " images", nullptr);
                 return KEL_ERROR;
             }
         }
@@ -108,7 +108,7 @@ int FindStringFormat(Kel_Interp *interp, char *string, char *formatString,
     if (formatString == nullptr || named) {
         Kel_SetResult(interp, "couldn't recognize image data", KEL_STATIC);
     } else {
-        Kel_AppendResult(interp, "image format \"", formatString, "\" is not supported", nullptr);
+        KelAppendMessage(interp, "image format \"", formatString, "\" is not supported", nullptr);
     }
     return KEL_ERROR;
 }
@@ -129,10 +129,10 @@ Vek_PhotoImageFormat *FindWriteFormat(Kel_Interp *interp, char *formatString)
         Kel_SetResult(interp, "no available image file format has file writing capability",
                       KEL_STATIC);
     } else if (named) {
-        Kel_AppendResult(interp, "image file format \"", formatString,
-                         "\" has no file writing capability", nullptr);
+        KelAppendMessage(interp, "image file format \"", formatString,
+                        "\" has no file writing capability", nullptr);
     } else {
-        Kel_AppendResult(interp, "image file format \"", formatString, "\" is unknown", nullptr);
+        KelAppendMessage(interp, "image file format \"", formatString, "\" is unknown", nullptr);
     }
     return nullptr;
 }

@@ -268,7 +268,7 @@ int GifDecodeRaster(Kel_Interp *interp, GifReader *r, GifArea *area, int left, i
 {
     int codeSize = getc(r->f);
     if (codeSize == EOF) {
-        Kel_AppendResult(interp, "error reading GIF image: ", Kel_PosixError(interp), nullptr);
+        KelAppendMessage(interp, "error reading GIF image: ", Kel_PosixError(interp), nullptr);
         return KEL_ERROR;
     }
     if (codeSize > 8) {
@@ -343,12 +343,12 @@ int GifFileRead(Kel_Interp *interp, FILE *f, char *fileName, char *formatString,
 {
     int fileWidth, fileHeight;
     if (!GifReadScreenSize(f, &fileWidth, &fileHeight)) {
-        Kel_AppendResult(interp, "couldn't read GIF header from file \"", fileName, "\"", nullptr);
+        KelAppendMessage(interp, "couldn't read GIF header from file \"", fileName, "\"", nullptr);
         return KEL_ERROR;
     }
     if (fileWidth <= 0 || fileHeight <= 0) {
-        Kel_AppendResult(interp, "GIF image file \"", fileName, "\" has dimension(s) <= 0",
-                         nullptr);
+        KelAppendMessage(interp, "GIF image file \"", fileName, "\" has dimension(s) <= 0",
+                        nullptr);
         return KEL_ERROR;
     }
     unsigned char screen[3];

@@ -106,20 +106,20 @@ int PpmFileRead(Kel_Interp *interp, FILE *f, char *fileName, char *formatString,
     int fileWidth, fileHeight, maxIntensity;
     int type = PpmReadHeader(f, &fileWidth, &fileHeight, &maxIntensity);
     if (type == 0) {
-        Kel_AppendResult(interp, "couldn't read raw PPM header from file \"", fileName, "\"",
-                         nullptr);
+        KelAppendMessage(interp, "couldn't read raw PPM header from file \"", fileName, "\"",
+                        nullptr);
         return KEL_ERROR;
     }
     if (fileWidth <= 0 || fileHeight <= 0) {
-        Kel_AppendResult(interp, "PPM image file \"", fileName, "\" has dimension(s) <= 0",
-                         nullptr);
+        KelAppendMessage(interp, "PPM image file \"", fileName, "\" has dimension(s) <= 0",
+                        nullptr);
         return KEL_ERROR;
     }
     if (maxIntensity <= 0 || maxIntensity > 255) {
         char value[16];
         snprintf(value, sizeof(value), "%d", maxIntensity);
-        Kel_AppendResult(interp, "PPM image file \"", fileName,
-                         "\" has bad maximum intensity value ", value, nullptr);
+        KelAppendMessage(interp, "PPM image file \"", fileName,
+                        "\" has bad maximum intensity value ", value, nullptr);
         return KEL_ERROR;
     }
     if (VekCheckImageSize(interp, static_cast<unsigned>(fileWidth),
@@ -161,8 +161,8 @@ int PpmFileRead(Kel_Interp *interp, FILE *f, char *fileName, char *formatString,
         size_t bytes = lines * pitch;
         if (fread(chunk, 1, bytes, f) != bytes) {
             const char *why = feof(f) ? "not enough data" : Kel_PosixError(interp);
-            Kel_AppendResult(interp, "error reading PPM image file \"", fileName, "\": ", why,
-                             nullptr);
+            KelAppendMessage(interp, "error reading PPM image file \"", fileName, "\": ", why,
+                            nullptr);
             Kel_Free(chunk);
             return KEL_ERROR;
         }
@@ -186,7 +186,7 @@ int PpmFileWrite(Kel_Interp *interp, char *fileName, char *formatString,
 {
     FILE *f = VekOpenImageFile(fileName, "wb");
     if (f == nullptr) {
-        Kel_AppendResult(interp, fileName, ": ", Kel_PosixError(interp), nullptr);
+        KelAppendMessage(interp, fileName, ": ", Kel_PosixError(interp), nullptr);
         return KEL_ERROR;
     }
     bool ok = fprintf(f, "P6\n%d %d\n255\n", blockPtr->width, blockPtr->height) > 0;
@@ -218,8 +218,8 @@ int PpmFileWrite(Kel_Interp *interp, char *fileName, char *formatString,
     }
     if (!ok) {
         errno = savedErrno;
-        Kel_AppendResult(interp, "error writing \"", fileName, "\": ", Kel_PosixError(interp),
-                         nullptr);
+        KelAppendMessage(interp, "error writing \"", fileName, "\": ", Kel_PosixError(interp),
+                        nullptr);
         return KEL_ERROR;
     }
     return KEL_OK;

@@ -61,8 +61,8 @@ int ReadNewFile(Kel_Interp *interp, PhotoMaster *masterPtr)
     const char *realName = Kel_TranslateFileName(interp, masterPtr->fileString, &buffer);
     FILE *f = realName != nullptr ? VekOpenImageFile(realName, "rb") : nullptr;
     if (realName != nullptr && f == nullptr) {
-        Kel_AppendResult(interp, "couldn't read image file \"", masterPtr->fileString, "\": ",
-                         Kel_PosixError(interp), nullptr);
+        KelAppendMessage(interp, "couldn't read image file \"", masterPtr->fileString, "\": ",
+                        Kel_PosixError(interp), nullptr);
     }
     Kel_DStringFree(&buffer);
     if (f == nullptr) {

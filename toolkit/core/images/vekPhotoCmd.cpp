@@ -40,14 +40,14 @@ PhotoSubOptions NewSubOptions()
 
 int WrongArgs(Kel_Interp *interp, const char *command, const char *usage)
 {
-    Kel_AppendResult(interp, "wrong # args: should be \"", command, usage, nullptr);
+    KelAppendMessage(interp, "wrong # args: should be \"", command, usage, nullptr);
     return KEL_ERROR;
 }
 
 // The "unrecognized option" message, listing the allowed options.
 int BadSubOption(Kel_Interp *interp, const char *word, int allowed)
 {
-    Kel_AppendResult(interp, "unrecognized option \"", word, "\": must be ", nullptr);
+    KelAppendMessage(interp, "unrecognized option \"", word, "\": must be ", nullptr);
     int count = 0, total = 0;
     for (int bit = 1; bit <= kOptZoom; bit <<= 1) {
         total += (allowed & bit) != 0;
@@ -57,8 +57,8 @@ int BadSubOption(Kel_Interp *interp, const char *word, int allowed)
             continue;
         }
         count++;
-        Kel_AppendResult(interp, count > 1 ? ", " : "", count > 1 && count == total ? "or " : "",
-                         kSubOptionNames[i], nullptr);
+        KelAppendMessage(interp, count > 1 ? ", " : "", count > 1 && count == total ? "or " : "",
+                        kSubOptionNames[i], nullptr);
     }
     return KEL_ERROR;
 }
@@ -85,8 +85,8 @@ int ReadValues(Kel_Interp *interp, const char *word, int maxValues, int *indexPt
         ++*indexPtr;
     }
     if (count == 0) {
-        Kel_AppendResult(interp, "the \"", word, "\" option requires one ",
-                         maxValues == 4 ? "to four" : "or two", " integer values", nullptr);
+        KelAppendMessage(interp, "the \"", word, "\" option requires one ",
+                        maxValues == 4 ? "to four" : "or two", " integer values", nullptr);
         return KEL_ERROR;
     }
     if (count == 1) {
@@ -106,8 +106,8 @@ int SetCorners(Kel_Interp *interp, const char *name, const int values[4], int co
 {
     for (int i = 0; i < (count > 2 ? 4 : 2); i++) {
         if (values[i] < 0) {
-            Kel_AppendResult(interp, "value(s) for the ", name, " option must be non-negative",
-                             nullptr);
+            KelAppendMessage(interp, "value(s) for the ", name, " option must be non-negative",
+                            nullptr);
             return KEL_ERROR;
         }
     }
@@ -245,8 +245,8 @@ FILE *OpenForReading(Kel_Interp *interp, const char *name)
     const char *realName = Kel_TranslateFileName(interp, name, &buffer);
     FILE *f = realName != nullptr ? VekOpenImageFile(realName, "rb") : nullptr;
     if (realName != nullptr && f == nullptr) {
-        Kel_AppendResult(interp, "couldn't read image file \"", name, "\": ",
-                         Kel_PosixError(interp), nullptr);
+        KelAppendMessage(interp, "couldn't read image file \"", name, "\": ",
+                        Kel_PosixError(interp), nullptr);
     }
     Kel_DStringFree(&buffer);
     return f;
@@ -264,8 +264,8 @@ int CopyCmd(PhotoMaster *masterPtr, Kel_Interp *interp, int argc, char **argv)
     }
     auto *srcPtr = static_cast<PhotoMaster *>(Vek_FindPhoto(opts.name));
     if (srcPtr == nullptr) {
-        Kel_AppendResult(interp, "image \"", opts.name,
-                         "\" doesn't exist or is not a photo image", nullptr);
+        KelAppendMessage(interp, "image \"", opts.name,
+                        "\" doesn't exist or is not a photo image", nullptr);
         return KEL_ERROR;
     }
     Vek_PhotoImageBlock block;
@@ -328,7 +328,7 @@ int GetCmd(PhotoMaster *masterPtr, Kel_Interp *interp, int argc, char **argv)
         return KEL_ERROR;
     }
     if (x < 0 || x >= masterPtr->width || y < 0 || y >= masterPtr->height) {
-        Kel_AppendResult(interp, argv[0], " get: coordinates out of range", nullptr);
+        KelAppendMessage(interp, argv[0], " get: coordinates out of range", nullptr);
         return KEL_ERROR;
     }
     const unsigned char *pixel =
@@ -379,7 +379,7 @@ int PutCmd(PhotoMaster *masterPtr, Kel_Interp *interp, int argc, char **argv)
                 !XParseColor(Vek_Display(mainWindow), Vek_Colormap(mainWindow), colors[i],
                              &color)) {
                 Kel_ResetResult(interp);
-                Kel_AppendResult(interp, "can't parse color \"", colors[i], "\"", nullptr);
+                KelAppendMessage(interp, "can't parse color \"", colors[i], "\"", nullptr);
                 Kel_Free(colors);
                 Kel_Free(rows);
                 return KEL_ERROR;
@@ -580,9 +580,9 @@ int PhotoCommand(PhotoMaster *masterPtr, Kel_Interp *interp, int argc, char *arg
     if (Abbreviates(option, "write", 1)) {
         return WriteCmd(masterPtr, interp, argc, argv);
     }
-    Kel_AppendResult(interp, "bad option \"", option,
-                     "\": must be blank, cget, configure, copy, get, put, read, redither, or write",
-                     nullptr);
+    KelAppendMessage(interp, "bad option \"", option,
+                    "\": must be blank, cget, configure, copy, get, put, read, redither, or write",
+                    nullptr);
     return KEL_ERROR;
 }
 

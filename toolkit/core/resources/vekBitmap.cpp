@@ -108,7 +108,7 @@ Pixmap ReadFile(Kel_Interp *interp, Screen *screen, const char *fileName, int *w
                                  &w, &h, &bitmap, &xHot, &yHot);
     if (result != BitmapSuccess) {
         if (interp != nullptr) {
-            Kel_AppendResult(interp, "error reading bitmap file \"", translated, "\"", nullptr);
+            KelAppendMessage(interp, "error reading bitmap file \"", translated, "\"", nullptr);
         }
         Kel_DStringFree(&buffer);
         return None;
@@ -126,7 +126,7 @@ Pixmap FromDefinition(Kel_Interp *interp, Screen *screen, Vek_Uid name, int *wid
     Kel_HashEntry *entry = Kel_FindHashEntry(&definitionTable, name);
     if (entry == nullptr) {
         if (interp != nullptr) {
-            Kel_AppendResult(interp, "bitmap \"", name, "\" not defined", nullptr);
+            KelAppendMessage(interp, "bitmap \"", name, "\" not defined", nullptr);
         }
         return None;
     }
@@ -186,7 +186,7 @@ int Vek_DefineBitmap(Kel_Interp *interp, Vek_Uid name, char *source, int width, 
     Kel_HashEntry *entry = Kel_CreateHashEntry(&definitionTable, name, &isNew);
     if (!isNew) {
         if (interp != nullptr) {
-            Kel_AppendResult(interp, "bitmap \"", name, "\" is already defined", nullptr);
+            KelAppendMessage(interp, "bitmap \"", name, "\" is already defined", nullptr);
         }
         return KEL_ERROR;
     }

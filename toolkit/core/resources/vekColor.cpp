@@ -77,7 +77,7 @@ XColor *Refuse(Kel_Interp *interp, Kel_HashEntry *entry, const char *what, Vek_U
 {
     Kel_DeleteHashEntry(entry);
     if (interp != nullptr) {
-        Kel_AppendResult(interp, what, " color name \"", name, "\"", nullptr);
+        KelAppendMessage(interp, what, " color name \"", name, "\"", nullptr);
     }
     return nullptr;
 }

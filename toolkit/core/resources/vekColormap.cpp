@@ -58,13 +58,13 @@ Colormap Vek_GetColormap(Kel_Interp *interp, VekWindow *window, char *string)
         return None;
     }
     if (Vek_Screen(other) != screen) {
-        Kel_AppendResult(interp, "can't use colormap for ", string, ": not on same screen",
-                         nullptr);
+        KelAppendMessage(interp, "can't use colormap for ", string, ": not on same screen",
+                        nullptr);
         return None;
     }
     if (Vek_Visual(other) != Vek_Visual(window)) {
-        Kel_AppendResult(interp, "can't use colormap for ", string, ": incompatible visuals",
-                         nullptr);
+        KelAppendMessage(interp, "can't use colormap for ", string, ": incompatible visuals",
+                        nullptr);
         return None;
     }
     Colormap colormap = Vek_Colormap(other);

@@ -76,7 +76,7 @@ bool ParseColor(Kel_Interp *interp, VekWindow *window, Vek_Uid name, XColor *col
         return true;
     }
     if (interp != nullptr) {
-        Kel_AppendResult(interp, "invalid color name \"", name, "\"", nullptr);
+        KelAppendMessage(interp, "invalid color name \"", name, "\"", nullptr);
     }
     return false;
 }

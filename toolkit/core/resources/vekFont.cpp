@@ -120,7 +120,7 @@ XFontStruct *Vek_GetFontStruct(Kel_Interp *interp, VekWindow *window, Vek_Uid na
     if (fontStructPtr == nullptr) {
         Kel_DeleteHashEntry(nameEntry);
         if (interp != nullptr) {
-            Kel_AppendResult(interp, "font \"", name, "\" doesn't exist", nullptr);
+            KelAppendMessage(interp, "font \"", name, "\" doesn't exist", nullptr);
         }
         return nullptr;
     }

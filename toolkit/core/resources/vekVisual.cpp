@@ -150,7 +150,7 @@ Visual *Vek_GetVisual(Kel_Interp *interp, VekWindow *window, char *string, int *
         int visualId;
         if (Kel_GetInt(interp, string, &visualId) != KEL_OK) {
             Kel_ResetResult(interp);
-            Kel_AppendResult(interp, "bad X identifier for visual: ", string, "\"", nullptr);
+            KelAppendMessage(interp, "bad X identifier for visual: ", string, "\"", nullptr);
             return nullptr;
         }
         pattern.visualid = static_cast<VisualID>(static_cast<unsigned int>(visualId));
@@ -171,10 +171,10 @@ Visual *Vek_GetVisual(Kel_Interp *interp, VekWindow *window, char *string, int *
             }
         }
         if (row == nullptr) {
-            Kel_AppendResult(interp, "unknown or ambiguous visual name \"", string,
-                             "\": class must be ", nullptr);
+            KelAppendMessage(interp, "unknown or ambiguous visual name \"", string,
+                            "\": class must be ", nullptr);
             for (const VisualClass &candidate : kClasses) {
-                Kel_AppendResult(interp, candidate.name, ", ", nullptr);
+                KelAppendMessage(interp, candidate.name, ", ", nullptr);
             }
             Kel_AppendResult(interp, "or default", nullptr);
             return nullptr;

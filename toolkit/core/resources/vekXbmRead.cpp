@@ -189,8 +189,8 @@ char *VekGetBitmapData(Kel_Interp *interp, char *string, char *fileName, int *wi
         }
         ps.stream = VekOpenImageFile(path, "r");
         if (ps.stream == nullptr) {
-            Kel_AppendResult(interp, "couldn't read bitmap file \"", fileName,
-                             "\": ", Kel_PosixError(interp), nullptr);
+            KelAppendMessage(interp, "couldn't read bitmap file \"", fileName,
+                            "\": ", Kel_PosixError(interp), nullptr);
         }
         Kel_DStringFree(&buffer);
         if (ps.stream == nullptr) {

@@ -155,10 +155,10 @@ int Vek_ClipboardAppend(Kel_Interp *interp, VekWindow *window, Atom type, Atom f
         target = target->next;
     }
     if (target != nullptr && target->format != format) {
-        Kel_AppendResult(interp, "format \"", Vek_GetAtomName(window, format),
-                         "\" does not match current format \"",
-                         Vek_GetAtomName(window, target->format), "\" for ",
-                         Vek_GetAtomName(window, type), nullptr);
+        KelAppendMessage(interp, "format \"", Vek_GetAtomName(window, format),
+                        "\" does not match current format \"",
+                        Vek_GetAtomName(window, target->format), "\" for ",
+                        Vek_GetAtomName(window, type), nullptr);
         return KEL_ERROR;
     }
     if (target == nullptr) {

@@ -16,13 +16,13 @@ bool IsOption(const char *word, const char *name)
 
 int UnknownOption(Kel_Interp *interp, const char *word)
 {
-    Kel_AppendResult(interp, "unknown option \"", word, "\"", nullptr);
+    KelAppendMessage(interp, "unknown option \"", word, "\"", nullptr);
     return KEL_ERROR;
 }
 
 int WrongArgs(Kel_Interp *interp, const char *command, const char *usage)
 {
-    Kel_AppendResult(interp, "wrong # args: should be \"", command, usage, "\"", nullptr);
+    KelAppendMessage(interp, "wrong # args: should be \"", command, usage, "\"", nullptr);
     return KEL_ERROR;
 }
 
@@ -71,7 +71,7 @@ int ClearCmd(Kel_Interp *interp, VekWindow *mainWindow, int argc, char **argv)
             return UnknownOption(interp, argv[i]);
         }
         if (i + 1 == argc) {
-            Kel_AppendResult(interp, "value for \"", argv[i], "\" missing", nullptr);
+            KelAppendMessage(interp, "value for \"", argv[i], "\" missing", nullptr);
             return KEL_ERROR;
         }
         path = argv[i + 1];

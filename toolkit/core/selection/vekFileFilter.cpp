@@ -82,7 +82,7 @@ int AddClause(Kel_Interp *interp, FileFilter *filter, const char *extensions,
     }
     for (int i = 0; i < types.count; i++) {
         if (strlen(types.items[i]) != 4) {
-            Kel_AppendResult(interp, "bad Macintosh file type \"", types.items[i], "\"", nullptr);
+            KelAppendMessage(interp, "bad Macintosh file type \"", types.items[i], "\"", nullptr);
             return KEL_ERROR;
         }
     }
@@ -152,9 +152,9 @@ int VekGetFileFilters(Kel_Interp *interp, FileFilterSet *flistPtr, char *types, 
             return KEL_ERROR;
         }
         if (entry.count != 2 && entry.count != 3) {
-            Kel_AppendResult(interp, "bad file type \"", entries.items[i], "\", ",
-                             "should be \"typeName {extension ?extensions ...?} ",
-                             "?{macType ?macTypes ...?}?\"", nullptr);
+            KelAppendMessage(interp, "bad file type \"", entries.items[i], "\", ",
+                            "should be \"typeName {extension ?extensions ...?} ",
+                            "?{macType ?macTypes ...?}?\"", nullptr);
             return KEL_ERROR;
         }
         FileFilter *filter = FindOrAddFilter(flistPtr, entry.items[0]);

@@ -83,9 +83,9 @@ VekSelHandler *FindHandler(VekWindow *window, Atom selection, Atom target)
 // The message of a selection that cannot be had in the target.
 int NoSuchSelection(Kel_Interp *interp, VekWindow *window, Atom selection, Atom target)
 {
-    Kel_AppendResult(interp, Vek_GetAtomName(window, selection),
-                     " selection doesn't exist or form \"", Vek_GetAtomName(window, target),
-                     "\" not defined", nullptr);
+    KelAppendMessage(interp, Vek_GetAtomName(window, selection),
+                    " selection doesn't exist or form \"", Vek_GetAtomName(window, target),
+                    "\" not defined", nullptr);
     return KEL_ERROR;
 }
 

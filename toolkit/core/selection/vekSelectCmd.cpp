@@ -39,11 +39,11 @@ int ParseOptions(Kel_Interp *interp, int argc, char **argv, unsigned allowed, Se
             }
         }
         if (option == kNumOptions) {
-            Kel_AppendResult(interp, "unknown option \"", argv[i], "\"", nullptr);
+            KelAppendMessage(interp, "unknown option \"", argv[i], "\"", nullptr);
             return KEL_ERROR;
         }
         if (i + 1 == argc) {
-            Kel_AppendResult(interp, "value for \"", argv[i], "\" missing", nullptr);
+            KelAppendMessage(interp, "value for \"", argv[i], "\" missing", nullptr);
             return KEL_ERROR;
         }
         args->values[option] = argv[i + 1];
@@ -54,7 +54,7 @@ int ParseOptions(Kel_Interp *interp, int argc, char **argv, unsigned allowed, Se
 
 int WrongArgs(Kel_Interp *interp, const char *command, const char *usage)
 {
-    Kel_AppendResult(interp, "wrong # args: should be \"", command, usage, "\"", nullptr);
+    KelAppendMessage(interp, "wrong # args: should be \"", command, usage, "\"", nullptr);
     return KEL_ERROR;
 }
 

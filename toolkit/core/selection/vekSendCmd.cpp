@@ -201,14 +201,14 @@ int Vek_SendCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv
             i++;
             break;
         } else {
-            Kel_AppendResult(interp, "bad option \"", argv[i],
-                             "\": must be -async, -displayof, or --", nullptr);
+            KelAppendMessage(interp, "bad option \"", argv[i],
+                            "\": must be -async, -displayof, or --", nullptr);
             return KEL_ERROR;
         }
     }
     if (argc - i < 2) {
-        Kel_AppendResult(interp, "wrong # args: should be \"", argv[0],
-                         " ?options? interpName arg ?arg ...?\"", nullptr);
+        KelAppendMessage(interp, "wrong # args: should be \"", argv[0],
+                        " ?options? interpName arg ?arg ...?\"", nullptr);
         return KEL_ERROR;
     }
     const char *name = argv[i];
@@ -229,7 +229,7 @@ int Vek_SendCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv
     Window commWindow = NameRegistryFind(registry, name);
     CloseNameRegistry(registry);
     if (commWindow == 0) {
-        Kel_AppendResult(interp, "no application named \"", name, "\"", nullptr);
+        KelAppendMessage(interp, "no application named \"", name, "\"", nullptr);
         return KEL_ERROR;
     }
     return VekSendRemote(interp, vekDisplay, name, commWindow, script.c_str(), async);

@@ -21,8 +21,8 @@ int Restack(VekWindow *mainWindow, Kel_Interp *interp, int argc, char *argv[], i
 {
     const bool raise = aboveOrBelow == Above;
     if (argc != 2 && argc != 3) {
-        Kel_AppendResult(interp, "wrong # args: should be \"", argv[0],
-                         raise ? " window ?aboveThis?\"" : " window ?belowThis?\"", nullptr);
+        KelAppendMessage(interp, "wrong # args: should be \"", argv[0],
+                        raise ? " window ?aboveThis?\"" : " window ?belowThis?\"", nullptr);
         return KEL_ERROR;
     }
     VekWindow *window = Vek_NameToWindow(interp, argv[1], mainWindow);
@@ -37,9 +37,9 @@ int Restack(VekWindow *mainWindow, Kel_Interp *interp, int argc, char *argv[], i
         }
     }
     if (Vek_RestackWindow(window, aboveOrBelow, other) != KEL_OK) {
-        Kel_AppendResult(interp, raise ? "can't raise \"" : "can't lower \"", argv[1],
-                         raise ? "\" above \"" : "\" below \"", argc == 3 ? argv[2] : "", "\"",
-                         nullptr);
+        KelAppendMessage(interp, raise ? "can't raise \"" : "can't lower \"", argv[1],
+                        raise ? "\" above \"" : "\" below \"", argc == 3 ? argv[2] : "", "\"",
+                        nullptr);
         return KEL_ERROR;
     }
     return KEL_OK;

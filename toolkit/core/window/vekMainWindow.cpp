@@ -104,7 +104,7 @@ VekWindow *Vek_NameToWindow(Kel_Interp *interp, const char *pathName, VekWindow 
 {
     Kel_HashEntry *entry = Kel_FindHashEntry(&reference->mainInfo->nameTable, pathName);
     if (entry == nullptr) {
-        Kel_AppendResult(interp, "bad window path name \"", pathName, "\"", nullptr);
+        KelAppendMessage(interp, "bad window path name \"", pathName, "\"", nullptr);
         return nullptr;
     }
     return static_cast<VekWindow *>(Kel_GetHashValue(entry));

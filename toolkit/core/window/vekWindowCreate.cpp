@@ -92,8 +92,8 @@ int EnterWindowName(Kel_Interp *interp, VekWindow *window, VekWindow *parent, co
     window->nameUid = Vek_GetUid(name);
 
     if (isupper(static_cast<unsigned char>(name[0]))) {
-        Kel_AppendResult(interp, "window name starts with an upper-case letter: \"", name, "\"",
-                         nullptr);
+        KelAppendMessage(interp, "window name starts with an upper-case letter: \"", name, "\"",
+                        nullptr);
         return KEL_ERROR;
     }
     std::string path = strcmp(parent->pathName, ".") == 0
@@ -102,7 +102,7 @@ int EnterWindowName(Kel_Interp *interp, VekWindow *window, VekWindow *parent, co
     int isNew;
     Kel_HashEntry *entry = Kel_CreateHashEntry(&window->mainInfo->nameTable, path.c_str(), &isNew);
     if (!isNew) {
-        Kel_AppendResult(interp, "window name \"", name, "\" already exists in parent", nullptr);
+        KelAppendMessage(interp, "window name \"", name, "\" already exists in parent", nullptr);
         return KEL_ERROR;
     }
     Kel_SetHashValue(entry, window);
@@ -177,7 +177,7 @@ VekWindow *Vek_CreateWindowFromPath(Kel_Interp *interp, VekWindow *anyWindow,
 {
     const char *lastDot = strrchr(pathName, '.');
     if (lastDot == nullptr) {
-        Kel_AppendResult(interp, "bad window path name \"", pathName, "\"", nullptr);
+        KelAppendMessage(interp, "bad window path name \"", pathName, "\"", nullptr);
         return nullptr;
     }
     std::string parentPath =

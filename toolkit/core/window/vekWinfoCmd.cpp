@@ -375,8 +375,8 @@ int Vek_WinfoCmd(ClientData clientData, Kel_Interp *interp, int argc, char **arg
 {
     auto *mainWindow = static_cast<VekWindow *>(clientData);
     if (argc < 2) {
-        Kel_AppendResult(interp, "wrong # args: should be \"", argv[0], " option ?arg?\"",
-                         nullptr);
+        KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " option ?arg?\"",
+                        nullptr);
         return KEL_ERROR;
     }
     const Option *chosen = nullptr;
@@ -387,24 +387,24 @@ int Vek_WinfoCmd(ClientData clientData, Kel_Interp *interp, int argc, char **arg
         }
     }
     if (chosen == nullptr) {
-        Kel_AppendResult(interp, "bad option \"", argv[1],
-                         "\": must be atom, atomname, cells, children, ",
-                         "class, colormapfull, containing, depth, exists, fpixels, ",
-                         "geometry, height, ",
-                         "id, interps, ismapped, manager, name, parent, pathname, ",
-                         "pixels, pointerx, pointerxy, pointery, reqheight, ", "reqwidth, rgb, ",
-                         "rootx, rooty, ", "screen, screencells, screendepth, screenheight, ",
-                         "screenmmheight, screenmmwidth, screenvisual, ", "screenwidth, server, ",
-                         "toplevel, viewable, visual, visualid, visualsavailable, ",
-                         "vrootheight, vrootwidth, vrootx, vrooty, ", "width, x, or y", nullptr);
+        KelAppendMessage(interp, "bad option \"", argv[1],
+                        "\": must be atom, atomname, cells, children, ",
+                        "class, colormapfull, containing, depth, exists, fpixels, ",
+                        "geometry, height, ",
+                        "id, interps, ismapped, manager, name, parent, pathname, ",
+                        "pixels, pointerx, pointerxy, pointery, reqheight, ", "reqwidth, rgb, ",
+                        "rootx, rooty, ", "screen, screencells, screendepth, screenheight, ",
+                        "screenmmheight, screenmmwidth, screenvisual, ", "screenwidth, server, ",
+                        "toplevel, viewable, visual, visualid, visualsavailable, ",
+                        "vrootheight, vrootwidth, vrootx, vrooty, ", "width, x, or y", nullptr);
         return KEL_ERROR;
     }
     if (chosen->wordsProc != nullptr) {
         return chosen->wordsProc(interp, mainWindow, argc, argv);
     }
     if (argc != 3) {
-        Kel_AppendResult(interp, "wrong # arguments: must be \"", argv[0], " ", chosen->name,
-                         " window\"", nullptr);
+        KelAppendMessage(interp, "wrong # arguments: must be \"", argv[0], " ", chosen->name,
+                        " window\"", nullptr);
         return KEL_ERROR;
     }
     VekWindow *window = Vek_NameToWindow(interp, argv[2], mainWindow);

@@ -12,7 +12,7 @@ namespace {
 
 int WrongArgs(Kel_Interp *interp, char **argv, const char *usage)
 {
-    Kel_AppendResult(interp, "wrong # args: should be \"", argv[0], usage, nullptr);
+    KelAppendMessage(interp, "wrong # args: should be \"", argv[0], usage, nullptr);
     return KEL_ERROR;
 }
 
@@ -34,7 +34,7 @@ int DisplayOf(Kel_Interp *interp, VekWindow *mainWindow, int argc, char **argv, 
     }
     size_t length = strlen(argv[2]);
     if (length < 2 || strncmp(argv[2], "-displayof", length) != 0) {
-        Kel_AppendResult(interp, "bad argument \"", argv[2], "\": must be -displayof", nullptr);
+        KelAppendMessage(interp, "bad argument \"", argv[2], "\": must be -displayof", nullptr);
         return -1;
     }
     *windowPtr = Vek_NameToWindow(interp, argv[3], mainWindow);
@@ -109,7 +109,7 @@ int WinfoAtomnameCmd(Kel_Interp *interp, VekWindow *mainWindow, int argc, char *
     }
     const char *name = Vek_GetAtomName(window, static_cast<Atom>(static_cast<unsigned int>(id)));
     if (strcmp(name, "?bad atom?") == 0) {
-        Kel_AppendResult(interp, "no atom exists with id \"", rest[0], "\"", nullptr);
+        KelAppendMessage(interp, "no atom exists with id \"", rest[0], "\"", nullptr);
         return KEL_ERROR;
     }
     Kel_SetResult(interp, name, KEL_VOLATILE);
@@ -143,8 +143,8 @@ int WinfoContainingCmd(Kel_Interp *interp, VekWindow *mainWindow, int argc, char
 int WinfoExistsCmd(Kel_Interp *interp, VekWindow *mainWindow, int argc, char **argv)
 {
     if (argc != 3) {
-        Kel_AppendResult(interp, "wrong # arguments: must be \"", argv[0], " exists window\"",
-                         nullptr);
+        KelAppendMessage(interp, "wrong # arguments: must be \"", argv[0], " exists window\"",
+                        nullptr);
         return KEL_ERROR;
     }
     VekWindow *window = Vek_NameToWindow(interp, argv[2], mainWindow);
@@ -204,13 +204,13 @@ int WinfoPathnameCmd(Kel_Interp *interp, VekWindow *mainWindow, int argc, char *
     }
     Window id;
     if (!ReadWindowId(rest[0], &id)) {
-        Kel_AppendResult(interp, "expected integer but got \"", rest[0], "\"", nullptr);
+        KelAppendMessage(interp, "expected integer but got \"", rest[0], "\"", nullptr);
         return KEL_ERROR;
     }
     VekWindow *found = Vek_IdToWindow(window->display, id);
     if (found == nullptr || found->mainInfo != mainWindow->mainInfo) {
-        Kel_AppendResult(interp, "window id \"", rest[0], "\" doesn't exist in this application",
-                         nullptr);
+        KelAppendMessage(interp, "window id \"", rest[0], "\" doesn't exist in this application",
+                        nullptr);
         return KEL_ERROR;
     }
     Kel_SetResult(interp, found->pathName, KEL_VOLATILE);

@@ -25,7 +25,7 @@ int VekOS2CallScriptCmd(Kel_Interp *interp, const char *name, int argc, char **a
         }
         if (!Kel_GetCommandInfo(interp, name, &info)) {
             Kel_ResetResult(interp);
-            Kel_AppendResult(interp, "cannot auto-load command \"", name, "\"", nullptr);
+            KelAppendMessage(interp, "cannot auto-load command \"", name, "\"", nullptr);
             return KEL_ERROR;
         }
     }

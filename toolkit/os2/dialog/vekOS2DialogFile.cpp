@@ -83,13 +83,13 @@ int VekOS2GetFileNameOptions(Kel_Interp *interp, VekWindow *mainWindow,
     for (int i = 1; i < argc; i += 2) {
         int index = VekOS2MatchOption(argv[i], fileOptions, 6);
         if (index < 0) {
-            Kel_AppendResult(interp, "unknown option \"", argv[i],
-                             "\", must be -defaultextension, ",
-                             "-filetypes, -initialdir, -initialfile, -parent or -title", nullptr);
+            KelAppendMessage(interp, "unknown option \"", argv[i],
+                            "\", must be -defaultextension, ",
+                            "-filetypes, -initialdir, -initialfile, -parent or -title", nullptr);
             return KEL_ERROR;
         }
         if (i + 1 == argc) {
-            Kel_AppendResult(interp, "value for \"", argv[i], "\" missing", nullptr);
+            KelAppendMessage(interp, "value for \"", argv[i], "\" missing", nullptr);
             return KEL_ERROR;
         }
         const char *value = argv[i + 1];
@@ -127,8 +127,8 @@ int VekOS2GetFileNameOptions(Kel_Interp *interp, VekWindow *mainWindow,
         return KEL_ERROR;
     }
     if (dialog->fullFile.size() >= sizeof(dialog->fdlg.szFullFile)) {
-        Kel_AppendResult(interp, "file name \"", dialog->fullFile.c_str(),
-                         "\" is too long for the file dialog", nullptr);
+        KelAppendMessage(interp, "file name \"", dialog->fullFile.c_str(),
+                        "\" is too long for the file dialog", nullptr);
         return KEL_ERROR;
     }
     memcpy(dialog->fdlg.szFullFile, dialog->fullFile.c_str(), dialog->fullFile.size() + 1);
@@ -183,7 +183,7 @@ int VekOS2DialogError(Kel_Interp *interp, ERRORID error)
     }
     char text[64];
     snprintf(text, sizeof text, "unknown error, %lx", static_cast<unsigned long>(error));
-    Kel_AppendResult(interp, "OS/2 internal error: ", text, nullptr);
+    KelAppendMessage(interp, "OS/2 internal error: ", text, nullptr);
     return KEL_ERROR;
 }
 

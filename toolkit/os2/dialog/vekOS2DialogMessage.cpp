@@ -65,12 +65,12 @@ int Vek_MessageBoxCmd(ClientData clientData, Kel_Interp *interp, int argc, char 
     for (int i = 1; i < argc; i += 2) {
         int index = VekOS2MatchOption(argv[i], boxOptions, 6);
         if (index < 0) {
-            Kel_AppendResult(interp, "unknown option \"", argv[i], "\", must be -default, -icon, ",
-                             "-message, -parent, -title or -type", nullptr);
+            KelAppendMessage(interp, "unknown option \"", argv[i], "\", must be -default, -icon, ",
+                            "-message, -parent, -title or -type", nullptr);
             return KEL_ERROR;
         }
         if (i + 1 == argc) {
-            Kel_AppendResult(interp, "value for \"", argv[i], "\" missing", nullptr);
+            KelAppendMessage(interp, "value for \"", argv[i], "\" missing", nullptr);
             return KEL_ERROR;
         }
         const char *value = argv[i + 1];
@@ -86,8 +86,8 @@ int Vek_MessageBoxCmd(ClientData clientData, Kel_Interp *interp, int argc, char 
                 }
             }
             if (found == nullptr) {
-                Kel_AppendResult(interp, "invalid icon \"", value,
-                                 "\", must be error, info, question or warning", nullptr);
+                KelAppendMessage(interp, "invalid icon \"", value,
+                                "\", must be error, info, question or warning", nullptr);
                 return KEL_ERROR;
             }
             icon = found->style;
@@ -112,9 +112,9 @@ int Vek_MessageBoxCmd(ClientData clientData, Kel_Interp *interp, int argc, char 
                 }
             }
             if (found == nullptr) {
-                Kel_AppendResult(interp, "invalid message box type \"", value,
-                                 "\", must be abortretryignore, ok, ",
-                                 "okcancel, retrycancel, yesno or yesnocancel", nullptr);
+                KelAppendMessage(interp, "invalid message box type \"", value,
+                                "\", must be abortretryignore, ok, ",
+                                "okcancel, retrycancel, yesno or yesnocancel", nullptr);
                 return KEL_ERROR;
             }
             type = found;
@@ -132,7 +132,7 @@ int Vek_MessageBoxCmd(ClientData clientData, Kel_Interp *interp, int argc, char 
             position++;
         }
         if (position == type->count) {
-            Kel_AppendResult(interp, "invalid default button \"", defaultButton, "\"", nullptr);
+            KelAppendMessage(interp, "invalid default button \"", defaultButton, "\"", nullptr);
             return KEL_ERROR;
         }
         defaultFlag = position == 1 ? MB_DEFBUTTON2 : position == 2 ? MB_DEFBUTTON3 : 0;

@@ -111,9 +111,9 @@ int VekSelGetSelection(Kel_Interp *interp, VekWindow *window, Atom selection, At
         }
         WinCloseClipbrd(hab);
     }
-    Kel_AppendResult(interp, Vek_GetAtomName(window, selection),
-                     " selection doesn't exist or form \"", Vek_GetAtomName(window, target),
-                     "\" not defined", nullptr);
+    KelAppendMessage(interp, Vek_GetAtomName(window, selection),
+                    " selection doesn't exist or form \"", Vek_GetAtomName(window, target),
+                    "\" not defined", nullptr);
     return KEL_ERROR;
 }
 

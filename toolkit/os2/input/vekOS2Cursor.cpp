@@ -103,7 +103,7 @@ VekCursor *VekGetCursorByName(Kel_Interp *interp, VekWindow *window, Vek_Uid str
         }
     }
     if (handle == NULLHANDLE) {
-        Kel_AppendResult(interp, "bad cursor spec \"", string, "\"", nullptr);
+        KelAppendMessage(interp, "bad cursor spec \"", string, "\"", nullptr);
         return nullptr;
     }
     auto *cursor = static_cast<VekOS2Cursor *>(Kel_Alloc(sizeof(VekOS2Cursor)));

@@ -214,7 +214,7 @@ int VekOS2WmParseGeometry(Kel_Interp *interp, const char *string, VekWindow *win
     geometry.fromRight = (wmPtr->flags & VEK_WM_NEGATIVE_X) != 0;
     geometry.fromBottom = (wmPtr->flags & VEK_WM_NEGATIVE_Y) != 0;
     if (!VekWmScanGeometry(string, &geometry)) {
-        Kel_AppendResult(interp, "bad geometry specifier \"", string, "\"", nullptr);
+        KelAppendMessage(interp, "bad geometry specifier \"", string, "\"", nullptr);
         return KEL_ERROR;
     }
     if (geometry.positionGiven && !(wmPtr->sizeHintsFlags & (USPosition | PPosition))) {

@@ -69,7 +69,7 @@ int TracingCmd(Kel_Interp *interp, int argc, char **argv)
 
 int VekWmWrongArgs(Kel_Interp *interp, char **argv, const char *usage)
 {
-    Kel_AppendResult(interp, "wrong # arguments: must be \"", argv[0], usage, nullptr);
+    KelAppendMessage(interp, "wrong # arguments: must be \"", argv[0], usage, nullptr);
     return KEL_ERROR;
 }
 
@@ -101,8 +101,8 @@ int Vek_WmCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv)
 {
     auto *mainWindow = static_cast<VekWindow *>(clientData);
     if (argc < 2) {
-        Kel_AppendResult(interp, "wrong # args: should be \"", argv[0],
-                         " option window ?arg ...?\"", nullptr);
+        KelAppendMessage(interp, "wrong # args: should be \"", argv[0],
+                        " option window ?arg ...?\"", nullptr);
         return KEL_ERROR;
     }
     size_t length = strlen(argv[1]);
@@ -117,13 +117,13 @@ int Vek_WmCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv)
         }
     }
     if (chosen == nullptr) {
-        Kel_AppendResult(interp, "unknown or ambiguous option \"", argv[1], kOptionList,
-                         nullptr);
+        KelAppendMessage(interp, "unknown or ambiguous option \"", argv[1], kOptionList,
+                        nullptr);
         return KEL_ERROR;
     }
     if (argc < 3) {
-        Kel_AppendResult(interp, "wrong # args: should be \"", argv[0],
-                         " option window ?arg ...?\"", nullptr);
+        KelAppendMessage(interp, "wrong # args: should be \"", argv[0],
+                        " option window ?arg ...?\"", nullptr);
         return KEL_ERROR;
     }
     VekWindow *window = Vek_NameToWindow(interp, argv[2], mainWindow);
@@ -131,8 +131,8 @@ int Vek_WmCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv)
         return KEL_ERROR;
     }
     if (!(window->flags & VEK_WIN_TOP_LEVEL) || window->wmInfo == nullptr) {
-        Kel_AppendResult(interp, "window \"", window->pathName, "\" isn't a top-level window",
-                         nullptr);
+        KelAppendMessage(interp, "window \"", window->pathName, "\" isn't a top-level window",
+                        nullptr);
         return KEL_ERROR;
     }
     return chosen->proc(interp, window, window->wmInfo, argc, argv);

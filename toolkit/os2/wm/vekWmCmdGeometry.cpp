@@ -40,8 +40,8 @@ int FromCmd(Kel_Interp *interp, VekWmInfo *wmPtr, int argc, char **argv, long us
     } else if (VekWmPrefix(argv[3], "program")) {
         bits = programBit;
     } else {
-        Kel_AppendResult(interp, "bad argument \"", argv[3], "\": must be program or user",
-                         nullptr);
+        KelAppendMessage(interp, "bad argument \"", argv[3], "\": must be program or user",
+                        nullptr);
         return KEL_ERROR;
     }
     wmPtr->sizeHintsFlags = (wmPtr->sizeHintsFlags & ~(userBit | programBit)) | bits;

@@ -146,8 +146,8 @@ int WmIconwindowCmd(Kel_Interp *interp, VekWindow *window, VekWmInfo *wmPtr, int
         return KEL_ERROR;
     }
     if (!(icon->flags & VEK_WIN_TOP_LEVEL) || icon->wmInfo == nullptr) {
-        Kel_AppendResult(interp, "can't use ", argv[3], " as icon window: not at top level",
-                         nullptr);
+        KelAppendMessage(interp, "can't use ", argv[3], " as icon window: not at top level",
+                        nullptr);
         return KEL_ERROR;
     }
     // An icon window is withdrawn, and refuses to be iconified, deiconified
@@ -156,15 +156,15 @@ int WmIconwindowCmd(Kel_Interp *interp, VekWindow *window, VekWmInfo *wmPtr, int
     // could never be shown again.
     for (VekWindow *w = window; w != nullptr; w = w->wmInfo->iconFor) {
         if (w == icon) {
-            Kel_AppendResult(interp, "can't use ", argv[3],
-                             " as icon window: it would be an icon for itself", nullptr);
+            KelAppendMessage(interp, "can't use ", argv[3],
+                            " as icon window: it would be an icon for itself", nullptr);
             return KEL_ERROR;
         }
     }
     VekWmInfo *iconInfo = icon->wmInfo;
     if (iconInfo->iconFor != nullptr && iconInfo->iconFor != window) {
-        Kel_AppendResult(interp, argv[3], " is already an icon for ",
-                         iconInfo->iconFor->pathName, nullptr);
+        KelAppendMessage(interp, argv[3], " is already an icon for ",
+                        iconInfo->iconFor->pathName, nullptr);
         return KEL_ERROR;
     }
     if (wmPtr->icon != nullptr && wmPtr->icon != icon) {

@@ -14,8 +14,8 @@ bool IsIconFor(Kel_Interp *interp, VekWmInfo *wmPtr, const char *head, const cha
     if (wmPtr->iconFor == nullptr) {
         return false;
     }
-    Kel_AppendResult(interp, head, path, ": it is an icon for ", wmPtr->iconFor->pathName,
-                     nullptr);
+    KelAppendMessage(interp, head, path, ": it is an icon for ", wmPtr->iconFor->pathName,
+                    nullptr);
     return true;
 }
 
@@ -70,13 +70,13 @@ int WmIconifyCmd(Kel_Interp *interp, VekWindow *window, VekWmInfo *wmPtr, int ar
         return VekWmWrongArgs(interp, argv, " iconify window\"");
     }
     if (window->attributes.override_redirect) {
-        Kel_AppendResult(interp, "can't iconify \"", window->pathName,
-                         "\": override-redirect flag is set", nullptr);
+        KelAppendMessage(interp, "can't iconify \"", window->pathName,
+                        "\": override-redirect flag is set", nullptr);
         return KEL_ERROR;
     }
     if (wmPtr->master != None) {
-        Kel_AppendResult(interp, "can't iconify \"", window->pathName, "\": it is a transient",
-                         nullptr);
+        KelAppendMessage(interp, "can't iconify \"", window->pathName, "\": it is a transient",
+                        nullptr);
         return KEL_ERROR;
     }
     if (IsIconFor(interp, wmPtr, "can't iconify ", argv[2])) {
@@ -156,8 +156,8 @@ int WmFocusmodelCmd(Kel_Interp *interp, VekWindow *window, VekWmInfo *wmPtr, int
     } else if (VekWmPrefix(argv[3], "passive")) {
         wmPtr->hints.input = True;
     } else {
-        Kel_AppendResult(interp, "bad argument \"", argv[3], "\": must be active or passive",
-                         nullptr);
+        KelAppendMessage(interp, "bad argument \"", argv[3], "\": must be active or passive",
+                        nullptr);
         return KEL_ERROR;
     }
     return KEL_OK;

@@ -93,8 +93,8 @@ void ButtonCmdDeletedProc(ClientData clientData)
 int ButtonCreate(ClientData clientData, Kel_Interp *interp, int argc, char **argv, int type)
 {
     if (argc < 2) {
-        Kel_AppendResult(interp, "wrong # args: should be \"", argv[0], " pathName ?options?\"",
-                         nullptr);
+        KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " pathName ?options?\"",
+                        nullptr);
         return KEL_ERROR;
     }
     VekWindow *window =

@@ -96,8 +96,8 @@ int Dispatch(VekButton *butPtr, Kel_Interp *interp, int argc, char **argv)
 
     if (Is(word, length, "cget", 2)) {
         if (argc != 3) {
-            Kel_AppendResult(interp, "wrong # args: should be \"", argv[0], " cget option\"",
-                             nullptr);
+            KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " cget option\"",
+                            nullptr);
             return KEL_ERROR;
         }
         return Vek_ConfigureValue(interp, butPtr->window, vekButtonConfigSpecs, record, argv[2],

@@ -322,8 +322,8 @@ int CheckState(Kel_Interp *interp, VekButton *butPtr, bool report)
         return KEL_OK;
     }
     if (report) {
-        Kel_AppendResult(interp, "bad state value \"", Str(butPtr->state),
-                         "\": must be normal, active, or disabled", nullptr);
+        KelAppendMessage(interp, "bad state value \"", Str(butPtr->state),
+                        "\": must be normal, active, or disabled", nullptr);
     }
     butPtr->state = vekNormalUid;
     return KEL_ERROR;

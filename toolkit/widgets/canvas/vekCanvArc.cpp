@@ -273,8 +273,8 @@ int ArcItemConfigure(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr, i
         return KEL_ERROR;
     }
     if (arc->style != arcUid && arc->style != chordUid && arc->style != pieSliceUid) {
-        Kel_AppendResult(interp, "bad -style option \"", arc->style,
-                         "\": must be arc, chord, or pieslice", nullptr);
+        KelAppendMessage(interp, "bad -style option \"", arc->style,
+                        "\": must be arc, chord, or pieslice", nullptr);
         arc->style = pieSliceUid;
         code = KEL_ERROR;
     }
@@ -312,9 +312,9 @@ int ArcItemCreate(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr, int 
 {
     ArcItem *arc = AsArc(itemPtr);
     if (argc <= 3) {
-        Kel_AppendResult(interp, "wrong # args: should be \"",
-                         Vek_PathName(Vek_CanvasVekwin(canvas)), " create ",
-                         itemPtr->itemType->name, " x1 y1 x2 y2 ?options?\"", nullptr);
+        KelAppendMessage(interp, "wrong # args: should be \"",
+                        Vek_PathName(Vek_CanvasVekwin(canvas)), " create ",
+                        itemPtr->itemType->name, " x1 y1 x2 y2 ?options?\"", nullptr);
         return KEL_ERROR;
     }
     if (arcUid == nullptr) {

@@ -26,9 +26,9 @@ int VekCanvasCreatePoint(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPt
                          char **argv, double *xPtr, double *yPtr)
 {
     if (argc < 2) {
-        Kel_AppendResult(interp, "wrong # args: should be \"",
-                         Vek_PathName(Vek_CanvasVekwin(canvas)), " create ",
-                         itemPtr->itemType->name, " x y ?options?\"", nullptr);
+        KelAppendMessage(interp, "wrong # args: should be \"",
+                        Vek_PathName(Vek_CanvasVekwin(canvas)), " create ",
+                        itemPtr->itemType->name, " x y ?options?\"", nullptr);
         return KEL_ERROR;
     }
     if (Vek_CanvasGetCoord(interp, canvas, argv[0], xPtr) != KEL_OK ||

@@ -253,8 +253,8 @@ int ParseArrowShape(ClientData, Kel_Interp *interp, VekWindow *, char *value, ch
     }
     if (!good) {
         Kel_ResetResult(interp);
-        Kel_AppendResult(interp, "bad arrow shape \"", value,
-                         "\": must be list with three numbers", nullptr);
+        KelAppendMessage(interp, "bad arrow shape \"", value,
+                        "\": must be list with three numbers", nullptr);
         return KEL_ERROR;
     }
     line->arrowShapeA = float(a);
@@ -378,8 +378,8 @@ int LineItemConfigure(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr, 
     }
     if (line->arrow != noneUid) {
         if (!WantsFirst(line) && !WantsLast(line)) {
-            Kel_AppendResult(interp, "bad arrow spec \"", line->arrow,
-                             "\": must be none, first, last, or both", nullptr);
+            KelAppendMessage(interp, "bad arrow spec \"", line->arrow,
+                            "\": must be none, first, last, or both", nullptr);
             line->arrow = noneUid;
             return KEL_ERROR;
         }
@@ -394,10 +394,10 @@ int LineItemCreate(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr, int
 {
     LineItem *line = AsLine(itemPtr);
     if (argc <= 3) {
-        Kel_AppendResult(interp, "wrong # args: should be \"",
-                         Vek_PathName(Vek_CanvasVekwin(canvas)), " create ",
-                         itemPtr->itemType->name, " x1 y1 x2 y2 ?x3 y3 ...? ?options?\"",
-                         nullptr);
+        KelAppendMessage(interp, "wrong # args: should be \"",
+                        Vek_PathName(Vek_CanvasVekwin(canvas)), " create ",
+                        itemPtr->itemType->name, " x1 y1 x2 y2 ?x3 y3 ...? ?options?\"",
+                        nullptr);
         return KEL_ERROR;
     }
     if (noneUid == nullptr) {

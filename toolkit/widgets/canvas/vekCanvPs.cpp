@@ -150,8 +150,8 @@ int ColorLevel(Kel_Interp *interp, const char *mode, int *level)
             return KEL_OK;
         }
     }
-    Kel_AppendResult(interp, "bad color mode \"", mode,
-                     "\": must be monochrome, gray, or color", nullptr);
+    KelAppendMessage(interp, "bad color mode \"", mode,
+                    "\": must be monochrome, gray, or color", nullptr);
     return KEL_ERROR;
 }
 
@@ -423,7 +423,7 @@ int PostscriptParseDistance(Kel_Interp *interp, const char *string, double *resu
             return KEL_OK;
         }
     }
-    Kel_AppendResult(interp, "bad distance \"", string, "\"", nullptr);
+    KelAppendMessage(interp, "bad distance \"", string, "\"", nullptr);
     return KEL_ERROR;
 }
 

@@ -377,8 +377,8 @@ int Vek_CanvasPsFont(Kel_Interp *interp, Vek_Canvas canvas, XFontStruct *fontStr
         }
         if (!good) {
             Kel_ResetResult(interp);
-            Kel_AppendResult(interp, "bad font map entry for \"", fontName, "\": \"",
-                             entry->c_str(), "\"", nullptr);
+            KelAppendMessage(interp, "bad font map entry for \"", fontName, "\": \"",
+                            entry->c_str(), "\"", nullptr);
             return KEL_ERROR;
         }
         std::string name = argv[0];
@@ -393,8 +393,8 @@ int Vek_CanvasPsFont(Kel_Interp *interp, Vek_Canvas canvas, XFontStruct *fontStr
                                 : TranslatePlatformName(fontName, fontStructPtr, &name, &size);
     if (!translated) {
         Kel_ResetResult(interp);
-        Kel_AppendResult(interp, "couldn't translate font name \"", fontName, "\" to Postscript",
-                         nullptr);
+        KelAppendMessage(interp, "couldn't translate font name \"", fontName, "\" to Postscript",
+                        nullptr);
         return KEL_ERROR;
     }
     AppendFont(interp, canvas, name, size, true);

@@ -583,7 +583,7 @@ int TextItemGetIndex(Kel_Interp *interp, Vek_Canvas, Vek_Item *itemPtr, char *st
     }
     if (!good) {
         Kel_ResetResult(interp);
-        Kel_AppendResult(interp, "bad index \"", string, "\"", nullptr);
+        KelAppendMessage(interp, "bad index \"", string, "\"", nullptr);
         return KEL_ERROR;
     }
     return KEL_OK;

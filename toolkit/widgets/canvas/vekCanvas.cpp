@@ -107,7 +107,7 @@ int ParseScrollRegion(Kel_Interp *interp, VekCanvas *canvas)
     int values[4];
     int code = KEL_OK;
     if (argc != 4) {
-        Kel_AppendResult(interp, "bad scrollRegion \"", canvas->regionString, "\"", nullptr);
+        KelAppendMessage(interp, "bad scrollRegion \"", canvas->regionString, "\"", nullptr);
         code = KEL_ERROR;
     }
     for (int i = 0; i < 4 && code == KEL_OK; i++) {
@@ -282,7 +282,7 @@ int VekCanvasConfigure(Kel_Interp *interp, VekCanvas *canvas, int argc, char **a
 // The wrong-arguments message: "wrong # args: should be \"" command usage.
 int VekCanvasWrongArgs(Kel_Interp *interp, const char *command, const char *usage)
 {
-    Kel_AppendResult(interp, "wrong # args: should be \"", command, usage, nullptr);
+    KelAppendMessage(interp, "wrong # args: should be \"", command, usage, nullptr);
     return KEL_ERROR;
 }
 

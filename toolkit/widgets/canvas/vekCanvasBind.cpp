@@ -55,7 +55,7 @@ ClientData BindingObject(Kel_Interp *interp, VekCanvas *canvas, const char *word
     if (VekCanvasParseId(word, &id)) {
         Vek_Item *item = VekCanvasFindId(canvas, id);
         if (item == nullptr) {
-            Kel_AppendResult(interp, "item \"", word, "\" doesn't exist", nullptr);
+            KelAppendMessage(interp, "item \"", word, "\" doesn't exist", nullptr);
         }
         return item;
     }

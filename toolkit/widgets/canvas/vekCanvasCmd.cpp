@@ -137,7 +137,7 @@ int CreateCmd(VekCanvas *canvas, Kel_Interp *interp, int argc, char **argv)
         }
     }
     if (matches != 1) {
-        Kel_AppendResult(interp, "unknown or ambiguous item type \"", argv[2], "\"", nullptr);
+        KelAppendMessage(interp, "unknown or ambiguous item type \"", argv[2], "\"", nullptr);
         return KEL_ERROR;
     }
     if (canvas->nextId == INT_MAX) {
@@ -261,8 +261,8 @@ int RestackCmd(VekCanvas *canvas, Kel_Interp *interp, int argc, char **argv)
         VekTagSearch search;
         Vek_Item *found = VekCanvasStartTagSearch(canvas, argv[3], &search);
         if (found == nullptr) {
-            Kel_AppendResult(interp, raise ? "tagOrId \"" : "tag \"", argv[3],
-                             "\" doesn't match any items", nullptr);
+            KelAppendMessage(interp, raise ? "tagOrId \"" : "tag \"", argv[3],
+                            "\" doesn't match any items", nullptr);
             return KEL_ERROR;
         }
         if (raise) {
@@ -462,12 +462,12 @@ int VekCanvasWidgetCmd(ClientData clientData, Kel_Interp *interp, int argc, char
         }
     }
     if (chosen == nullptr || chosen->proc == nullptr) {
-        Kel_AppendResult(interp, "bad option \"", argv[1], "\": must be addtag, bbox, bind, ",
-                         "canvasx, canvasy, cget, configure, coords, create, ",
-                         "dchars, delete, dtag, find, focus, ",
-                         "gettags, icursor, index, insert, itemcget, itemconfigure, ",
-                         "lower, move, postscript, raise, scale, scan, ",
-                         "select, type, xview, or yview", nullptr);
+        KelAppendMessage(interp, "bad option \"", argv[1], "\": must be addtag, bbox, bind, ",
+                        "canvasx, canvasy, cget, configure, coords, create, ",
+                        "dchars, delete, dtag, find, focus, ",
+                        "gettags, icursor, index, insert, itemcget, itemconfigure, ",
+                        "lower, move, postscript, raise, scale, scan, ",
+                        "select, type, xview, or yview", nullptr);
         return KEL_ERROR;
     }
     Kel_Preserve(canvas);

@@ -241,8 +241,8 @@ int FindClosest(Kel_Interp *interp, VekCanvas *canvas, int argc, char **argv, Ve
             return KEL_ERROR;
         }
         if (halo < 0.0) {
-            Kel_AppendResult(interp, "can't have negative halo value \"", argv[3], "\"",
-                             nullptr);
+            KelAppendMessage(interp, "can't have negative halo value \"", argv[3], "\"",
+                            nullptr);
             return KEL_ERROR;
         }
     }
@@ -341,14 +341,14 @@ int VekCanvasFindItems(Kel_Interp *interp, VekCanvas *canvas, int argc, char **a
         }
     }
     if (chosen == nullptr) {
-        Kel_AppendResult(interp, "bad search command \"", argv[0],
-                         "\": must be above, all, below, closest, enclosed, ",
-                         "overlapping, or withtag", nullptr);
+        KelAppendMessage(interp, "bad search command \"", argv[0],
+                        "\": must be above, all, below, closest, enclosed, ",
+                        "overlapping, or withtag", nullptr);
         return KEL_ERROR;
     }
     if (argc < chosen->minWords || argc > chosen->maxWords) {
-        Kel_AppendResult(interp, "wrong # args: should be \"", cmdName, option, chosen->usage,
-                         nullptr);
+        KelAppendMessage(interp, "wrong # args: should be \"", cmdName, option, chosen->usage,
+                        nullptr);
         return KEL_ERROR;
     }
 

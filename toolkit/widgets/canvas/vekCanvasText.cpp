@@ -69,7 +69,7 @@ int IndexCmd(VekCanvas *canvas, Kel_Interp *interp, int argc, char **argv)
     }
     Vek_Item *item = FirstIndexable(canvas, argv[2], false);
     if (item == nullptr) {
-        Kel_AppendResult(interp, "can't find an indexable item \"", argv[2], "\"", nullptr);
+        KelAppendMessage(interp, "can't find an indexable item \"", argv[2], "\"", nullptr);
         return KEL_ERROR;
     }
     int index;
@@ -155,8 +155,8 @@ int VekCanvasSelectCmd(VekCanvas *canvas, Kel_Interp *interp, int argc, char **a
     if (argc >= 4) {
         item = FirstIndexable(canvas, argv[3], true);
         if (item == nullptr) {
-            Kel_AppendResult(interp, "can't find an indexable and selectable item \"", argv[3],
-                             "\"", nullptr);
+            KelAppendMessage(interp, "can't find an indexable and selectable item \"", argv[3],
+                            "\"", nullptr);
             return KEL_ERROR;
         }
     }
@@ -209,8 +209,8 @@ int VekCanvasSelectCmd(VekCanvas *canvas, Kel_Interp *interp, int argc, char **a
         }
         CanvasSelectTo(canvas, item, index);
     } else {
-        Kel_AppendResult(interp, "bad select option \"", option,
-                         "\": must be adjust, clear, from, item, or to", nullptr);
+        KelAppendMessage(interp, "bad select option \"", option,
+                        "\": must be adjust, clear, from, item, or to", nullptr);
         return KEL_ERROR;
     }
     return KEL_OK;

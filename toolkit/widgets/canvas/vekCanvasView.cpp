@@ -183,8 +183,8 @@ int VekCanvasScanCmd(VekCanvas *canvas, Kel_Interp *interp, int argc, char **arg
                            int(std::clamp<long long>(newY, -kOriginLimit, kOriginLimit)));
         return KEL_OK;
     }
-    Kel_AppendResult(interp, "bad scan option \"", argv[2], "\": must be mark or dragto",
-                     nullptr);
+    KelAppendMessage(interp, "bad scan option \"", argv[2], "\": must be mark or dragto",
+                    nullptr);
     return KEL_ERROR;
 }
 

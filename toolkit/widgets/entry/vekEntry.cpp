@@ -117,8 +117,8 @@ void VekEntryFocusProc(VekEntry *entryPtr, int gotFocus)
 int Vek_EntryCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv)
 {
     if (argc < 2) {
-        Kel_AppendResult(interp, "wrong # args: should be \"", argv[0], " pathName ?options?\"",
-                         nullptr);
+        KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " pathName ?options?\"",
+                        nullptr);
         return KEL_ERROR;
     }
     VekWindow *window =

@@ -13,7 +13,7 @@ namespace {
 
 int WrongArgs(Kel_Interp *interp, const char *command, const char *usage)
 {
-    Kel_AppendResult(interp, "wrong # args: should be \"", command, usage, nullptr);
+    KelAppendMessage(interp, "wrong # args: should be \"", command, usage, nullptr);
     return KEL_ERROR;
 }
 
@@ -110,8 +110,8 @@ int Scan(Kel_Interp *interp, VekEntry *entryPtr, char **argv)
         return KEL_OK;
     }
     if (!Is(option, length, "dragto", 1)) {
-        Kel_AppendResult(interp, "bad scan option \"", option, "\": must be mark or dragto",
-                         nullptr);
+        KelAppendMessage(interp, "bad scan option \"", option, "\": must be mark or dragto",
+                        nullptr);
         return KEL_ERROR;
     }
     long long newLeft = entryPtr->scanMarkIndex -
@@ -267,10 +267,10 @@ int Dispatch(VekEntry *entryPtr, Kel_Interp *interp, int argc, char **argv)
     if (Is(word, length, "xview", 1)) {
         return XView(interp, entryPtr, argc, argv);
     }
-    Kel_AppendResult(interp, "bad option \"", word,
-                     "\": must be bbox, cget, configure, delete, get, icursor, index, insert, "
-                     "scan, selection, or xview",
-                     nullptr);
+    KelAppendMessage(interp, "bad option \"", word,
+                    "\": must be bbox, cget, configure, delete, get, icursor, index, insert, "
+                    "scan, selection, or xview",
+                    nullptr);
     return KEL_ERROR;
 }
 

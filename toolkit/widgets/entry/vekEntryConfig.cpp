@@ -160,8 +160,8 @@ int VekEntryConfigure(Kel_Interp *interp, VekEntry *entryPtr, int argc, char **a
 
     if (entryPtr->state != vekNormalUid && entryPtr->state != vekDisabledUid) {
         if (code == KEL_OK) {
-            Kel_AppendResult(interp, "bad state value \"", entryPtr->state,
-                             "\": must be normal or disabled", nullptr);
+            KelAppendMessage(interp, "bad state value \"", entryPtr->state,
+                            "\": must be normal or disabled", nullptr);
             code = KEL_ERROR;
         }
         entryPtr->state = vekNormalUid;

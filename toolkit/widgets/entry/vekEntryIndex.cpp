@@ -109,7 +109,7 @@ int VekEntryGetIndex(Kel_Interp *interp, VekEntry *entryPtr, const char *string,
     }
     }
     Kel_SetResult(interp, nullptr, KEL_STATIC);
-    Kel_AppendResult(interp, "bad entry index \"", string, "\"", nullptr);
+    KelAppendMessage(interp, "bad entry index \"", string, "\"", nullptr);
     return KEL_ERROR;
 }
 

@@ -58,7 +58,7 @@ bool Abbreviates(const char *word, size_t length, const char *name)
 
 int WrongArgs(Kel_Interp *interp, const char *command, const char *usage)
 {
-    Kel_AppendResult(interp, "wrong # args: should be \"", command, usage, nullptr);
+    KelAppendMessage(interp, "wrong # args: should be \"", command, usage, nullptr);
     return KEL_ERROR;
 }
 
@@ -129,8 +129,8 @@ int VekEntrySelectionCmd(Kel_Interp *interp, VekEntry *entryPtr, int argc, char 
         VekEntrySelectTo(entryPtr, index);
         return KEL_OK;
     }
-    Kel_AppendResult(interp, "bad selection option \"", option,
-                     "\": must be adjust, clear, from, present, range, or to", nullptr);
+    KelAppendMessage(interp, "bad selection option \"", option,
+                    "\": must be adjust, clear, from, present, range, or to", nullptr);
     return KEL_ERROR;
 }
 

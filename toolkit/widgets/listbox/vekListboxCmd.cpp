@@ -10,7 +10,7 @@ namespace {
 
 int WrongArgs(Kel_Interp *interp, const char *command, const char *usage)
 {
-    Kel_AppendResult(interp, "wrong # args: should be \"", command, usage, nullptr);
+    KelAppendMessage(interp, "wrong # args: should be \"", command, usage, nullptr);
     return KEL_ERROR;
 }
 
@@ -103,8 +103,8 @@ int Scan(Kel_Interp *interp, VekListbox *listPtr, char **argv)
     } else if (Is(option, length, "dragto", 1)) {
         VekListboxScanTo(listPtr, x, y);
     } else {
-        Kel_AppendResult(interp, "bad scan option \"", option, "\": must be mark or dragto",
-                         nullptr);
+        KelAppendMessage(interp, "bad scan option \"", option, "\": must be mark or dragto",
+                        nullptr);
         return KEL_ERROR;
     }
     return KEL_OK;
@@ -143,8 +143,8 @@ int Selection(Kel_Interp *interp, VekListbox *listPtr, int argc, char **argv)
     } else if (Is(option, length, "set", 1)) {
         VekListboxSelect(listPtr, first, last, 1);
     } else {
-        Kel_AppendResult(interp, "bad selection option \"", option,
-                         "\": must be anchor, clear, includes, or set", nullptr);
+        KelAppendMessage(interp, "bad selection option \"", option,
+                        "\": must be anchor, clear, includes, or set", nullptr);
         return KEL_ERROR;
     }
     return KEL_OK;
@@ -285,10 +285,10 @@ int Dispatch(VekListbox *listPtr, Kel_Interp *interp, int argc, char **argv)
     if (Is(word, length, "yview", 1)) {
         return VekListboxYView(interp, listPtr, argc, argv);
     }
-    Kel_AppendResult(interp, "bad option \"", word,
-                     "\": must be activate, bbox, cget, configure, curselection, delete, get, "
-                     "index, insert, nearest, scan, see, selection, size, xview, or yview",
-                     nullptr);
+    KelAppendMessage(interp, "bad option \"", word,
+                    "\": must be activate, bbox, cget, configure, curselection, delete, get, "
+                    "index, insert, nearest, scan, see, selection, size, xview, or yview",
+                    nullptr);
     return KEL_ERROR;
 }
 

@@ -70,8 +70,8 @@ int VekListboxGetIndex(Kel_Interp *interp, VekListbox *listPtr, const char *stri
         parsed = false;
     }
     if (!parsed) {
-        Kel_AppendResult(interp, "bad listbox index \"", string,
-                         "\": must be active, anchor, end, @x,y, or a number", nullptr);
+        KelAppendMessage(interp, "bad listbox index \"", string,
+                        "\": must be active, anchor, end, @x,y, or a number", nullptr);
         return KEL_ERROR;
     }
     if (endIsSize) {

@@ -52,8 +52,8 @@ int EntryType(Kel_Interp *interp, const char *word)
     if (Is(word, length, "separator", 1)) {
         return VEK_MENU_SEPARATOR;
     }
-    Kel_AppendResult(interp, "bad menu entry type \"", word, "\": must be cascade, checkbutton, ",
-                     "command, radiobutton, or separator", nullptr);
+    KelAppendMessage(interp, "bad menu entry type \"", word, "\": must be cascade, checkbutton, ",
+                    "command, radiobutton, or separator", nullptr);
     return -1;
 }
 
@@ -69,7 +69,7 @@ int AddOrInsert(VekMenu *menuPtr, Kel_Interp *interp, const char *indexString, i
             return KEL_ERROR;
         }
         if (index < 0) {
-            Kel_AppendResult(interp, "bad index \"", indexString, "\"", nullptr);
+            KelAppendMessage(interp, "bad index \"", indexString, "\"", nullptr);
             return KEL_ERROR;
         }
     }
@@ -379,10 +379,10 @@ int Dispatch(VekMenu *menuPtr, Kel_Interp *interp, int argc, char **argv)
         }
         return sub.handler(menuPtr, interp, argc, argv);
     }
-    Kel_AppendResult(interp, "bad option \"", word,
-                     "\": must be activate, add, cget, configure, delete, ",
-                     "entrycget, entryconfigure, index, insert, invoke, ",
-                     "post, postcascade, type, unpost, or yposition", nullptr);
+    KelAppendMessage(interp, "bad option \"", word,
+                    "\": must be activate, add, cget, configure, delete, ",
+                    "entrycget, entryconfigure, index, insert, invoke, ",
+                    "post, postcascade, type, unpost, or yposition", nullptr);
     return KEL_ERROR;
 }
 

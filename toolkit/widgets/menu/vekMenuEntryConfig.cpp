@@ -107,8 +107,8 @@ int ApplyState(Kel_Interp *interp, VekMenu *menuPtr, VekMenuEntry *entry, bool r
         return KEL_OK;
     }
     if (report) {
-        Kel_AppendResult(interp, "bad state value \"", Str(entry->state),
-                         "\": must be normal, active, or disabled", nullptr);
+        KelAppendMessage(interp, "bad state value \"", Str(entry->state),
+                        "\": must be normal, active, or disabled", nullptr);
     }
     entry->state = vekNormalUid;
     return KEL_ERROR;

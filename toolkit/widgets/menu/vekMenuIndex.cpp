@@ -67,7 +67,7 @@ int VekMenuGetIndex(Kel_Interp *interp, VekMenu *menuPtr, const char *string, in
             return KEL_OK;
         }
     }
-    Kel_AppendResult(interp, "bad menu entry index \"", string, "\"", nullptr);
+    KelAppendMessage(interp, "bad menu entry index \"", string, "\"", nullptr);
     return KEL_ERROR;
 }
 

@@ -92,8 +92,8 @@ int VekMenuPostCascade(Kel_Interp *interp, VekMenu *menuPtr, VekMenuEntry *entry
         return KEL_ERROR;
     }
     if (Vek_Parent(submenu) != window) {
-        Kel_AppendResult(interp, "cascaded sub-menu ", Vek_PathName(submenu),
-                         " must be a child of ", Vek_PathName(window), nullptr);
+        KelAppendMessage(interp, "cascaded sub-menu ", Vek_PathName(submenu),
+                        " must be a child of ", Vek_PathName(window), nullptr);
         return KEL_ERROR;
     }
     int x, y;

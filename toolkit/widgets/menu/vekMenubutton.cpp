@@ -110,7 +110,7 @@ int Dispatch(VekMenubutton *mbPtr, Kel_Interp *interp, int argc, char **argv)
         }
         return VekMenubuttonConfigure(interp, mbPtr, argc - 2, argv + 2, VEK_CONFIG_ARGV_ONLY);
     }
-    Kel_AppendResult(interp, "bad option \"", word, "\": must be cget or configure", nullptr);
+    KelAppendMessage(interp, "bad option \"", word, "\": must be cget or configure", nullptr);
     return KEL_ERROR;
 }
 

@@ -188,8 +188,8 @@ int CheckState(Kel_Interp *interp, VekMenubutton *mbPtr, bool report)
         return KEL_OK;
     }
     if (report) {
-        Kel_AppendResult(interp, "bad state value \"", Str(mbPtr->state),
-                         "\": must be normal, active, or disabled", nullptr);
+        KelAppendMessage(interp, "bad state value \"", Str(mbPtr->state),
+                        "\": must be normal, active, or disabled", nullptr);
     }
     mbPtr->state = vekNormalUid;
     return KEL_ERROR;

@@ -278,7 +278,7 @@ int Dispatch(VekMessage *msgPtr, Kel_Interp *interp, int argc, char **argv)
         }
         return MessageConfigure(interp, msgPtr, argc - 2, argv + 2, VEK_CONFIG_ARGV_ONLY);
     }
-    Kel_AppendResult(interp, "bad option \"", argv[1], "\": must be cget or configure", nullptr);
+    KelAppendMessage(interp, "bad option \"", argv[1], "\": must be cget or configure", nullptr);
     return KEL_ERROR;
 }
 

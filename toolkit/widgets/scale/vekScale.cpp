@@ -187,8 +187,8 @@ int Dispatch(VekScale *scalePtr, Kel_Interp *interp, int argc, char **argv)
         }
         return KEL_OK;
     }
-    Kel_AppendResult(interp, "bad option \"", word,
-                     "\": must be cget, configure, coords, get, identify, or set", nullptr);
+    KelAppendMessage(interp, "bad option \"", word,
+                    "\": must be cget, configure, coords, get, identify, or set", nullptr);
     return KEL_ERROR;
 }
 

@@ -205,8 +205,8 @@ int VekScaleConfigure(Kel_Interp *interp, VekScale *scalePtr, int argc, char **a
         scalePtr->vertical = 0;
     } else {
         if (code == KEL_OK) {
-            Kel_AppendResult(interp, "bad orientation \"", scalePtr->orientUid,
-                             "\": must be vertical or horizontal", nullptr);
+            KelAppendMessage(interp, "bad orientation \"", scalePtr->orientUid,
+                            "\": must be vertical or horizontal", nullptr);
             code = KEL_ERROR;
         }
         scalePtr->orientUid = Vek_GetUid(scalePtr->vertical ? "vertical" : "horizontal");
@@ -234,8 +234,8 @@ int VekScaleConfigure(Kel_Interp *interp, VekScale *scalePtr, int argc, char **a
     if (scalePtr->state != vekNormalUid && scalePtr->state != vekActiveUid &&
         scalePtr->state != vekDisabledUid) {
         if (code == KEL_OK) {
-            Kel_AppendResult(interp, "bad state value \"", scalePtr->state,
-                             "\": must be normal, active, or disabled", nullptr);
+            KelAppendMessage(interp, "bad state value \"", scalePtr->state,
+                            "\": must be normal, active, or disabled", nullptr);
             code = KEL_ERROR;
         }
         scalePtr->state = vekNormalUid;

@@ -96,8 +96,8 @@ int ScrollbarConfigure(Kel_Interp *interp, VekScrollbar *scrollPtr, int argc, ch
         scrollPtr->vertical = 0;
     } else {
         if (code == KEL_OK) {
-            Kel_AppendResult(interp, "bad orientation \"", scrollPtr->orientUid,
-                             "\": must be vertical or horizontal", nullptr);
+            KelAppendMessage(interp, "bad orientation \"", scrollPtr->orientUid,
+                            "\": must be vertical or horizontal", nullptr);
             code = KEL_ERROR;
         }
         scrollPtr->orientUid = Vek_GetUid(scrollPtr->vertical ? "vertical" : "horizontal");
@@ -264,9 +264,9 @@ int SetView(Kel_Interp *interp, VekScrollbar *scrollPtr, int argc, char **argv)
         }
         scrollPtr->flags &= ~VEK_SCROLLBAR_NEW_FORM;
     } else {
-        Kel_AppendResult(interp, "wrong # args: should be \"", argv[0],
-                         " set firstFraction lastFraction\" or \"", argv[0],
-                         " set totalUnits windowUnits firstUnit lastUnit\"", nullptr);
+        KelAppendMessage(interp, "wrong # args: should be \"", argv[0],
+                        " set firstFraction lastFraction\" or \"", argv[0],
+                        " set totalUnits windowUnits firstUnit lastUnit\"", nullptr);
         return KEL_ERROR;
     }
     VekScrollbarComputeGeometry(scrollPtr);
@@ -389,10 +389,10 @@ int Dispatch(VekScrollbar *scrollPtr, Kel_Interp *interp, int argc, char **argv)
     if (is("set", 1)) {
         return SetView(interp, scrollPtr, argc, argv);
     }
-    Kel_AppendResult(interp, "bad option \"", word,
-                     "\": must be activate, cget, configure, delta, fraction, get, identify, "
-                     "or set",
-                     nullptr);
+    KelAppendMessage(interp, "bad option \"", word,
+                    "\": must be activate, cget, configure, delta, fraction, get, identify, "
+                    "or set",
+                    nullptr);
     return KEL_ERROR;
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 int WrongArgs(Kel_Interp *interp, const char *path, const char *usage)
 {
-    Kel_AppendResult(interp, "wrong # args: should be \"", path, usage, nullptr);
+    KelAppendMessage(interp, "wrong # args: should be \"", path, usage, nullptr);
     return KEL_ERROR;
 }
 
@@ -67,8 +67,8 @@ int CompareCmd(VekText *widget, Kel_Interp *interp, int argc, char **argv)
     } else if (op == "!=") {
         value = order != 0;
     } else {
-        Kel_AppendResult(interp, "bad comparison operator \"", argv[3],
-                         "\": must be <, <=, ==, >=, >, or !=", nullptr);
+        KelAppendMessage(interp, "bad comparison operator \"", argv[3],
+                        "\": must be <, <=, ==, >=, >, or !=", nullptr);
         return KEL_ERROR;
     }
     Kel_SetResult(interp, value ? "1" : "0", KEL_STATIC);
@@ -284,10 +284,10 @@ int Dispatch(VekText *widget, Kel_Interp *interp, int argc, char **argv)
     if (Prefix(option, "yview", 2)) {
         return VekTextYviewCmd(widget, interp, argc, argv);
     }
-    Kel_AppendResult(interp, "bad option \"", option,
-                     "\": must be bbox, cget, compare, configure, debug, delete, dlineinfo, get, "
-                     "index, insert, mark, scan, search, see, tag, window, xview, or yview",
-                     nullptr);
+    KelAppendMessage(interp, "bad option \"", option,
+                    "\": must be bbox, cget, compare, configure, debug, delete, dlineinfo, get, "
+                    "index, insert, mark, scan, search, see, tag, window, xview, or yview",
+                    nullptr);
     return KEL_ERROR;
 }
 

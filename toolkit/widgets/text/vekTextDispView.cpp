@@ -432,8 +432,8 @@ int VekTextScanCmd(VekText *widget, Kel_Interp *interp, int argc, char **argv)
         dInfo->scanTotalScroll = 0;
         dInfo->scanMarkY = y;
     } else {
-        Kel_AppendResult(interp, "bad scan option \"", argv[2], "\": must be mark or dragto",
-                         static_cast<char *>(nullptr));
+        KelAppendMessage(interp, "bad scan option \"", argv[2], "\": must be mark or dragto",
+                        static_cast<char *>(nullptr));
         return KEL_ERROR;
     }
     VekTextScheduleRedisplay(widget, DINFO_OUT_OF_DATE);

@@ -117,9 +117,9 @@ void DumpLine(Kel_Interp *interp, VekText *widget, int kinds, int lineIndex, int
 
 int Usage(Kel_Interp *interp, const char *path)
 {
-    Kel_AppendResult(interp, "Usage: ", path,
-                     " dump ?-all -text -mark -tag -window? ?-command script? index ?index2?",
-                     nullptr);
+    KelAppendMessage(interp, "Usage: ", path,
+                    " dump ?-all -text -mark -tag -window? ?-command script? index ?index2?",
+                    nullptr);
     return KEL_ERROR;
 }
 

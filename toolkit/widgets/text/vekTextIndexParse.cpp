@@ -232,8 +232,8 @@ int TagRangeBase(Kel_Interp *interp, VekText *widget, const char *string, VekTex
     }
     if (!found) {
         Kel_ResetResult(interp);
-        Kel_AppendResult(interp, "text doesn't contain any characters tagged with \"",
-                         name.c_str(), "\"", nullptr);
+        KelAppendMessage(interp, "text doesn't contain any characters tagged with \"",
+                        name.c_str(), "\"", nullptr);
         return KEL_ERROR;
     }
     *restPtr = dot + 1 + (first ? 5 : 4);
@@ -341,6 +341,6 @@ int VekTextGetIndex(Kel_Interp *interp, VekText *widget, const char *string,
         p = *p == '+' || *p == '-' ? ForwBackModifier(p, indexPtr) : StartEndModifier(p, indexPtr);
     }
     Kel_ResetResult(interp);
-    Kel_AppendResult(interp, "bad text index \"", string, "\"", nullptr);
+    KelAppendMessage(interp, "bad text index \"", string, "\"", nullptr);
     return KEL_ERROR;
 }

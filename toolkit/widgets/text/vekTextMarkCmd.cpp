@@ -21,7 +21,7 @@ bool Matches(const char *word, const char *option)
 
 int WrongArgs(Kel_Interp *interp, const char *path, const char *usage)
 {
-    Kel_AppendResult(interp, "wrong # args: should be \"", path, usage, nullptr);
+    KelAppendMessage(interp, "wrong # args: should be \"", path, usage, nullptr);
     return KEL_ERROR;
 }
 
@@ -53,7 +53,7 @@ int MarkGravityCmd(VekText *widget, Kel_Interp *interp, int argc, char **argv)
     }
     Kel_HashEntry *entry = Kel_FindHashEntry(&widget->markTable, argv[3]);
     if (entry == nullptr) {
-        Kel_AppendResult(interp, "there is no mark named \"", argv[3], "\"", nullptr);
+        KelAppendMessage(interp, "there is no mark named \"", argv[3], "\"", nullptr);
         return KEL_ERROR;
     }
     auto *mark = static_cast<VekTextSegment *>(Kel_GetHashValue(entry));
@@ -67,8 +67,8 @@ int MarkGravityCmd(VekText *widget, Kel_Interp *interp, int argc, char **argv)
     } else if (Matches(argv[4], "right")) {
         type = &vekTextRightMarkType;
     } else {
-        Kel_AppendResult(interp, "bad mark gravity \"", argv[4], "\": must be left or right",
-                         nullptr);
+        KelAppendMessage(interp, "bad mark gravity \"", argv[4], "\": must be left or right",
+                        nullptr);
         return KEL_ERROR;
     }
     VekTextIndex index;
@@ -219,7 +219,7 @@ int VekTextMarkCmd(VekText *widget, Kel_Interp *interp, int argc, char **argv)
         MarkUnsetCmd(widget, argc, argv);
         return KEL_OK;
     }
-    Kel_AppendResult(interp, "bad mark option \"", option,
-                     "\": must be gravity, names, next, previous, set, or unset", nullptr);
+    KelAppendMessage(interp, "bad mark option \"", option,
+                    "\": must be gravity, names, next, previous, set, or unset", nullptr);
     return KEL_ERROR;
 }

@@ -21,9 +21,9 @@ struct SearchSwitches {
 
 int BadSwitch(Kel_Interp *interp, const char *word)
 {
-    Kel_AppendResult(interp, "bad switch \"", word,
-                     "\": must be -forward, -backward, -exact, -regexp, -nocase, -count, or --",
-                     nullptr);
+    KelAppendMessage(interp, "bad switch \"", word,
+                    "\": must be -forward, -backward, -exact, -regexp, -nocase, -count, or --",
+                    nullptr);
     return KEL_ERROR;
 }
 
@@ -168,8 +168,8 @@ int TextSearchCmd(VekText *widget, Kel_Interp *interp, int argc, char **argv)
     }
     int left = argc - next;
     if (left != 2 && left != 3) {
-        Kel_AppendResult(interp, "wrong # args: should be \"", argv[0],
-                         " search ?switches? pattern index ?stopIndex?", nullptr);
+        KelAppendMessage(interp, "wrong # args: should be \"", argv[0],
+                        " search ?switches? pattern index ?stopIndex?", nullptr);
         return KEL_ERROR;
     }
     std::string pattern = argv[next];

@@ -85,7 +85,7 @@ VekTextTag *LookupTag(Kel_Interp *interp, VekText *widget, const char *name)
     Kel_HashEntry *entry = Kel_FindHashEntry(&widget->tagTable, name);
     if (entry == nullptr) {
         if (interp != nullptr) {
-            Kel_AppendResult(interp, "tag \"", name, "\" isn't defined in text widget", nullptr);
+            KelAppendMessage(interp, "tag \"", name, "\" isn't defined in text widget", nullptr);
         }
         return nullptr;
     }

@@ -13,7 +13,7 @@ namespace {
 
 int WrongArgs(Kel_Interp *interp, const char *path, const char *usage)
 {
-    Kel_AppendResult(interp, "wrong # args: should be \"", path, usage, nullptr);
+    KelAppendMessage(interp, "wrong # args: should be \"", path, usage, nullptr);
     return KEL_ERROR;
 }
 
@@ -223,8 +223,8 @@ int ParseTagOptions(Kel_Interp *interp, VekText *widget, VekTextTag *tag,
     if (tag->wrapMode != nullptr && tag->wrapMode != vekTextCharUid &&
         tag->wrapMode != vekTextNoneUid && tag->wrapMode != vekTextWordUid) {
         if (code == KEL_OK) {
-            Kel_AppendResult(interp, "bad wrap mode \"", tag->wrapMode,
-                             "\": must be char, none, or word", nullptr);
+            KelAppendMessage(interp, "bad wrap mode \"", tag->wrapMode,
+                            "\": must be char, none, or word", nullptr);
             code = KEL_ERROR;
         }
         tag->wrapMode = nullptr;
@@ -517,10 +517,10 @@ int VekTextTagCmd(VekText *widget, Kel_Interp *interp, int argc, char **argv)
         }
     }
     if (operation == nullptr) {
-        Kel_AppendResult(interp, "bad tag option \"", word,
-                         "\": must be add, bind, cget, configure, delete, lower, names, "
-                         "nextrange, prevrange, raise, ranges, or remove",
-                         nullptr);
+        KelAppendMessage(interp, "bad tag option \"", word,
+                        "\": must be add, bind, cget, configure, delete, lower, names, "
+                        "nextrange, prevrange, raise, ranges, or remove",
+                        nullptr);
         return KEL_ERROR;
     }
     std::string op = operation;

@@ -163,8 +163,8 @@ extern "C" {
 int Vek_TextCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv)
 {
     if (argc < 2) {
-        Kel_AppendResult(interp, "wrong # args: should be \"", argv[0], " pathName ?options?\"",
-                         nullptr);
+        KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " pathName ?options?\"",
+                        nullptr);
         return KEL_ERROR;
     }
     if (vekTextNormalUid == nullptr) {

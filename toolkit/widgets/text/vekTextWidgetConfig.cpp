@@ -207,8 +207,8 @@ int TextConfigure(Kel_Interp *interp, VekText *widget, int argc, char **argv, in
     bool stored = code == KEL_OK;
     if (widget->state != vekTextNormalUid && widget->state != vekTextDisabledUid) {
         if (code == KEL_OK) {
-            Kel_AppendResult(interp, "bad state value \"", widget->state,
-                             "\": must be normal or disabled", nullptr);
+            KelAppendMessage(interp, "bad state value \"", widget->state,
+                            "\": must be normal or disabled", nullptr);
             code = KEL_ERROR;
         }
         widget->state = vekTextNormalUid;
@@ -216,8 +216,8 @@ int TextConfigure(Kel_Interp *interp, VekText *widget, int argc, char **argv, in
     if (widget->wrapMode != vekTextCharUid && widget->wrapMode != vekTextNoneUid &&
         widget->wrapMode != vekTextWordUid) {
         if (code == KEL_OK) {
-            Kel_AppendResult(interp, "bad wrap mode \"", widget->wrapMode,
-                             "\": must be char, none, or word", nullptr);
+            KelAppendMessage(interp, "bad wrap mode \"", widget->wrapMode,
+                            "\": must be char, none, or word", nullptr);
             code = KEL_ERROR;
         }
         widget->wrapMode = vekTextCharUid;
@@ -309,8 +309,8 @@ VekTextTabArray *VekTextGetTabs(Kel_Interp *interp, VekWindow *window, const cha
                 }
             }
             if (!found) {
-                Kel_AppendResult(interp, "bad tab alignment \"", word,
-                                 "\": must be left, right, center, or numeric", nullptr);
+                KelAppendMessage(interp, "bad tab alignment \"", word,
+                                "\": must be left, right, center, or numeric", nullptr);
                 goto error;
             }
         }

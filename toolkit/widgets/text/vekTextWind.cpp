@@ -177,8 +177,8 @@ void CreateWindowFromScript(VekText *widget, VekTextSegment *seg)
         Kel_BackgroundError(interp);
     } else if (!EmbWinCanEmbed(widget, window)) {
         Failed(seg);
-        Kel_AppendResult(interp, "can't embed ", Vek_PathName(window), " relative to ",
-                         Vek_PathName(widget->window), static_cast<char *>(nullptr));
+        KelAppendMessage(interp, "can't embed ", Vek_PathName(window), " relative to ",
+                        Vek_PathName(widget->window), static_cast<char *>(nullptr));
         Kel_BackgroundError(interp);
     } else {
         ew->window = window;

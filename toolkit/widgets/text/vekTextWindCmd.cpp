@@ -24,8 +24,8 @@ int AlignParseProc(ClientData, Kel_Interp *interp, VekWindow *, char *value, cha
             return KEL_OK;
         }
     }
-    Kel_AppendResult(interp, "bad alignment \"", value,
-                     "\": must be baseline, bottom, center, or top", static_cast<char *>(nullptr));
+    KelAppendMessage(interp, "bad alignment \"", value,
+                    "\": must be baseline, bottom, center, or top", static_cast<char *>(nullptr));
     return KEL_ERROR;
 }
 
@@ -83,8 +83,8 @@ int EmbWinConfigure(VekText *widget, VekTextSegment *seg, int argc, char **argv)
     if (ew->window != nullptr) {
         if (!EmbWinCanEmbed(widget, ew->window)) {
             if (code == KEL_OK) {
-                Kel_AppendResult(interp, "can't embed ", Vek_PathName(ew->window), " in ",
-                                 Vek_PathName(widget->window), static_cast<char *>(nullptr));
+                KelAppendMessage(interp, "can't embed ", Vek_PathName(ew->window), " in ",
+                                Vek_PathName(widget->window), static_cast<char *>(nullptr));
             }
             ew->window = nullptr;
             return KEL_ERROR;
@@ -103,8 +103,8 @@ VekTextSegment *WindowAt(VekText *widget, Kel_Interp *interp, char *word)
     }
     VekTextSegment *seg = VekTextIndexToSeg(&index, nullptr);
     if (seg->type != &vekTextWindowType) {
-        Kel_AppendResult(interp, "no embedded window at index \"", word, "\"",
-                         static_cast<char *>(nullptr));
+        KelAppendMessage(interp, "no embedded window at index \"", word, "\"",
+                        static_cast<char *>(nullptr));
         return nullptr;
     }
     return seg;
@@ -204,7 +204,7 @@ int VekTextWindowCmd(VekText *widget, Kel_Interp *interp, int argc, char **argv)
         }
         return KEL_OK;
     }
-    Kel_AppendResult(interp, "bad window option \"", option,
-                     "\": must be cget, configure, create, or names", static_cast<char *>(nullptr));
+    KelAppendMessage(interp, "bad window option \"", option,
+                    "\": must be cget, configure, create, or names", static_cast<char *>(nullptr));
     return KEL_ERROR;
 }
