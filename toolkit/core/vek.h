@@ -554,7 +554,7 @@ int Vek_DeleteBinding(Kel_Interp *interp, Vek_BindingTable bindingTable, ClientD
                       char *eventString);
 char *Vek_GetBinding(Kel_Interp *interp, Vek_BindingTable bindingTable, ClientData object,
                      char *eventString);
-void Vek_GetAllBindings(Kel_Interp *interp, Vek_BindingTable bindingTable, ClientData object);
+int Vek_GetAllBindings(Kel_Interp *interp, Vek_BindingTable bindingTable, ClientData object);
 void Vek_DeleteAllBindings(Vek_BindingTable bindingTable, ClientData object);
 void Vek_BindEvent(Vek_BindingTable bindingTable, XEvent *eventPtr, VekWindow *window,
                    int numObjects, ClientData *objectPtr);

@@ -55,7 +55,11 @@ int ParseArgv(Kel_Interp *interp, char ***words)
         Kel_AddErrorInfo(interp, "\n    (processing arguments in argv variable)");
         return KEL_ERROR;
     }
-    char *rest = Kel_Merge(count, *words);
+    char *rest = KelMerge(interp, count, *words);
+    if (rest == nullptr) {
+        Kel_AddErrorInfo(interp, "\n    (processing arguments in argv variable)");
+        return KEL_ERROR;
+    }
     Kel_SetVar(interp, "argv", rest, KEL_GLOBAL_ONLY);
     Kel_Free(rest);
     Kel_SetVar(interp, "argc", std::to_string(count).c_str(), KEL_GLOBAL_ONLY);
@@ -124,8 +128,10 @@ int ApplyGeometry(Kel_Interp *interp)
     Kel_DString command;
     Kel_DStringInit(&command);
     Kel_DStringAppend(&command, "wm geometry .", -1);
-    Kel_DStringAppendElement(&command, geometryOption);
-    int code = Kel_Eval(interp, command.text);
+    int code = KelDStringAppendElement(interp, &command, geometryOption);
+    if (code == KEL_OK) {
+        code = Kel_Eval(interp, command.text);
+    }
     Kel_DStringFree(&command);
     return code;
 }

@@ -116,20 +116,21 @@ void ReleaseText(const char *text, Kel_FreeProc *freeProc)
 }
 
 // The description of a row as a list (Kel_Alloc): {switch dbName} for a
-// synonym, else {switch dbName dbClass default value}.
+// synonym, else {switch dbName dbClass default value}; NULL with "string
+// too long" in the result when it would pass the largest length.
 char *Describe(Kel_Interp *interp, VekWindow *window, const Vek_ConfigSpec *spec, char *widgRec)
 {
     auto orEmpty = [](const char *text) { return text != nullptr ? text : ""; };
     const char *words[5] = {spec->argvName, orEmpty(spec->dbName)};
     if (spec->type == VEK_CONFIG_SYNONYM) {
-        return Kel_Merge(2, words);
+        return KelMerge(interp, 2, words);
     }
     words[2] = orEmpty(spec->dbClass);
     words[3] = orEmpty(spec->defValue);
     char buffer[kConfigTextSpace];
     Kel_FreeProc *freeProc;
     words[4] = VekConfigFieldText(interp, window, spec, widgRec, buffer, &freeProc);
-    char *list = Kel_Merge(5, words);
+    char *list = KelMerge(interp, 5, words);
     ReleaseText(words[4], freeProc);
     return list;
 }
@@ -220,7 +221,8 @@ int Vek_ConfigureWidget(Kel_Interp *interp, VekWindow *window, Vek_ConfigSpec *s
 }
 
 // Leaves the description of the option argvName, or with NULL of every
-// eligible option that has a switch, in the result.
+// eligible option that has a switch, in the result; KEL_ERROR ("string too
+// long") when that would pass the largest length.
 int Vek_ConfigureInfo(Kel_Interp *interp, VekWindow *window, Vek_ConfigSpec *specs,
                       char *widgRec, char *argvName, int flags)
 {
@@ -231,7 +233,11 @@ int Vek_ConfigureInfo(Kel_Interp *interp, VekWindow *window, Vek_ConfigSpec *spe
         if (spec == nullptr) {
             return KEL_ERROR;
         }
-        Kel_SetResult(interp, Describe(interp, window, spec, widgRec), KEL_DYNAMIC);
+        char *list = Describe(interp, window, spec, widgRec);
+        if (list == nullptr) {
+            return KEL_ERROR;
+        }
+        Kel_SetResult(interp, list, KEL_DYNAMIC);
         return KEL_OK;
     }
     const char *leader = "{";
@@ -240,8 +246,17 @@ int Vek_ConfigureInfo(Kel_Interp *interp, VekWindow *window, Vek_ConfigSpec *spe
             continue;
         }
         char *list = Describe(interp, window, spec, widgRec);
-        Kel_AppendResult(interp, leader, list, "}", nullptr);
+        if (list == nullptr) {
+            return KEL_ERROR;
+        }
+        const int code = KelResultRoom(interp, strlen(leader) + strlen(list) + 1);
+        if (code == KEL_OK) {
+            Kel_AppendResult(interp, leader, list, "}", nullptr);
+        }
         Kel_Free(list);
+        if (code != KEL_OK) {
+            return KEL_ERROR;
+        }
         leader = " {";
     }
     return KEL_OK;

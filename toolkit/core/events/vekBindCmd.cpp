@@ -49,8 +49,7 @@ int Vek_BindCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv[
         }
         return KEL_OK;
     }
-    Vek_GetAllBindings(interp, table, object);
-    return KEL_OK;
+    return Vek_GetAllBindings(interp, table, object);
 }
 
 }  // extern "C"

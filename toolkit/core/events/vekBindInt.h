@@ -283,7 +283,7 @@ int AddVirtualEvent(Kel_Interp *interp, VekVirtualEventTable *vetPtr, const char
 int DeleteVirtualEvent(Kel_Interp *interp, VekVirtualEventTable *vetPtr, const char *virtualString,
                        const char *eventString);
 int VirtualEventInfo(Kel_Interp *interp, VekVirtualEventTable *vetPtr, const char *virtualString);
-void ListVirtualEvents(Kel_Interp *interp, VekVirtualEventTable *vetPtr);
+int ListVirtualEvents(Kel_Interp *interp, VekVirtualEventTable *vetPtr);
 int VekBindTablesMade(void);
 
 /* ---- Helpers ------------------------------------------------------------------------- */

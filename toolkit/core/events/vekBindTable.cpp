@@ -140,8 +140,9 @@ void Vek_DeleteBindingTable(Vek_BindingTable bindPtr)
 
 // Binds script to the sequence for object, replacing its script, or, with
 // append, adding it after the old one on a line of its own.  Returns the
-// event mask the sequence needs; 0 when it does not parse (message in the
-// result).
+// event mask the sequence needs; 0 when it does not parse or the joined
+// script would pass the largest length (message in the result; the old
+// script kept).
 unsigned long Vek_CreateBinding(Kel_Interp *interp, Vek_BindingTable bindPtr, ClientData object,
                                 char *eventString, char *command, int append)
 {
@@ -150,6 +151,10 @@ unsigned long Vek_CreateBinding(Kel_Interp *interp, Vek_BindingTable bindPtr, Cl
     VekPatSeq *psPtr = LookupSequence(interp, &bindPtr->patternTable, object, eventString, 1,
                                       length + 1, 1, &eventMask, nullptr);
     if (psPtr == nullptr) {
+        return 0;
+    }
+    if (append && psPtr->script != nullptr && !KelLengthFits(strlen(psPtr->script) + 1 + length)) {
+        KelLengthError(interp);
         return 0;
     }
     if (psPtr->script == nullptr) {
@@ -205,25 +210,31 @@ char *Vek_GetBinding(Kel_Interp *interp, Vek_BindingTable bindPtr, ClientData ob
 }
 
 // Appends to the result, as list elements, the sequences bound for object,
-// newest first.
-void Vek_GetAllBindings(Kel_Interp *interp, Vek_BindingTable bindPtr, ClientData object)
+// newest first; KEL_ERROR ("string too long") when the list would pass the
+// largest length.
+int Vek_GetAllBindings(Kel_Interp *interp, Vek_BindingTable bindPtr, ClientData object)
 {
     Kel_HashEntry *hPtr = Kel_FindHashEntry(&bindPtr->objectTable, object);
     if (hPtr == nullptr) {
-        return;
+        return KEL_OK;
     }
     const auto *order = static_cast<VekObjectOrder *>(Kel_GetHashValue(hPtr));
     Kel_DString text;
     Kel_DStringInit(&text);
+    int code = KEL_OK;
     for (auto entry = order->entries.rbegin(); entry != order->entries.rend(); ++entry) {
         if (!IdLive(bindPtr, entry->orderId)) {
             continue;
         }
         Kel_DStringSetLength(&text, 0);
         SequenceToString(entry->psPtr, &text);
-        Kel_AppendElement(interp, text.text);
+        if (KelAppendElement(interp, text.text) != KEL_OK) {
+            code = KEL_ERROR;
+            break;
+        }
     }
     Kel_DStringFree(&text);
+    return code;
 }
 
 // Removes every binding of object.

@@ -118,13 +118,18 @@ int Vek_BindtagsCmd(ClientData clientData, Kel_Interp *interp, int argc, char *a
             ClientData objects[4];
             int count = DefaultTags(window, objects);
             for (int i = 0; i < count; i++) {
-                Kel_AppendElement(interp, objects[i] != nullptr
-                                              ? static_cast<const char *>(objects[i])
-                                              : "");
+                const char *tag =
+                    objects[i] != nullptr ? static_cast<const char *>(objects[i]) : "";
+                if (KelAppendElement(interp, tag) != KEL_OK) {
+                    return KEL_ERROR;
+                }
             }
         } else {
             for (int i = 0; i < window->bindTagCount; i++) {
-                Kel_AppendElement(interp, static_cast<const char *>(window->bindTags[i]));
+                if (KelAppendElement(interp, static_cast<const char *>(window->bindTags[i])) !=
+                    KEL_OK) {
+                    return KEL_ERROR;
+                }
             }
         }
         return KEL_OK;

@@ -485,8 +485,7 @@ int Vek_EventCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv
     }
     if (IsSubcommand(option, "info")) {
         if (argc == 2) {
-            ListVirtualEvents(interp, vetPtr);
-            return KEL_OK;
+            return ListVirtualEvents(interp, vetPtr);
         }
         if (argc == 3) {
             return VirtualEventInfo(interp, vetPtr, argv[2]);

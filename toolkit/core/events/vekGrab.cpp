@@ -491,8 +491,9 @@ int Vek_GrabCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv[
         } else {
             for (VekDisplay *dispPtr = vekDisplayList; dispPtr != nullptr;
                  dispPtr = dispPtr->next) {
-                if (dispPtr->grabWindow != nullptr) {
-                    Kel_AppendElement(interp, dispPtr->grabWindow->pathName);
+                if (dispPtr->grabWindow != nullptr &&
+                    KelAppendElement(interp, dispPtr->grabWindow->pathName) != KEL_OK) {
+                    return KEL_ERROR;
                 }
             }
         }

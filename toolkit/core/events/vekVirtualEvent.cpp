@@ -184,15 +184,19 @@ int VirtualEventInfo(Kel_Interp *interp, VekVirtualEventTable *vetPtr, const cha
     for (int i = 0; i < poPtr->numOwned; i++) {
         Kel_DStringSetLength(&text, 0);
         SequenceToString(poPtr->patSeqs[i], &text);
-        Kel_AppendElement(interp, text.text);
+        if (KelAppendElement(interp, text.text) != KEL_OK) {
+            Kel_DStringFree(&text);
+            return KEL_ERROR;
+        }
     }
     Kel_DStringFree(&text);
     return KEL_OK;
 }
 
 // Sets the result to every defined virtual event, "<<name>>", as list
-// elements in the table's order.
-void ListVirtualEvents(Kel_Interp *interp, VekVirtualEventTable *vetPtr)
+// elements in the table's order; KEL_ERROR ("string too long") when the
+// list would pass the largest length.
+int ListVirtualEvents(Kel_Interp *interp, VekVirtualEventTable *vetPtr)
 {
     Kel_HashSearch search;
     std::string text;
@@ -201,6 +205,9 @@ void ListVirtualEvents(Kel_Interp *interp, VekVirtualEventTable *vetPtr)
         text = "<<";
         text += Kel_GetHashKey(&vetPtr->nameTable, hPtr);
         text += ">>";
-        Kel_AppendElement(interp, text.c_str());
+        if (KelAppendElement(interp, text.c_str()) != KEL_OK) {
+            return KEL_ERROR;
+        }
     }
+    return KEL_OK;
 }

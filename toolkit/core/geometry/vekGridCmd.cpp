@@ -112,7 +112,10 @@ int Info(Kel_Interp *interp, VekWindow *mainWindow, const char *name)
              slave->column, slave->row, slave->numCols, slave->numRows, slave->iPadX / 2,
              slave->iPadY / 2, slave->padX / 2, slave->padY / 2, sticky);
     Kel_AppendElement(interp, "-in");
-    Kel_AppendElement(interp, slave->master->window->pathName);
+    if (KelAppendElement(interp, slave->master->window->pathName) != KEL_OK ||
+        KelResultRoom(interp, strlen(text)) != KEL_OK) {
+        return KEL_ERROR;
+    }
     Kel_AppendResult(interp, text, nullptr);
     return KEL_OK;
 }

@@ -180,7 +180,9 @@ int GridSlavesCommand(Kel_Interp *interp, GridRecord *master, int argc, char **a
         if (row >= 0 && (row < slave->row || row > int64_t{slave->row} + slave->numRows - 1)) {
             continue;
         }
-        Kel_AppendElement(interp, slave->window->pathName);
+        if (KelAppendElement(interp, slave->window->pathName) != KEL_OK) {
+            return KEL_ERROR;
+        }
     }
     return KEL_OK;
 }

@@ -276,16 +276,20 @@ int Info(Kel_Interp *interp, VekWindow *mainWindow, const char *name)
     }
     static const char *const fillNames[] = {"none", "x", "y", "both"};
     Kel_AppendElement(interp, "-in");
-    Kel_AppendElement(interp, slave->master->window->pathName);
-    Kel_AppendElement(interp, "-anchor");
-    Kel_AppendElement(interp, Vek_NameOfAnchor(slave->anchor));
+    if (KelAppendElement(interp, slave->master->window->pathName) != KEL_OK) {
+        return KEL_ERROR;
+    }
     int fill = ((slave->flags & PACK_FILLX) ? 1 : 0) + ((slave->flags & PACK_FILLY) ? 2 : 0);
     char text[200];
     snprintf(text, sizeof(text),
-             " -expand %d -fill %s -ipadx %" PRId64 " -ipady %" PRId64 " -padx %" PRId64
+             " -anchor %s -expand %d -fill %s -ipadx %" PRId64 " -ipady %" PRId64 " -padx %" PRId64
              " -pady %" PRId64 " -side %s",
-             (slave->flags & PACK_EXPAND) ? 1 : 0, fillNames[fill], slave->iPadX / 2,
-             slave->iPadY / 2, slave->padX / 2, slave->padY / 2, sideNames[slave->side]);
+             Vek_NameOfAnchor(slave->anchor), (slave->flags & PACK_EXPAND) ? 1 : 0, fillNames[fill],
+             slave->iPadX / 2, slave->iPadY / 2, slave->padX / 2, slave->padY / 2,
+             sideNames[slave->side]);
+    if (KelResultRoom(interp, strlen(text)) != KEL_OK) {
+        return KEL_ERROR;
+    }
     Kel_AppendResult(interp, text, nullptr);
     return KEL_OK;
 }
@@ -323,7 +327,9 @@ int Slaves(Kel_Interp *interp, VekWindow *mainWindow, const char *name)
     }
     PackRecord *master = VekPackGetRecord(window);
     for (PackRecord *slave = master->slaves; slave != nullptr; slave = slave->next) {
-        Kel_AppendElement(interp, slave->window->pathName);
+        if (KelAppendElement(interp, slave->window->pathName) != KEL_OK) {
+            return KEL_ERROR;
+        }
     }
     return KEL_OK;
 }

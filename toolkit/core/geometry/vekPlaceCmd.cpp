@@ -177,8 +177,9 @@ int ConfigureWindow(Kel_Interp *interp, VekWindow *window, int argc, char **argv
     return PlaceApplyOptions(interp, PlaceGetSlave(window), argc, argv);
 }
 
-// The slave's settings as one string.
-void Info(Kel_Interp *interp, const PlaceSlave *slave)
+// The slave's settings as one string; KEL_ERROR ("string too long") when
+// it would pass the largest length.
+int Info(Kel_Interp *interp, const PlaceSlave *slave)
 {
     char text[400];
     int n = snprintf(text, sizeof(text), "-x %d -relx %.4g -y %d -rely %.4g", slave->x,
@@ -203,8 +204,13 @@ void Info(Kel_Interp *interp, const PlaceSlave *slave)
         Kel_AppendResult(interp, " -bordermode ignore", nullptr);
     }
     if (slave->master != nullptr && slave->master->window != slave->window->parent) {
-        Kel_AppendResult(interp, " -in ", slave->master->window->pathName, nullptr);
+        const char *path = slave->master->window->pathName;
+        if (KelResultRoom(interp, 5 + strlen(path)) != KEL_OK) {
+            return KEL_ERROR;
+        }
+        Kel_AppendResult(interp, " -in ", path, nullptr);
     }
+    return KEL_OK;
 }
 
 }  // namespace
@@ -271,10 +277,7 @@ int Vek_PlaceCmd(ClientData clientData, Kel_Interp *interp, int argc, char **arg
             return WrongArgs(interp, argv[0], " info pathName");
         }
         PlaceSlave *slave = PlaceFindSlave(window);
-        if (slave != nullptr) {
-            Info(interp, slave);
-        }
-        return KEL_OK;
+        return slave != nullptr ? Info(interp, slave) : KEL_OK;
     }
     if (VekAbbreviates(word, "slaves")) {
         if (argc != 3) {
@@ -283,7 +286,9 @@ int Vek_PlaceCmd(ClientData clientData, Kel_Interp *interp, int argc, char **arg
         PlaceMaster *master = PlaceFindMaster(window);
         for (PlaceSlave *slave = master != nullptr ? master->slavePtr : nullptr; slave != nullptr;
              slave = slave->next) {
-            Kel_AppendElement(interp, slave->window->pathName);
+            if (KelAppendElement(interp, slave->window->pathName) != KEL_OK) {
+                return KEL_ERROR;
+            }
         }
         return KEL_OK;
     }

@@ -178,7 +178,9 @@ int Vek_ImageCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv
         Kel_HashSearch search;
         for (Kel_HashEntry *hPtr = Kel_FirstHashEntry(&mainInfo->imageTable, &search);
              hPtr != nullptr; hPtr = Kel_NextHashEntry(&search)) {
-            Kel_AppendElement(interp, Kel_GetHashKey(&mainInfo->imageTable, hPtr));
+            if (KelAppendElement(interp, Kel_GetHashKey(&mainInfo->imageTable, hPtr)) != KEL_OK) {
+                return KEL_ERROR;
+            }
         }
         return KEL_OK;
     }

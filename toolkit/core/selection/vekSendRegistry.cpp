@@ -209,7 +209,10 @@ int VekGetInterpNames(Kel_Interp *interp, VekWindow *window)
     while (entry < registry->text + registry->length) {
         const char *name = EntryName(entry);
         if (name != nullptr && IsLiveApplication(registry->display, name, EntryWindow(entry), 1)) {
-            Kel_AppendElement(interp, name);
+            if (KelAppendElement(interp, name) != KEL_OK) {
+                CloseNameRegistry(registry);
+                return KEL_ERROR;
+            }
             entry += strlen(entry) + 1;
         } else {
             RemoveEntry(registry, entry);

@@ -45,7 +45,9 @@ int Cells(Kel_Interp *interp, VekWindow *window)
 int Children(Kel_Interp *interp, VekWindow *window)
 {
     for (VekWindow *child = window->firstChild; child != nullptr; child = child->nextSibling) {
-        Kel_AppendElement(interp, child->pathName);
+        if (KelAppendElement(interp, child->pathName) != KEL_OK) {
+            return KEL_ERROR;
+        }
     }
     return KEL_OK;
 }

@@ -46,8 +46,11 @@ int WmCommandCmd(Kel_Interp *interp, VekWindow *window, VekWmInfo *wmPtr, int ar
     }
     if (argc == 3) {
         if (wmPtr->commandArgv != nullptr) {
-            Kel_SetResult(interp, Kel_Merge(wmPtr->commandCount, wmPtr->commandArgv),
-                          KEL_DYNAMIC);
+            char *list = KelMerge(interp, wmPtr->commandCount, wmPtr->commandArgv);
+            if (list == nullptr) {
+                return KEL_ERROR;
+            }
+            Kel_SetResult(interp, list, KEL_DYNAMIC);
         }
         return KEL_OK;
     }
@@ -93,7 +96,9 @@ int WmColormapwindowsCmd(Kel_Interp *interp, VekWindow *window, VekWmInfo *wmPtr
             count--;
         }
         for (int i = 0; i < count; i++) {
-            Kel_AppendElement(interp, wmPtr->colormapWindows[i]->pathName);
+            if (KelAppendElement(interp, wmPtr->colormapWindows[i]->pathName) != KEL_OK) {
+                return KEL_ERROR;
+            }
         }
         return KEL_OK;
     }
@@ -145,7 +150,9 @@ int WmProtocolCmd(Kel_Interp *interp, VekWindow *window, VekWmInfo *wmPtr, int a
     if (argc == 3) {
         for (WmProtocolHandler *handler = wmPtr->protocolHandlers; handler != nullptr;
              handler = handler->next) {
-            Kel_AppendElement(interp, Vek_GetAtomName(window, handler->protocol));
+            if (KelAppendElement(interp, Vek_GetAtomName(window, handler->protocol)) != KEL_OK) {
+                return KEL_ERROR;
+            }
         }
         return KEL_OK;
     }

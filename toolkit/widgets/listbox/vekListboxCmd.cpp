@@ -44,7 +44,7 @@ void Bbox(Kel_Interp *interp, VekListbox *listPtr, int index)
 }
 
 // "curselection": the selected indices in order, checked against the count.
-void CurSelection(Kel_Interp *interp, VekListbox *listPtr)
+int CurSelection(Kel_Interp *interp, VekListbox *listPtr)
 {
     const int size = listPtr->elements.Count();
     int found = 0;
@@ -52,13 +52,16 @@ void CurSelection(Kel_Interp *interp, VekListbox *listPtr)
     for (int i = 0; i < size; i++) {
         if (listPtr->elements.At(i)->selected) {
             snprintf(buffer, sizeof buffer, "%d", i);
-            Kel_AppendElement(interp, buffer);
+            if (KelAppendElement(interp, buffer) != KEL_OK) {
+                return KEL_ERROR;
+            }
             found++;
         }
     }
     if (found != listPtr->numSelected) {
         panic("ListboxWidgetCmd: selection count incorrect");
     }
+    return KEL_OK;
 }
 
 // "get first ?last?": one element's text, or a list of first..last.
@@ -81,7 +84,9 @@ int Get(Kel_Interp *interp, VekListbox *listPtr, int argc, char **argv)
         last = listPtr->elements.Count() - 1;
     }
     for (int i = first; i <= last; i++) {
-        Kel_AppendElement(interp, listPtr->elements.At(i)->text);
+        if (KelAppendElement(interp, listPtr->elements.At(i)->text) != KEL_OK) {
+            return KEL_ERROR;
+        }
     }
     return KEL_OK;
 }
@@ -198,8 +203,7 @@ int Dispatch(VekListbox *listPtr, Kel_Interp *interp, int argc, char **argv)
         if (argc != 2) {
             return WrongArgs(interp, argv[0], " curselection\"");
         }
-        CurSelection(interp, listPtr);
-        return KEL_OK;
+        return CurSelection(interp, listPtr);
     }
     if (Is(word, length, "delete", 1)) {
         if (argc != 3 && argc != 4) {

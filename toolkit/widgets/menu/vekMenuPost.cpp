@@ -18,19 +18,22 @@
 
 namespace {
 
-// Evaluates "name word ?x y?" with name as a list element.
+// Evaluates "name word ?x y?" with name as a list element; "string too
+// long" when that script would pass the largest length.
 int SubmenuCommand(Kel_Interp *interp, const std::string &name, const char *word,
                    const char *coords)
 {
     Kel_DString script;
     Kel_DStringInit(&script);
-    Kel_DStringAppendElement(&script, name.c_str());
-    Kel_DStringAppendElement(&script, word);
-    if (coords != nullptr) {
-        Kel_DStringAppend(&script, " ", 1);
-        Kel_DStringAppend(&script, coords, -1);
+    int code = KelDStringAppendElement(interp, &script, name.c_str());
+    if (code == KEL_OK) {
+        Kel_DStringAppendElement(&script, word);
+        if (coords != nullptr) {
+            Kel_DStringAppend(&script, " ", 1);
+            Kel_DStringAppend(&script, coords, -1);
+        }
+        code = Kel_Eval(interp, script.text);
     }
-    int code = Kel_Eval(interp, script.text);
     Kel_DStringFree(&script);
     return code;
 }
