@@ -5,7 +5,6 @@
 #include "vekOption.h"
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <string>
 
@@ -143,8 +142,8 @@ int VekOptionReadFile(Kel_Interp *interp, VekWindow *window, const char *fileNam
     if (size < 0 || Kel_Seek(chan, 0, SEEK_SET) < 0) {
         return ChannelError(interp, "error seeking to end of file \"", fileName, chan);
     }
-    // The whole file is read at once, by a call that counts in an int.
-    if (size >= INT_MAX) {
+    // The whole file is read at once, and no string may be longer.
+    if (!KelLengthFits(static_cast<size_t>(size))) {
         Kel_SetErrno(EFBIG);
         return ChannelError(interp, "error reading file \"", fileName, chan);
     }

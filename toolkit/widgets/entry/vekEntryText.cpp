@@ -4,7 +4,6 @@
 #include "vekEntry.h"
 #include "vekWidgetUtil.h"
 
-#include <climits>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -12,10 +11,6 @@
 namespace {
 
 constexpr int kTraceFlags = KEL_GLOBAL_ONLY | KEL_TRACE_WRITES | KEL_TRACE_UNSETS;
-
-// The longest text an entry holds (its count is an int, as in every string
-// of the language).
-constexpr size_t kMaxChars = static_cast<size_t>(INT_MAX) - 1;
 
 // Writes the text into the text variable; the variable's value after its
 // traces ran, or NULL when a trace refused the write.  The name is copied:
@@ -125,6 +120,8 @@ void VekEntryLinkVariable(VekEntry *entryPtr)
 
 // Inserts string before the character at index (0..numChars); the
 // selection, anchor, view and cursor keep to the characters they were at.
+// A text that would pass the largest length of a string is refused
+// ("string too long"), nothing changed, so that "get" can always return it.
 int VekEntryInsertChars(Kel_Interp *interp, VekEntry *entryPtr, int index, const char *string)
 {
     size_t length = strlen(string);
@@ -132,9 +129,8 @@ int VekEntryInsertChars(Kel_Interp *interp, VekEntry *entryPtr, int index, const
         return KEL_OK;
     }
     size_t count = static_cast<size_t>(entryPtr->numChars);
-    if (length > kMaxChars - count) {
-        Kel_SetResult(interp, "string too long", KEL_STATIC);
-        return KEL_ERROR;
+    if (!KelLengthFits(count + length)) {
+        return KelLengthError(interp);
     }
     char *text = static_cast<char *>(Kel_Realloc(entryPtr->string, count + length + 1));
     memmove(text + index + length, text + index, count - static_cast<size_t>(index) + 1);

@@ -290,6 +290,8 @@ struct VekText {
     Kel_Interp *interp;
     Kel_Command widgetCmd;
     VekBTree *tree;
+    size_t contentSize;     /* positions before the last line ("get 1.0 end" and a position
+                             * per embedded window); never above the largest length */
     Kel_HashTable tagTable; /* tag name -> VekTextTag */
     int numTags;
     Kel_HashTable markTable;   /* mark name -> mark segment */

@@ -171,7 +171,9 @@ int IndexCmd(VekText *widget, Kel_Interp *interp, int argc, char **argv)
 // "insert index chars ?tagList chars tagList ...?": each chars goes after
 // the one before; a tag list replaces the tags the new characters got from
 // their neighbours.  A bad tag list ends the command, keeping what was
-// inserted.
+// inserted.  Characters that would make the content pass the largest
+// length of a string are refused before anything is inserted, so that
+// "get" can always return the content.
 int InsertCmd(VekText *widget, Kel_Interp *interp, int argc, char **argv)
 {
     if (argc < 4) {
@@ -183,6 +185,13 @@ int InsertCmd(VekText *widget, Kel_Interp *interp, int argc, char **argv)
     }
     if (widget->state != vekTextNormalUid) {
         return KEL_OK;
+    }
+    size_t size = widget->contentSize;
+    for (int i = 3; i < argc; i += 2) {
+        size += strlen(argv[i]);
+    }
+    if (!KelLengthFits(size)) {
+        return KelLengthError(interp);
     }
     for (int i = 3; i < argc; i += 2) {
         TextInsertChars(widget, &index, argv[i]);

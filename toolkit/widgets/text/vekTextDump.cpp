@@ -20,21 +20,34 @@ constexpr int kLineEnd = 32000000;
 
 // Reports one item: appended to the result as three elements, or passed
 // to the script as one list (whose outcome does not stop the dump).
-void DumpSegment(Kel_Interp *interp, const char *key, const char *value, const char *script,
-                 int lineNumber, int offset)
+// KEL_ERROR ("string too long") when the result or the script would pass
+// the largest length.
+int DumpSegment(Kel_Interp *interp, const char *key, const char *value, const char *script,
+                int lineNumber, int offset)
 {
     char index[VEK_TEXT_INDEX_SPACE];
     snprintf(index, sizeof(index), "%d.%d", lineNumber, offset);
     if (script == nullptr) {
-        Kel_AppendElement(interp, key);
-        Kel_AppendElement(interp, value);
-        Kel_AppendElement(interp, index);
-        return;
+        for (const char *element : {key, value, static_cast<const char *>(index)}) {
+            if (KelAppendElement(interp, element) != KEL_OK) {
+                return KEL_ERROR;
+            }
+        }
+        return KEL_OK;
     }
     const char *words[] = {key, value, index};
-    char *list = Kel_Merge(3, words);
-    Kel_VarEval(interp, script, " ", list, nullptr);
+    char *list = KelMerge(interp, 3, words);
+    if (list == nullptr) {
+        return KEL_ERROR;
+    }
+    int code = KEL_OK;
+    if (KelLengthFits(strlen(script) + 1 + strlen(list))) {
+        Kel_VarEval(interp, script, " ", list, nullptr);
+    } else {
+        code = KelLengthError(interp);
+    }
     Kel_Free(list);
+    return code;
 }
 
 // The segment number segNumber of line lineIndex (0-based), or NULL when
@@ -55,8 +68,8 @@ VekTextSegment *FindSegment(VekText *widget, int lineIndex, int segNumber)
 // start and end.  After each script the segment is found again by its line
 // and place, so a script that edits the text cannot leave the walk on a
 // freed segment; an edited line is walked as it now is.
-void DumpLine(Kel_Interp *interp, VekText *widget, int kinds, int lineIndex, int start, int end,
-              const char *script)
+int DumpLine(Kel_Interp *interp, VekText *widget, int kinds, int lineIndex, int start, int end,
+             const char *script)
 {
     int lineNumber = lineIndex + 1;
     int offset = 0;
@@ -110,9 +123,12 @@ void DumpLine(Kel_Interp *interp, VekText *widget, int kinds, int lineIndex, int
             seg = seg->next;
             continue;
         }
-        DumpSegment(interp, key, value.c_str(), script, lineNumber, at);
+        if (DumpSegment(interp, key, value.c_str(), script, lineNumber, at) != KEL_OK) {
+            return KEL_ERROR;
+        }
         seg = script == nullptr ? seg->next : FindSegment(widget, lineIndex, segNumber);
     }
+    return KEL_OK;
 }
 
 int Usage(Kel_Interp *interp, const char *path)
@@ -183,16 +199,24 @@ int TextDumpCmd(VekText *widget, Kel_Interp *interp, int argc, char **argv)
     int line2 = VekBTreeLineIndex(index2.line);
     int offset2 = index2.offset;
     if (line1 == line2) {
-        DumpLine(interp, widget, kinds, line1, index1.offset, offset2, script);
-    } else {
-        DumpLine(interp, widget, kinds, line1, index1.offset, kLineEnd, script);
-        for (int line = line1 + 1; line < line2; line++) {
-            DumpLine(interp, widget, kinds, line, 0, kLineEnd, script);
+        if (DumpLine(interp, widget, kinds, line1, index1.offset, offset2, script) != KEL_OK) {
+            return KEL_ERROR;
         }
-        DumpLine(interp, widget, kinds, line2, 0, offset2, script);
+    } else {
+        if (DumpLine(interp, widget, kinds, line1, index1.offset, kLineEnd, script) != KEL_OK) {
+            return KEL_ERROR;
+        }
+        for (int line = line1 + 1; line < line2; line++) {
+            if (DumpLine(interp, widget, kinds, line, 0, kLineEnd, script) != KEL_OK) {
+                return KEL_ERROR;
+            }
+        }
+        if (DumpLine(interp, widget, kinds, line2, 0, offset2, script) != KEL_OK) {
+            return KEL_ERROR;
+        }
     }
     if (atEnd) {
-        DumpLine(interp, widget, kinds & ~kText, line2, 0, 1, script);
+        return DumpLine(interp, widget, kinds & ~kText, line2, 0, 1, script);
     }
     return KEL_OK;
 }

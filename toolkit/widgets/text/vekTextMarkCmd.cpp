@@ -188,7 +188,9 @@ int VekTextMarkCmd(VekText *widget, Kel_Interp *interp, int argc, char **argv)
         Kel_HashSearch search;
         for (Kel_HashEntry *entry = Kel_FirstHashEntry(&widget->markTable, &search);
              entry != nullptr; entry = Kel_NextHashEntry(&search)) {
-            Kel_AppendElement(interp, Kel_GetHashKey(&widget->markTable, entry));
+            if (KelAppendElement(interp, Kel_GetHashKey(&widget->markTable, entry)) != KEL_OK) {
+                return KEL_ERROR;
+            }
         }
         return KEL_OK;
     }

@@ -117,8 +117,7 @@ int TagBind(VekText *widget, Kel_Interp *interp, int argc, char **argv)
         Kel_SetResult(interp, command, KEL_STATIC);
         return KEL_OK;
     }
-    Vek_GetAllBindings(interp, widget->bindingTable, tag);
-    return KEL_OK;
+    return Vek_GetAllBindings(interp, widget->bindingTable, tag);
 }
 
 // Parses a set screen-distance string into *value (negative to 0 when
@@ -355,7 +354,9 @@ int TagNames(VekText *widget, Kel_Interp *interp, int argc, char **argv)
     }
     SortTagArray(static_cast<int>(tags.size()), tags.data());
     for (VekTextTag *tag : tags) {
-        Kel_AppendElement(interp, tag->name);
+        if (KelAppendElement(interp, tag->name) != KEL_OK) {
+            return KEL_ERROR;
+        }
     }
     return KEL_OK;
 }

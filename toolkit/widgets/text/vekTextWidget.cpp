@@ -188,6 +188,7 @@ int Vek_TextCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv
     widget->widgetCmd =
         Kel_CreateCommand(interp, window->pathName, TextWidgetCmd, widget, TextCmdDeletedProc);
     widget->tree = VekBTreeCreate(widget);
+    widget->contentSize = 1;
     Kel_InitHashTable(&widget->tagTable, KEL_STRING_KEYS);
     Kel_InitHashTable(&widget->markTable, KEL_STRING_KEYS);
     Kel_InitHashTable(&widget->windowTable, KEL_STRING_KEYS);

@@ -14,7 +14,8 @@ extern Vek_ConfigSpec vekTextTagConfigSpecs[];
 int TextWidgetCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv);
 int TextConfigure(Kel_Interp *interp, VekText *widget, int argc, char **argv, int flags);
 /* Inserts string at *index (moved off the final empty line when it is on
- * it), keeping the top of the view on the same character. */
+ * it), keeping the top of the view on the same character.  The caller has
+ * made sure that the content stays within the largest length. */
 void TextInsertChars(VekText *widget, VekTextIndex *index, const char *string);
 /* Deletes index1 .. index2 (index2 NULL: one character). */
 int TextDeleteChars(VekText *widget, const char *index1String, const char *index2String);

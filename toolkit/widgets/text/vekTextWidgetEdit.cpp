@@ -11,6 +11,20 @@ void VekTextEndIndex(VekText *widget, VekTextIndex *indexPtr)
     VekTextMakeIndex(widget->tree, VekBTreeNumLines(widget->tree), 0, indexPtr);
 }
 
+// The character positions from index1 up to index2, which is not before it.
+size_t PositionsBetween(const VekTextIndex *index1, const VekTextIndex *index2)
+{
+    if (index1->line == index2->line) {
+        return static_cast<size_t>(index2->offset - index1->offset);
+    }
+    size_t count = static_cast<size_t>(VekBTreeCharsInLine(index1->line) - index1->offset);
+    for (VekTextLine *line = VekBTreeNextLine(index1->line); line != index2->line;
+         line = VekBTreeNextLine(line)) {
+        count += static_cast<size_t>(VekBTreeCharsInLine(line));
+    }
+    return count + static_cast<size_t>(index2->offset);
+}
+
 // Text inserted at the final empty line goes before the final newline of
 // the user text; the caller's index moves there.
 void TextInsertChars(VekText *widget, VekTextIndex *index, const char *string)
@@ -28,6 +42,7 @@ void TextInsertChars(VekText *widget, VekTextIndex *index, const char *string)
     }
     VekTextChanged(widget, index, index);
     VekBTreeInsertChars(index, string);
+    widget->contentSize += strlen(string);
     if (topOffset >= 0) {
         VekTextIndex top{widget->tree, topLine, 0};
         VekTextIndexForwChars(&top, topOffset, &top);
@@ -87,6 +102,7 @@ int TextDeleteChars(VekText *widget, const char *index1String, const char *index
         newTopOffset = top.offset;
     }
     int line1 = VekBTreeLineIndex(index1.line);
+    widget->contentSize -= PositionsBetween(&index1, &index2);
     VekBTreeDeleteChars(&index1, &index2);
     if (newTopOffset >= 0) {
         VekTextIndex newTop;

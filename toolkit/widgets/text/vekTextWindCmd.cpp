@@ -111,12 +111,16 @@ VekTextSegment *WindowAt(VekText *widget, Kel_Interp *interp, char *word)
 }
 
 // "window create index ?option value ...?": a new window segment before
-// the character at index (never after the final newline).
+// the character at index (never after the final newline).  Its position
+// counts in the content, which stays within the largest length.
 int CreateCmd(VekText *widget, Kel_Interp *interp, int argc, char **argv)
 {
     VekTextIndex index;
     if (VekTextGetIndex(interp, widget, argv[3], &index) != KEL_OK) {
         return KEL_ERROR;
+    }
+    if (!KelLengthFits(widget->contentSize + 1)) {
+        return KelLengthError(interp);
     }
     if (VekBTreeNextLine(index.line) == nullptr) {
         VekTextIndexBackChars(&index, 1, &index);
@@ -144,6 +148,7 @@ int CreateCmd(VekText *widget, Kel_Interp *interp, int argc, char **argv)
         VekBTreeDeleteChars(&index, &after);
         return KEL_ERROR;
     }
+    widget->contentSize++;
     return KEL_OK;
 }
 
@@ -200,7 +205,9 @@ int VekTextWindowCmd(VekText *widget, Kel_Interp *interp, int argc, char **argv)
         Kel_HashSearch search;
         for (Kel_HashEntry *entry = Kel_FirstHashEntry(&widget->windowTable, &search);
              entry != nullptr; entry = Kel_NextHashEntry(&search)) {
-            Kel_AppendElement(interp, Kel_GetHashKey(&widget->windowTable, entry));
+            if (KelAppendElement(interp, Kel_GetHashKey(&widget->windowTable, entry)) != KEL_OK) {
+                return KEL_ERROR;
+            }
         }
         return KEL_OK;
     }
