@@ -197,6 +197,35 @@ TEST_F(ClipboardTest, ALongTextIsRetrievedLocallyInPieces)
     EXPECT_EQ(PmText(), a + b);
 }
 
+// A selection that would pass the largest length of a string (lowered for
+// the test) fails with "string too long", however it is retrieved: the PM
+// clipboard's text, and a local owner's full pieces, which go on only until
+// the next would pass it (to a retrieval procedure that keeps nothing, too).
+TEST_F(ClipboardTest, SelectionsPastTheLargestLengthFail)
+{
+    struct Bound {
+        Bound() { KelSetMaxLength(6000); }
+        ~Bound() { KelSetMaxLength(0); }
+    } bound;
+    Eval("selection clear -selection CLIPBOARD");
+    PutPmText(std::string(6001, 'p').c_str());
+    EXPECT_EQ(Eval("selection get -selection CLIPBOARD", KEL_ERROR), "string too long");
+    PutPmText(std::string(6000, 'p').c_str());
+    EXPECT_EQ(Eval("string length [selection get -selection CLIPBOARD]"), "6000");
+
+    Eval("clipboard clear");
+    std::string half(4000, 'h');
+    ASSERT_EQ(Vek_ClipboardAppend(interp, mainWindow, XA_STRING, XA_STRING, half.data()), KEL_OK);
+    ASSERT_EQ(Vek_ClipboardAppend(interp, mainWindow, XA_STRING, XA_STRING, half.data()), KEL_OK);
+    std::vector<size_t> pieces;
+    EXPECT_EQ(Vek_GetSelection(interp, mainWindow, Vek_InternAtom(mainWindow, "CLIPBOARD"),
+                               XA_STRING, CountPiece, &pieces),
+              KEL_ERROR);
+    EXPECT_EQ(std::string(interp->result), "string too long");
+    EXPECT_EQ(pieces, std::vector<size_t>{4000});
+    EXPECT_EQ(Eval("selection get -selection CLIPBOARD", KEL_ERROR), "string too long");
+}
+
 // The SIGTERM handler of the test's program: exits 3 when the clipboard has
 // no owner any more, else 4.
 void CheckReleased(int)

@@ -102,7 +102,10 @@ int CopyIfFits(const char *text, char *buffer, int maxBytes)
 }
 
 // Asks a local owner's handler for the selection piece by piece.  The
-// handler may delete itself, or its window, during any call.
+// handler may delete itself, or its window, during any call.  A full piece
+// asks for more, but not past the largest length of a string: a selection
+// that would pass it fails with "string too long" before that piece is
+// handed on.
 int RetrieveFromHandler(Kel_Interp *interp, VekWindow *window, VekSelHandler *handler,
                         Atom selection, Atom target, Vek_GetSelProc *proc, ClientData clientData)
 {
@@ -118,6 +121,10 @@ int RetrieveFromHandler(Kel_Interp *interp, VekWindow *window, VekSelHandler *ha
         }
         if (count > VEK_SEL_BYTES_AT_ONCE) {
             panic("selection handler returned too many bytes");
+        }
+        if (!KelLengthFits(static_cast<size_t>(offset) + static_cast<size_t>(count))) {
+            result = KelLengthError(interp);
+            break;
         }
         buffer[count] = '\0';
         result = proc(clientData, interp, buffer);

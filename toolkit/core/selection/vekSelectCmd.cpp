@@ -240,10 +240,16 @@ void SelectionScriptLost(ClientData clientData)
     Kel_Free(lost);
 }
 
-// Collects a retrieved piece in the dynamic string of clientData.
+// Collects a retrieved piece in the dynamic string of clientData; fails
+// with "string too long" when the selection would pass the largest length.
 int SelAppendPortion(ClientData clientData, Kel_Interp *interp, char *portion)
 {
-    Kel_DStringAppend(static_cast<Kel_DString *>(clientData), portion, -1);
+    auto *text = static_cast<Kel_DString *>(clientData);
+    size_t length = strlen(portion);
+    if (KelDStringRoom(interp, text, length) != KEL_OK) {
+        return KEL_ERROR;
+    }
+    Kel_DStringAppend(text, portion, static_cast<int>(length));
     return KEL_OK;
 }
 

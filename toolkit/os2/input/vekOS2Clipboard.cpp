@@ -91,7 +91,8 @@ void XSetSelectionOwner(Display *display, Atom selection, Window owner, Time tim
 
 // Retrieves a selection that no window of this process owns: CLIPBOARD as
 // STRING is the PM clipboard's text without its carriage returns, handed to
-// proc in one piece; everything else does not exist.
+// proc in one piece ("string too long" when that is longer than a string
+// may be); everything else does not exist.
 int VekSelGetSelection(Kel_Interp *interp, VekWindow *window, Atom selection, Atom target,
                        Vek_GetSelProc *proc, ClientData clientData)
 {
@@ -107,6 +108,9 @@ int VekSelGetSelection(Kel_Interp *interp, VekWindow *window, Atom selection, At
                 }
             }
             WinCloseClipbrd(hab);
+            if (!KelLengthFits(text.size())) {
+                return KelLengthError(interp);
+            }
             return proc(clientData, interp, text.data());
         }
         WinCloseClipbrd(hab);
