@@ -573,12 +573,13 @@ int ArcItemToPostscript(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr
         std::swap(ang1, ang2);
     }
     auto transform = [&] {
-        VekCanvasPsAppend(interp, "matrix currentmatrix\n%.15g %.15g translate %.15g %.15g scale\n",
+        VekCanvasPsAppend(interp, canvas,
+                          "matrix currentmatrix\n%.15g %.15g translate %.15g %.15g scale\n",
                           (b[0] + b[2]) / 2, (ya + yb) / 2, (b[2] - b[0]) / 2, (ya - yb) / 2);
     };
     if (arc->fillGC != None) {
         transform();
-        VekCanvasPsAppend(interp,
+        VekCanvasPsAppend(interp, canvas,
                           arc->style == chordUid
                               ? "0 0 1 %.15g %.15g arc closepath\nsetmatrix\n"
                               : "0 0 moveto 0 0 1 %.15g %.15g arc closepath\nsetmatrix\n",
@@ -592,8 +593,8 @@ int ArcItemToPostscript(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr
         return KEL_OK;
     }
     transform();
-    VekCanvasPsAppend(interp, "0 0 1 %.15g %.15g arc\nsetmatrix\n", ang1, ang2);
-    VekCanvasPsAppend(interp, "%d setlinewidth\n0 setlinecap\n", arc->width);
+    VekCanvasPsAppend(interp, canvas, "0 0 1 %.15g %.15g arc\nsetmatrix\n", ang1, ang2);
+    VekCanvasPsAppend(interp, canvas, "%d setlinewidth\n0 setlinecap\n", arc->width);
     if (VekCanvasPsPaint(interp, canvas, arc->outlineColor, arc->outlineStipple, "StrokeClip ",
                          "stroke\n", false) != KEL_OK) {
         return KEL_ERROR;
@@ -603,7 +604,7 @@ int ArcItemToPostscript(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr
     }
     // The straight edges: one polygon for a chord, one for each radius.
     auto edge = [&](double *points, int count) {
-        Kel_AppendResult(interp, "grestore gsave\n", nullptr);
+        VekCanvasPsText(interp, canvas, "grestore gsave\n");
         Vek_CanvasPsPath(interp, canvas, points, count);
         return VekCanvasPsPaint(interp, canvas, arc->outlineColor, arc->outlineStipple, "clip ",
                                 "fill\n", false);

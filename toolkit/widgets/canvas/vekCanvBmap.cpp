@@ -214,12 +214,12 @@ int BitmapItemToPostscript(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *item
     default: x -= w / 2; y -= h / 2; break;
     }
     if (item->background != nullptr) {
-        VekCanvasPsAppend(interp, "%.15g %.15g moveto %d 0 rlineto 0 %d rlineto %d %s\n", x, y,
-                          width, height, -width, "0 rlineto closepath");
+        VekCanvasPsAppend(interp, canvas, "%.15g %.15g moveto %d 0 rlineto 0 %d rlineto %d %s\n",
+                          x, y, width, height, -width, "0 rlineto closepath");
         if (Vek_CanvasPsColor(interp, canvas, item->background) != KEL_OK) {
             return KEL_ERROR;
         }
-        Kel_AppendResult(interp, "fill\n", nullptr);
+        VekCanvasPsText(interp, canvas, "fill\n");
     }
     if (item->foreground != nullptr) {
         if (Vek_CanvasPsColor(interp, canvas, item->foreground) != KEL_OK) {
@@ -235,16 +235,16 @@ int BitmapItemToPostscript(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *item
         if (rowsPerPiece < 1) {
             rowsPerPiece = 1;
         }
-        VekCanvasPsAppend(interp, "%.15g %.15g translate\n", x, y + h);
+        VekCanvasPsAppend(interp, canvas, "%.15g %.15g translate\n", x, y + h);
         for (int first = 0; first < height; first += rowsPerPiece) {
             const int rows = height - first < rowsPerPiece ? height - first : rowsPerPiece;
-            VekCanvasPsAppend(interp, "0 -%.15g translate\n%d %d true matrix {\n", double(rows),
-                              width, rows);
+            VekCanvasPsAppend(interp, canvas, "0 -%.15g translate\n%d %d true matrix {\n",
+                              double(rows), width, rows);
             if (Vek_CanvasPsBitmap(interp, canvas, item->bitmap, 0, first, width, rows) !=
                 KEL_OK) {
                 return KEL_ERROR;
             }
-            Kel_AppendResult(interp, "\n} imagemask\n", nullptr);
+            VekCanvasPsText(interp, canvas, "\n} imagemask\n");
         }
     }
     return KEL_OK;

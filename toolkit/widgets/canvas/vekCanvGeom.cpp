@@ -2,6 +2,7 @@
 // to segments, polygons and ovals, relations of shapes to rectangles, the
 // corners of wide lines, and smooth curves made of cubic Bezier pieces.
 #include "vekCanvGeom.h"
+#include "vekCanvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -466,7 +467,7 @@ void VekMakeBezierPostscript(Kel_Interp *interp, Vek_Canvas canvas, double *poin
             text += number;
         }
         text += op;
-        Kel_AppendResult(interp, text.c_str(), nullptr);
+        VekCanvasPsText(interp, canvas, text.c_str());
     };
     double control[8], end[2];
     bool closed = ClosedStart(pointPtr, numPoints, control);

@@ -305,8 +305,7 @@ int LineItemCoords(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr, int
             values[size_t(count) - 2] = line->lastArrowPtr[0];
             values[size_t(count) - 1] = line->lastArrowPtr[1];
         }
-        VekCanvasPrintCoords(interp, values.data(), count);
-        return KEL_OK;
+        return VekCanvasPrintCoords(interp, values.data(), count);
     }
     if (argc < 4) {
         Kel_SetResult(interp, "too few coordinates for line: must have at least 4",
@@ -582,8 +581,8 @@ int LineItemToPostscript(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPt
     }
     int cap = line->capStyle == CapRound ? 1 : (line->capStyle == CapProjecting ? 2 : 0);
     int join = line->joinStyle == JoinRound ? 1 : (line->joinStyle == JoinBevel ? 2 : 0);
-    VekCanvasPsAppend(interp, "%d setlinewidth\n%d setlinecap\n%d setlinejoin\n", line->width,
-                      cap, join);
+    VekCanvasPsAppend(interp, canvas, "%d setlinewidth\n%d setlinecap\n%d setlinejoin\n",
+                      line->width, cap, join);
     if (VekCanvasPsPaint(interp, canvas, line->fg, line->fillStipple, "StrokeClip ", "stroke\n",
                          false) != KEL_OK) {
         return KEL_ERROR;
@@ -594,11 +593,11 @@ int LineItemToPostscript(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPt
         }
         if (line->fillStipple == None) {
             Vek_CanvasPsPath(interp, canvas, arrow, kArrowPoints);
-            Kel_AppendResult(interp, "fill\n", nullptr);
+            VekCanvasPsText(interp, canvas, "fill\n");
             continue;
         }
         // The stroke's clip is undone; the colour is set again with it.
-        Kel_AppendResult(interp, "grestore gsave\n", nullptr);
+        VekCanvasPsText(interp, canvas, "grestore gsave\n");
         Vek_CanvasPsPath(interp, canvas, arrow, kArrowPoints);
         if (VekCanvasPsPaint(interp, canvas, line->fg, line->fillStipple, "clip ", "fill\n",
                              false) != KEL_OK) {

@@ -137,8 +137,7 @@ int PolygonItemCoords(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr, 
 {
     PolygonItem *item = AsPolygon(itemPtr);
     if (argc == 0) {
-        VekCanvasPrintCoords(interp, item->coordPtr, 2 * item->numPoints);
-        return KEL_OK;
+        return VekCanvasPrintCoords(interp, item->coordPtr, 2 * item->numPoints);
     }
     if (argc < 6) {
         Kel_SetResult(interp, "too few coordinates for polygon: must have at least 6",
@@ -294,7 +293,8 @@ int PolygonItemToPostscript(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *ite
     }
     if (item->outlineColor != nullptr) {
         path();
-        VekCanvasPsAppend(interp, "%d setlinewidth\n1 setlinecap\n1 setlinejoin\n", item->width);
+        VekCanvasPsAppend(interp, canvas, "%d setlinewidth\n1 setlinecap\n1 setlinejoin\n",
+                          item->width);
         if (VekCanvasPsPaint(interp, canvas, item->outlineColor, None, "", "stroke\n", false) !=
             KEL_OK) {
             return KEL_ERROR;

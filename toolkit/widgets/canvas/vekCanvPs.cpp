@@ -114,7 +114,8 @@ int WriteFile(Kel_Interp *interp, VekPostscriptInfo *ps)
     if (created) {
         RemoveFile(name.c_str());
     }
-    std::string message = "error writing \"" + std::string(ps->fileName) + "\": " + reason;
+    std::string message =
+        "error writing \"" + VekQuoted(ps->fileName) + "\": " + VekQuoted(reason.c_str());
     Kel_SetResult(interp, message.c_str(), KEL_VOLATILE);
     return KEL_ERROR;
 }
@@ -165,65 +166,72 @@ bool InArea(const VekPostscriptInfo *ps, const Vek_Item *item)
 void AppendHeader(Kel_Interp *interp, VekCanvas *canvas, VekPostscriptInfo *ps, int deltaX,
                   int deltaY)
 {
-    Kel_AppendResult(interp, "%!PS-Adobe-3.0 EPSF-3.0\n", "%%Creator: Vek Canvas Widget\n",
-                     "%%Title: Window ", Vek_PathName(canvas->window), "\n", nullptr);
+    VekCanvasPsText(interp, canvas,
+                    "%!PS-Adobe-3.0 EPSF-3.0\n%%Creator: Vek Canvas Widget\n%%Title: Window ");
+    VekCanvasPsText(interp, canvas, Vek_PathName(canvas->window));
+    VekCanvasPsText(interp, canvas, "\n");
     time_t now = time(nullptr);
     char date[64];
     if (ctime_r(&now, date) == nullptr) {
         strcpy(date, "\n");
     }
-    Kel_AppendResult(interp, "%%CreationDate: ", date, nullptr);
+    VekCanvasPsText(interp, canvas, "%%CreationDate: ");
+    VekCanvasPsText(interp, canvas, date);
     const double s = ps->scale;
     if (ps->rotate) {
-        VekCanvasPsAppend(interp, "%%%%BoundingBox: %d %d %d %d\n",
+        VekCanvasPsAppend(interp, canvas, "%%%%BoundingBox: %d %d %d %d\n",
                           ClampInt(ps->pageX - s * (deltaY + ps->height)),
                           ClampInt(ps->pageY + s * deltaX),
                           ClampInt(ps->pageX - s * deltaY + 1),
                           ClampInt(ps->pageY + s * (deltaX + ps->width) + 1));
     } else {
-        VekCanvasPsAppend(interp, "%%%%BoundingBox: %d %d %d %d\n",
+        VekCanvasPsAppend(interp, canvas, "%%%%BoundingBox: %d %d %d %d\n",
                           ClampInt(ps->pageX + s * deltaX),
                           ClampInt(ps->pageY + s * deltaY),
                           ClampInt(ps->pageX + s * (deltaX + ps->width) + 1),
                           ClampInt(ps->pageY + s * (deltaY + ps->height) + 1));
     }
-    Kel_AppendResult(interp, "%%Pages: 1\n", "%%DocumentData: Clean7Bit\n", "%%Orientation: ",
-                     ps->rotate ? "Landscape\n" : "Portrait\n", nullptr);
+    VekCanvasPsText(interp, canvas, "%%Pages: 1\n%%DocumentData: Clean7Bit\n%%Orientation: ");
+    VekCanvasPsText(interp, canvas, ps->rotate ? "Landscape\n" : "Portrait\n");
     Kel_HashSearch search;
     bool first = true;
     for (Kel_HashEntry *entry = Kel_FirstHashEntry(&ps->fontTable, &search); entry != nullptr;
          entry = Kel_NextHashEntry(&search)) {
-        Kel_AppendResult(interp, first ? "%%DocumentNeededResources: font " : "%%+ font ",
-                         static_cast<const char *>(Kel_GetHashKey(&ps->fontTable, entry)), "\n",
-                         nullptr);
+        VekCanvasPsText(interp, canvas,
+                        first ? "%%DocumentNeededResources: font " : "%%+ font ");
+        VekCanvasPsText(interp, canvas,
+                        static_cast<const char *>(Kel_GetHashKey(&ps->fontTable, entry)));
+        VekCanvasPsText(interp, canvas, "\n");
         first = false;
     }
-    Kel_AppendResult(interp, "%%EndComments\n\n", nullptr);
+    VekCanvasPsText(interp, canvas, "%%EndComments\n\n");
 }
 
 // The setup and the page's transformation and clip.
 void AppendPageStart(Kel_Interp *interp, VekCanvas *canvas, VekPostscriptInfo *ps, int deltaX,
                      int deltaY)
 {
-    VekCanvasPsAppend(interp, "%%%%BeginSetup\n/CL %d def\n", ps->colorLevel);
+    VekCanvasPsAppend(interp, canvas, "%%%%BeginSetup\n/CL %d def\n", ps->colorLevel);
     Kel_HashSearch search;
     for (Kel_HashEntry *entry = Kel_FirstHashEntry(&ps->fontTable, &search); entry != nullptr;
          entry = Kel_NextHashEntry(&search)) {
-        Kel_AppendResult(interp, "%%IncludeResource: font ",
-                         static_cast<const char *>(Kel_GetHashKey(&ps->fontTable, entry)), "\n",
-                         nullptr);
+        VekCanvasPsText(interp, canvas, "%%IncludeResource: font ");
+        VekCanvasPsText(interp, canvas,
+                        static_cast<const char *>(Kel_GetHashKey(&ps->fontTable, entry)));
+        VekCanvasPsText(interp, canvas, "\n");
     }
-    Kel_AppendResult(interp, "%%EndSetup\n\n", "%%Page: 1 1\n", "save\n", nullptr);
-    VekCanvasPsAppend(interp, "%.1f %.1f translate\n", ps->pageX, ps->pageY);
+    VekCanvasPsText(interp, canvas, "%%EndSetup\n\n%%Page: 1 1\nsave\n");
+    VekCanvasPsAppend(interp, canvas, "%.1f %.1f translate\n", ps->pageX, ps->pageY);
     if (ps->rotate) {
-        Kel_AppendResult(interp, "90 rotate\n", nullptr);
+        VekCanvasPsText(interp, canvas, "90 rotate\n");
     }
-    VekCanvasPsAppend(interp, "%.4g %.4g scale\n", ps->scale, ps->scale);
-    VekCanvasPsAppend(interp, "%d %d translate\n", ClampInt((long long)deltaX - ps->x), deltaY);
-    VekCanvasPsAppend(interp, "%d %.15g moveto %d %.15g lineto %d %.15g lineto %d %.15g", ps->x,
-                      Vek_CanvasPsY(canvas, ps->y), ps->x2, Vek_CanvasPsY(canvas, ps->y), ps->x2,
-                      Vek_CanvasPsY(canvas, ps->y2), ps->x, Vek_CanvasPsY(canvas, ps->y2));
-    Kel_AppendResult(interp, " lineto closepath clip newpath\n", nullptr);
+    VekCanvasPsAppend(interp, canvas, "%.4g %.4g scale\n", ps->scale, ps->scale);
+    VekCanvasPsAppend(interp, canvas, "%d %d translate\n", ClampInt((long long)deltaX - ps->x),
+                      deltaY);
+    VekCanvasPsAppend(interp, canvas, "%d %.15g moveto %d %.15g lineto %d %.15g lineto %d %.15g",
+                      ps->x, Vek_CanvasPsY(canvas, ps->y), ps->x2, Vek_CanvasPsY(canvas, ps->y),
+                      ps->x2, Vek_CanvasPsY(canvas, ps->y2), ps->x, Vek_CanvasPsY(canvas, ps->y2));
+    VekCanvasPsText(interp, canvas, " lineto closepath clip newpath\n");
 }
 
 // Works out the area, the page position, the scale and the colour level
@@ -315,24 +323,28 @@ int ReadMaps(Kel_Interp *interp, VekCanvas *canvas, VekPostscriptInfo *ps)
 }
 
 // The items in the area, each between gsave and grestore, appended to the
-// result.
+// result; "string too long" when they would pass the largest length.
 int AppendItems(Kel_Interp *interp, VekCanvas *canvas, VekPostscriptInfo *ps)
 {
     for (Vek_Item *item = canvas->firstItem; item != nullptr; item = item->nextItem) {
         if (!InArea(ps, item) || item->itemType->postscriptProc == nullptr) {
             continue;
         }
-        Kel_AppendResult(interp, "gsave\n", nullptr);
-        if (item->itemType->postscriptProc(interp, canvas, item, 0) != KEL_OK) {
+        VekCanvasPsText(interp, canvas, "gsave\n");
+        int code = item->itemType->postscriptProc(interp, canvas, item, 0);
+        if (ps->tooLong) {
+            code = KelLengthError(interp);
+        }
+        if (code != KEL_OK) {
             char message[64];
             snprintf(message, sizeof message, "\n    (generating Postscript for item %d)",
                      item->id);
             Kel_AddErrorInfo(interp, message);
             return KEL_ERROR;
         }
-        Kel_AppendResult(interp, "grestore\n", nullptr);
+        VekCanvasPsText(interp, canvas, "grestore\n");
     }
-    return KEL_OK;
+    return ps->tooLong ? KelLengthError(interp) : KEL_OK;
 }
 
 // The document, into the result or, whole, the file.  The steps that run
@@ -358,10 +370,13 @@ int Generate(Kel_Interp *interp, VekCanvas *canvas, VekPostscriptInfo *ps)
     int deltaX, deltaY;
     AnchorDeltas(ps, &deltaX, &deltaY);
     AppendHeader(interp, canvas, ps, deltaX, deltaY);
-    Kel_AppendResult(interp, prolog.c_str(), nullptr);
+    VekCanvasPsText(interp, canvas, prolog.c_str());
     AppendPageStart(interp, canvas, ps, deltaX, deltaY);
-    Kel_AppendResult(interp, items.c_str(), "restore showpage\n\n", "%%Trailer\nend\n%%EOF\n",
-                     nullptr);
+    VekCanvasPsText(interp, canvas, items.c_str());
+    VekCanvasPsText(interp, canvas, "restore showpage\n\n%%Trailer\nend\n%%EOF\n");
+    if (ps->tooLong) {
+        return KelLengthError(interp);
+    }
     return ps->fileName != nullptr ? WriteFile(interp, ps) : KEL_OK;
 }
 
@@ -448,6 +463,10 @@ int VekGetProlog(Kel_Interp *interp)
         return KEL_ERROR;
     }
     const char *parts[2] = {translated, "prolog.ps"};
+    if (!KelLengthFits(strlen(translated) + 1 + strlen(parts[1]))) {
+        Kel_DStringFree(&dirBuffer);
+        return KelLengthError(interp);
+    }
     Kel_DStringInit(&pathBuffer);
     std::string path = Kel_JoinPath(2, parts, &pathBuffer);
     Kel_DStringFree(&pathBuffer);
@@ -461,8 +480,8 @@ int VekGetProlog(Kel_Interp *interp)
     Kel_SetChannelOption(interp, chan, "-translation", "binary");
     long size = Kel_Seek(chan, 0, SEEK_END);
     if (size < 0 || Kel_Seek(chan, 0, SEEK_SET) < 0) {
-        std::string message = "error seeking to end of file \"" + path + "\": " +
-                              Kel_PosixError(interp);
+        std::string message = "error seeking to end of file \"" + VekQuoted(path.c_str()) +
+                              "\": " + Kel_PosixError(interp);
         Kel_Close(interp, chan);
         Kel_SetResult(interp, message.c_str(), KEL_VOLATILE);
         return KEL_ERROR;
@@ -473,7 +492,8 @@ int VekGetProlog(Kel_Interp *interp)
     for (;;) {
         int n = Kel_Read(chan, buffer, int(sizeof buffer));
         if (n < 0) {
-            std::string message = "error reading file \"" + path + "\": " + Kel_PosixError(interp);
+            std::string message =
+                "error reading file \"" + VekQuoted(path.c_str()) + "\": " + Kel_PosixError(interp);
             Kel_Close(interp, chan);
             Kel_SetResult(interp, message.c_str(), KEL_VOLATILE);
             return KEL_ERROR;
@@ -484,6 +504,9 @@ int VekGetProlog(Kel_Interp *interp)
         text.append(buffer, size_t(n));
     }
     Kel_Close(interp, chan);
+    if (!KelLengthFits(before.size() + text.size())) {
+        return KelLengthError(interp);
+    }
     Kel_SetResult(interp, before.c_str(), KEL_VOLATILE);
     Kel_AppendResult(interp, text.c_str(), nullptr);
     return KEL_OK;

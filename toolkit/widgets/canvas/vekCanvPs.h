@@ -41,6 +41,7 @@ struct VekPostscriptInfo {
     Kel_HashTable fontTable; /* PostScript names of the fonts used */
     int prepass;             /* 1 while the items only name their colours and fonts */
     VekPostscriptMaps *maps; /* the map entries the items name */
+    int tooLong;             /* 1 once the document would have passed the largest length */
 };
 
 int PostscriptParseDistance(Kel_Interp *interp, const char *string, double *resultPtr);

@@ -15,11 +15,11 @@
 namespace {
 
 // Appends one formatted number pair with its operator.
-void AppendPoint(Kel_Interp *interp, double x, double y, const char *op)
+void AppendPoint(Kel_Interp *interp, VekCanvas *canvas, double x, double y, const char *op)
 {
     char buffer[120];
     snprintf(buffer, sizeof buffer, "%.15g %.15g %s\n", x, y, op);
-    Kel_AppendResult(interp, buffer, nullptr);
+    VekCanvasPsText(interp, canvas, buffer);
 }
 
 // True while the canvas runs the prepass of a "postscript" call, or none:
@@ -80,8 +80,9 @@ void AppendFont(Kel_Interp *interp, VekCanvas *canvas, const std::string &name, 
     char buffer[60];
     snprintf(buffer, sizeof buffer, "%.15g", size * PixelsPerPoint(canvas));
     const bool symbol = symbolExact ? name == "Symbol" : strcasecmp(name.c_str(), "Symbol") == 0;
-    Kel_AppendResult(interp, "/", name.c_str(), " findfont ", buffer, " scalefont ",
-                     symbol ? "" : "ISOEncode ", "setfont\n", nullptr);
+    VekCanvasPsText(interp, canvas, ("/" + name + " findfont " + buffer + " scalefont " +
+                                     (symbol ? "" : "ISOEncode ") + "setfont\n")
+                                        .c_str());
     int isNew;
     Kel_CreateHashEntry(&canvas->psInfo->fontTable, name.c_str(), &isNew);
 }
@@ -339,14 +340,15 @@ int Vek_CanvasPsColor(Kel_Interp *interp, Vek_Canvas canvas, XColor *colorPtr)
     }
     if (const std::string *mapped =
             MapEntry(ps->colorVar, ps->maps->colors, Vek_NameOfColor(colorPtr))) {
-        Kel_AppendResult(interp, mapped->c_str(), "\n", nullptr);
+        VekCanvasPsText(interp, canvas, mapped->c_str());
+        VekCanvasPsText(interp, canvas, "\n");
         return KEL_OK;
     }
     char buffer[120];
     snprintf(buffer, sizeof buffer, "%.3f %.3f %.3f setrgbcolor AdjustColor\n",
              double(colorPtr->red >> 8) / 255.0, double(colorPtr->green >> 8) / 255.0,
              double(colorPtr->blue >> 8) / 255.0);
-    Kel_AppendResult(interp, buffer, nullptr);
+    VekCanvasPsText(interp, canvas, buffer);
     return KEL_OK;
 }
 
@@ -448,7 +450,7 @@ int Vek_CanvasPsBitmap(Kel_Interp *interp, Vek_Canvas canvas, Pixmap bitmap, int
     }
     hex += '>';
     XDestroyImage(image);
-    Kel_AppendResult(interp, hex.c_str(), nullptr);
+    VekCanvasPsText(interp, canvas, hex.c_str());
     return KEL_OK;
 }
 
@@ -467,11 +469,11 @@ int Vek_CanvasPsStipple(Kel_Interp *interp, Vek_Canvas canvas, Pixmap bitmap)
     }
     char buffer[60];
     snprintf(buffer, sizeof buffer, "%u %u ", width, height);
-    Kel_AppendResult(interp, buffer, nullptr);
+    VekCanvasPsText(interp, canvas, buffer);
     if (Vek_CanvasPsBitmap(interp, canvas, bitmap, 0, 0, int(width), int(height)) != KEL_OK) {
         return KEL_ERROR;
     }
-    Kel_AppendResult(interp, " StippleFill\n", nullptr);
+    VekCanvasPsText(interp, canvas, " StippleFill\n");
     return KEL_OK;
 }
 
@@ -482,9 +484,22 @@ void Vek_CanvasPsPath(Kel_Interp *interp, Vek_Canvas canvas, double *coordPtr, i
         return;
     }
     for (int i = 0; i < numPoints; i++) {
-        AppendPoint(interp, coordPtr[2 * i], Vek_CanvasPsY(canvas, coordPtr[2 * i + 1]),
+        AppendPoint(interp, canvas, coordPtr[2 * i], Vek_CanvasPsY(canvas, coordPtr[2 * i + 1]),
                     i == 0 ? "moveto" : "lineto");
     }
 }
 
 }  // extern "C"
+
+void VekCanvasPsText(Kel_Interp *interp, Vek_Canvas canvas, const char *text)
+{
+    VekPostscriptInfo *ps = canvas->psInfo;
+    if (ps == nullptr || ps->prepass || ps->tooLong) {
+        return;
+    }
+    if (KelResultRoom(interp, strlen(text)) != KEL_OK) {
+        ps->tooLong = 1;
+        return;
+    }
+    Kel_AppendResult(interp, text, nullptr);
+}

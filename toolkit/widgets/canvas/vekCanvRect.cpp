@@ -271,12 +271,12 @@ int RectOvalItemToPostscript(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *it
     double ya = Vek_CanvasPsY(canvas, b[1]), yb = Vek_CanvasPsY(canvas, b[3]);
     auto path = [&] {
         if (itemPtr->itemType == &vekRectangleType) {
-            VekCanvasPsAppend(interp,
+            VekCanvasPsAppend(interp, canvas,
                               "%.15g %.15g moveto %.15g 0 rlineto 0 %.15g rlineto %.15g 0 rlineto "
                               "closepath\n",
                               b[0], ya, b[2] - b[0], yb - ya, b[0] - b[2]);
         } else {
-            VekCanvasPsAppend(interp,
+            VekCanvasPsAppend(interp, canvas,
                               "matrix currentmatrix\n%.15g %.15g translate %.15g %.15g scale 1 0 "
                               "moveto 0 0 1 0 360 arc\nsetmatrix\n",
                               (b[0] + b[2]) / 2, (ya + yb) / 2, (b[2] - b[0]) / 2, (ya - yb) / 2);
@@ -291,7 +291,8 @@ int RectOvalItemToPostscript(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *it
     }
     if (item->outlineColor != nullptr) {
         path();
-        VekCanvasPsAppend(interp, "%d setlinewidth 0 setlinejoin 2 setlinecap\n", item->width);
+        VekCanvasPsAppend(interp, canvas, "%d setlinewidth 0 setlinejoin 2 setlinecap\n",
+                          item->width);
         if (VekCanvasPsPaint(interp, canvas, item->outlineColor, None, "", "stroke\n", false) !=
             KEL_OK) {
             return KEL_ERROR;

@@ -22,13 +22,16 @@ int VekCanvasParseCoords(Kel_Interp *interp, Vek_Canvas canvas, int argc, char *
     return KEL_OK;
 }
 
-void VekCanvasPrintCoords(Kel_Interp *interp, const double *values, int count)
+int VekCanvasPrintCoords(Kel_Interp *interp, const double *values, int count)
 {
     char buffer[KEL_DOUBLE_SPACE];
     for (int i = 0; i < count; i++) {
         Kel_PrintDouble(interp, values[i], buffer);
-        Kel_AppendElement(interp, buffer);
+        if (KelAppendElement(interp, buffer) != KEL_OK) {
+            return KEL_ERROR;
+        }
     }
+    return KEL_OK;
 }
 
 int VekCanvasWrongCoords(Kel_Interp *interp, int expected, int got)
@@ -44,8 +47,7 @@ int VekCanvasBoxCoords(Kel_Interp *interp, Vek_Canvas canvas, int argc, char **a
                        double box[4])
 {
     if (argc == 0) {
-        VekCanvasPrintCoords(interp, box, 4);
-        return KEL_OK;
+        return VekCanvasPrintCoords(interp, box, 4);
     }
     if (argc != 4) {
         return VekCanvasWrongCoords(interp, 4, argc);
@@ -106,7 +108,7 @@ void VekCanvasFreeGC(Display *display, GC *gcPtr)
     }
 }
 
-void VekCanvasPsAppend(Kel_Interp *interp, const char *format, ...)
+void VekCanvasPsAppend(Kel_Interp *interp, Vek_Canvas canvas, const char *format, ...)
 {
     va_list args;
     va_start(args, format);
@@ -117,7 +119,7 @@ void VekCanvasPsAppend(Kel_Interp *interp, const char *format, ...)
     std::string text(size_t(length > 0 ? length : 0) + 1, '\0');
     vsnprintf(text.data(), text.size(), format, again);
     va_end(again);
-    Kel_AppendResult(interp, text.c_str(), nullptr);
+    VekCanvasPsText(interp, canvas, text.c_str());
 }
 
 int VekCanvasPsPaint(Kel_Interp *interp, Vek_Canvas canvas, XColor *color, Pixmap stipple,
@@ -127,15 +129,15 @@ int VekCanvasPsPaint(Kel_Interp *interp, Vek_Canvas canvas, XColor *color, Pixma
         return KEL_ERROR;
     }
     if (stipple == None) {
-        Kel_AppendResult(interp, plainOp, nullptr);
+        VekCanvasPsText(interp, canvas, plainOp);
         return KEL_OK;
     }
-    Kel_AppendResult(interp, clipOp, nullptr);
+    VekCanvasPsText(interp, canvas, clipOp);
     if (Vek_CanvasPsStipple(interp, canvas, stipple) != KEL_OK) {
         return KEL_ERROR;
     }
     if (more) {
-        Kel_AppendResult(interp, "grestore gsave\n", nullptr);
+        VekCanvasPsText(interp, canvas, "grestore gsave\n");
     }
     return KEL_OK;
 }

@@ -19,8 +19,9 @@
 int VekCanvasParseCoords(Kel_Interp *interp, Vek_Canvas canvas, int argc, char **argv,
                          bool lastFirst, std::vector<double> *values);
 
-/* Appends count values to the result as list elements. */
-void VekCanvasPrintCoords(Kel_Interp *interp, const double *values, int count);
+/* Appends count values to the result as list elements; KEL_ERROR ("string
+ * too long") when the list would pass the largest length. */
+int VekCanvasPrintCoords(Kel_Interp *interp, const double *values, int count);
 
 /* Sets "wrong # coordinates: expected 0 or <expected>, got <got>".  Returns
  * KEL_ERROR. */
@@ -44,10 +45,11 @@ int VekCanvasCountCoords(int argc, char **argv, bool minusDot);
 void VekCanvasColorGC(Vek_Canvas canvas, XColor *color, GC *gcPtr, unsigned long mask,
                       XGCValues *values);
 
-/* Appends printf-style text to the result (PostScript of an item). */
-void VekCanvasPsAppend(Kel_Interp *interp, const char *format, ...)
+/* Appends printf-style text to the document of the canvas's running
+ * "postscript" call, as VekCanvasPsText does. */
+void VekCanvasPsAppend(Kel_Interp *interp, Vek_Canvas canvas, const char *format, ...)
 #if defined(__GNUC__)
-    __attribute__((format(printf, 2, 3)))
+    __attribute__((format(printf, 3, 4)))
 #endif
     ;
 

@@ -745,11 +745,11 @@ int TextItemToPostscript(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPt
     // The screen font's ascent, where the prolog puts each line's baseline
     // below its top: the printed font's would place it elsewhere.
     snprintf(buffer, sizeof buffer, "/VekTextAscent %d def\n", item->fontPtr->ascent);
-    Kel_AppendResult(interp, buffer, nullptr);
+    VekCanvasPsText(interp, canvas, buffer);
     if (item->stipple != None) {
-        Kel_AppendResult(interp, "/StippleText {\n    ", nullptr);
+        VekCanvasPsText(interp, canvas, "/StippleText {\n    ");
         Vek_CanvasPsStipple(interp, canvas, item->stipple);
-        Kel_AppendResult(interp, "} bind def\n", nullptr);
+        VekCanvasPsText(interp, canvas, "} bind def\n");
     }
     snprintf(buffer, sizeof buffer, "%.15g %.15g [\n", item->x, Vek_CanvasPsY(canvas, item->y));
     std::string out = buffer;
@@ -763,7 +763,7 @@ int TextItemToPostscript(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPt
         out += std::to_string(line.x2 - line.x);
         out += '\n';
     }
-    Kel_AppendResult(interp, out.c_str(), nullptr);
+    VekCanvasPsText(interp, canvas, out.c_str());
     static const char *const xOffsets[] = {"-0.5", "-1", "-1", "-1", "-0.5",
                                            "0",    "0",  "0",  "-0.5"};
     static const char *const yOffsets[] = {"0", "0", "0.5", "1", "1", "1", "0.5", "0", "0.5"};
@@ -774,11 +774,16 @@ int TextItemToPostscript(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPt
     snprintf(buffer, sizeof buffer, "] %d %s %s %s %s DrawText\n", LineHeight(item),
              xOffsets[anchor], yOffsets[anchor], justify,
              item->stipple != None ? "true" : "false");
-    Kel_AppendResult(interp, buffer, nullptr);
+    VekCanvasPsText(interp, canvas, buffer);
     return KEL_OK;
 }
 
 }  // namespace
+
+bool VekCanvasTextItemRoom(Vek_Item *itemPtr, size_t more)
+{
+    return KelLengthFits(static_cast<size_t>(AsTextItem(itemPtr)->numChars) + more);
+}
 
 Vek_ItemType vekTextType = {
     "text",

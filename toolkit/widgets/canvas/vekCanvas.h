@@ -190,8 +190,14 @@ void VekCanvasDeleteItem(VekCanvas *canvas, Vek_Item *itemPtr);
 bool VekCanvasParseId(const char *word, int *idPtr);
 Vek_Item *VekCanvasStartTagSearch(VekCanvas *canvas, const char *word, VekTagSearch *search);
 Vek_Item *VekCanvasNextItem(VekTagSearch *search);
-void VekCanvasAddTagOrId(Kel_Interp *interp, VekCanvas *canvas, Vek_Item *itemPtr,
-                         Vek_Uid tag);
+/* With a tag, gives it to the item (once); with none, appends the item's id
+ * to the result as a list element.  KEL_ERROR when the item's tags or the
+ * result, as a list, would pass the largest length of a string ("string too
+ * long" in the result when interp is not NULL). */
+int VekCanvasAddTagOrId(Kel_Interp *interp, VekCanvas *canvas, Vek_Item *itemPtr, Vek_Uid tag);
+/* Whether count tags, and extra when it is not NULL, make a list within the
+ * largest length of a string. */
+bool VekCanvasTagsFit(int count, const char *const *tags, const char *extra);
 bool VekCanvasHasTag(const Vek_Item *itemPtr, Vek_Uid tag);
 void VekCanvasRemoveTag(VekCanvas *canvas, Vek_Item *itemPtr, Vek_Uid tag, bool firstOnly);
 int VekCanvasFindItems(Kel_Interp *interp, VekCanvas *canvas, int argc, char **argv,
@@ -226,10 +232,19 @@ int VekCanvasFocusCmd(VekCanvas *canvas, Kel_Interp *interp, int argc, char **ar
 int VekCanvasTextCmd(VekCanvas *canvas, Kel_Interp *interp, int argc, char **argv);
 int VekCanvasSelectCmd(VekCanvas *canvas, Kel_Interp *interp, int argc, char **argv);
 int VekCanvasFetchSelection(ClientData clientData, int offset, char *buffer, int maxBytes);
+/* Whether more characters fit in a text item (of vekTextType) within the
+ * largest length of a string (vekCanvText.cpp). */
+bool VekCanvasTextItemRoom(Vek_Item *item, size_t more);
 
 /* ---- PostScript output (vekCanvPs.cpp) ----------------------------------- */
 
 int VekCanvPostscriptCmd(VekCanvas *canvas, Kel_Interp *interp, int argc, char **argv);
+/* Appends text to the document in the result of the canvas's running
+ * "postscript" call (nothing in its prepass).  Text that would make the
+ * document pass the largest length of a string is left out, as is all
+ * that follows it, and the call fails with "string too long"
+ * (vekCanvPsUtil.cpp). */
+void VekCanvasPsText(Kel_Interp *interp, Vek_Canvas canvas, const char *text);
 
 /* ---- The widget (vekCanvas.cpp, vekCanvasCmd.cpp) ------------------------ */
 

@@ -186,7 +186,7 @@ void VekCanvasPickCurrentItem(VekCanvas *canvas, XEvent *eventPtr)
     canvas->flags &= ~VEK_CANVAS_LEFT_GRABBED_ITEM;
     canvas->currentItem = canvas->newCurrentItem;
     if (canvas->currentItem != nullptr) {
-        VekCanvasAddTagOrId(canvas->interp, canvas, canvas->currentItem, vekCanvasCurrentUid);
+        VekCanvasAddTagOrId(nullptr, canvas, canvas->currentItem, vekCanvasCurrentUid);
         XEvent event = canvas->pickEvent;
         event.type = EnterNotify;
         event.xcrossing.detail = NotifyAncestor;
@@ -242,6 +242,5 @@ int VekCanvasBindCmd(VekCanvas *canvas, Kel_Interp *interp, int argc, char **arg
         Kel_SetResult(interp, command, KEL_STATIC);
         return KEL_OK;
     }
-    Vek_GetAllBindings(interp, canvas->bindingTable, object);
-    return KEL_OK;
+    return Vek_GetAllBindings(interp, canvas->bindingTable, object);
 }

@@ -204,7 +204,9 @@ int GettagsCmd(VekCanvas *canvas, Kel_Interp *interp, int argc, char **argv)
     Vek_Item *item = FirstItem(canvas, argv[2]);
     if (item != nullptr) {
         for (int i = 0; i < item->numTags; i++) {
-            Kel_AppendElement(interp, item->tags[i]);
+            if (KelAppendElement(interp, item->tags[i]) != KEL_OK) {
+                return KEL_ERROR;
+            }
         }
     }
     return KEL_OK;

@@ -264,8 +264,7 @@ int FindClosest(Kel_Interp *interp, VekCanvas *canvas, int argc, char **argv, Ve
     if (best == nullptr) {
         best = WalkClosest(canvas, point, halo, start);
     }
-    VekCanvasAddTagOrId(interp, canvas, best, tag);
-    return KEL_OK;
+    return VekCanvasAddTagOrId(interp, canvas, best, tag);
 }
 
 // The items whose boxes may meet the area x1..x2, y1..y2 (closed), lowest
@@ -304,22 +303,25 @@ int FindArea(Kel_Interp *interp, VekCanvas *canvas, char **argv, Vek_Uid tag, in
     int x1 = TruncToInt(rect[0] - 1), y1 = TruncToInt(rect[1] - 1);
     int x2 = TruncToInt(rect[2] + 1), y2 = TruncToInt(rect[3] + 1);
     auto consider = [&](Vek_Item *item) {
-        if (item->x1 >= x2 || item->x2 <= x1 || item->y1 >= y2 || item->y2 <= y1) {
-            return;
+        if (item->x1 >= x2 || item->x2 <= x1 || item->y1 >= y2 || item->y2 <= y1 ||
+            item->itemType->areaProc(canvas, item, rect) < minResult) {
+            return KEL_OK;
         }
-        if (item->itemType->areaProc(canvas, item, rect) >= minResult) {
-            VekCanvasAddTagOrId(interp, canvas, item, tag);
-        }
+        return VekCanvasAddTagOrId(interp, canvas, item, tag);
     };
     std::vector<Vek_Item *> near;
     if (ListNear(canvas, x1, y1, x2, y2, &near)) {
         for (Vek_Item *item : near) {
-            consider(item);
+            if (consider(item) != KEL_OK) {
+                return KEL_ERROR;
+            }
         }
         return KEL_OK;
     }
     for (Vek_Item *item = canvas->firstItem; item != nullptr; item = item->nextItem) {
-        consider(item);
+        if (consider(item) != KEL_OK) {
+            return KEL_ERROR;
+        }
     }
     return KEL_OK;
 }
@@ -361,19 +363,21 @@ int VekCanvasFindItems(Kel_Interp *interp, VekCanvas *canvas, int argc, char **a
             last = item;
         }
         if (last != nullptr && last->nextItem != nullptr) {
-            VekCanvasAddTagOrId(interp, canvas, last->nextItem, tag);
+            return VekCanvasAddTagOrId(interp, canvas, last->nextItem, tag);
         }
         return KEL_OK;
     }
     case kAll:
         for (Vek_Item *item = canvas->firstItem; item != nullptr; item = item->nextItem) {
-            VekCanvasAddTagOrId(interp, canvas, item, tag);
+            if (VekCanvasAddTagOrId(interp, canvas, item, tag) != KEL_OK) {
+                return KEL_ERROR;
+            }
         }
         return KEL_OK;
     case kBelow: {
         Vek_Item *first = VekCanvasStartTagSearch(canvas, argv[1], &search);
         if (first != nullptr && VekCanvasLinks(first)->prevItem != nullptr) {
-            VekCanvasAddTagOrId(interp, canvas, VekCanvasLinks(first)->prevItem, tag);
+            return VekCanvasAddTagOrId(interp, canvas, VekCanvasLinks(first)->prevItem, tag);
         }
         return KEL_OK;
     }
@@ -386,7 +390,9 @@ int VekCanvasFindItems(Kel_Interp *interp, VekCanvas *canvas, int argc, char **a
     default: // withtag
         for (Vek_Item *item = VekCanvasStartTagSearch(canvas, argv[1], &search); item != nullptr;
              item = VekCanvasNextItem(&search)) {
-            VekCanvasAddTagOrId(interp, canvas, item, tag);
+            if (VekCanvasAddTagOrId(interp, canvas, item, tag) != KEL_OK) {
+                return KEL_ERROR;
+            }
         }
         return KEL_OK;
     }

@@ -163,18 +163,37 @@ Vek_Item *VekCanvasNextItem(VekTagSearch *search)
     return WalkToTag(search, prev, candidate);
 }
 
-// With a tag, gives it to the item (once); with none, appends the item's id
-// to the result as a list element.
-void VekCanvasAddTagOrId(Kel_Interp *interp, VekCanvas *canvas, Vek_Item *itemPtr, Vek_Uid tag)
+// The tags' list is measured exactly only when quoting every tag could
+// pass the bound.
+bool VekCanvasTagsFit(int count, const char *const *tags, const char *extra)
+{
+    size_t most = extra != nullptr ? 2 * strlen(extra) + 3 : 0;
+    for (int i = 0; i < count; i++) {
+        most += 2 * strlen(tags[i]) + 3;
+    }
+    if (KelLengthFits(most)) {
+        return true;
+    }
+    int flags;
+    size_t exact = extra != nullptr ? KelElementSpace(extra, kelMaxLength, &flags) : 0;
+    for (int i = 0; i < count; i++) {
+        exact += KelElementSpace(tags[i], kelMaxLength, &flags);
+    }
+    return KelLengthFits(exact - 1);
+}
+
+int VekCanvasAddTagOrId(Kel_Interp *interp, VekCanvas *canvas, Vek_Item *itemPtr, Vek_Uid tag)
 {
     if (tag == nullptr) {
         char id[16];
         snprintf(id, sizeof id, "%d", itemPtr->id);
-        Kel_AppendElement(interp, id);
-        return;
+        return KelAppendElement(interp, id);
     }
     if (VekCanvasHasTag(itemPtr, tag)) {
-        return;
+        return KEL_OK;
+    }
+    if (!VekCanvasTagsFit(itemPtr->numTags, itemPtr->tags, tag)) {
+        return interp != nullptr ? KelLengthError(interp) : KEL_ERROR;
     }
     if (itemPtr->numTags == itemPtr->tagSpace) {
         int space = itemPtr->tagSpace + 5;
@@ -188,6 +207,7 @@ void VekCanvasAddTagOrId(Kel_Interp *interp, VekCanvas *canvas, Vek_Item *itemPt
     }
     itemPtr->tags[itemPtr->numTags++] = tag;
     VekCanvasIndexTag(canvas, itemPtr, tag);
+    return KEL_OK;
 }
 
 // Removes the tag from the item, scanning from its last tag: every

@@ -82,7 +82,24 @@ int IndexCmd(VekCanvas *canvas, Kel_Interp *interp, int argc, char **argv)
     return KEL_OK;
 }
 
-// insert, dchars and icursor: each item of the tagOrId whose type can.
+// Whether the text can go into every text item of the tagOrId without
+// passing the largest length of a string.
+bool InsertFits(VekCanvas *canvas, const char *tagOrId, const char *text)
+{
+    const size_t more = strlen(text);
+    VekTagSearch search;
+    for (Vek_Item *item = VekCanvasStartTagSearch(canvas, tagOrId, &search); item != nullptr;
+         item = VekCanvasNextItem(&search)) {
+        if (item->itemType == &vekTextType && !VekCanvasTextItemRoom(item, more)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// insert, dchars and icursor: each item of the tagOrId whose type can.  An
+// insert that would make a text item's text pass the largest length of a
+// string changes nothing.
 int EditCmd(VekCanvas *canvas, Kel_Interp *interp, int argc, char **argv)
 {
     char op = argv[1][0] == 'd' ? 'd' : argv[1][1] == 'n' ? 'n' : 'c';
@@ -94,6 +111,9 @@ int EditCmd(VekCanvas *canvas, Kel_Interp *interp, int argc, char **argv)
     }
     if (op == 'c' && argc != 4) {
         return VekCanvasWrongArgs(interp, argv[0], " icursor tagOrId index\"");
+    }
+    if (op == 'n' && !InsertFits(canvas, argv[2], argv[4])) {
+        return KelLengthError(interp);
     }
     VekTagSearch search;
     for (Vek_Item *item = VekCanvasStartTagSearch(canvas, argv[2], &search); item != nullptr;

@@ -74,6 +74,8 @@ Vek_CanvasTextInfo *Vek_CanvasGetTextInfo(Vek_Canvas canvas)
 
 // Parse procedure of "-tags": the item's tags become the list's elements
 // (the field offset is not used: the tags live in the item's header).
+// Tags whose list, as the print procedure makes it, would pass the largest
+// length of a string are refused.
 int Vek_CanvasTagsParseProc(ClientData, Kel_Interp *interp, VekWindow *, char *value,
                             char *widgRec, int)
 {
@@ -82,6 +84,10 @@ int Vek_CanvasTagsParseProc(ClientData, Kel_Interp *interp, VekWindow *, char *v
     char **argv;
     if (Kel_SplitList(interp, value, &argc, &argv) != KEL_OK) {
         return KEL_ERROR;
+    }
+    if (!VekCanvasTagsFit(argc, argv, nullptr)) {
+        Kel_Free(argv);
+        return KelLengthError(interp);
     }
     if (argc > item->tagSpace) {
         auto *tags = static_cast<Vek_Uid *>(Kel_Alloc(sizeof(Vek_Uid) * size_t(argc)));
