@@ -156,6 +156,38 @@ TEST_F(ConsoleTest, ConsoleCommandActsInTheConsoleInterpreter)
               "0 global");
 }
 
+// At the largest length of a string (lowered for the test): output whose
+// command would pass it reaches the console in pieces, a title that would
+// is refused.
+TEST_F(ConsoleTest, OutputAndTitlesAtTheLargestLength)
+{
+    std::ofstream(library / "console.kel") << R"(
+set out {}
+set pieces 0
+proc vekConsoleOutput {channel text} {
+    global out pieces
+    append out $text
+    incr pieces
+}
+proc wm args {
+    interp eval [list set wm $args]
+}
+)";
+    ASSERT_EQ(VekConsoleInit(interp), KEL_OK) << interp->result;
+    KelSetMaxLength(1000);
+    // 900 open braces: each is escaped in the list element of the output.
+    EXPECT_EQ(Eval("set c [format %c 123]; set b {}\n"
+                   "while {[string length $b] < 900} {append b $c}\n"
+                   "puts -nonewline $b"),
+              "");
+    EXPECT_EQ(Eval("console title $b"), "code 1: string too long");
+    EXPECT_EQ(Eval("console eval {interp eval [list set seen [list $pieces [string length $out] "
+                   "[string length [string trimleft $out \\{]]]]}"),
+              "");
+    EXPECT_EQ(Eval("list $seen [info exists wm]"), "{2 900 0} 0");
+    KelSetMaxLength(0);
+}
+
 TEST_F(ConsoleTest, ConsoleCommandErrors)
 {
     Init();

@@ -2,7 +2,9 @@
 #include "vekWidgetUtil.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstring>
+#include <string>
 
 extern "C" {
 
@@ -10,6 +12,29 @@ int VekWrongArgs(Kel_Interp *interp, const char *command, const char *usage)
 {
     KelAppendMessage(interp, "wrong # args: should be \"", command, usage, nullptr);
     return KEL_ERROR;
+}
+
+int VekVarEval(Kel_Interp *interp, ...)
+{
+    std::string script;
+    size_t length = 0;
+    va_list args;
+    va_start(args, interp);
+    for (const char *s; (s = va_arg(args, const char *)) != nullptr;) {
+        length += strlen(s);
+    }
+    va_end(args);
+    if (!KelLengthFits(length)) {
+        Kel_ResetResult(interp);
+        return KelLengthError(interp);
+    }
+    script.reserve(length);
+    va_start(args, interp);
+    for (const char *s; (s = va_arg(args, const char *)) != nullptr;) {
+        script += s;
+    }
+    va_end(args);
+    return Kel_Eval(interp, script.c_str());
 }
 
 int VekAnchorSide(int anchor, int vertical)

@@ -16,6 +16,11 @@ extern "C" {
  * ends with the closing quote.  Returns KEL_ERROR. */
 int VekWrongArgs(Kel_Interp *interp, const char *command, const char *usage);
 
+/* Kel_VarEval for a command of the widget's options with words appended
+ * (the strings up to a NULL, joined): KEL_ERROR with "string too long"
+ * instead when the script would pass the largest length of a string. */
+int VekVarEval(Kel_Interp *interp, ...);
+
 /* Where an anchor puts content along one axis: -1 at the start (left or
  * top), 0 in the middle, 1 at the end (right or bottom). */
 int VekAnchorSide(int anchor, int vertical);

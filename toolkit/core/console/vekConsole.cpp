@@ -10,6 +10,7 @@
 // of that interpreter exists, so output never reaches a deleted one.
 #include "vekInt.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -69,8 +70,10 @@ int ConsoleCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv[]
         }
         if (option[0] == 't') {
             // The title is one list element, so it is shown as it is.
-            for (const char *word : {"wm", "title", ".", static_cast<const char *>(argv[2])}) {
-                Kel_DStringAppendElement(&script, word);
+            Kel_DStringAppend(&script, "wm title .", -1);
+            if (KelDStringAppendElement(interp, &script, argv[2]) != KEL_OK) {
+                Kel_DStringFree(&script);
+                return KEL_ERROR;
             }
         } else {
             Kel_DStringAppend(&script, argv[2], -1);
@@ -189,27 +192,37 @@ int VekConsoleInit(Kel_Interp *interp)
 // Hands bytes written on a standard channel (number KEL_STDOUT or
 // KEL_STDERR) to the console interpreter of interp's application, as
 // "vekConsoleOutput stdout|stderr bytes"; what that returns is not looked at.
+// Bytes whose command would pass the largest length of a string go in
+// several commands, each with as many as surely fit.
 void VekConsolePrint(Kel_Interp *interp, int devId, const char *buffer, long size)
 {
     if (interp == nullptr) {
         return;
     }
-    Kel_CommandInfo cmdInfo;
-    if (!Kel_GetCommandInfo(interp, "console", &cmdInfo) || cmdInfo.proc != ConsoleCmd) {
-        return;
-    }
-    auto *info = static_cast<ConsoleInfo *>(cmdInfo.clientData);
-    if (info->consoleInterp == nullptr) {
-        return;
-    }
-    Kel_DString command;
-    Kel_DStringInit(&command);
-    Kel_DStringAppend(&command,
-                      devId == KEL_STDERR ? "vekConsoleOutput stderr" : "vekConsoleOutput stdout",
-                      -1);
-    Kel_DStringAppendElement(&command, std::string(buffer, static_cast<size_t>(size)).c_str());
-    EvalHeld(info->consoleInterp, command.text);
-    Kel_DStringFree(&command);
+    const char *head = devId == KEL_STDERR ? "vekConsoleOutput stderr" : "vekConsoleOutput stdout";
+    // A list element is at most twice its text and two more, after a blank.
+    const size_t most = (kelMaxLength - strlen(head) - 3) / 2;
+    const size_t total = size > 0 ? static_cast<size_t>(size) : 0;
+    size_t done = 0;
+    do {
+        // The console may go while its script runs: it is looked up anew.
+        Kel_CommandInfo cmdInfo;
+        if (!Kel_GetCommandInfo(interp, "console", &cmdInfo) || cmdInfo.proc != ConsoleCmd) {
+            return;
+        }
+        auto *info = static_cast<ConsoleInfo *>(cmdInfo.clientData);
+        if (info->consoleInterp == nullptr) {
+            return;
+        }
+        const size_t count = std::min(total - done, most);
+        Kel_DString command;
+        Kel_DStringInit(&command);
+        Kel_DStringAppend(&command, head, -1);
+        Kel_DStringAppendElement(&command, std::string(buffer + done, count).c_str());
+        EvalHeld(info->consoleInterp, command.text);
+        Kel_DStringFree(&command);
+        done += count;
+    } while (done < total);
 }
 
 }  // extern "C"

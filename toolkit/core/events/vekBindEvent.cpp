@@ -277,11 +277,23 @@ VekPatSeq *FindChain(const VekPatternTable *table, ClientData object, int type, 
 
 // Runs the gathered scripts (each ended by a NUL) at global level: continue
 // goes on, break stops, any other code other than OK is a background error
-// and stops.
-void RunScripts(Kel_Interp *interp, BindScreenInfo *screenPtr, const std::string &scripts)
+// and stops.  With tooLong, a binding whose substituted script would have
+// passed the largest length follows them: reached, it fails as a script
+// would, with "string too long".
+void RunScripts(Kel_Interp *interp, BindScreenInfo *screenPtr, const std::string &scripts,
+                bool tooLong)
 {
     size_t start = 0;
-    while (start < scripts.size()) {
+    for (;;) {
+        if (start >= scripts.size()) {
+            if (tooLong) {
+                Kel_ResetResult(interp);
+                KelLengthError(interp);
+                Kel_AddErrorInfo(interp, "\n    (command bound to event)");
+                Kel_BackgroundError(interp);
+            }
+            return;
+        }
         const char *script = scripts.c_str() + start;
         start += strlen(script) + 1;
         screenPtr->bindingDepth++;
@@ -331,9 +343,10 @@ void Vek_BindEvent(Vek_BindingTable bindPtr, XEvent *eventPtr, VekWindow *window
     }
 
     std::string scripts;
+    bool tooLong = false;
     Kel_DString substituted;
     Kel_DStringInit(&substituted);
-    for (int i = 0; i < numObjects; i++) {
+    for (int i = 0; i < numObjects && !tooLong; i++) {
         ClientData object = objectPtr[i];
         char *script = nullptr;
         VekPatSeq *matchPtr = nullptr;
@@ -354,12 +367,15 @@ void Vek_BindEvent(Vek_BindingTable bindPtr, XEvent *eventPtr, VekWindow *window
             panic("Vek_BindEvent: missing command");
         }
         Kel_DStringSetLength(&substituted, 0);
-        SubstitutePercents(window, script, eventPtr, detail, &substituted);
+        if (!SubstitutePercents(window, script, eventPtr, detail, &substituted)) {
+            tooLong = true;
+            break;
+        }
         scripts.append(substituted.text, static_cast<size_t>(substituted.length));
         scripts.push_back('\0');
     }
     Kel_DStringFree(&substituted);
-    if (scripts.empty()) {
+    if (scripts.empty() && !tooLong) {
         return;
     }
 
@@ -377,7 +393,7 @@ void Vek_BindEvent(Vek_BindingTable bindPtr, XEvent *eventPtr, VekWindow *window
         NotifyScreenChanged(interp, dispPtr, window->screenNum);
     }
 
-    RunScripts(interp, screenPtr, scripts);
+    RunScripts(interp, screenPtr, scripts, tooLong);
 
     // Bindings that ran inside another binding give the screen back.
     if (screenPtr->bindingDepth != 0 && oldDispPtr != nullptr &&

@@ -299,7 +299,9 @@ inline char *VekBindCopyString(const char *text)
 
 /* ---- %-substitution ---------------------------------------------------------------- */
 
-void SubstitutePercents(VekWindow *window, const char *script, XEvent *eventPtr,
+/* Appends the script with its %-fields substituted to dsPtr; false when the
+ * text would pass the largest length (dsPtr then holds part of it). */
+bool SubstitutePercents(VekWindow *window, const char *script, XEvent *eventPtr,
                         VekDetail detail, Kel_DString *dsPtr);
 
 #endif /* VEKBINDINT_H */

@@ -7,18 +7,45 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
-// Appends value as one list element without braces.
-void AppendElement(Kel_DString *dsPtr, const char *value)
+// Appends value as one list element without braces; false (nothing
+// appended) when the text would pass the largest length.  Quoting at most
+// doubles a value: only near the bound is the quoted form measured first.
+bool AppendElement(Kel_DString *dsPtr, const char *value)
 {
     int flags;
-    int size = Kel_ScanElement(value, &flags);
-    int length = dsPtr->length;
-    Kel_DStringSetLength(dsPtr, length + size);
-    int written = Kel_ConvertElement(value, dsPtr->text + length, flags | ELEMENT_NO_BRACES);
-    Kel_DStringSetLength(dsPtr, length + written);
+    const size_t length = static_cast<size_t>(dsPtr->length);
+    const size_t most = 2 * strlen(value) + 2;
+    if (KelLengthFits(length + most)) {
+        Kel_ScanElement(value, &flags);
+        Kel_DStringSetLength(dsPtr, static_cast<int>(length + most));
+        int written = Kel_ConvertElement(value, dsPtr->text + length, flags | ELEMENT_NO_BRACES);
+        Kel_DStringSetLength(dsPtr, static_cast<int>(length) + written);
+        return true;
+    }
+    KelElementSpace(value, 0, &flags);
+    std::string quoted(most + 1, '\0');
+    const size_t written =
+        static_cast<size_t>(Kel_ConvertElement(value, quoted.data(), flags | ELEMENT_NO_BRACES));
+    if (!KelLengthFits(length + written)) {
+        return false;
+    }
+    Kel_DStringAppend(dsPtr, quoted.data(), static_cast<int>(written));
+    return true;
+}
+
+// Appends length bytes of text; false (nothing appended) when they would
+// pass the largest length.
+bool AppendText(Kel_DString *dsPtr, const char *text, size_t length)
+{
+    if (!KelLengthFits(static_cast<size_t>(dsPtr->length) + length)) {
+        return false;
+    }
+    Kel_DStringAppend(dsPtr, text, static_cast<int>(length));
+    return true;
 }
 
 // The name of a field value; an empty text for a number without a name.
@@ -202,8 +229,9 @@ const char *FieldValue(char letter, VekWindow *window, XEvent *eventPtr, VekDeta
 
 // Appends to dsPtr a copy of script in which every "%" and the character
 // after it are replaced by the event's field as one list element.  A "%" at
-// the end of the script stands for an empty value.
-void SubstitutePercents(VekWindow *window, const char *script, XEvent *eventPtr,
+// the end of the script stands for an empty value.  False when the copy
+// would pass the largest length.
+bool SubstitutePercents(VekWindow *window, const char *script, XEvent *eventPtr,
                         VekDetail detail, Kel_DString *dsPtr)
 {
     char buffer[64];
@@ -211,16 +239,19 @@ void SubstitutePercents(VekWindow *window, const char *script, XEvent *eventPtr,
     while (*p != '\0') {
         const char *percent = strchr(p, '%');
         if (percent == nullptr) {
-            Kel_DStringAppend(dsPtr, p, -1);
-            return;
+            return AppendText(dsPtr, p, strlen(p));
         }
-        Kel_DStringAppend(dsPtr, p, static_cast<int>(percent - p));
+        if (!AppendText(dsPtr, p, static_cast<size_t>(percent - p))) {
+            return false;
+        }
         if (percent[1] == '\0') {
-            AppendElement(dsPtr, "");
-            return;
+            return AppendElement(dsPtr, "");
         }
-        AppendElement(dsPtr, FieldValue(percent[1], window, eventPtr, detail, buffer,
-                                        sizeof(buffer)));
+        if (!AppendElement(dsPtr, FieldValue(percent[1], window, eventPtr, detail, buffer,
+                                             sizeof(buffer)))) {
+            return false;
+        }
         p = percent + 2;
     }
+    return true;
 }

@@ -4,6 +4,7 @@
 // it into the window, draws the border and focus highlight, and tells the
 // scrollbars.
 #include "vekCanvas.h"
+#include "vekWidgetUtil.h"
 
 #include <algorithm>
 #include <string>
@@ -145,7 +146,7 @@ void RunScrollCommand(Kel_Interp *interp, const std::string &command, int screen
 {
     char fractions[200];
     VekCanvasPrintScrollFractions(screen1, screen2, object1, object2, fractions);
-    if (Kel_VarEval(interp, command.c_str(), " ", fractions, nullptr) != KEL_OK) {
+    if (VekVarEval(interp, command.c_str(), " ", fractions, nullptr) != KEL_OK) {
         Kel_BackgroundError(interp);
     }
     Kel_ResetResult(interp);

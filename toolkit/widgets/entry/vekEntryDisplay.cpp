@@ -4,6 +4,7 @@
 // in one piece, so a redraw never flickers.  The horizontal scroll command
 // runs first when the view or the text changed.
 #include "vekEntry.h"
+#include "vekWidgetUtil.h"
 
 #include <algorithm>
 #include <climits>
@@ -26,7 +27,7 @@ void UpdateScrollbar(VekEntry *entryPtr)
     VekEntryVisibleRange(entryPtr, &first, &last);
     char args[80];
     snprintf(args, sizeof args, " %g %g", first, last);
-    if (Kel_VarEval(interp, entryPtr->scrollCmd, args, static_cast<char *>(nullptr)) != KEL_OK) {
+    if (VekVarEval(interp, entryPtr->scrollCmd, args, static_cast<char *>(nullptr)) != KEL_OK) {
         Kel_AddErrorInfo(interp, "\n    (horizontal scrolling command executed by entry)");
         Kel_BackgroundError(interp);
     }
