@@ -19,7 +19,7 @@ int Vek_BellCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv[
     auto *window = static_cast<VekWindow *>(clientData);
     if (argc != 1 && argc != 3) {
         KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " ?-displayof window?\"",
-                        nullptr);
+                         nullptr);
         return KEL_ERROR;
     }
     if (argc == 3) {
@@ -45,7 +45,7 @@ int Vek_VekCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv[]
     auto *mainWindow = static_cast<VekWindow *>(clientData);
     if (argc < 2) {
         KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " option ?arg?\"",
-                        nullptr);
+                         nullptr);
         return KEL_ERROR;
     }
     size_t length = strlen(argv[1]);
@@ -55,7 +55,7 @@ int Vek_VekCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv[]
     }
     if (argc > 3) {
         KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " appname ?newName?\"",
-                        nullptr);
+                         nullptr);
         return KEL_ERROR;
     }
     if (argc == 3) {

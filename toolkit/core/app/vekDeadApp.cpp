@@ -8,7 +8,7 @@ extern "C" {
 int VekDeadAppCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv[])
 {
     KelAppendMessage(interp, "can't invoke \"", argv[0],
-                    "\" command:  application has been destroyed", nullptr);
+                     "\" command:  application has been destroyed", nullptr);
     return KEL_ERROR;
 }
 

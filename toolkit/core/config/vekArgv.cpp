@@ -205,7 +205,7 @@ int Vek_ParseArgv(Kel_Interp *interp, VekWindow *window, int *argcPtr, char **ar
         case VEK_ARGV_OPTION_VALUE: {
             if (argc == 0) {
                 KelAppendMessage(interp, "\"", word, "\" option requires an additional argument",
-                                nullptr);
+                                 nullptr);
                 return KEL_ERROR;
             }
             char *next = argv[srcIndex++];
@@ -213,13 +213,13 @@ int Vek_ParseArgv(Kel_Interp *interp, VekWindow *window, int *argcPtr, char **ar
             if (row->type == VEK_ARGV_INT) {
                 if (!ReadInt(next, reinterpret_cast<int *>(row->dst))) {
                     KelAppendMessage(interp, "expected integer argument for \"", row->key,
-                                    "\" but got \"", next, "\"", nullptr);
+                                     "\" but got \"", next, "\"", nullptr);
                     return KEL_ERROR;
                 }
             } else if (row->type == VEK_ARGV_FLOAT) {
                 if (!ReadDouble(next, reinterpret_cast<double *>(row->dst))) {
                     KelAppendMessage(interp, "expected floating-point argument for \"", row->key,
-                                    "\" but got \"", next, "\"", nullptr);
+                                     "\" but got \"", next, "\"", nullptr);
                     return KEL_ERROR;
                 }
             } else if (row->type == VEK_ARGV_STRING) {
@@ -264,7 +264,7 @@ int Vek_ParseArgv(Kel_Interp *interp, VekWindow *window, int *argcPtr, char **ar
         case VEK_ARGV_OPTION_NAME_VALUE:
             if (argc < 2) {
                 KelAppendMessage(interp, "\"", word, "\" option requires two following arguments",
-                                nullptr);
+                                 nullptr);
                 return KEL_ERROR;
             }
             Vek_AddOption(window, argv[srcIndex], argv[srcIndex + 1], 80);

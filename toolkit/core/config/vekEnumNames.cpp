@@ -50,7 +50,7 @@ int Vek_GetAnchor(Kel_Interp *interp, const char *string, int *anchorPtr)
         return KEL_OK;
     }
     KelAppendMessage(interp, "bad anchor position \"", string,
-                    "\": must be n, ne, e, se, s, sw, w, nw, or center", nullptr);
+                     "\": must be n, ne, e, se, s, sw, w, nw, or center", nullptr);
     return KEL_ERROR;
 }
 

@@ -35,9 +35,9 @@ int GetPriority(Kel_Interp *interp, const char *string, int *priorityPtr)
     long priority = strtol(string, &end, 0);
     if (end == string || *end != '\0' || priority < 0 || priority > 100) {
         KelAppendMessage(interp, "bad priority level \"", string,
-                        "\": must be widgetDefault, startupFile, userDefault, "
-                        "interactive, or a number between 0 and 100",
-                        nullptr);
+                         "\": must be widgetDefault, startupFile, userDefault, "
+                         "interactive, or a number between 0 and 100",
+                         nullptr);
         return KEL_ERROR;
     }
     *priorityPtr = static_cast<int>(priority);
@@ -100,7 +100,7 @@ int Vek_OptionCmd(ClientData clientData, Kel_Interp *interp, int argc, char *arg
         return VekOptionReadFile(interp, mainWindow, argv[2], priority);
     }
     KelAppendMessage(interp, "bad option \"", option,
-                    "\": must be add, clear, get, or readfile", nullptr);
+                     "\": must be add, clear, get, or readfile", nullptr);
     return KEL_ERROR;
 }
 

@@ -135,7 +135,7 @@ int VekOptionReadFile(Kel_Interp *interp, VekWindow *window, const char *fileNam
     if (chan == nullptr) {
         Kel_ResetResult(interp);
         KelAppendMessage(interp, "couldn't open \"", fileName, "\": ", Kel_PosixError(interp),
-                        nullptr);
+                         nullptr);
         return KEL_ERROR;
     }
     long size = Kel_Seek(chan, 0, SEEK_END);

@@ -15,7 +15,7 @@ int Vek_GetScrollInfo(Kel_Interp *interp, int argc, char **argv, double *dblPtr,
     if (VekAbbreviates(form, "moveto")) {
         if (argc != 4) {
             KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " ", argv[1],
-                            " moveto fraction\"", nullptr);
+                             " moveto fraction\"", nullptr);
             return VEK_SCROLL_ERROR;
         }
         double fraction;
@@ -28,7 +28,7 @@ int Vek_GetScrollInfo(Kel_Interp *interp, int argc, char **argv, double *dblPtr,
     if (VekAbbreviates(form, "scroll")) {
         if (argc != 5) {
             KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " ", argv[1],
-                            " scroll number units|pages\"", nullptr);
+                             " scroll number units|pages\"", nullptr);
             return VEK_SCROLL_ERROR;
         }
         int count;
@@ -43,7 +43,7 @@ int Vek_GetScrollInfo(Kel_Interp *interp, int argc, char **argv, double *dblPtr,
             kind = VEK_SCROLL_UNITS;
         } else {
             KelAppendMessage(interp, "bad argument \"", what, "\": must be units or pages",
-                            nullptr);
+                             nullptr);
             return VEK_SCROLL_ERROR;
         }
         *intPtr = count;

@@ -35,7 +35,7 @@ int VekFindStateNum(Kel_Interp *interp, const char *option, const VekStateTable 
     }
     if (interp != nullptr) {
         KelAppendMessage(interp, "bad ", option, " value \"", strKey, "\": must be ",
-                        table->strKey, nullptr);
+                         table->strKey, nullptr);
         for (const VekStateTable *other = table + 1; other->strKey != nullptr; other++) {
             KelAppendMessage(interp, ", ", other->strKey, nullptr);
         }

@@ -37,7 +37,7 @@ bool Chooses(const char *word, const char *option)
 int WrongArgs(Kel_Interp *interp, const char *command)
 {
     KelAppendMessage(interp, "wrong # args: should be \"", command, " option ?arg arg ...?\"",
-                    nullptr);
+                     nullptr);
     return KEL_ERROR;
 }
 
@@ -84,7 +84,7 @@ int ConsoleCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv[]
         Kel_DStringAppend(&script, "wm deiconify .", -1);
     } else {
         KelAppendMessage(interp, "bad option \"", option, "\": should be hide, show, or title",
-                        nullptr);
+                         nullptr);
         return KEL_ERROR;
     }
     if (info->consoleInterp != nullptr) {

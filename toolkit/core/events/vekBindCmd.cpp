@@ -11,7 +11,7 @@ int Vek_BindCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv[
     auto *mainWindow = static_cast<VekWindow *>(clientData);
     if (argc < 2 || argc > 4) {
         KelAppendMessage(interp, "wrong # args: should be \"", argv[0],
-                        " window ?pattern? ?command?\"", nullptr);
+                         " window ?pattern? ?command?\"", nullptr);
         return KEL_ERROR;
     }
     ClientData object;

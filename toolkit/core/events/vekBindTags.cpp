@@ -106,7 +106,7 @@ int Vek_BindtagsCmd(ClientData clientData, Kel_Interp *interp, int argc, char *a
     auto *mainWindow = static_cast<VekWindow *>(clientData);
     if (argc < 2 || argc > 3) {
         KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " window ?tags?\"",
-                        nullptr);
+                         nullptr);
         return KEL_ERROR;
     }
     VekWindow *window = Vek_NameToWindow(interp, argv[1], mainWindow);

@@ -407,7 +407,7 @@ int GenerateEvent(Kel_Interp *interp, VekWindow *mainWindow, int argc, char **ar
                 position = KEL_QUEUE_TAIL;
             } else {
                 KelAppendMessage(interp, "bad position \"", value,
-                                "\": should be now, head, mark, tail", nullptr);
+                                 "\": should be now, head, mark, tail", nullptr);
                 return KEL_ERROR;
             }
         } else if (ApplyOption(interp, mainWindow, window, argv[1], &event, kind, option,
@@ -441,7 +441,7 @@ int Vek_EventCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv
     auto *mainWindow = static_cast<VekWindow *>(clientData);
     if (argc < 2) {
         KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " option ?arg1?\"",
-                        nullptr);
+                         nullptr);
         return KEL_ERROR;
     }
     VekVirtualEventTable *vetPtr = mainWindow->mainInfo->virtualEvents;
@@ -449,7 +449,7 @@ int Vek_EventCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv
     if (IsSubcommand(option, "add")) {
         if (argc < 4) {
             KelAppendMessage(interp, "wrong # args: should be \"", argv[0],
-                            " add virtual sequence ?sequence ...?\"", nullptr);
+                             " add virtual sequence ?sequence ...?\"", nullptr);
             return KEL_ERROR;
         }
         for (int i = 3; i < argc; i++) {
@@ -462,7 +462,7 @@ int Vek_EventCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv
     if (IsSubcommand(option, "delete")) {
         if (argc < 3) {
             KelAppendMessage(interp, "wrong # args: should be \"", argv[0],
-                            " delete virtual ?sequence sequence ...?\"", nullptr);
+                             " delete virtual ?sequence sequence ...?\"", nullptr);
             return KEL_ERROR;
         }
         if (argc == 3) {
@@ -478,7 +478,7 @@ int Vek_EventCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv
     if (IsSubcommand(option, "generate")) {
         if (argc < 4) {
             KelAppendMessage(interp, "wrong # args: should be \"", argv[0],
-                            " generate window event ?options?\"", nullptr);
+                             " generate window event ?options?\"", nullptr);
             return KEL_ERROR;
         }
         return GenerateEvent(interp, mainWindow, argc - 2, argv + 2);
@@ -491,11 +491,11 @@ int Vek_EventCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv
             return VirtualEventInfo(interp, vetPtr, argv[2]);
         }
         KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " info ?virtual?\"",
-                        nullptr);
+                         nullptr);
         return KEL_ERROR;
     }
     KelAppendMessage(interp, "bad option \"", option,
-                    "\": should be add, delete, generate, info", nullptr);
+                     "\": should be add, delete, generate, info", nullptr);
     return KEL_ERROR;
 }
 

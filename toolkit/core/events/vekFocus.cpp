@@ -323,7 +323,7 @@ int Vek_FocusCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv
         usage = " -lastfor window\"";
     } else {
         KelAppendMessage(interp, "bad option \"", option,
-                        "\": must be -displayof, -force, or -lastfor", nullptr);
+                         "\": must be -displayof, -force, or -lastfor", nullptr);
         return KEL_ERROR;
     }
     if (argc != 3) {

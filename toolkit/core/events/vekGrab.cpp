@@ -450,7 +450,7 @@ int Vek_GrabCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv[
     auto *mainWindow = static_cast<VekWindow *>(clientData);
     auto badArgs = [&]() {
         KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " ?-global? window\" or \"",
-                        argv[0], " option ?arg arg ...?\"", nullptr);
+                         argv[0], " option ?arg arg ...?\"", nullptr);
         return KEL_ERROR;
     };
     if (argc < 2) {
@@ -476,7 +476,7 @@ int Vek_GrabCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv[
     if (c == 'c' && strncmp(option, "current", length) == 0) {
         if (argc > 3) {
             KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " current ?window?\"",
-                            nullptr);
+                             nullptr);
             return KEL_ERROR;
         }
         if (argc == 3) {
@@ -502,7 +502,7 @@ int Vek_GrabCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv[
     if (c == 'r' && strncmp(option, "release", length) == 0) {
         if (argc != 3) {
             KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " release window\"",
-                            nullptr);
+                             nullptr);
             return KEL_ERROR;
         }
         VekWindow *window = Vek_NameToWindow(interp, argv[2], mainWindow);
@@ -516,7 +516,7 @@ int Vek_GrabCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv[
     if (c == 's' && length >= 2 && strncmp(option, "set", length) == 0) {
         if (argc != 3 && argc != 4) {
             KelAppendMessage(interp, "wrong # args: should be \"", argv[0],
-                            " set ?-global? window\"", nullptr);
+                             " set ?-global? window\"", nullptr);
             return KEL_ERROR;
         }
         int grabGlobal = 0;
@@ -525,7 +525,7 @@ int Vek_GrabCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv[
             const size_t globalLength = strlen(argv[2]);
             if (globalLength < 2 || strncmp(argv[2], "-global", globalLength) != 0) {
                 KelAppendMessage(interp, "bad argument \"", argv[2], "\": must be \"", argv[0],
-                                " set ?-global? window\"", nullptr);
+                                 " set ?-global? window\"", nullptr);
                 return KEL_ERROR;
             }
             grabGlobal = 1;
@@ -537,7 +537,7 @@ int Vek_GrabCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv[
     if (c == 's' && length >= 2 && strncmp(option, "status", length) == 0) {
         if (argc != 3) {
             KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " status window\"",
-                            nullptr);
+                             nullptr);
             return KEL_ERROR;
         }
         VekWindow *window = Vek_NameToWindow(interp, argv[2], mainWindow);
@@ -555,7 +555,7 @@ int Vek_GrabCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv[
         return KEL_OK;
     }
     KelAppendMessage(interp, "unknown or ambiguous option \"", option,
-                    "\": must be current, release, set, or status", nullptr);
+                     "\": must be current, release, set, or status", nullptr);
     return KEL_ERROR;
 }
 

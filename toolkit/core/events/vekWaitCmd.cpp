@@ -55,7 +55,7 @@ int Vek_VekwaitCmd(ClientData clientData, Kel_Interp *interp, int argc, char *ar
     auto *mainWindow = static_cast<VekWindow *>(clientData);
     if (argc != 3) {
         KelAppendMessage(interp, "wrong # args: should be \"", argv[0],
-                        " variable|visibility|window name\"", nullptr);
+                         " variable|visibility|window name\"", nullptr);
         return KEL_ERROR;
     }
     const char *option = argv[1];
@@ -80,7 +80,7 @@ int Vek_VekwaitCmd(ClientData clientData, Kel_Interp *interp, int argc, char *ar
             // The window's handlers went with it.
             Kel_ResetResult(interp);
             KelAppendMessage(interp, "window \"", argv[2],
-                            "\" was deleted before its visibility changed", nullptr);
+                             "\" was deleted before its visibility changed", nullptr);
             return KEL_ERROR;
         }
         Vek_DeleteEventHandler(window, mask, WaitVisibilityProc, &state);
@@ -94,7 +94,7 @@ int Vek_VekwaitCmd(ClientData clientData, Kel_Interp *interp, int argc, char *ar
         ServeUntilDone(state);
     } else {
         KelAppendMessage(interp, "bad option \"", option,
-                        "\": must be variable, visibility, or window", nullptr);
+                         "\": must be variable, visibility, or window", nullptr);
         return KEL_ERROR;
     }
     Kel_ResetResult(interp);

@@ -281,7 +281,7 @@ int FrameWidgetCmd(ClientData clientData, Kel_Interp *interp, int argc, char **a
                     (toplevel && (Names(word, "-colormap", 2) || Names(word, "-screen", 2) ||
                                   Names(word, "-visual", 2)))) {
                     KelAppendMessage(interp, "can't modify ", word,
-                                    " option after widget is created", nullptr);
+                                     " option after widget is created", nullptr);
                     code = KEL_ERROR;
                 }
             }
@@ -291,7 +291,7 @@ int FrameWidgetCmd(ClientData clientData, Kel_Interp *interp, int argc, char **a
         }
     } else {
         KelAppendMessage(interp, "bad option \"", argv[1], "\": must be cget or configure",
-                        nullptr);
+                         nullptr);
         code = KEL_ERROR;
     }
     Kel_Release(frame);

@@ -153,33 +153,33 @@ int Vek_GridCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv
     }
     if (argc < 3) {
         KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " option arg ?arg ...?\"",
-                        nullptr);
+                         nullptr);
         return KEL_ERROR;
     }
     Subcommand sub = Choose(argv[1]);
     if (sub == BAD) {
         KelAppendMessage(interp, "bad option \"", argv[1],
-                        "\":  must be bbox, columnconfigure, configure, forget, info, "
-                        "location, propagate, remove, rowconfigure, size, or slaves.",
-                        nullptr);
+                         "\":  must be bbox, columnconfigure, configure, forget, info, "
+                         "location, propagate, remove, rowconfigure, size, or slaves.",
+                         nullptr);
         return KEL_ERROR;
     }
     if (sub == BBOX && argc != 3 && argc != 5 && argc != 7) {
         KelAppendMessage(interp, "wrong number of arguments: must be \"", argv[0],
-                        " bbox master ?column row ?column row??\"", nullptr);
+                         " bbox master ?column row ?column row??\"", nullptr);
         return KEL_ERROR;
     }
     if (const char *tail = WrongCount(sub, argc, argv[1])) {
         bool slotForm = sub == COLUMNCONFIGURE || sub == ROWCONFIGURE;
         KelAppendMessage(interp, "wrong # args: should be \"", argv[0], slotForm ? " " : "",
-                        tail, slotForm ? " master index ?-option value...?\"" : "\"", nullptr);
+                         tail, slotForm ? " master index ?-option value...?\"" : "\"", nullptr);
         return KEL_ERROR;
     }
     switch (sub) {
     case CONFIGURE:
         if (argv[2][0] != '.') {
             KelAppendMessage(interp, "bad argument \"", argv[2], "\": must be name of window",
-                            nullptr);
+                             nullptr);
             return KEL_ERROR;
         }
         return GridConfigureSlaves(interp, mainWindow, argc - 2, argv + 2);

@@ -144,9 +144,9 @@ int ApplyOption(Kel_Interp *interp, VekWindow *mainWindow, GridRecord *slave,
         return KEL_OK;
     }
     KelAppendMessage(interp, "unknown or ambiguous option \"", option,
-                    "\": must be -column, -columnspan, -in, -ipadx, -ipady, -padx, -pady, "
-                    "-row, -rowspan, or -sticky",
-                    nullptr);
+                     "\": must be -column, -columnspan, -in, -ipadx, -ipady, -padx, -pady, "
+                     "-row, -rowspan, or -sticky",
+                     nullptr);
     return KEL_ERROR;
 }
 
@@ -168,7 +168,7 @@ int ScanWords(Kel_Interp *interp, int argc, char **argv, int *numWindowsPtr)
         }
         if (length > 1) {
             KelAppendMessage(interp, "unexpected parameter, \"", word,
-                            "\", in configure list. Should be window name or option", nullptr);
+                             "\", in configure list. Should be window name or option", nullptr);
             return KEL_ERROR;
         }
         if (IsShortcut(word, '-')) {
@@ -182,7 +182,7 @@ int ScanWords(Kel_Interp *interp, int argc, char **argv, int *numWindowsPtr)
             continue;
         }
         KelAppendMessage(interp, "invalid window shortcut, \"", word,
-                        "\" should be '-', 'x', or '^'", nullptr);
+                         "\" should be '-', 'x', or '^'", nullptr);
         return KEL_ERROR;
     }
     if ((argc - i) % 2 != 0) {
@@ -241,14 +241,14 @@ int GridOne(Kel_Interp *interp, VekWindow *mainWindow, int argc, char **argv, in
     for (VekWindow *w = master->window; w != window->parent; w = w->parent) {
         if (w == nullptr || (w->flags & VEK_WIN_TOP_LEVEL)) {
             KelAppendMessage(interp, "can't put ", word, " inside ", master->window->pathName,
-                            nullptr);
+                             nullptr);
             Unlink(slave);
             return KEL_ERROR;
         }
     }
     if (VekGeomInside(master->window, window)) {
         KelAppendMessage(interp, "can't put ", word, " inside ", master->window->pathName,
-                        ", would cause management loop.", nullptr);
+                         ", would cause management loop.", nullptr);
         Unlink(slave);
         return KEL_ERROR;
     }

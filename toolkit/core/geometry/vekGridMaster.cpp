@@ -151,7 +151,7 @@ int GridSlavesCommand(Kel_Interp *interp, GridRecord *master, int argc, char **a
         const char *option = argv[i];
         if (option[0] != '-' || strlen(option) < 2) {
             KelAppendMessage(interp, "invalid args: should be \"", argv[0],
-                            " slaves window ?-option value...?\"", nullptr);
+                             " slaves window ?-option value...?\"", nullptr);
             return KEL_ERROR;
         }
         int value;
@@ -168,7 +168,7 @@ int GridSlavesCommand(Kel_Interp *interp, GridRecord *master, int argc, char **a
             row = value;
         } else {
             KelAppendMessage(interp, option, " is an invalid option: should be \"-row, -column\"",
-                            nullptr);
+                             nullptr);
             return KEL_ERROR;
         }
     }
@@ -200,7 +200,7 @@ int GridSlotCommand(Kel_Interp *interp, GridRecord *master, int kind, int argc, 
             return KEL_OK;
         }
         KelAppendMessage(interp, argv[0], " ", argv[1], ": \"", argv[3], "\" is out of range",
-                        nullptr);
+                         nullptr);
         return KEL_ERROR;
     }
     GridMasterInfo *info = master->masterDataPtr;
@@ -217,7 +217,7 @@ int GridSlotCommand(Kel_Interp *interp, GridRecord *master, int kind, int argc, 
         const char *option = argv[i];
         if (option[0] != '-' || strlen(option) < 2) {
             KelAppendMessage(interp, "invalid arg \"", option,
-                            "\" :expecting -minsize, -pad, or -weight.", nullptr);
+                             "\" :expecting -minsize, -pad, or -weight.", nullptr);
             return KEL_ERROR;
         }
         int GridSlotInfo::*field;
@@ -229,7 +229,7 @@ int GridSlotCommand(Kel_Interp *interp, GridRecord *master, int kind, int argc, 
             field = &GridSlotInfo::pad;
         } else {
             KelAppendMessage(interp, "invalid arg \"", option,
-                            "\": expecting -minsize, -pad, or -weight.", nullptr);
+                             "\": expecting -minsize, -pad, or -weight.", nullptr);
             return KEL_ERROR;
         }
         if (argc == 5) {
@@ -246,7 +246,7 @@ int GridSlotCommand(Kel_Interp *interp, GridRecord *master, int kind, int argc, 
         }
         if (value < 0 && field != &GridSlotInfo::minSize) {
             KelAppendMessage(interp, "invalid arg \"", option, "\": should be non-negative",
-                            nullptr);
+                             nullptr);
             return KEL_ERROR;
         }
         slots[index].*field = value;

@@ -125,7 +125,7 @@ int ApplyOption(Kel_Interp *interp, VekWindow *mainWindow, PackRecord *slave, bo
         }
         if (index == 4) {
             KelAppendMessage(interp, "bad fill style \"", value,
-                            "\": must be none, x, y, or both", nullptr);
+                             "\": must be none, x, y, or both", nullptr);
             return KEL_ERROR;
         }
         slave->flags = (slave->flags & ~(PACK_FILLX | PACK_FILLY)) | fills[index].flags;
@@ -157,15 +157,15 @@ int ApplyOption(Kel_Interp *interp, VekWindow *mainWindow, PackRecord *slave, bo
         }
         if (side == 4) {
             KelAppendMessage(interp, "bad side \"", value,
-                            "\": must be top, bottom, left, or right", nullptr);
+                             "\": must be top, bottom, left, or right", nullptr);
             return KEL_ERROR;
         }
         slave->side = side;
     } else {
         KelAppendMessage(interp, "unknown or ambiguous option \"", option,
-                        "\": must be -after, -anchor, -before, -expand, -fill, -in, -ipadx, "
-                        "-ipady, -padx, -pady, or -side",
-                        nullptr);
+                         "\": must be -after, -anchor, -before, -expand, -fill, -in, -ipadx, "
+                         "-ipady, -padx, -pady, or -side",
+                         nullptr);
         return KEL_ERROR;
     }
     return KEL_OK;
@@ -223,7 +223,7 @@ int ConfigureSlaves(Kel_Interp *interp, VekWindow *mainWindow, int argc, char **
         }
         if (window->flags & VEK_WIN_TOP_LEVEL) {
             KelAppendMessage(interp, "can't pack \"", argv[j], "\": it's a top-level window",
-                            nullptr);
+                             nullptr);
             return KEL_ERROR;
         }
         PackRecord *slave = VekPackGetRecord(window);
@@ -237,7 +237,7 @@ int ConfigureSlaves(Kel_Interp *interp, VekWindow *mainWindow, int argc, char **
         for (int i = numWindows; i < argc; i += 2) {
             if (i + 1 == argc) {
                 KelAppendMessage(interp, "extra option \"", argv[i],
-                                "\" (option with no value?)", nullptr);
+                                 "\" (option with no value?)", nullptr);
                 return KEL_ERROR;
             }
             if (ApplyOption(interp, mainWindow, slave, j == 0, argv[i], argv[i + 1], &pos) !=
@@ -388,7 +388,7 @@ int Vek_PackCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv
     if (IsOption(word, "configure", 1)) {
         if (argv[2][0] != '.') {
             KelAppendMessage(interp, "bad argument \"", argv[2], "\": must be name of window",
-                            nullptr);
+                             nullptr);
             return KEL_ERROR;
         }
         return ConfigureSlaves(interp, mainWindow, argc - 2, argv + 2);
@@ -413,7 +413,7 @@ int Vek_PackCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv
                          : Unpack(interp, mainWindow, argv[2]);
     }
     KelAppendMessage(interp, "bad option \"", word,
-                    "\": must be configure, forget, info, propagate, or slaves", nullptr);
+                     "\": must be configure, forget, info, propagate, or slaves", nullptr);
     return KEL_ERROR;
 }
 

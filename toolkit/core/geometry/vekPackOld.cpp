@@ -17,13 +17,13 @@ int CheckOldMaster(Kel_Interp *interp, VekWindow *window, PackRecord *master)
     }
     if (!ok) {
         KelAppendMessage(interp, "can't pack ", window->pathName, " inside ",
-                        masterWindow->pathName, nullptr);
+                         masterWindow->pathName, nullptr);
         return KEL_ERROR;
     }
     if (VekGeomInside(masterWindow, window)) {
         KelAppendMessage(interp, "can't pack ", window->pathName, " inside ",
-                        masterWindow->pathName, ": ", masterWindow->pathName, " is inside ",
-                        window->pathName, nullptr);
+                         masterWindow->pathName, ": ", masterWindow->pathName, " is inside ",
+                         window->pathName, nullptr);
         return KEL_ERROR;
     }
     return KEL_OK;
@@ -54,7 +54,7 @@ int ApplyOldOptions(Kel_Interp *interp, PackRecord *slave, int count, char **wor
         } else if (strcmp(word, "padx") == 0 || strcmp(word, "pady") == 0) {
             if (i + 1 == count) {
                 KelAppendMessage(interp, "wrong # args: \"", word,
-                                "\" option must be followed by screen distance", nullptr);
+                                 "\" option must be followed by screen distance", nullptr);
                 return KEL_ERROR;
             }
             int pad;
@@ -80,9 +80,9 @@ int ApplyOldOptions(Kel_Interp *interp, PackRecord *slave, int count, char **wor
             }
         } else {
             KelAppendMessage(interp, "bad option \"", word,
-                            "\": should be top, bottom, left, right, expand, fill, fillx, "
-                            "filly, padx, pady, or frame",
-                            nullptr);
+                             "\": should be top, bottom, left, right, expand, fill, fillx, "
+                             "filly, padx, pady, or frame",
+                             nullptr);
             return KEL_ERROR;
         }
     }
@@ -140,7 +140,7 @@ int VekPackAfter(Kel_Interp *interp, PackRecord *prev, PackRecord *master, int a
     for (int i = 0; i < argc && code == KEL_OK; i += 2) {
         if (i + 1 == argc) {
             KelAppendMessage(interp, "wrong # args: window \"", argv[i],
-                            "\" should be followed by options", nullptr);
+                             "\" should be followed by options", nullptr);
             code = KEL_ERROR;
         } else {
             code = PackOldPair(interp, mainWindow, master, &prev, argv[i], argv[i + 1]);

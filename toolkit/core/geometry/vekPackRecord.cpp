@@ -250,7 +250,7 @@ int VekPackCheckMaster(Kel_Interp *interp, PackRecord *slave, PackRecord *master
     }
     if (VekGeomInside(master->window, slave->window)) {
         KelAppendMessage(interp, "can't pack ", slaveName, " inside ", masterName, ": ",
-                        masterName, " is inside ", slaveName, nullptr);
+                         masterName, " is inside ", slaveName, nullptr);
         return KEL_ERROR;
     }
     return KEL_OK;
@@ -274,7 +274,7 @@ int VekPackGetPad(Kel_Interp *interp, VekWindow *window, const char *string, int
     if (Vek_GetPixels(interp, window, string, padPtr) != KEL_OK || *padPtr < 0) {
         Kel_ResetResult(interp);
         KelAppendMessage(interp, "bad pad value \"", string,
-                        "\": must be positive screen distance", nullptr);
+                         "\": must be positive screen distance", nullptr);
         return KEL_ERROR;
     }
     return KEL_OK;

@@ -77,7 +77,7 @@ int GetBorderMode(Kel_Interp *interp, const char *value, int *modePtr)
         *modePtr = PLACE_BORDER_OUTSIDE;
     } else {
         KelAppendMessage(interp, "bad border mode \"", value,
-                        "\": must be ignore, inside, or outside", nullptr);
+                         "\": must be ignore, inside, or outside", nullptr);
         return KEL_ERROR;
     }
     return KEL_OK;
@@ -94,19 +94,19 @@ int SetMaster(Kel_Interp *interp, PlaceSlave *slave, const char *value)
     for (VekWindow *w = masterWindow; w != window->parent; w = w->parent) {
         if (w == nullptr || (w->flags & VEK_WIN_TOP_LEVEL)) {
             KelAppendMessage(interp, "can't place ", window->pathName, " relative to ",
-                            masterWindow->pathName, nullptr);
+                             masterWindow->pathName, nullptr);
             return KEL_ERROR;
         }
     }
     if (masterWindow == window) {
         KelAppendMessage(interp, "can't place ", window->pathName, " relative to itself",
-                        nullptr);
+                         nullptr);
         return KEL_ERROR;
     }
     if (VekGeomInside(masterWindow, window)) {
         KelAppendMessage(interp, "can't place ", window->pathName, " relative to ",
-                        masterWindow->pathName, ": ", masterWindow->pathName, " is inside ",
-                        window->pathName, nullptr);
+                         masterWindow->pathName, ": ", masterWindow->pathName, " is inside ",
+                         window->pathName, nullptr);
         return KEL_ERROR;
     }
     if (slave->master != nullptr && slave->master->window == masterWindow) {
@@ -160,9 +160,9 @@ int ApplyOption(Kel_Interp *interp, PlaceSlave *slave, const char *option, const
         return Vek_GetPixels(interp, window, value, &slave->y);
     }
     KelAppendMessage(interp, "unknown or ambiguous option \"", option,
-                    "\": must be -anchor, -bordermode, -height, -in, -relheight, -relwidth, "
-                    "-relx, -rely, -width, -x, or -y",
-                    nullptr);
+                     "\": must be -anchor, -bordermode, -height, -in, -relheight, -relwidth, "
+                     "-relx, -rely, -width, -x, or -y",
+                     nullptr);
     return KEL_ERROR;
 }
 
@@ -171,7 +171,7 @@ int ConfigureWindow(Kel_Interp *interp, VekWindow *window, int argc, char **argv
 {
     if (window->flags & VEK_WIN_TOP_LEVEL) {
         KelAppendMessage(interp, "can't use placer on top-level window \"", window->pathName,
-                        "\"; use wm command instead", nullptr);
+                         "\"; use wm command instead", nullptr);
         return KEL_ERROR;
     }
     return PlaceApplyOptions(interp, PlaceGetSlave(window), argc, argv);
@@ -221,7 +221,7 @@ int PlaceApplyOptions(Kel_Interp *interp, PlaceSlave *slave, int argc, char **ar
     for (int i = 0; i < argc && code == KEL_OK; i += 2) {
         if (i + 1 == argc) {
             KelAppendMessage(interp, "extra option \"", argv[i], "\" (option with no value?)",
-                            nullptr);
+                             nullptr);
             code = KEL_ERROR;
         } else {
             code = ApplyOption(interp, slave, argv[i], argv[i + 1]);
@@ -293,7 +293,7 @@ int Vek_PlaceCmd(ClientData clientData, Kel_Interp *interp, int argc, char **arg
         return KEL_OK;
     }
     KelAppendMessage(interp, "unknown or ambiguous option \"", word,
-                    "\": must be configure, forget, info, or slaves", nullptr);
+                     "\": must be configure, forget, info, or slaves", nullptr);
     return KEL_ERROR;
 }
 

@@ -208,7 +208,7 @@ int Vek_ImageCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv
         return KEL_OK;
     }
     KelAppendMessage(interp, "bad option \"", option,
-                    "\": must be create, delete, height, names, type, types, or width", nullptr);
+                     "\": must be create, delete, height, names, type, types, or width", nullptr);
     return KEL_ERROR;
 }
 

@@ -224,7 +224,7 @@ int BitmapCommand(BitmapMaster *masterPtr, Kel_Interp *interp, int argc, char *a
     if (length >= 2 && strncmp(argv[1], "cget", length) == 0) {
         if (argc != 3) {
             KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " cget option\"",
-                            nullptr);
+                             nullptr);
             return KEL_ERROR;
         }
         return mainWindow == nullptr

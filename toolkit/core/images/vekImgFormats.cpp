@@ -52,7 +52,7 @@ int FindFileFormat(Kel_Interp *interp, FILE *f, char *fileName, char *formatStri
             named = true;
             if (fmt->fileMatchProc == nullptr) {
                 KelAppendMessage(interp, "-file option isn't supported for ", formatString,
-                                " images", nullptr);
+                                 " images", nullptr);
                 return KEL_ERROR;
             }
         }
@@ -68,10 +68,10 @@ int FindFileFormat(Kel_Interp *interp, FILE *f, char *fileName, char *formatStri
     if (found == nullptr) {
         if (formatString == nullptr || named) {
             KelAppendMessage(interp, "couldn't recognize data in image file \"", fileName, "\"",
-                            nullptr);
+                             nullptr);
         } else {
             KelAppendMessage(interp, "image file format \"", formatString, "\" is not supported",
-                            nullptr);
+                             nullptr);
         }
         return KEL_ERROR;
     }
@@ -95,7 +95,7 @@ int FindStringFormat(Kel_Interp *interp, char *string, char *formatString,
             named = true;
             if (fmt->stringMatchProc == nullptr) {
                 KelAppendMessage(interp, "-data option isn't supported for ", formatString,
-                                " images", nullptr);
+                                 " images", nullptr);
                 return KEL_ERROR;
             }
         }
@@ -130,7 +130,7 @@ Vek_PhotoImageFormat *FindWriteFormat(Kel_Interp *interp, char *formatString)
                       KEL_STATIC);
     } else if (named) {
         KelAppendMessage(interp, "image file format \"", formatString,
-                        "\" has no file writing capability", nullptr);
+                         "\" has no file writing capability", nullptr);
     } else {
         KelAppendMessage(interp, "image file format \"", formatString, "\" is unknown", nullptr);
     }

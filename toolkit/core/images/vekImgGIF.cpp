@@ -348,7 +348,7 @@ int GifFileRead(Kel_Interp *interp, FILE *f, char *fileName, char *formatString,
     }
     if (fileWidth <= 0 || fileHeight <= 0) {
         KelAppendMessage(interp, "GIF image file \"", fileName, "\" has dimension(s) <= 0",
-                        nullptr);
+                         nullptr);
         return KEL_ERROR;
     }
     unsigned char screen[3];

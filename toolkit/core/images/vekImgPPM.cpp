@@ -107,19 +107,19 @@ int PpmFileRead(Kel_Interp *interp, FILE *f, char *fileName, char *formatString,
     int type = PpmReadHeader(f, &fileWidth, &fileHeight, &maxIntensity);
     if (type == 0) {
         KelAppendMessage(interp, "couldn't read raw PPM header from file \"", fileName, "\"",
-                        nullptr);
+                         nullptr);
         return KEL_ERROR;
     }
     if (fileWidth <= 0 || fileHeight <= 0) {
         KelAppendMessage(interp, "PPM image file \"", fileName, "\" has dimension(s) <= 0",
-                        nullptr);
+                         nullptr);
         return KEL_ERROR;
     }
     if (maxIntensity <= 0 || maxIntensity > 255) {
         char value[16];
         snprintf(value, sizeof(value), "%d", maxIntensity);
         KelAppendMessage(interp, "PPM image file \"", fileName,
-                        "\" has bad maximum intensity value ", value, nullptr);
+                         "\" has bad maximum intensity value ", value, nullptr);
         return KEL_ERROR;
     }
     if (VekCheckImageSize(interp, static_cast<unsigned>(fileWidth),
@@ -162,7 +162,7 @@ int PpmFileRead(Kel_Interp *interp, FILE *f, char *fileName, char *formatString,
         if (fread(chunk, 1, bytes, f) != bytes) {
             const char *why = feof(f) ? "not enough data" : Kel_PosixError(interp);
             KelAppendMessage(interp, "error reading PPM image file \"", fileName, "\": ", why,
-                            nullptr);
+                             nullptr);
             Kel_Free(chunk);
             return KEL_ERROR;
         }
@@ -219,7 +219,7 @@ int PpmFileWrite(Kel_Interp *interp, char *fileName, char *formatString,
     if (!ok) {
         errno = savedErrno;
         KelAppendMessage(interp, "error writing \"", fileName, "\": ", Kel_PosixError(interp),
-                        nullptr);
+                         nullptr);
         return KEL_ERROR;
     }
     return KEL_OK;

@@ -62,7 +62,7 @@ int ReadNewFile(Kel_Interp *interp, PhotoMaster *masterPtr)
     FILE *f = realName != nullptr ? VekOpenImageFile(realName, "rb") : nullptr;
     if (realName != nullptr && f == nullptr) {
         KelAppendMessage(interp, "couldn't read image file \"", masterPtr->fileString, "\": ",
-                        Kel_PosixError(interp), nullptr);
+                         Kel_PosixError(interp), nullptr);
     }
     Kel_DStringFree(&buffer);
     if (f == nullptr) {

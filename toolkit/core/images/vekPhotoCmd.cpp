@@ -58,7 +58,7 @@ int BadSubOption(Kel_Interp *interp, const char *word, int allowed)
         }
         count++;
         KelAppendMessage(interp, count > 1 ? ", " : "", count > 1 && count == total ? "or " : "",
-                        kSubOptionNames[i], nullptr);
+                         kSubOptionNames[i], nullptr);
     }
     return KEL_ERROR;
 }
@@ -86,7 +86,7 @@ int ReadValues(Kel_Interp *interp, const char *word, int maxValues, int *indexPt
     }
     if (count == 0) {
         KelAppendMessage(interp, "the \"", word, "\" option requires one ",
-                        maxValues == 4 ? "to four" : "or two", " integer values", nullptr);
+                         maxValues == 4 ? "to four" : "or two", " integer values", nullptr);
         return KEL_ERROR;
     }
     if (count == 1) {
@@ -107,7 +107,7 @@ int SetCorners(Kel_Interp *interp, const char *name, const int values[4], int co
     for (int i = 0; i < (count > 2 ? 4 : 2); i++) {
         if (values[i] < 0) {
             KelAppendMessage(interp, "value(s) for the ", name, " option must be non-negative",
-                            nullptr);
+                             nullptr);
             return KEL_ERROR;
         }
     }
@@ -246,7 +246,7 @@ FILE *OpenForReading(Kel_Interp *interp, const char *name)
     FILE *f = realName != nullptr ? VekOpenImageFile(realName, "rb") : nullptr;
     if (realName != nullptr && f == nullptr) {
         KelAppendMessage(interp, "couldn't read image file \"", name, "\": ",
-                        Kel_PosixError(interp), nullptr);
+                         Kel_PosixError(interp), nullptr);
     }
     Kel_DStringFree(&buffer);
     return f;
@@ -265,7 +265,7 @@ int CopyCmd(PhotoMaster *masterPtr, Kel_Interp *interp, int argc, char **argv)
     auto *srcPtr = static_cast<PhotoMaster *>(Vek_FindPhoto(opts.name));
     if (srcPtr == nullptr) {
         KelAppendMessage(interp, "image \"", opts.name,
-                        "\" doesn't exist or is not a photo image", nullptr);
+                         "\" doesn't exist or is not a photo image", nullptr);
         return KEL_ERROR;
     }
     Vek_PhotoImageBlock block;
@@ -581,8 +581,8 @@ int PhotoCommand(PhotoMaster *masterPtr, Kel_Interp *interp, int argc, char *arg
         return WriteCmd(masterPtr, interp, argc, argv);
     }
     KelAppendMessage(interp, "bad option \"", option,
-                    "\": must be blank, cget, configure, copy, get, put, read, redither, or write",
-                    nullptr);
+                     "\": must be blank, cget, configure, copy, get, put, read, redither, or write",
+                     nullptr);
     return KEL_ERROR;
 }
 

@@ -59,12 +59,12 @@ Colormap Vek_GetColormap(Kel_Interp *interp, VekWindow *window, char *string)
     }
     if (Vek_Screen(other) != screen) {
         KelAppendMessage(interp, "can't use colormap for ", string, ": not on same screen",
-                        nullptr);
+                         nullptr);
         return None;
     }
     if (Vek_Visual(other) != Vek_Visual(window)) {
         KelAppendMessage(interp, "can't use colormap for ", string, ": incompatible visuals",
-                        nullptr);
+                         nullptr);
         return None;
     }
     Colormap colormap = Vek_Colormap(other);

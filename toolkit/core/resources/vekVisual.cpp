@@ -172,7 +172,7 @@ Visual *Vek_GetVisual(Kel_Interp *interp, VekWindow *window, char *string, int *
         }
         if (row == nullptr) {
             KelAppendMessage(interp, "unknown or ambiguous visual name \"", string,
-                            "\": class must be ", nullptr);
+                             "\": class must be ", nullptr);
             for (const VisualClass &candidate : kClasses) {
                 KelAppendMessage(interp, candidate.name, ", ", nullptr);
             }

@@ -190,7 +190,7 @@ char *VekGetBitmapData(Kel_Interp *interp, char *string, char *fileName, int *wi
         ps.stream = VekOpenImageFile(path, "r");
         if (ps.stream == nullptr) {
             KelAppendMessage(interp, "couldn't read bitmap file \"", fileName,
-                            "\": ", Kel_PosixError(interp), nullptr);
+                             "\": ", Kel_PosixError(interp), nullptr);
         }
         Kel_DStringFree(&buffer);
         if (ps.stream == nullptr) {

@@ -156,9 +156,9 @@ int Vek_ClipboardAppend(Kel_Interp *interp, VekWindow *window, Atom type, Atom f
     }
     if (target != nullptr && target->format != format) {
         KelAppendMessage(interp, "format \"", Vek_GetAtomName(window, format),
-                        "\" does not match current format \"",
-                        Vek_GetAtomName(window, target->format), "\" for ",
-                        Vek_GetAtomName(window, type), nullptr);
+                         "\" does not match current format \"",
+                         Vek_GetAtomName(window, target->format), "\" for ",
+                         Vek_GetAtomName(window, type), nullptr);
         return KEL_ERROR;
     }
     if (target == nullptr) {

@@ -153,8 +153,8 @@ int VekGetFileFilters(Kel_Interp *interp, FileFilterSet *flistPtr, char *types, 
         }
         if (entry.count != 2 && entry.count != 3) {
             KelAppendMessage(interp, "bad file type \"", entries.items[i], "\", ",
-                            "should be \"typeName {extension ?extensions ...?} ",
-                            "?{macType ?macTypes ...?}?\"", nullptr);
+                             "should be \"typeName {extension ?extensions ...?} ",
+                             "?{macType ?macTypes ...?}?\"", nullptr);
             return KEL_ERROR;
         }
         FileFilter *filter = FindOrAddFilter(flistPtr, entry.items[0]);

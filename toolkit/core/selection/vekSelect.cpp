@@ -84,8 +84,8 @@ VekSelHandler *FindHandler(VekWindow *window, Atom selection, Atom target)
 int NoSuchSelection(Kel_Interp *interp, VekWindow *window, Atom selection, Atom target)
 {
     KelAppendMessage(interp, Vek_GetAtomName(window, selection),
-                    " selection doesn't exist or form \"", Vek_GetAtomName(window, target),
-                    "\" not defined", nullptr);
+                     " selection doesn't exist or form \"", Vek_GetAtomName(window, target),
+                     "\" not defined", nullptr);
     return KEL_ERROR;
 }
 

@@ -202,13 +202,13 @@ int Vek_SendCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv
             break;
         } else {
             KelAppendMessage(interp, "bad option \"", argv[i],
-                            "\": must be -async, -displayof, or --", nullptr);
+                             "\": must be -async, -displayof, or --", nullptr);
             return KEL_ERROR;
         }
     }
     if (argc - i < 2) {
         KelAppendMessage(interp, "wrong # args: should be \"", argv[0],
-                        " ?options? interpName arg ?arg ...?\"", nullptr);
+                         " ?options? interpName arg ?arg ...?\"", nullptr);
         return KEL_ERROR;
     }
     const char *name = argv[i];

@@ -22,7 +22,7 @@ int Restack(VekWindow *mainWindow, Kel_Interp *interp, int argc, char *argv[], i
     const bool raise = aboveOrBelow == Above;
     if (argc != 2 && argc != 3) {
         KelAppendMessage(interp, "wrong # args: should be \"", argv[0],
-                        raise ? " window ?aboveThis?\"" : " window ?belowThis?\"", nullptr);
+                         raise ? " window ?aboveThis?\"" : " window ?belowThis?\"", nullptr);
         return KEL_ERROR;
     }
     VekWindow *window = Vek_NameToWindow(interp, argv[1], mainWindow);
@@ -38,8 +38,8 @@ int Restack(VekWindow *mainWindow, Kel_Interp *interp, int argc, char *argv[], i
     }
     if (Vek_RestackWindow(window, aboveOrBelow, other) != KEL_OK) {
         KelAppendMessage(interp, raise ? "can't raise \"" : "can't lower \"", argv[1],
-                        raise ? "\" above \"" : "\" below \"", argc == 3 ? argv[2] : "", "\"",
-                        nullptr);
+                         raise ? "\" above \"" : "\" below \"", argc == 3 ? argv[2] : "", "\"",
+                         nullptr);
         return KEL_ERROR;
     }
     return KEL_OK;

@@ -93,7 +93,7 @@ int EnterWindowName(Kel_Interp *interp, VekWindow *window, VekWindow *parent, co
 
     if (isupper(static_cast<unsigned char>(name[0]))) {
         KelAppendMessage(interp, "window name starts with an upper-case letter: \"", name, "\"",
-                        nullptr);
+                         nullptr);
         return KEL_ERROR;
     }
     std::string path = strcmp(parent->pathName, ".") == 0

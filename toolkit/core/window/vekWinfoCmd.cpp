@@ -378,7 +378,7 @@ int Vek_WinfoCmd(ClientData clientData, Kel_Interp *interp, int argc, char **arg
     auto *mainWindow = static_cast<VekWindow *>(clientData);
     if (argc < 2) {
         KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " option ?arg?\"",
-                        nullptr);
+                         nullptr);
         return KEL_ERROR;
     }
     const Option *chosen = nullptr;
@@ -390,15 +390,15 @@ int Vek_WinfoCmd(ClientData clientData, Kel_Interp *interp, int argc, char **arg
     }
     if (chosen == nullptr) {
         KelAppendMessage(interp, "bad option \"", argv[1],
-                        "\": must be atom, atomname, cells, children, ",
-                        "class, colormapfull, containing, depth, exists, fpixels, ",
-                        "geometry, height, ",
-                        "id, interps, ismapped, manager, name, parent, pathname, ",
-                        "pixels, pointerx, pointerxy, pointery, reqheight, ", "reqwidth, rgb, ",
-                        "rootx, rooty, ", "screen, screencells, screendepth, screenheight, ",
-                        "screenmmheight, screenmmwidth, screenvisual, ", "screenwidth, server, ",
-                        "toplevel, viewable, visual, visualid, visualsavailable, ",
-                        "vrootheight, vrootwidth, vrootx, vrooty, ", "width, x, or y", nullptr);
+                         "\": must be atom, atomname, cells, children, ",
+                         "class, colormapfull, containing, depth, exists, fpixels, ",
+                         "geometry, height, ",
+                         "id, interps, ismapped, manager, name, parent, pathname, ",
+                         "pixels, pointerx, pointerxy, pointery, reqheight, ", "reqwidth, rgb, ",
+                         "rootx, rooty, ", "screen, screencells, screendepth, screenheight, ",
+                         "screenmmheight, screenmmwidth, screenvisual, ", "screenwidth, server, ",
+                         "toplevel, viewable, visual, visualid, visualsavailable, ",
+                         "vrootheight, vrootwidth, vrootx, vrooty, ", "width, x, or y", nullptr);
         return KEL_ERROR;
     }
     if (chosen->wordsProc != nullptr) {
@@ -406,7 +406,7 @@ int Vek_WinfoCmd(ClientData clientData, Kel_Interp *interp, int argc, char **arg
     }
     if (argc != 3) {
         KelAppendMessage(interp, "wrong # arguments: must be \"", argv[0], " ", chosen->name,
-                        " window\"", nullptr);
+                         " window\"", nullptr);
         return KEL_ERROR;
     }
     VekWindow *window = Vek_NameToWindow(interp, argv[2], mainWindow);

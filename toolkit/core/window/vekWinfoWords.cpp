@@ -144,7 +144,7 @@ int WinfoExistsCmd(Kel_Interp *interp, VekWindow *mainWindow, int argc, char **a
 {
     if (argc != 3) {
         KelAppendMessage(interp, "wrong # arguments: must be \"", argv[0], " exists window\"",
-                        nullptr);
+                         nullptr);
         return KEL_ERROR;
     }
     VekWindow *window = Vek_NameToWindow(interp, argv[2], mainWindow);
@@ -210,7 +210,7 @@ int WinfoPathnameCmd(Kel_Interp *interp, VekWindow *mainWindow, int argc, char *
     VekWindow *found = Vek_IdToWindow(window->display, id);
     if (found == nullptr || found->mainInfo != mainWindow->mainInfo) {
         KelAppendMessage(interp, "window id \"", rest[0], "\" doesn't exist in this application",
-                        nullptr);
+                         nullptr);
         return KEL_ERROR;
     }
     Kel_SetResult(interp, found->pathName, KEL_VOLATILE);

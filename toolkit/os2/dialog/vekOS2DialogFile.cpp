@@ -84,8 +84,8 @@ int VekOS2GetFileNameOptions(Kel_Interp *interp, VekWindow *mainWindow,
         int index = VekOS2MatchOption(argv[i], fileOptions, 6);
         if (index < 0) {
             KelAppendMessage(interp, "unknown option \"", argv[i],
-                            "\", must be -defaultextension, ",
-                            "-filetypes, -initialdir, -initialfile, -parent or -title", nullptr);
+                             "\", must be -defaultextension, ",
+                             "-filetypes, -initialdir, -initialfile, -parent or -title", nullptr);
             return KEL_ERROR;
         }
         if (i + 1 == argc) {
@@ -128,7 +128,7 @@ int VekOS2GetFileNameOptions(Kel_Interp *interp, VekWindow *mainWindow,
     }
     if (dialog->fullFile.size() >= sizeof(dialog->fdlg.szFullFile)) {
         KelAppendMessage(interp, "file name \"", dialog->fullFile.c_str(),
-                        "\" is too long for the file dialog", nullptr);
+                         "\" is too long for the file dialog", nullptr);
         return KEL_ERROR;
     }
     memcpy(dialog->fdlg.szFullFile, dialog->fullFile.c_str(), dialog->fullFile.size() + 1);

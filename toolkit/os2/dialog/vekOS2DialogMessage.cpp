@@ -66,7 +66,7 @@ int Vek_MessageBoxCmd(ClientData clientData, Kel_Interp *interp, int argc, char 
         int index = VekOS2MatchOption(argv[i], boxOptions, 6);
         if (index < 0) {
             KelAppendMessage(interp, "unknown option \"", argv[i], "\", must be -default, -icon, ",
-                            "-message, -parent, -title or -type", nullptr);
+                             "-message, -parent, -title or -type", nullptr);
             return KEL_ERROR;
         }
         if (i + 1 == argc) {
@@ -87,7 +87,7 @@ int Vek_MessageBoxCmd(ClientData clientData, Kel_Interp *interp, int argc, char 
             }
             if (found == nullptr) {
                 KelAppendMessage(interp, "invalid icon \"", value,
-                                "\", must be error, info, question or warning", nullptr);
+                                 "\", must be error, info, question or warning", nullptr);
                 return KEL_ERROR;
             }
             icon = found->style;
@@ -113,8 +113,8 @@ int Vek_MessageBoxCmd(ClientData clientData, Kel_Interp *interp, int argc, char 
             }
             if (found == nullptr) {
                 KelAppendMessage(interp, "invalid message box type \"", value,
-                                "\", must be abortretryignore, ok, ",
-                                "okcancel, retrycancel, yesno or yesnocancel", nullptr);
+                                 "\", must be abortretryignore, ok, ",
+                                 "okcancel, retrycancel, yesno or yesnocancel", nullptr);
                 return KEL_ERROR;
             }
             type = found;

@@ -116,8 +116,8 @@ int VekSelGetSelection(Kel_Interp *interp, VekWindow *window, Atom selection, At
         WinCloseClipbrd(hab);
     }
     KelAppendMessage(interp, Vek_GetAtomName(window, selection),
-                    " selection doesn't exist or form \"", Vek_GetAtomName(window, target),
-                    "\" not defined", nullptr);
+                     " selection doesn't exist or form \"", Vek_GetAtomName(window, target),
+                     "\" not defined", nullptr);
     return KEL_ERROR;
 }
 

@@ -102,7 +102,7 @@ int Vek_WmCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv)
     auto *mainWindow = static_cast<VekWindow *>(clientData);
     if (argc < 2) {
         KelAppendMessage(interp, "wrong # args: should be \"", argv[0],
-                        " option window ?arg ...?\"", nullptr);
+                         " option window ?arg ...?\"", nullptr);
         return KEL_ERROR;
     }
     size_t length = strlen(argv[1]);
@@ -118,12 +118,12 @@ int Vek_WmCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv)
     }
     if (chosen == nullptr) {
         KelAppendMessage(interp, "unknown or ambiguous option \"", argv[1], kOptionList,
-                        nullptr);
+                         nullptr);
         return KEL_ERROR;
     }
     if (argc < 3) {
         KelAppendMessage(interp, "wrong # args: should be \"", argv[0],
-                        " option window ?arg ...?\"", nullptr);
+                         " option window ?arg ...?\"", nullptr);
         return KEL_ERROR;
     }
     VekWindow *window = Vek_NameToWindow(interp, argv[2], mainWindow);
@@ -132,7 +132,7 @@ int Vek_WmCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv)
     }
     if (!(window->flags & VEK_WIN_TOP_LEVEL) || window->wmInfo == nullptr) {
         KelAppendMessage(interp, "window \"", window->pathName, "\" isn't a top-level window",
-                        nullptr);
+                         nullptr);
         return KEL_ERROR;
     }
     return chosen->proc(interp, window, window->wmInfo, argc, argv);

@@ -41,7 +41,7 @@ int FromCmd(Kel_Interp *interp, VekWmInfo *wmPtr, int argc, char **argv, long us
         bits = programBit;
     } else {
         KelAppendMessage(interp, "bad argument \"", argv[3], "\": must be program or user",
-                        nullptr);
+                         nullptr);
         return KEL_ERROR;
     }
     wmPtr->sizeHintsFlags = (wmPtr->sizeHintsFlags & ~(userBit | programBit)) | bits;

@@ -147,7 +147,7 @@ int WmIconwindowCmd(Kel_Interp *interp, VekWindow *window, VekWmInfo *wmPtr, int
     }
     if (!(icon->flags & VEK_WIN_TOP_LEVEL) || icon->wmInfo == nullptr) {
         KelAppendMessage(interp, "can't use ", argv[3], " as icon window: not at top level",
-                        nullptr);
+                         nullptr);
         return KEL_ERROR;
     }
     // An icon window is withdrawn, and refuses to be iconified, deiconified
@@ -157,14 +157,14 @@ int WmIconwindowCmd(Kel_Interp *interp, VekWindow *window, VekWmInfo *wmPtr, int
     for (VekWindow *w = window; w != nullptr; w = w->wmInfo->iconFor) {
         if (w == icon) {
             KelAppendMessage(interp, "can't use ", argv[3],
-                            " as icon window: it would be an icon for itself", nullptr);
+                             " as icon window: it would be an icon for itself", nullptr);
             return KEL_ERROR;
         }
     }
     VekWmInfo *iconInfo = icon->wmInfo;
     if (iconInfo->iconFor != nullptr && iconInfo->iconFor != window) {
         KelAppendMessage(interp, argv[3], " is already an icon for ",
-                        iconInfo->iconFor->pathName, nullptr);
+                         iconInfo->iconFor->pathName, nullptr);
         return KEL_ERROR;
     }
     if (wmPtr->icon != nullptr && wmPtr->icon != icon) {

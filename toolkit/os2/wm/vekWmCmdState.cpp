@@ -15,7 +15,7 @@ bool IsIconFor(Kel_Interp *interp, VekWmInfo *wmPtr, const char *head, const cha
         return false;
     }
     KelAppendMessage(interp, head, path, ": it is an icon for ", wmPtr->iconFor->pathName,
-                    nullptr);
+                     nullptr);
     return true;
 }
 
@@ -71,12 +71,12 @@ int WmIconifyCmd(Kel_Interp *interp, VekWindow *window, VekWmInfo *wmPtr, int ar
     }
     if (window->attributes.override_redirect) {
         KelAppendMessage(interp, "can't iconify \"", window->pathName,
-                        "\": override-redirect flag is set", nullptr);
+                         "\": override-redirect flag is set", nullptr);
         return KEL_ERROR;
     }
     if (wmPtr->master != None) {
         KelAppendMessage(interp, "can't iconify \"", window->pathName, "\": it is a transient",
-                        nullptr);
+                         nullptr);
         return KEL_ERROR;
     }
     if (IsIconFor(interp, wmPtr, "can't iconify ", argv[2])) {
@@ -157,7 +157,7 @@ int WmFocusmodelCmd(Kel_Interp *interp, VekWindow *window, VekWmInfo *wmPtr, int
         wmPtr->hints.input = True;
     } else {
         KelAppendMessage(interp, "bad argument \"", argv[3], "\": must be active or passive",
-                        nullptr);
+                         nullptr);
         return KEL_ERROR;
     }
     return KEL_OK;

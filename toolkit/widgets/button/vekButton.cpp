@@ -94,7 +94,7 @@ int ButtonCreate(ClientData clientData, Kel_Interp *interp, int argc, char **arg
 {
     if (argc < 2) {
         KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " pathName ?options?\"",
-                        nullptr);
+                         nullptr);
         return KEL_ERROR;
     }
     VekWindow *window =

@@ -97,7 +97,7 @@ int Dispatch(VekButton *butPtr, Kel_Interp *interp, int argc, char **argv)
     if (Is(word, length, "cget", 2)) {
         if (argc != 3) {
             KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " cget option\"",
-                            nullptr);
+                             nullptr);
             return KEL_ERROR;
         }
         return Vek_ConfigureValue(interp, butPtr->window, vekButtonConfigSpecs, record, argv[2],

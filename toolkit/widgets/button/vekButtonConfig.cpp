@@ -323,7 +323,7 @@ int CheckState(Kel_Interp *interp, VekButton *butPtr, bool report)
     }
     if (report) {
         KelAppendMessage(interp, "bad state value \"", Str(butPtr->state),
-                        "\": must be normal, active, or disabled", nullptr);
+                         "\": must be normal, active, or disabled", nullptr);
     }
     butPtr->state = vekNormalUid;
     return KEL_ERROR;

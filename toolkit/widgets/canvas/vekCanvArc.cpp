@@ -274,7 +274,7 @@ int ArcItemConfigure(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr, i
     }
     if (arc->style != arcUid && arc->style != chordUid && arc->style != pieSliceUid) {
         KelAppendMessage(interp, "bad -style option \"", arc->style,
-                        "\": must be arc, chord, or pieslice", nullptr);
+                         "\": must be arc, chord, or pieslice", nullptr);
         arc->style = pieSliceUid;
         code = KEL_ERROR;
     }
@@ -313,8 +313,8 @@ int ArcItemCreate(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr, int 
     ArcItem *arc = AsArc(itemPtr);
     if (argc <= 3) {
         KelAppendMessage(interp, "wrong # args: should be \"",
-                        Vek_PathName(Vek_CanvasVekwin(canvas)), " create ",
-                        itemPtr->itemType->name, " x1 y1 x2 y2 ?options?\"", nullptr);
+                         Vek_PathName(Vek_CanvasVekwin(canvas)), " create ",
+                         itemPtr->itemType->name, " x1 y1 x2 y2 ?options?\"", nullptr);
         return KEL_ERROR;
     }
     if (arcUid == nullptr) {

@@ -27,8 +27,8 @@ int VekCanvasCreatePoint(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPt
 {
     if (argc < 2) {
         KelAppendMessage(interp, "wrong # args: should be \"",
-                        Vek_PathName(Vek_CanvasVekwin(canvas)), " create ",
-                        itemPtr->itemType->name, " x y ?options?\"", nullptr);
+                         Vek_PathName(Vek_CanvasVekwin(canvas)), " create ",
+                         itemPtr->itemType->name, " x y ?options?\"", nullptr);
         return KEL_ERROR;
     }
     if (Vek_CanvasGetCoord(interp, canvas, argv[0], xPtr) != KEL_OK ||

@@ -254,7 +254,7 @@ int ParseArrowShape(ClientData, Kel_Interp *interp, VekWindow *, char *value, ch
     if (!good) {
         Kel_ResetResult(interp);
         KelAppendMessage(interp, "bad arrow shape \"", value,
-                        "\": must be list with three numbers", nullptr);
+                         "\": must be list with three numbers", nullptr);
         return KEL_ERROR;
     }
     line->arrowShapeA = float(a);
@@ -378,7 +378,7 @@ int LineItemConfigure(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr, 
     if (line->arrow != noneUid) {
         if (!WantsFirst(line) && !WantsLast(line)) {
             KelAppendMessage(interp, "bad arrow spec \"", line->arrow,
-                            "\": must be none, first, last, or both", nullptr);
+                             "\": must be none, first, last, or both", nullptr);
             line->arrow = noneUid;
             return KEL_ERROR;
         }
@@ -394,9 +394,9 @@ int LineItemCreate(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr, int
     LineItem *line = AsLine(itemPtr);
     if (argc <= 3) {
         KelAppendMessage(interp, "wrong # args: should be \"",
-                        Vek_PathName(Vek_CanvasVekwin(canvas)), " create ",
-                        itemPtr->itemType->name, " x1 y1 x2 y2 ?x3 y3 ...? ?options?\"",
-                        nullptr);
+                         Vek_PathName(Vek_CanvasVekwin(canvas)), " create ",
+                         itemPtr->itemType->name, " x1 y1 x2 y2 ?x3 y3 ...? ?options?\"",
+                         nullptr);
         return KEL_ERROR;
     }
     if (noneUid == nullptr) {

@@ -176,9 +176,9 @@ int PolygonItemCreate(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr, 
     PolygonItem *item = AsPolygon(itemPtr);
     if (argc < 6) {
         KelAppendMessage(interp, "wrong # args: should be \"",
-                        Vek_PathName(Vek_CanvasVekwin(canvas)), " create ",
-                        itemPtr->itemType->name,
-                        " x1 y1 x2 y2 x3 y3 ?x4 y4 ...? ?options?\"", nullptr);
+                         Vek_PathName(Vek_CanvasVekwin(canvas)), " create ",
+                         itemPtr->itemType->name,
+                         " x1 y1 x2 y2 x3 y3 ?x4 y4 ...? ?options?\"", nullptr);
         return KEL_ERROR;
     }
     item->numPoints = 0;

@@ -152,7 +152,7 @@ int ColorLevel(Kel_Interp *interp, const char *mode, int *level)
         }
     }
     KelAppendMessage(interp, "bad color mode \"", mode,
-                    "\": must be monochrome, gray, or color", nullptr);
+                     "\": must be monochrome, gray, or color", nullptr);
     return KEL_ERROR;
 }
 

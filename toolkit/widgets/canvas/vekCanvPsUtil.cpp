@@ -380,7 +380,7 @@ int Vek_CanvasPsFont(Kel_Interp *interp, Vek_Canvas canvas, XFontStruct *fontStr
         if (!good) {
             Kel_ResetResult(interp);
             KelAppendMessage(interp, "bad font map entry for \"", fontName, "\": \"",
-                            entry->c_str(), "\"", nullptr);
+                             entry->c_str(), "\"", nullptr);
             return KEL_ERROR;
         }
         std::string name = argv[0];
@@ -396,7 +396,7 @@ int Vek_CanvasPsFont(Kel_Interp *interp, Vek_Canvas canvas, XFontStruct *fontStr
     if (!translated) {
         Kel_ResetResult(interp);
         KelAppendMessage(interp, "couldn't translate font name \"", fontName, "\" to Postscript",
-                        nullptr);
+                         nullptr);
         return KEL_ERROR;
     }
     AppendFont(interp, canvas, name, size, true);

@@ -118,8 +118,8 @@ int RectOvalItemCreate(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr,
     RectOvalItem *item = AsRectOval(itemPtr);
     if (argc < 4) {
         KelAppendMessage(interp, "wrong # args: should be \"",
-                        Vek_PathName(Vek_CanvasVekwin(canvas)), " create ",
-                        itemPtr->itemType->name, " x1 y1 x2 y2 ?options?\"", nullptr);
+                         Vek_PathName(Vek_CanvasVekwin(canvas)), " create ",
+                         itemPtr->itemType->name, " x1 y1 x2 y2 ?options?\"", nullptr);
         return KEL_ERROR;
     }
     item->width = 1;

@@ -166,7 +166,7 @@ int WindowItemConfigure(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr
             }
             if (!acceptable) {
                 KelAppendMessage(interp, "can't use ", Vek_PathName(slave),
-                                " in a window item of this canvas", nullptr);
+                                 " in a window item of this canvas", nullptr);
                 item->window = nullptr;
                 ComputeBbox(item);
                 return KEL_ERROR;

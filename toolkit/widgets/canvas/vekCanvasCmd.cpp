@@ -264,7 +264,7 @@ int RestackCmd(VekCanvas *canvas, Kel_Interp *interp, int argc, char **argv)
         Vek_Item *found = VekCanvasStartTagSearch(canvas, argv[3], &search);
         if (found == nullptr) {
             KelAppendMessage(interp, raise ? "tagOrId \"" : "tag \"", argv[3],
-                            "\" doesn't match any items", nullptr);
+                             "\" doesn't match any items", nullptr);
             return KEL_ERROR;
         }
         if (raise) {
@@ -465,11 +465,11 @@ int VekCanvasWidgetCmd(ClientData clientData, Kel_Interp *interp, int argc, char
     }
     if (chosen == nullptr || chosen->proc == nullptr) {
         KelAppendMessage(interp, "bad option \"", argv[1], "\": must be addtag, bbox, bind, ",
-                        "canvasx, canvasy, cget, configure, coords, create, ",
-                        "dchars, delete, dtag, find, focus, ",
-                        "gettags, icursor, index, insert, itemcget, itemconfigure, ",
-                        "lower, move, postscript, raise, scale, scan, ",
-                        "select, type, xview, or yview", nullptr);
+                         "canvasx, canvasy, cget, configure, coords, create, ",
+                         "dchars, delete, dtag, find, focus, ",
+                         "gettags, icursor, index, insert, itemcget, itemconfigure, ",
+                         "lower, move, postscript, raise, scale, scan, ",
+                         "select, type, xview, or yview", nullptr);
         return KEL_ERROR;
     }
     Kel_Preserve(canvas);

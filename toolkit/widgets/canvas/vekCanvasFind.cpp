@@ -242,7 +242,7 @@ int FindClosest(Kel_Interp *interp, VekCanvas *canvas, int argc, char **argv, Ve
         }
         if (halo < 0.0) {
             KelAppendMessage(interp, "can't have negative halo value \"", argv[3], "\"",
-                            nullptr);
+                             nullptr);
             return KEL_ERROR;
         }
     }
@@ -344,13 +344,13 @@ int VekCanvasFindItems(Kel_Interp *interp, VekCanvas *canvas, int argc, char **a
     }
     if (chosen == nullptr) {
         KelAppendMessage(interp, "bad search command \"", argv[0],
-                        "\": must be above, all, below, closest, enclosed, ",
-                        "overlapping, or withtag", nullptr);
+                         "\": must be above, all, below, closest, enclosed, ",
+                         "overlapping, or withtag", nullptr);
         return KEL_ERROR;
     }
     if (argc < chosen->minWords || argc > chosen->maxWords) {
         KelAppendMessage(interp, "wrong # args: should be \"", cmdName, option, chosen->usage,
-                        nullptr);
+                         nullptr);
         return KEL_ERROR;
     }
 

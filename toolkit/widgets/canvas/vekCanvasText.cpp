@@ -176,7 +176,7 @@ int VekCanvasSelectCmd(VekCanvas *canvas, Kel_Interp *interp, int argc, char **a
         item = FirstIndexable(canvas, argv[3], true);
         if (item == nullptr) {
             KelAppendMessage(interp, "can't find an indexable and selectable item \"", argv[3],
-                            "\"", nullptr);
+                             "\"", nullptr);
             return KEL_ERROR;
         }
     }
@@ -230,7 +230,7 @@ int VekCanvasSelectCmd(VekCanvas *canvas, Kel_Interp *interp, int argc, char **a
         CanvasSelectTo(canvas, item, index);
     } else {
         KelAppendMessage(interp, "bad select option \"", option,
-                        "\": must be adjust, clear, from, item, or to", nullptr);
+                         "\": must be adjust, clear, from, item, or to", nullptr);
         return KEL_ERROR;
     }
     return KEL_OK;

@@ -184,7 +184,7 @@ int VekCanvasScanCmd(VekCanvas *canvas, Kel_Interp *interp, int argc, char **arg
         return KEL_OK;
     }
     KelAppendMessage(interp, "bad scan option \"", argv[2], "\": must be mark or dragto",
-                    nullptr);
+                     nullptr);
     return KEL_ERROR;
 }
 

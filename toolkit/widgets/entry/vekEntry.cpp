@@ -118,7 +118,7 @@ int Vek_EntryCmd(ClientData clientData, Kel_Interp *interp, int argc, char **arg
 {
     if (argc < 2) {
         KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " pathName ?options?\"",
-                        nullptr);
+                         nullptr);
         return KEL_ERROR;
     }
     VekWindow *window =

@@ -111,7 +111,7 @@ int Scan(Kel_Interp *interp, VekEntry *entryPtr, char **argv)
     }
     if (!Is(option, length, "dragto", 1)) {
         KelAppendMessage(interp, "bad scan option \"", option, "\": must be mark or dragto",
-                        nullptr);
+                         nullptr);
         return KEL_ERROR;
     }
     long long newLeft = entryPtr->scanMarkIndex -
@@ -268,9 +268,9 @@ int Dispatch(VekEntry *entryPtr, Kel_Interp *interp, int argc, char **argv)
         return XView(interp, entryPtr, argc, argv);
     }
     KelAppendMessage(interp, "bad option \"", word,
-                    "\": must be bbox, cget, configure, delete, get, icursor, index, insert, "
-                    "scan, selection, or xview",
-                    nullptr);
+                     "\": must be bbox, cget, configure, delete, get, icursor, index, insert, "
+                     "scan, selection, or xview",
+                     nullptr);
     return KEL_ERROR;
 }
 

@@ -161,7 +161,7 @@ int VekEntryConfigure(Kel_Interp *interp, VekEntry *entryPtr, int argc, char **a
     if (entryPtr->state != vekNormalUid && entryPtr->state != vekDisabledUid) {
         if (code == KEL_OK) {
             KelAppendMessage(interp, "bad state value \"", entryPtr->state,
-                            "\": must be normal or disabled", nullptr);
+                             "\": must be normal or disabled", nullptr);
             code = KEL_ERROR;
         }
         entryPtr->state = vekNormalUid;

@@ -130,7 +130,7 @@ int VekEntrySelectionCmd(Kel_Interp *interp, VekEntry *entryPtr, int argc, char 
         return KEL_OK;
     }
     KelAppendMessage(interp, "bad selection option \"", option,
-                    "\": must be adjust, clear, from, present, range, or to", nullptr);
+                     "\": must be adjust, clear, from, present, range, or to", nullptr);
     return KEL_ERROR;
 }
 

@@ -101,7 +101,7 @@ int Vek_ListboxCmd(ClientData clientData, Kel_Interp *interp, int argc, char **a
 {
     if (argc < 2) {
         KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " pathName ?options?\"",
-                        nullptr);
+                         nullptr);
         return KEL_ERROR;
     }
     VekWindow *window =

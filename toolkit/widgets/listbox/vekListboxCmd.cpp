@@ -109,7 +109,7 @@ int Scan(Kel_Interp *interp, VekListbox *listPtr, char **argv)
         VekListboxScanTo(listPtr, x, y);
     } else {
         KelAppendMessage(interp, "bad scan option \"", option, "\": must be mark or dragto",
-                        nullptr);
+                         nullptr);
         return KEL_ERROR;
     }
     return KEL_OK;
@@ -149,7 +149,7 @@ int Selection(Kel_Interp *interp, VekListbox *listPtr, int argc, char **argv)
         VekListboxSelect(listPtr, first, last, 1);
     } else {
         KelAppendMessage(interp, "bad selection option \"", option,
-                        "\": must be anchor, clear, includes, or set", nullptr);
+                         "\": must be anchor, clear, includes, or set", nullptr);
         return KEL_ERROR;
     }
     return KEL_OK;
@@ -290,9 +290,9 @@ int Dispatch(VekListbox *listPtr, Kel_Interp *interp, int argc, char **argv)
         return VekListboxYView(interp, listPtr, argc, argv);
     }
     KelAppendMessage(interp, "bad option \"", word,
-                    "\": must be activate, bbox, cget, configure, curselection, delete, get, "
-                    "index, insert, nearest, scan, see, selection, size, xview, or yview",
-                    nullptr);
+                     "\": must be activate, bbox, cget, configure, curselection, delete, get, "
+                     "index, insert, nearest, scan, see, selection, size, xview, or yview",
+                     nullptr);
     return KEL_ERROR;
 }
 

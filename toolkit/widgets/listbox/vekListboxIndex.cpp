@@ -71,7 +71,7 @@ int VekListboxGetIndex(Kel_Interp *interp, VekListbox *listPtr, const char *stri
     }
     if (!parsed) {
         KelAppendMessage(interp, "bad listbox index \"", string,
-                        "\": must be active, anchor, end, @x,y, or a number", nullptr);
+                         "\": must be active, anchor, end, @x,y, or a number", nullptr);
         return KEL_ERROR;
     }
     if (endIsSize) {

@@ -53,7 +53,7 @@ int EntryType(Kel_Interp *interp, const char *word)
         return VEK_MENU_SEPARATOR;
     }
     KelAppendMessage(interp, "bad menu entry type \"", word, "\": must be cascade, checkbutton, ",
-                    "command, radiobutton, or separator", nullptr);
+                     "command, radiobutton, or separator", nullptr);
     return -1;
 }
 
@@ -380,9 +380,9 @@ int Dispatch(VekMenu *menuPtr, Kel_Interp *interp, int argc, char **argv)
         return sub.handler(menuPtr, interp, argc, argv);
     }
     KelAppendMessage(interp, "bad option \"", word,
-                    "\": must be activate, add, cget, configure, delete, ",
-                    "entrycget, entryconfigure, index, insert, invoke, ",
-                    "post, postcascade, type, unpost, or yposition", nullptr);
+                     "\": must be activate, add, cget, configure, delete, ",
+                     "entrycget, entryconfigure, index, insert, invoke, ",
+                     "post, postcascade, type, unpost, or yposition", nullptr);
     return KEL_ERROR;
 }
 

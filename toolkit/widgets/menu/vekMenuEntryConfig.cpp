@@ -108,7 +108,7 @@ int ApplyState(Kel_Interp *interp, VekMenu *menuPtr, VekMenuEntry *entry, bool r
     }
     if (report) {
         KelAppendMessage(interp, "bad state value \"", Str(entry->state),
-                        "\": must be normal, active, or disabled", nullptr);
+                         "\": must be normal, active, or disabled", nullptr);
     }
     entry->state = vekNormalUid;
     return KEL_ERROR;

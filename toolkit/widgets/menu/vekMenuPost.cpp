@@ -96,7 +96,7 @@ int VekMenuPostCascade(Kel_Interp *interp, VekMenu *menuPtr, VekMenuEntry *entry
     }
     if (Vek_Parent(submenu) != window) {
         KelAppendMessage(interp, "cascaded sub-menu ", Vek_PathName(submenu),
-                        " must be a child of ", Vek_PathName(window), nullptr);
+                         " must be a child of ", Vek_PathName(window), nullptr);
         return KEL_ERROR;
     }
     int x, y;

@@ -189,7 +189,7 @@ int CheckState(Kel_Interp *interp, VekMenubutton *mbPtr, bool report)
     }
     if (report) {
         KelAppendMessage(interp, "bad state value \"", Str(mbPtr->state),
-                        "\": must be normal, active, or disabled", nullptr);
+                         "\": must be normal, active, or disabled", nullptr);
     }
     mbPtr->state = vekNormalUid;
     return KEL_ERROR;

@@ -188,7 +188,7 @@ int Dispatch(VekScale *scalePtr, Kel_Interp *interp, int argc, char **argv)
         return KEL_OK;
     }
     KelAppendMessage(interp, "bad option \"", word,
-                    "\": must be cget, configure, coords, get, identify, or set", nullptr);
+                     "\": must be cget, configure, coords, get, identify, or set", nullptr);
     return KEL_ERROR;
 }
 

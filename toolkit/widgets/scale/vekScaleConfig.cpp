@@ -206,7 +206,7 @@ int VekScaleConfigure(Kel_Interp *interp, VekScale *scalePtr, int argc, char **a
     } else {
         if (code == KEL_OK) {
             KelAppendMessage(interp, "bad orientation \"", scalePtr->orientUid,
-                            "\": must be vertical or horizontal", nullptr);
+                             "\": must be vertical or horizontal", nullptr);
             code = KEL_ERROR;
         }
         scalePtr->orientUid = Vek_GetUid(scalePtr->vertical ? "vertical" : "horizontal");
@@ -235,7 +235,7 @@ int VekScaleConfigure(Kel_Interp *interp, VekScale *scalePtr, int argc, char **a
         scalePtr->state != vekDisabledUid) {
         if (code == KEL_OK) {
             KelAppendMessage(interp, "bad state value \"", scalePtr->state,
-                            "\": must be normal, active, or disabled", nullptr);
+                             "\": must be normal, active, or disabled", nullptr);
             code = KEL_ERROR;
         }
         scalePtr->state = vekNormalUid;

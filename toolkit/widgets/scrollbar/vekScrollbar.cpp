@@ -97,7 +97,7 @@ int ScrollbarConfigure(Kel_Interp *interp, VekScrollbar *scrollPtr, int argc, ch
     } else {
         if (code == KEL_OK) {
             KelAppendMessage(interp, "bad orientation \"", scrollPtr->orientUid,
-                            "\": must be vertical or horizontal", nullptr);
+                             "\": must be vertical or horizontal", nullptr);
             code = KEL_ERROR;
         }
         scrollPtr->orientUid = Vek_GetUid(scrollPtr->vertical ? "vertical" : "horizontal");
@@ -265,8 +265,8 @@ int SetView(Kel_Interp *interp, VekScrollbar *scrollPtr, int argc, char **argv)
         scrollPtr->flags &= ~VEK_SCROLLBAR_NEW_FORM;
     } else {
         KelAppendMessage(interp, "wrong # args: should be \"", argv[0],
-                        " set firstFraction lastFraction\" or \"", argv[0],
-                        " set totalUnits windowUnits firstUnit lastUnit\"", nullptr);
+                         " set firstFraction lastFraction\" or \"", argv[0],
+                         " set totalUnits windowUnits firstUnit lastUnit\"", nullptr);
         return KEL_ERROR;
     }
     VekScrollbarComputeGeometry(scrollPtr);
@@ -390,9 +390,9 @@ int Dispatch(VekScrollbar *scrollPtr, Kel_Interp *interp, int argc, char **argv)
         return SetView(interp, scrollPtr, argc, argv);
     }
     KelAppendMessage(interp, "bad option \"", word,
-                    "\": must be activate, cget, configure, delta, fraction, get, identify, "
-                    "or set",
-                    nullptr);
+                     "\": must be activate, cget, configure, delta, fraction, get, identify, "
+                     "or set",
+                     nullptr);
     return KEL_ERROR;
 }
 

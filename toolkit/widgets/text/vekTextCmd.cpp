@@ -68,7 +68,7 @@ int CompareCmd(VekText *widget, Kel_Interp *interp, int argc, char **argv)
         value = order != 0;
     } else {
         KelAppendMessage(interp, "bad comparison operator \"", argv[3],
-                        "\": must be <, <=, ==, >=, >, or !=", nullptr);
+                         "\": must be <, <=, ==, >=, >, or !=", nullptr);
         return KEL_ERROR;
     }
     Kel_SetResult(interp, value ? "1" : "0", KEL_STATIC);
@@ -294,9 +294,9 @@ int Dispatch(VekText *widget, Kel_Interp *interp, int argc, char **argv)
         return VekTextYviewCmd(widget, interp, argc, argv);
     }
     KelAppendMessage(interp, "bad option \"", option,
-                    "\": must be bbox, cget, compare, configure, debug, delete, dlineinfo, get, "
-                    "index, insert, mark, scan, search, see, tag, window, xview, or yview",
-                    nullptr);
+                     "\": must be bbox, cget, compare, configure, debug, delete, dlineinfo, get, "
+                     "index, insert, mark, scan, search, see, tag, window, xview, or yview",
+                     nullptr);
     return KEL_ERROR;
 }
 

@@ -433,7 +433,7 @@ int VekTextScanCmd(VekText *widget, Kel_Interp *interp, int argc, char **argv)
         dInfo->scanMarkY = y;
     } else {
         KelAppendMessage(interp, "bad scan option \"", argv[2], "\": must be mark or dragto",
-                        static_cast<char *>(nullptr));
+                         static_cast<char *>(nullptr));
         return KEL_ERROR;
     }
     VekTextScheduleRedisplay(widget, DINFO_OUT_OF_DATE);

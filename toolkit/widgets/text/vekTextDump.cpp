@@ -134,8 +134,8 @@ int DumpLine(Kel_Interp *interp, VekText *widget, int kinds, int lineIndex, int 
 int Usage(Kel_Interp *interp, const char *path)
 {
     KelAppendMessage(interp, "Usage: ", path,
-                    " dump ?-all -text -mark -tag -window? ?-command script? index ?index2?",
-                    nullptr);
+                     " dump ?-all -text -mark -tag -window? ?-command script? index ?index2?",
+                     nullptr);
     return KEL_ERROR;
 }
 

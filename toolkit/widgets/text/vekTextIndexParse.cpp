@@ -233,7 +233,7 @@ int TagRangeBase(Kel_Interp *interp, VekText *widget, const char *string, VekTex
     if (!found) {
         Kel_ResetResult(interp);
         KelAppendMessage(interp, "text doesn't contain any characters tagged with \"",
-                        name.c_str(), "\"", nullptr);
+                         name.c_str(), "\"", nullptr);
         return KEL_ERROR;
     }
     *restPtr = dot + 1 + (first ? 5 : 4);

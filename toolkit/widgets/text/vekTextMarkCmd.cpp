@@ -68,7 +68,7 @@ int MarkGravityCmd(VekText *widget, Kel_Interp *interp, int argc, char **argv)
         type = &vekTextRightMarkType;
     } else {
         KelAppendMessage(interp, "bad mark gravity \"", argv[4], "\": must be left or right",
-                        nullptr);
+                         nullptr);
         return KEL_ERROR;
     }
     VekTextIndex index;
@@ -222,6 +222,6 @@ int VekTextMarkCmd(VekText *widget, Kel_Interp *interp, int argc, char **argv)
         return KEL_OK;
     }
     KelAppendMessage(interp, "bad mark option \"", option,
-                    "\": must be gravity, names, next, previous, set, or unset", nullptr);
+                     "\": must be gravity, names, next, previous, set, or unset", nullptr);
     return KEL_ERROR;
 }

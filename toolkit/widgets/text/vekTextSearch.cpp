@@ -22,8 +22,8 @@ struct SearchSwitches {
 int BadSwitch(Kel_Interp *interp, const char *word)
 {
     KelAppendMessage(interp, "bad switch \"", word,
-                    "\": must be -forward, -backward, -exact, -regexp, -nocase, -count, or --",
-                    nullptr);
+                     "\": must be -forward, -backward, -exact, -regexp, -nocase, -count, or --",
+                     nullptr);
     return KEL_ERROR;
 }
 
@@ -169,7 +169,7 @@ int TextSearchCmd(VekText *widget, Kel_Interp *interp, int argc, char **argv)
     int left = argc - next;
     if (left != 2 && left != 3) {
         KelAppendMessage(interp, "wrong # args: should be \"", argv[0],
-                        " search ?switches? pattern index ?stopIndex?", nullptr);
+                         " search ?switches? pattern index ?stopIndex?", nullptr);
         return KEL_ERROR;
     }
     std::string pattern = argv[next];

@@ -223,7 +223,7 @@ int ParseTagOptions(Kel_Interp *interp, VekText *widget, VekTextTag *tag,
         tag->wrapMode != vekTextNoneUid && tag->wrapMode != vekTextWordUid) {
         if (code == KEL_OK) {
             KelAppendMessage(interp, "bad wrap mode \"", tag->wrapMode,
-                            "\": must be char, none, or word", nullptr);
+                             "\": must be char, none, or word", nullptr);
             code = KEL_ERROR;
         }
         tag->wrapMode = nullptr;
@@ -519,9 +519,9 @@ int VekTextTagCmd(VekText *widget, Kel_Interp *interp, int argc, char **argv)
     }
     if (operation == nullptr) {
         KelAppendMessage(interp, "bad tag option \"", word,
-                        "\": must be add, bind, cget, configure, delete, lower, names, "
-                        "nextrange, prevrange, raise, ranges, or remove",
-                        nullptr);
+                         "\": must be add, bind, cget, configure, delete, lower, names, "
+                         "nextrange, prevrange, raise, ranges, or remove",
+                         nullptr);
         return KEL_ERROR;
     }
     std::string op = operation;

@@ -164,7 +164,7 @@ int Vek_TextCmd(ClientData clientData, Kel_Interp *interp, int argc, char **argv
 {
     if (argc < 2) {
         KelAppendMessage(interp, "wrong # args: should be \"", argv[0], " pathName ?options?\"",
-                        nullptr);
+                         nullptr);
         return KEL_ERROR;
     }
     if (vekTextNormalUid == nullptr) {

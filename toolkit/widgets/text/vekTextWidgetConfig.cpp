@@ -208,7 +208,7 @@ int TextConfigure(Kel_Interp *interp, VekText *widget, int argc, char **argv, in
     if (widget->state != vekTextNormalUid && widget->state != vekTextDisabledUid) {
         if (code == KEL_OK) {
             KelAppendMessage(interp, "bad state value \"", widget->state,
-                            "\": must be normal or disabled", nullptr);
+                             "\": must be normal or disabled", nullptr);
             code = KEL_ERROR;
         }
         widget->state = vekTextNormalUid;
@@ -217,7 +217,7 @@ int TextConfigure(Kel_Interp *interp, VekText *widget, int argc, char **argv, in
         widget->wrapMode != vekTextWordUid) {
         if (code == KEL_OK) {
             KelAppendMessage(interp, "bad wrap mode \"", widget->wrapMode,
-                            "\": must be char, none, or word", nullptr);
+                             "\": must be char, none, or word", nullptr);
             code = KEL_ERROR;
         }
         widget->wrapMode = vekTextCharUid;
@@ -310,7 +310,7 @@ VekTextTabArray *VekTextGetTabs(Kel_Interp *interp, VekWindow *window, const cha
             }
             if (!found) {
                 KelAppendMessage(interp, "bad tab alignment \"", word,
-                                "\": must be left, right, center, or numeric", nullptr);
+                                 "\": must be left, right, center, or numeric", nullptr);
                 goto error;
             }
         }

@@ -178,7 +178,7 @@ void CreateWindowFromScript(VekText *widget, VekTextSegment *seg)
     } else if (!EmbWinCanEmbed(widget, window)) {
         Failed(seg);
         KelAppendMessage(interp, "can't embed ", Vek_PathName(window), " relative to ",
-                        Vek_PathName(widget->window), static_cast<char *>(nullptr));
+                         Vek_PathName(widget->window), static_cast<char *>(nullptr));
         Kel_BackgroundError(interp);
     } else {
         ew->window = window;

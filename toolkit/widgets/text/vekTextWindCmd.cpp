@@ -25,7 +25,7 @@ int AlignParseProc(ClientData, Kel_Interp *interp, VekWindow *, char *value, cha
         }
     }
     KelAppendMessage(interp, "bad alignment \"", value,
-                    "\": must be baseline, bottom, center, or top", static_cast<char *>(nullptr));
+                     "\": must be baseline, bottom, center, or top", static_cast<char *>(nullptr));
     return KEL_ERROR;
 }
 
@@ -84,7 +84,7 @@ int EmbWinConfigure(VekText *widget, VekTextSegment *seg, int argc, char **argv)
         if (!EmbWinCanEmbed(widget, ew->window)) {
             if (code == KEL_OK) {
                 KelAppendMessage(interp, "can't embed ", Vek_PathName(ew->window), " in ",
-                                Vek_PathName(widget->window), static_cast<char *>(nullptr));
+                                 Vek_PathName(widget->window), static_cast<char *>(nullptr));
             }
             ew->window = nullptr;
             return KEL_ERROR;
@@ -104,7 +104,7 @@ VekTextSegment *WindowAt(VekText *widget, Kel_Interp *interp, char *word)
     VekTextSegment *seg = VekTextIndexToSeg(&index, nullptr);
     if (seg->type != &vekTextWindowType) {
         KelAppendMessage(interp, "no embedded window at index \"", word, "\"",
-                        static_cast<char *>(nullptr));
+                         static_cast<char *>(nullptr));
         return nullptr;
     }
     return seg;
@@ -212,6 +212,6 @@ int VekTextWindowCmd(VekText *widget, Kel_Interp *interp, int argc, char **argv)
         return KEL_OK;
     }
     KelAppendMessage(interp, "bad window option \"", option,
-                    "\": must be cget, configure, create, or names", static_cast<char *>(nullptr));
+                     "\": must be cget, configure, create, or names", static_cast<char *>(nullptr));
     return KEL_ERROR;
 }
