@@ -17,11 +17,13 @@ int WrongArgs(Kel_Interp *interp, const char *path, const char *usage)
     return KEL_ERROR;
 }
 
-void AppendIndex(Kel_Interp *interp, const VekTextIndex *index)
+// Appends the index to the result as a list element; KEL_ERROR ("string
+// too long") when the list would pass the largest length of a string.
+int AppendIndex(Kel_Interp *interp, const VekTextIndex *index)
 {
     char buffer[VEK_TEXT_INDEX_SPACE];
     VekTextPrintIndex(index, buffer);
-    Kel_AppendElement(interp, buffer);
+    return KelAppendElement(interp, buffer);
 }
 
 void TextStart(VekText *widget, VekTextIndex *indexPtr)
@@ -480,11 +482,13 @@ int TagRanges(VekText *widget, Kel_Interp *interp, int argc, char **argv)
     VekTextEndIndex(widget, &last);
     VekTextSearch search;
     VekBTreeStartSearch(&first, &last, tag, &search);
-    if (VekBTreeCharTagged(&first, tag)) {
-        AppendIndex(interp, &first);
+    if (VekBTreeCharTagged(&first, tag) && AppendIndex(interp, &first) != KEL_OK) {
+        return KEL_ERROR;
     }
     while (VekBTreeNextTag(&search)) {
-        AppendIndex(interp, &search.current);
+        if (AppendIndex(interp, &search.current) != KEL_OK) {
+            return KEL_ERROR;
+        }
     }
     return KEL_OK;
 }
