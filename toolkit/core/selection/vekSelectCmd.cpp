@@ -199,14 +199,18 @@ extern "C" {
 // Supplies a selection from a command of the language: the command with
 // the offset and the maximum appended is evaluated at global level, and at
 // most maxBytes of its result are the piece; -1 when it fails (its message
-// is dropped).  The interpreter's result is kept.
+// is dropped), as when that script would pass the largest length of a
+// string.  The interpreter's result is kept.
 int SelectionScriptHandler(ClientData clientData, int offset, char *buffer, int maxBytes)
 {
     auto *info = static_cast<CommandInfo *>(clientData);
     Kel_Interp *interp = info->interp;
-    Kel_Preserve(interp);
     std::string script(info->command, static_cast<size_t>(info->cmdLength));
     script.append(" ").append(std::to_string(offset)).append(" ").append(std::to_string(maxBytes));
+    if (!KelLengthFits(script.size())) {
+        return -1;
+    }
+    Kel_Preserve(interp);
     Kel_DString savedResult;
     Kel_DStringInit(&savedResult);
     Kel_DStringGetResult(interp, &savedResult);
