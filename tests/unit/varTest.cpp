@@ -194,6 +194,28 @@ TEST_F(VarTest, SetResultSurvivesUnsetAndGrowth)
     EXPECT_EQ(Global("l"), "a b {a b}");
 }
 
+// Appending a piece of a variable's own text while its block grows: held
+// by the variable alone (it grows where it is or moves), shared with
+// another variable, and pointed at by the result.
+TEST_F(VarTest, AppendingAPieceOfItsOwnTextWhileItsBlockGrows)
+{
+    const std::string text = std::string(300, 'a') + std::string(300, 'b');
+    const char *const setups[] = {"", "set w $v", "set v"};
+    for (const char *setup : setups) {
+        Kel_UnsetVar(interp, "v", 0);
+        Kel_SetVar(interp, "v", text.c_str(), 0);
+        ASSERT_EQ(Eval(setup), KEL_OK) << setup;
+        KelVar *var = KelLookupVar(Int(), "v");
+        ASSERT_NE(var, nullptr);
+        const char *grown = KelAppendPlainValue(Int(), var, var->value.string + 250, false);
+        ASSERT_NE(grown, nullptr) << setup;
+        EXPECT_EQ(Global("v"), text + text.substr(250)) << setup;
+        EXPECT_EQ(var->valueLength, 950) << setup;
+    }
+    EXPECT_EQ(Global("w"), text);
+    EXPECT_EQ(Result(), text);
+}
+
 TEST_F(VarTest, ProcedureReturnsTheTextOfItsLastLocal)
 {
     EXPECT_EQ(Eval("proc p {} {set local value}; p"), KEL_OK);

@@ -1568,6 +1568,34 @@ const char *KelSetPlainText(KelInterp *iPtr, KelVar *var, const char *text, size
     return var->value.string;
 }
 
+namespace {
+
+// Appends to var's text, of which it keeps the first used characters, the
+// added characters at text, which lie in its block (`append s $s` gives
+// them); false, with nothing changed, for a list element or unless they lie
+// within those used.  Those stay where they are in the block as it grows
+// or moves, so they are copied from there, without a copy of their own.
+// Out of line: rare.
+[[gnu::cold, gnu::noinline]] bool AppendKeptText(KelInterp *iPtr, KelVar *var, const char *text,
+                                                 size_t used, size_t added, bool element)
+{
+    size_t offset = static_cast<size_t>(text - var->value.string);
+    if (element || offset + added > used) {
+        return false;
+    }
+    var->valueLength = static_cast<int>(used);
+    var->numberKind = KELVAR_NUMBER_NONE;
+    ReserveValue(iPtr, var, used + added, true);
+    char *start = var->value.string;
+    memcpy(start + used, start + offset, added);
+    start[used + added] = '\0';
+    var->valueLength = static_cast<int>(used + added);
+    var->flags &= ~KELVAR_UNDEFINED;
+    return true;
+}
+
+}  // namespace
+
 const char *KelAppendPlainValue(KelInterp *iPtr, KelVar *var, const char *text, bool element)
 {
     if (var->flags & KELVAR_TEXT_PENDING) {
@@ -1586,6 +1614,9 @@ const char *KelAppendPlainValue(KelInterp *iPtr, KelVar *var, const char *text, 
     }
     char *block = var->valueSize > 0 ? var->value.string : nullptr;
     if (block != nullptr && text >= block && text < block + var->valueSize) {
+        if (AppendKeptText(iPtr, var, text, used, added, element)) {
+            return var->value.string;
+        }
         KelTextCopy copy(text, strlen(text));
         return KelAppendPlainValue(iPtr, var, copy.get(), element);
     }
