@@ -196,6 +196,10 @@ FuzzInterp::~FuzzInterp()
 
 void FuzzInterp::Instrument(Kel_Interp *interp)
 {
+    // after keeps its record as its command's client data, installed on
+    // first use, which would replace the wrapper: it is used once first.
+    Kel_Eval(interp, "after info");
+    Kel_ResetResult(interp);
     Kel_CreateTrace(interp, INT_MAX, StepTrace, nullptr);
     Kel_CreateCommand(interp, kStepCommand, StepCmd, nullptr, nullptr);
     for (const Wrapped &wrapped : kWrapped) {
