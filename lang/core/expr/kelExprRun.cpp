@@ -23,7 +23,6 @@ struct Run {
 };
 
 int Eval(Run &run, const KelExprNode *node, KelExprValue *value);
-int ApplyChoice(Run &run, const KelExprNode *node, KelExprValue *value);
 
 // Sets the count of active evaluator calls to what it is while the node is
 // read, for as long as this lives: nested commands, traces and math
