@@ -636,6 +636,17 @@ typedef struct KelWordHolds {
 int KelParseWords(Kel_Interp *interp, const char *string, int flags, int maxWords,
                   const char **termOut, int *argcOut, char **argv, KelParseValue *pv,
                   int firstWord, KelWordHolds *holds);
+/* Re-points argv[0..count) from the word buffer that started at oldStart
+ * to where it starts now, newStart, but for the words held apart in holds
+ * (argv[0] is word firstWord of the command). */
+void KelRepointWords(char **argv, int count, uintptr_t oldStart, char *newStart, int firstWord,
+                     const KelWordHolds *holds);
+/* Copies the words of a command held apart in holds into pv after its
+ * other words, for a command that must get copies, and points argv[0..argc)
+ * at every word where pv now has it; holds is left for the caller to
+ * release.  KEL_ERROR with "string too long" when pv cannot take them. */
+int KelCopyHeldWords(Kel_Interp *interp, char **argv, int argc, KelParseValue *pv,
+                     const KelWordHolds *holds);
 /* The variable a reference "$name" at string names (a name of letters,
  * digits and underscores, no index), when reading it runs nothing: a
  * defined scalar without traces, in an evaluation that reads variables.

@@ -86,44 +86,6 @@ void ReleaseHolds(KelWordHolds *holds)
     holds->mask = 0;
 }
 
-// Gives a command that does not take shared words copies of its held words
-// in the word buffer, which may move (every word in it is pointed into it
-// again); false when the buffer cannot take them (the largest length).
-bool CopyHeldWords(Kel_Interp *interp, char **argv, int argc, KelParseValue *pv,
-                   KelWordHolds *holds)
-{
-    uint64_t mask = holds->mask;
-    auto isHeld = [mask](int w) { return w < 64 && ((mask >> w) & 1); };
-    uintptr_t oldBuffer = reinterpret_cast<uintptr_t>(pv->buffer);
-    size_t offsets[64];
-    for (int w = 0; w < argc; w++) {
-        if (!isHeld(w)) {
-            continue;
-        }
-        const KelHeldText &held = holds->held[w];
-        size_t need = static_cast<size_t>(held.length) + 1;
-        pv->wordStart = static_cast<size_t>(pv->next - pv->buffer);
-        ptrdiff_t room = pv->end - pv->next;
-        if ((room < 0 || static_cast<size_t>(room) < need) &&
-            (*pv->expandProc)(pv, need) != KEL_OK) {
-            KelLengthError(interp);
-            return false;
-        }
-        memcpy(pv->next, held.text, need);
-        offsets[w] = pv->wordStart;
-        pv->next += need;
-    }
-    for (int w = 0; w < argc; w++) {
-        if (isHeld(w)) {
-            argv[w] = pv->buffer + offsets[w];
-        } else if (reinterpret_cast<uintptr_t>(pv->buffer) != oldBuffer) {
-            argv[w] = pv->buffer + (reinterpret_cast<uintptr_t>(argv[w]) - oldBuffer);
-        }
-    }
-    ReleaseHolds(holds);
-    return true;
-}
-
 }  // namespace
 
 // Evaluates script by parsing it as it goes; returns its completion code,
@@ -221,12 +183,7 @@ int KelEvalDirect(Kel_Interp *interp, const char *script)
                 goto done;
             }
             if (reinterpret_cast<uintptr_t>(pv.buffer) != oldBuffer) {
-                for (int i = 0; i < argc; i++) {
-                    if (i < 64 && ((holds.mask >> i) & 1)) {
-                        continue;
-                    }
-                    argv[i] = pv.buffer + (reinterpret_cast<uintptr_t>(argv[i]) - oldBuffer);
-                }
+                KelRepointWords(argv, argc, oldBuffer, pv.buffer, 0, &holds);
             }
             argc += newWords;
             if (newWords < maxWords) {
@@ -262,10 +219,13 @@ int KelEvalDirect(Kel_Interp *interp, const char *script)
             }
         }
         auto *cmd = static_cast<KelCommand *>(Kel_GetHashValue(e));
-        if (holds.mask != 0 && (viaUnknown || !KelTakesSharedWords(cmd->proc)) &&
-            !CopyHeldWords(interp, argv, argc, &pv, &holds)) {
-            code = KEL_ERROR;
-            goto done;
+        if (holds.mask != 0 && (viaUnknown || !KelTakesSharedWords(cmd->proc))) {
+            // The command gets copies of its held words.
+            code = KelCopyHeldWords(interp, argv, argc, &pv, &holds);
+            ReleaseHolds(&holds);
+            if (code != KEL_OK) {
+                goto done;
+            }
         }
         if (viaUnknown) {
             memmove(argv + 1, argv, sizeof(char *) * (static_cast<size_t>(argc) + 1));

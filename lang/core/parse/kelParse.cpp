@@ -81,21 +81,6 @@ void SetStaticError(Kel_Interp *interp, const char *message)
     Kel_SetResult(interp, message, KEL_STATIC);
 }
 
-// Re-points argv[0..count) from the buffer that started at oldStart, but
-// for the words held apart (argv[0] is word firstWord of the command).
-void Repoint(char **argv, int count, uintptr_t oldStart, char *newStart, int firstWord,
-             const KelWordHolds *holds)
-{
-    uint64_t heldMask = holds != nullptr ? holds->mask : 0;
-    for (int i = 0; i < count; i++) {
-        int w = firstWord + i;
-        if (w < 64 && ((heldMask >> w) & 1)) {
-            continue;
-        }
-        argv[i] = newStart + (reinterpret_cast<uintptr_t>(argv[i]) - oldStart);
-    }
-}
-
 // Whether a bare word ends at src: white space, a command's end (a "]"
 // only in a nested command) or a backslash-newline.
 inline bool EndsBareWord(const char *src, int flags)
@@ -160,6 +145,51 @@ const unsigned char kelTypeTable[256] = {
 #undef ROW8
 #undef ROW
 };
+
+// Re-points the words in the buffer after it moved; the held words stay.
+void KelRepointWords(char **argv, int count, uintptr_t oldStart, char *newStart, int firstWord,
+                     const KelWordHolds *holds)
+{
+    uint64_t heldMask = holds != nullptr ? holds->mask : 0;
+    for (int i = 0; i < count; i++) {
+        int w = firstWord + i;
+        if (w < 64 && ((heldMask >> w) & 1)) {
+            continue;
+        }
+        argv[i] = newStart + (reinterpret_cast<uintptr_t>(argv[i]) - oldStart);
+    }
+}
+
+// Copies the held words into pv, in order, then points argv at every word
+// where the buffer now is.
+int KelCopyHeldWords(Kel_Interp *interp, char **argv, int argc, KelParseValue *pv,
+                     const KelWordHolds *holds)
+{
+    uintptr_t oldBuffer = reinterpret_cast<uintptr_t>(pv->buffer);
+    size_t offsets[64];
+    char *dst = pv->next;
+    for (uint64_t mask = holds->mask; mask != 0; mask &= mask - 1) {
+        int w = __builtin_ctzll(mask);
+        const KelHeldText &held = holds->held[w];
+        size_t need = static_cast<size_t>(held.length) + 1;
+        pv->wordStart = static_cast<size_t>(dst - pv->buffer);
+        if (!Reserve(interp, pv, dst, need)) {
+            return KEL_ERROR;
+        }
+        offsets[w] = static_cast<size_t>(dst - pv->buffer);
+        memcpy(dst, held.text, need);
+        dst += need;
+    }
+    pv->next = dst;
+    if (reinterpret_cast<uintptr_t>(pv->buffer) != oldBuffer) {
+        KelRepointWords(argv, argc, oldBuffer, pv->buffer, 0, holds);
+    }
+    for (uint64_t mask = holds->mask; mask != 0; mask &= mask - 1) {
+        int w = __builtin_ctzll(mask);
+        argv[w] = pv->buffer + offsets[w];
+    }
+    return KEL_OK;
+}
 
 // Grows pv so that needed more bytes and a NUL fit after next: to twice
 // its size, or more when that is not enough, but no further than the word
@@ -495,7 +525,7 @@ int KelParseWords(Kel_Interp *interp, const char *string, int flags, int maxWord
         // The NUL may take the byte kept after the last usable one.
         *dst++ = '\0';
         if (reinterpret_cast<uintptr_t>(pv->buffer) != wordBuffer) {
-            Repoint(argv, argc + 1, wordBuffer, pv->buffer, firstWord, holds);
+            KelRepointWords(argv, argc + 1, wordBuffer, pv->buffer, firstWord, holds);
         }
         argc++;
         continue;
