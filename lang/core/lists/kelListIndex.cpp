@@ -19,27 +19,33 @@ size_t IndexBytes(size_t capacity)
            sizeof(KelListIndex::Element) * (capacity == 0 ? 1 : capacity);
 }
 
+// list (or a new, empty index when NULL) with room for capacity elements
+// exactly, its bytes counted in liveBytes.
+KelListIndex *Resize(KelListIndex *list, size_t capacity)
+{
+    if (list != nullptr) {
+        liveBytes.fetch_sub(IndexBytes(list->capacity), std::memory_order_relaxed);
+    }
+    auto *resized = static_cast<KelListIndex *>(Kel_Realloc(list, IndexBytes(capacity)));
+    if (list == nullptr) {
+        resized->count = 0;
+        resized->badAt = SIZE_MAX;
+        resized->covered = 0;
+    }
+    resized->capacity = capacity;
+    liveBytes.fetch_add(IndexBytes(capacity), std::memory_order_relaxed);
+    return resized;
+}
+
 // list (or a new index when NULL) with room for needed elements: grown by
 // a 64th more than needed, so that adding elements one at a time copies
 // each a bounded number of times while the room left over stays small.
 KelListIndex *Reserve(KelListIndex *list, size_t needed)
 {
-    size_t had = list == nullptr ? 0 : list->capacity;
-    if (list != nullptr && needed <= had) {
+    if (list != nullptr && needed <= list->capacity) {
         return list;
     }
-    size_t capacity = needed + needed / 64 + 4;
-    auto *grown = static_cast<KelListIndex *>(Kel_Realloc(list, IndexBytes(capacity)));
-    if (list == nullptr) {
-        grown->count = 0;
-        grown->badAt = SIZE_MAX;
-        grown->covered = 0;
-    } else {
-        liveBytes.fetch_sub(IndexBytes(had), std::memory_order_relaxed);
-    }
-    grown->capacity = capacity;
-    liveBytes.fetch_add(IndexBytes(capacity), std::memory_order_relaxed);
-    return grown;
+    return Resize(list, needed + needed / 64 + 4);
 }
 
 // Walks the list text from offset from (where an element starts, or white
@@ -84,10 +90,7 @@ KelListIndex *MakeIndex(const char *text, size_t length)
     }
     KelListIndex *list = WalkFrom(Reserve(nullptr, bound), text, 0, length);
     if (list->capacity > list->count + list->count / 64 + 4) {
-        liveBytes.fetch_sub(IndexBytes(list->capacity), std::memory_order_relaxed);
-        list->capacity = list->count;
-        list = static_cast<KelListIndex *>(Kel_Realloc(list, IndexBytes(list->capacity)));
-        liveBytes.fetch_add(IndexBytes(list->capacity), std::memory_order_relaxed);
+        list = Resize(list, list->count);
     }
     return list;
 }
