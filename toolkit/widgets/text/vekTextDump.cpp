@@ -195,23 +195,13 @@ int TextDumpCmd(VekText *widget, Kel_Interp *interp, int argc, char **argv)
     if (VekTextIndexCmp(&index1, &index2) >= 0) {
         return KEL_OK;
     }
+    // The first line from index1's offset, the last up to index2's.
     int line1 = VekBTreeLineIndex(index1.line);
     int line2 = VekBTreeLineIndex(index2.line);
-    int offset2 = index2.offset;
-    if (line1 == line2) {
-        if (DumpLine(interp, widget, kinds, line1, index1.offset, offset2, script) != KEL_OK) {
-            return KEL_ERROR;
-        }
-    } else {
-        if (DumpLine(interp, widget, kinds, line1, index1.offset, kLineEnd, script) != KEL_OK) {
-            return KEL_ERROR;
-        }
-        for (int line = line1 + 1; line < line2; line++) {
-            if (DumpLine(interp, widget, kinds, line, 0, kLineEnd, script) != KEL_OK) {
-                return KEL_ERROR;
-            }
-        }
-        if (DumpLine(interp, widget, kinds, line2, 0, offset2, script) != KEL_OK) {
+    for (int line = line1; line <= line2; line++) {
+        int start = line == line1 ? index1.offset : 0;
+        int end = line == line2 ? index2.offset : kLineEnd;
+        if (DumpLine(interp, widget, kinds, line, start, end, script) != KEL_OK) {
             return KEL_ERROR;
         }
     }
