@@ -356,7 +356,7 @@ void VekBTreeLinkSegment(VekTextSegment *seg, VekTextIndex *index);
 void VekBTreeUnlinkSegment(VekBTree *tree, VekTextSegment *seg, VekTextLine *line);
 int VekBTreeNumLines(VekBTree *tree);
 int VekBTreeCharsInLine(VekTextLine *line);
-/* The chain of line changed: its finger and size are forgotten. */
+/* The chain of line changed: its finger, size and split point are forgotten. */
 void VekTextLineChanged(VekTextLine *line);
 /* Where a walk of line's chain for offset may start: its finger when that
  * starts before offset (or at it, with atOrBefore), else its first segment;
@@ -364,10 +364,6 @@ void VekTextLineChanged(VekTextLine *line);
 VekTextSegment *VekTextWalkStart(VekTextLine *line, int offset, int atOrBefore, int *startPtr);
 /* Remembers seg, starting at offset, as line's finger (when it has a size). */
 void VekTextSetFinger(VekTextLine *line, VekTextSegment *seg, int offset);
-/* seg, of size 0, was linked after prev, the result of SplitSeg at offset:
- * what SplitSeg gives there next follows. */
-void VekTextZeroSizeLinked(VekTextLine *line, VekTextSegment *prev, VekTextSegment *seg,
-                           int offset);
 void VekBTreeCheck(VekBTree *tree);
 
 /* ---- Tag toggles (vekTextToggle.cpp, vekTextTagSearch.cpp, vekTextTagQuery.cpp) --------- */

@@ -239,21 +239,6 @@ void VekTextLineChanged(VekTextLine *line)
     line->splitPrev = nullptr;
 }
 
-// New material at offset goes after a left-gravity segment just linked
-// there; a right-gravity one leaves the place as it was.  Links elsewhere
-// move no character, so the split point of another offset stays true.
-void VekTextZeroSizeLinked(VekTextLine *line, VekTextSegment *prev, VekTextSegment *seg,
-                           int offset)
-{
-    if (line->splitPrev != nullptr && line->splitOffset == offset) {
-        if (line->splitPrev != prev) {
-            line->splitPrev = nullptr;
-        } else if (seg->type->leftGravity) {
-            line->splitPrev = seg;
-        }
-    }
-}
-
 void VekTextSetFinger(VekTextLine *line, VekTextSegment *seg, int offset)
 {
     if (seg != nullptr && seg->size > 0) {
@@ -384,6 +369,32 @@ VekTextSegment *SplitSeg(VekTextIndex *index, SplitCut *cutPtr)
     return prev;
 }
 
+// Links seg, of size 0, at index after what SplitSeg (given cutPtr) gives
+// there, and returns the link that holds it.  A zero-size segment moves no
+// character: the line's finger and size stay true, and so does the split
+// point of another offset.  At the split point's own offset new material
+// goes after seg when seg has left gravity; a right-gravity seg leaves the
+// place as it was.
+VekTextSegment **LinkAtSplit(VekTextSegment *seg, VekTextIndex *index, SplitCut *cutPtr)
+{
+    VekTextLine *line = index->line;
+    VekTextSegment *prev = SplitSeg(index, cutPtr);
+    VekTextSegment **link = prev != nullptr ? &prev->next : &line->segments;
+    seg->next = *link;
+    *link = seg;
+    if (IsToggle(seg)) {
+        line->hasToggles = 1;
+    }
+    if (line->splitPrev != nullptr && line->splitOffset == index->offset) {
+        if (line->splitPrev != prev) {
+            line->splitPrev = nullptr;
+        } else if (seg->type->leftGravity) {
+            line->splitPrev = seg;
+        }
+    }
+    return link;
+}
+
 // Links seg, of size 0, at index in a line that had nothing left to clean
 // up, and cleans up only what the link may have left: the segment itself
 // and, where the link cut a character segment in two, the second half with
@@ -396,14 +407,7 @@ void LinkZeroSize(VekTextSegment *seg, VekTextIndex *index)
 {
     VekTextLine *line = index->line;
     SplitCut cut;
-    VekTextSegment *prev = SplitSeg(index, &cut);
-    VekTextSegment **link = prev != nullptr ? &prev->next : &line->segments;
-    seg->next = *link;
-    *link = seg;
-    if (IsToggle(seg)) {
-        line->hasToggles = 1;
-    }
-    VekTextZeroSizeLinked(line, prev, seg, index->offset);
+    VekTextSegment **link = LinkAtSplit(seg, index, &cut);
     if (cut == SplitCut::kAfterCharacters) {
         CleanupTextLine(line);
         return;

@@ -56,6 +56,8 @@ struct BTreeNode {
  * first half may have to merge (or follows a segment the walk did not see). */
 enum class SplitCut { kNone, kAlone, kAfterCharacters };
 VekTextSegment *SplitSeg(VekTextIndex *index, SplitCut *cutPtr = nullptr);
+VekTextSegment **LinkAtSplit(VekTextSegment *seg, VekTextIndex *index,
+                             SplitCut *cutPtr = nullptr);
 void LinkZeroSize(VekTextSegment *seg, VekTextIndex *index);
 
 void CleanupTextLine(VekTextLine *line);

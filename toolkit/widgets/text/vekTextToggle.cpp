@@ -198,21 +198,10 @@ void UnlinkToggle(VekTextSegment *seg, VekTextLine *line)
     *link = seg->next;
 }
 
-// Links a new uncounted toggle of tag at index.  A zero-size segment
-// moves no character: the line's finger and size stay true.
+// Links a new uncounted toggle of tag at index, for a later cleanup.
 void LinkToggle(VekTextIndex *index, VekTextTag *tag, int on)
 {
-    VekTextSegment *seg = NewToggle(tag, on);
-    VekTextSegment *prev = SplitSeg(index);
-    index->line->hasToggles = 1;
-    if (prev == nullptr) {
-        seg->next = index->line->segments;
-        index->line->segments = seg;
-    } else {
-        seg->next = prev->next;
-        prev->next = seg;
-    }
-    VekTextZeroSizeLinked(index->line, prev, seg, index->offset);
+    LinkAtSplit(NewToggle(tag, on), index);
 }
 
 // Tags the characters from index1 up to index2 (index1 before index2) with
