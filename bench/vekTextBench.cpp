@@ -7,11 +7,10 @@
 // 10k to 640k characters typed one at a time at the "insert" mark, and a
 // keystroke in lines of 40k to 2.5M characters, show how edits scale with
 // the length of a line.
-#include "vekText.h"
+#include "vekTextBenchRecord.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <map>
 #include <memory>
 #include <random>
@@ -19,31 +18,20 @@
 
 namespace {
 
-// A text record with a tree, its tables and the marks "current" and
-// "insert", as the text widget makes them, holding lines lines.
-class BenchText {
+// A text record holding lines lines, with every tenth line tagged
+// "every10" and a tag "other" on nothing.
+class BenchText : public TextRecord {
 public:
     explicit BenchText(int lines)
     {
-        interp_ = Kel_CreateInterp();
-        widget_ = static_cast<VekText *>(Kel_Alloc(sizeof(VekText)));
-        memset(widget_, 0, sizeof(VekText));
-        widget_->interp = interp_;
-        Kel_InitHashTable(&widget_->tagTable, KEL_STRING_KEYS);
-        Kel_InitHashTable(&widget_->markTable, KEL_STRING_KEYS);
-        Kel_InitHashTable(&widget_->windowTable, KEL_STRING_KEYS);
-        widget_->tree = VekBTreeCreate(widget_);
-        VekTextIndex index = At(0, 0);
-        widget_->currentMarkPtr = VekTextSetMark(widget_, "current", &index);
-        widget_->insertMarkPtr = VekTextSetMark(widget_, "insert", &index);
-
         std::string text;
         for (int i = 1; i < lines; i++) {
             text += "line " + std::to_string(i) + " of the benchmark text\n";
         }
+        VekTextIndex index = At(0, 0);
         VekBTreeInsertChars(&index, text.c_str());
-        tag_ = NewTag("every10");
-        other_ = NewTag("other");
+        tag_ = Tag("every10");
+        other_ = Tag("other");
         for (int i = 0; i < lines; i += 10) {
             VekTextIndex first = At(i, 0);
             VekTextIndex last = At(i, 1000000);
@@ -51,56 +39,11 @@ public:
         }
     }
 
-    ~BenchText()
-    {
-        VekBTreeDestroy(widget_->tree);
-        Kel_HashSearch search;
-        for (Kel_HashEntry *entry = Kel_FirstHashEntry(&widget_->markTable, &search);
-             entry != nullptr; entry = Kel_NextHashEntry(&search)) {
-            Kel_Free(Kel_GetHashValue(entry));
-        }
-        for (Kel_HashEntry *entry = Kel_FirstHashEntry(&widget_->tagTable, &search);
-             entry != nullptr; entry = Kel_NextHashEntry(&search)) {
-            Kel_Free(Kel_GetHashValue(entry));
-        }
-        Kel_DeleteHashTable(&widget_->markTable);
-        Kel_DeleteHashTable(&widget_->tagTable);
-        Kel_DeleteHashTable(&widget_->windowTable);
-        Kel_Free(widget_);
-        Kel_DeleteInterp(interp_);
-    }
-    BenchText(const BenchText &) = delete;
-    BenchText &operator=(const BenchText &) = delete;
-
-    // The index of line (from 0) and offset, normalised.
-    VekTextIndex At(int line, int offset)
-    {
-        VekTextIndex index;
-        VekTextMakeIndex(widget_->tree, line, offset, &index);
-        return index;
-    }
-
-    int Lines() { return VekBTreeNumLines(widget_->tree); }
-    VekText *Widget() { return widget_; }
-    Kel_Interp *Interp() { return interp_; }
+    int Lines() { return VekBTreeNumLines(Widget()->tree); }
     VekTextTag *Tagged() { return tag_; }
     VekTextTag *Other() { return other_; }
 
 private:
-    VekTextTag *NewTag(const char *name)
-    {
-        int isNew;
-        Kel_HashEntry *entry = Kel_CreateHashEntry(&widget_->tagTable, name, &isNew);
-        auto *tag = static_cast<VekTextTag *>(Kel_Alloc(sizeof(VekTextTag)));
-        memset(tag, 0, sizeof(VekTextTag));
-        tag->name = Kel_GetHashKey(&widget_->tagTable, entry);
-        tag->priority = widget_->numTags++;
-        Kel_SetHashValue(entry, tag);
-        return tag;
-    }
-
-    Kel_Interp *interp_;
-    VekText *widget_;
     VekTextTag *tag_;
     VekTextTag *other_;
 };

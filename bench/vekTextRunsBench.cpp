@@ -3,100 +3,62 @@
 // their range deleted; n marks set at one index, at every offset of a line
 // of n characters, and moved away in the order they were set.  Sizes n, 4n
 // and 16n: the time per tag or mark shows how each grows with the run.
-#include "vekText.h"
+#include "vekTextBenchRecord.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-// A text record with a tree, its tables and the marks "current" and
-// "insert", as the text widget makes them, holding one line.
-class RunText {
+// A text record holding one line, edited by offsets in it.
+class RunText : public TextRecord {
 public:
     explicit RunText(const std::string &line)
     {
-        interp_ = Kel_CreateInterp();
-        widget_ = static_cast<VekText *>(Kel_Alloc(sizeof(VekText)));
-        memset(widget_, 0, sizeof(VekText));
-        widget_->interp = interp_;
-        Kel_InitHashTable(&widget_->tagTable, KEL_STRING_KEYS);
-        Kel_InitHashTable(&widget_->markTable, KEL_STRING_KEYS);
-        Kel_InitHashTable(&widget_->windowTable, KEL_STRING_KEYS);
-        widget_->tree = VekBTreeCreate(widget_);
         VekTextIndex index = At(0);
-        widget_->currentMarkPtr = VekTextSetMark(widget_, "current", &index);
-        widget_->insertMarkPtr = VekTextSetMark(widget_, "insert", &index);
         VekBTreeInsertChars(&index, line.c_str());
     }
 
-    ~RunText()
-    {
-        VekBTreeDestroy(widget_->tree);
-        Kel_HashSearch search;
-        for (Kel_HashEntry *entry = Kel_FirstHashEntry(&widget_->markTable, &search);
-             entry != nullptr; entry = Kel_NextHashEntry(&search)) {
-            Kel_Free(Kel_GetHashValue(entry));
-        }
-        for (Kel_HashEntry *entry = Kel_FirstHashEntry(&widget_->tagTable, &search);
-             entry != nullptr; entry = Kel_NextHashEntry(&search)) {
-            Kel_Free(Kel_GetHashValue(entry));
-        }
-        Kel_DeleteHashTable(&widget_->markTable);
-        Kel_DeleteHashTable(&widget_->tagTable);
-        Kel_DeleteHashTable(&widget_->windowTable);
-        Kel_Free(widget_);
-        Kel_DeleteInterp(interp_);
-    }
-    RunText(const RunText &) = delete;
-    RunText &operator=(const RunText &) = delete;
-
+    using TextRecord::At;
     // The index of offset in the first line.
-    VekTextIndex At(int offset)
-    {
-        VekTextIndex index;
-        VekTextMakeIndex(widget_->tree, 0, offset, &index);
-        return index;
-    }
+    VekTextIndex At(int offset) { return At(0, offset); }
 
-    // Adds (add 1) or removes the tag of that name over first .. last,
-    // making the tag as the widget does when it is missing.
-    void Tag(const std::string &name, int first, int last, int add)
+    // Adds (add 1) or removes each of the tags of these names, in turn,
+    // over first .. last.
+    void TagEach(const std::vector<std::string> &names, int first, int last, int add)
     {
-        int isNew;
-        Kel_HashEntry *entry = Kel_CreateHashEntry(&widget_->tagTable, name.c_str(), &isNew);
-        if (isNew) {
-            auto *tag = static_cast<VekTextTag *>(Kel_Alloc(sizeof(VekTextTag)));
-            memset(tag, 0, sizeof(VekTextTag));
-            tag->name = Kel_GetHashKey(&widget_->tagTable, entry);
-            tag->priority = widget_->numTags++;
-            Kel_SetHashValue(entry, tag);
+        for (const std::string &name : names) {
+            VekTextIndex index1 = At(first);
+            VekTextIndex index2 = At(last);
+            VekBTreeTag(&index1, &index2, Tag(name.c_str()), add);
         }
-        VekTextIndex index1 = At(first);
-        VekTextIndex index2 = At(last);
-        VekBTreeTag(&index1, &index2, static_cast<VekTextTag *>(Kel_GetHashValue(entry)), add);
     }
 
+    // Sets the mark of that name at offset.
     void Mark(const std::string &name, int offset)
     {
         VekTextIndex index = At(offset);
-        VekTextSetMark(widget_, name.c_str(), &index);
+        VekTextSetMark(Widget(), name.c_str(), &index);
     }
 
+    // Sets each of the marks of these names, in turn, at offset.
+    void MarkEach(const std::vector<std::string> &names, int offset)
+    {
+        for (const std::string &name : names) {
+            Mark(name, offset);
+        }
+    }
+
+    // Deletes the characters from first up to last.
     void Delete(int first, int last)
     {
         VekTextIndex index1 = At(first);
         VekTextIndex index2 = At(last);
         VekBTreeDeleteChars(&index1, &index2);
     }
-
-private:
-    Kel_Interp *interp_;
-    VekText *widget_;
 };
 
 std::vector<std::string> Names(const char *prefix, int n)
@@ -134,29 +96,15 @@ void TagsOnOneRange(benchmark::State &state)
 {
     std::vector<std::string> tags = Names("t", static_cast<int>(state.range(0)));
     Timed(state, "abcdef\n", [](RunText &) {},
-          [&](RunText &text) {
-              for (const std::string &name : tags) {
-                  text.Tag(name, 1, 4, 1);
-              }
-          });
+          [&](RunText &text) { text.TagEach(tags, 1, 4, 1); });
 }
 
 // n tags over one range, removed one by one.
 void UntagOneRange(benchmark::State &state)
 {
     std::vector<std::string> tags = Names("t", static_cast<int>(state.range(0)));
-    Timed(
-        state, "abcdef\n",
-        [&](RunText &text) {
-            for (const std::string &name : tags) {
-                text.Tag(name, 1, 4, 1);
-            }
-        },
-        [&](RunText &text) {
-            for (const std::string &name : tags) {
-                text.Tag(name, 1, 4, 0);
-            }
-        });
+    Timed(state, "abcdef\n", [&](RunText &text) { text.TagEach(tags, 1, 4, 1); },
+          [&](RunText &text) { text.TagEach(tags, 1, 4, 0); });
 }
 
 // The three characters that n tags cover, deleted: every pair of toggles
@@ -164,14 +112,8 @@ void UntagOneRange(benchmark::State &state)
 void DeleteManyToggles(benchmark::State &state)
 {
     std::vector<std::string> tags = Names("t", static_cast<int>(state.range(0)));
-    Timed(
-        state, "abcdef\n",
-        [&](RunText &text) {
-            for (const std::string &name : tags) {
-                text.Tag(name, 1, 4, 1);
-            }
-        },
-        [](RunText &text) { text.Delete(1, 4); });
+    Timed(state, "abcdef\n", [&](RunText &text) { text.TagEach(tags, 1, 4, 1); },
+          [](RunText &text) { text.Delete(1, 4); });
 }
 
 // n marks set at one index.
@@ -179,11 +121,7 @@ void MarksAtOneIndex(benchmark::State &state)
 {
     std::vector<std::string> marks = Names("m", static_cast<int>(state.range(0)));
     Timed(state, "abcdef\n", [](RunText &) {},
-          [&](RunText &text) {
-              for (const std::string &name : marks) {
-                  text.Mark(name, 3);
-              }
-          });
+          [&](RunText &text) { text.MarkEach(marks, 3); });
 }
 
 // A mark at every offset of a line of n characters, from its end to its
@@ -205,18 +143,8 @@ void MarksAlongALine(benchmark::State &state)
 void MoveMarksAway(benchmark::State &state)
 {
     std::vector<std::string> marks = Names("m", static_cast<int>(state.range(0)));
-    Timed(
-        state, "abcdef\n",
-        [&](RunText &text) {
-            for (const std::string &name : marks) {
-                text.Mark(name, 3);
-            }
-        },
-        [&](RunText &text) {
-            for (const std::string &name : marks) {
-                text.Mark(name, 4);
-            }
-        });
+    Timed(state, "abcdef\n", [&](RunText &text) { text.MarkEach(marks, 3); },
+          [&](RunText &text) { text.MarkEach(marks, 4); });
 }
 
 }  // namespace
