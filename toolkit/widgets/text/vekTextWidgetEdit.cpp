@@ -11,6 +11,8 @@ void VekTextEndIndex(VekText *widget, VekTextIndex *indexPtr)
     VekTextMakeIndex(widget->tree, VekBTreeNumLines(widget->tree), 0, indexPtr);
 }
 
+namespace {
+
 // The character positions from index1 up to index2, which is not before it.
 size_t PositionsBetween(const VekTextIndex *index1, const VekTextIndex *index2)
 {
@@ -24,6 +26,8 @@ size_t PositionsBetween(const VekTextIndex *index1, const VekTextIndex *index2)
     }
     return count + static_cast<size_t>(index2->offset);
 }
+
+}  // namespace
 
 // Text inserted at the final empty line goes before the final newline of
 // the user text; the caller's index moves there.
