@@ -55,6 +55,28 @@ protected:
         WinSetClipbrdData(hab, reinterpret_cast<uintptr_t>(memory), CF_TEXT, CFI_POINTER);
         WinCloseClipbrd(hab);
     }
+    // Appends the texts to the clipboard in turn, as a copying program of
+    // the toolkit does, then retrieves the clipboard here: the retrieval's
+    // code (-1 with a failure reported when an append fails), and the length
+    // of each piece handed on in *pieces.
+    int AppendThenRetrieve(std::vector<std::string> texts, std::vector<size_t> *pieces)
+    {
+        for (std::string &text : texts) {
+            if (Vek_ClipboardAppend(interp, mainWindow, XA_STRING, XA_STRING, text.data()) !=
+                KEL_OK) {
+                ADD_FAILURE() << "clipboard append: " << interp->result;
+                return -1;
+            }
+        }
+        return Vek_GetSelection(interp, mainWindow, Vek_InternAtom(mainWindow, "CLIPBOARD"),
+                                XA_STRING, CountPiece, pieces);
+    }
+    // A retrieval procedure that notes the length of each piece.
+    static int CountPiece(ClientData clientData, Kel_Interp *, char *portion)
+    {
+        static_cast<std::vector<size_t> *>(clientData)->push_back(strlen(portion));
+        return KEL_OK;
+    }
 };
 
 TEST_F(ClipboardTest, CopiedTextReachesOtherProgramsWithCrLf)
@@ -176,23 +198,13 @@ TEST_F(ClipboardTest, TheDataBelongsToOneApplicationAtATime)
     EXPECT_EQ(Eval("selection get -selection CLIPBOARD"), "new");
 }
 
-int CountPiece(ClientData clientData, Kel_Interp *, char *portion)
-{
-    static_cast<std::vector<size_t> *>(clientData)->push_back(strlen(portion));
-    return KEL_OK;
-}
-
 TEST_F(ClipboardTest, ALongTextIsRetrievedLocallyInPieces)
 {
     Eval("clipboard clear");
     std::string a(3000, 'a');
     std::string b(2000, 'b');
-    ASSERT_EQ(Vek_ClipboardAppend(interp, mainWindow, XA_STRING, XA_STRING, a.data()), KEL_OK);
-    ASSERT_EQ(Vek_ClipboardAppend(interp, mainWindow, XA_STRING, XA_STRING, b.data()), KEL_OK);
     std::vector<size_t> pieces;
-    ASSERT_EQ(Vek_GetSelection(interp, mainWindow, Vek_InternAtom(mainWindow, "CLIPBOARD"),
-                               XA_STRING, CountPiece, &pieces),
-              KEL_OK);
+    ASSERT_EQ(AppendThenRetrieve({a, b}, &pieces), KEL_OK);
     EXPECT_EQ(pieces, (std::vector<size_t>{4000, 1000}));
     EXPECT_EQ(PmText(), a + b);
 }
@@ -215,12 +227,8 @@ TEST_F(ClipboardTest, SelectionsPastTheLargestLengthFail)
 
     Eval("clipboard clear");
     std::string half(4000, 'h');
-    ASSERT_EQ(Vek_ClipboardAppend(interp, mainWindow, XA_STRING, XA_STRING, half.data()), KEL_OK);
-    ASSERT_EQ(Vek_ClipboardAppend(interp, mainWindow, XA_STRING, XA_STRING, half.data()), KEL_OK);
     std::vector<size_t> pieces;
-    EXPECT_EQ(Vek_GetSelection(interp, mainWindow, Vek_InternAtom(mainWindow, "CLIPBOARD"),
-                               XA_STRING, CountPiece, &pieces),
-              KEL_ERROR);
+    ASSERT_EQ(AppendThenRetrieve({half, half}, &pieces), KEL_ERROR);
     EXPECT_EQ(std::string(interp->result), "string too long");
     EXPECT_EQ(pieces, std::vector<size_t>{4000});
     EXPECT_EQ(Eval("selection get -selection CLIPBOARD", KEL_ERROR), "string too long");
