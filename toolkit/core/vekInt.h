@@ -538,6 +538,13 @@ Vek_Uid VekGetUidHashed(const char *text, size_t length, uint64_t hash);
 void *VekAllocTable(size_t size);
 void VekFreeTable(void *table, size_t size);
 
+/* ---- Results ------------------------------------------------------------------------------------------------------ */
+
+/* Kel_AppendResult for results built from script data: appends the strings
+ * up to a NULL, or nothing when they would make the result pass the largest
+ * length of a string, which leaves "string too long" and KEL_ERROR. */
+int VekAppendResult(Kel_Interp *interp, ...);
+
 /* ---- Console ------------------------------------------------------------------------------------------------------ */
 
 void VekConsolePrint(Kel_Interp *interp, int devId, const char *buffer, long size);

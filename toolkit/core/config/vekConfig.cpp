@@ -249,10 +249,7 @@ int Vek_ConfigureInfo(Kel_Interp *interp, VekWindow *window, Vek_ConfigSpec *spe
         if (list == nullptr) {
             return KEL_ERROR;
         }
-        const int code = KelResultRoom(interp, strlen(leader) + strlen(list) + 1);
-        if (code == KEL_OK) {
-            Kel_AppendResult(interp, leader, list, "}", nullptr);
-        }
+        const int code = VekAppendResult(interp, leader, list, "}", nullptr);
         Kel_Free(list);
         if (code != KEL_OK) {
             return KEL_ERROR;

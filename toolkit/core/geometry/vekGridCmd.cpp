@@ -112,12 +112,10 @@ int Info(Kel_Interp *interp, VekWindow *mainWindow, const char *name)
              slave->column, slave->row, slave->numCols, slave->numRows, slave->iPadX / 2,
              slave->iPadY / 2, slave->padX / 2, slave->padY / 2, sticky);
     Kel_AppendElement(interp, "-in");
-    if (KelAppendElement(interp, slave->master->window->pathName) != KEL_OK ||
-        KelResultRoom(interp, strlen(text)) != KEL_OK) {
+    if (KelAppendElement(interp, slave->master->window->pathName) != KEL_OK) {
         return KEL_ERROR;
     }
-    Kel_AppendResult(interp, text, nullptr);
-    return KEL_OK;
+    return VekAppendResult(interp, text, nullptr);
 }
 
 // A master subcommand: the master's record, then the subcommand.

@@ -287,11 +287,7 @@ int Info(Kel_Interp *interp, VekWindow *mainWindow, const char *name)
              Vek_NameOfAnchor(slave->anchor), (slave->flags & PACK_EXPAND) ? 1 : 0, fillNames[fill],
              slave->iPadX / 2, slave->iPadY / 2, slave->padX / 2, slave->padY / 2,
              sideNames[slave->side]);
-    if (KelResultRoom(interp, strlen(text)) != KEL_OK) {
-        return KEL_ERROR;
-    }
-    Kel_AppendResult(interp, text, nullptr);
-    return KEL_OK;
+    return VekAppendResult(interp, text, nullptr);
 }
 
 int Propagate(Kel_Interp *interp, VekWindow *mainWindow, int argc, char **argv)

@@ -204,11 +204,7 @@ int Info(Kel_Interp *interp, const PlaceSlave *slave)
         Kel_AppendResult(interp, " -bordermode ignore", nullptr);
     }
     if (slave->master != nullptr && slave->master->window != slave->window->parent) {
-        const char *path = slave->master->window->pathName;
-        if (KelResultRoom(interp, 5 + strlen(path)) != KEL_OK) {
-            return KEL_ERROR;
-        }
-        Kel_AppendResult(interp, " -in ", path, nullptr);
+        return VekAppendResult(interp, " -in ", slave->master->window->pathName, nullptr);
     }
     return KEL_OK;
 }

@@ -504,10 +504,6 @@ int VekGetProlog(Kel_Interp *interp)
         text.append(buffer, size_t(n));
     }
     Kel_Close(interp, chan);
-    if (!KelLengthFits(before.size() + text.size())) {
-        return KelLengthError(interp);
-    }
     Kel_SetResult(interp, before.c_str(), KEL_VOLATILE);
-    Kel_AppendResult(interp, text.c_str(), nullptr);
-    return KEL_OK;
+    return VekAppendResult(interp, text.c_str(), nullptr);
 }

@@ -497,9 +497,7 @@ void VekCanvasPsText(Kel_Interp *interp, Vek_Canvas canvas, const char *text)
     if (ps == nullptr || ps->prepass || ps->tooLong) {
         return;
     }
-    if (KelResultRoom(interp, strlen(text)) != KEL_OK) {
+    if (VekAppendResult(interp, text, nullptr) != KEL_OK) {
         ps->tooLong = 1;
-        return;
     }
-    Kel_AppendResult(interp, text, nullptr);
 }
