@@ -552,17 +552,6 @@ extern Kel_Interp *vekConsoleMainInterp; /* the application with the console, or
 
 #ifdef __cplusplus
 }
-
-#include <string>
-
-/* text as a message quotes it (KelAppendMessage): its first KEL_QUOTE_LIMIT
- * characters followed by "..." when it is longer. */
-inline std::string VekQuoted(const char *text)
-{
-    size_t length = strnlen(text, KEL_QUOTE_LIMIT + 1);
-    return length <= KEL_QUOTE_LIMIT ? std::string(text, length)
-                                     : std::string(text, KEL_QUOTE_LIMIT) + "...";
-}
 #endif
 
 #endif /* VEKINT_H */

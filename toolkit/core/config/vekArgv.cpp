@@ -97,6 +97,16 @@ bool ReadDouble(const char *text, double *doublePtr)
     return true;
 }
 
+// Appends value to text as a message quotes it (KelDStringAppendQuoted).
+void AppendQuoted(std::string *text, const char *value)
+{
+    Kel_DString quoted;
+    Kel_DStringInit(&quoted);
+    KelDStringAppendQuoted(&quoted, value);
+    text->append(quoted.text, static_cast<size_t>(quoted.length));
+    Kel_DStringFree(&quoted);
+}
+
 // Appends the usage lines of a table's rows to text, keys padded to width.
 void AppendUsage(std::string *text, const Vek_ArgvInfo *table, size_t width)
 {
@@ -131,7 +141,7 @@ void AppendUsage(std::string *text, const Vek_ArgvInfo *table, size_t width)
             const char *value = *reinterpret_cast<char **>(row->dst);
             if (value != nullptr) {
                 *text += "\n\t\tDefault value: \"";
-                *text += VekQuoted(value);
+                AppendQuoted(text, value);
                 *text += "\"";
             }
             break;

@@ -114,9 +114,8 @@ int WriteFile(Kel_Interp *interp, VekPostscriptInfo *ps)
     if (created) {
         RemoveFile(name.c_str());
     }
-    std::string message =
-        "error writing \"" + VekQuoted(ps->fileName) + "\": " + VekQuoted(reason.c_str());
-    Kel_SetResult(interp, message.c_str(), KEL_VOLATILE);
+    Kel_ResetResult(interp);
+    KelAppendMessage(interp, "error writing \"", ps->fileName, "\": ", reason.c_str(), nullptr);
     return KEL_ERROR;
 }
 
@@ -380,6 +379,18 @@ int Generate(Kel_Interp *interp, VekCanvas *canvas, VekPostscriptInfo *ps)
     return ps->fileName != nullptr ? WriteFile(interp, ps) : KEL_OK;
 }
 
+// Closes chan after its seek or read failed and leaves the error: message,
+// the path and the POSIX message of the failure.
+int ChannelError(Kel_Interp *interp, const char *message, const std::string &path,
+                 Kel_Channel chan)
+{
+    const std::string reason = Kel_PosixError(interp);
+    Kel_Close(interp, chan);
+    Kel_ResetResult(interp);
+    KelAppendMessage(interp, message, path.c_str(), "\": ", reason.c_str(), nullptr);
+    return KEL_ERROR;
+}
+
 }  // namespace
 
 // The "postscript" subcommand.  The canvas's psInfo points at this call's
@@ -480,11 +491,7 @@ int VekGetProlog(Kel_Interp *interp)
     Kel_SetChannelOption(interp, chan, "-translation", "binary");
     long size = Kel_Seek(chan, 0, SEEK_END);
     if (size < 0 || Kel_Seek(chan, 0, SEEK_SET) < 0) {
-        std::string message = "error seeking to end of file \"" + VekQuoted(path.c_str()) +
-                              "\": " + Kel_PosixError(interp);
-        Kel_Close(interp, chan);
-        Kel_SetResult(interp, message.c_str(), KEL_VOLATILE);
-        return KEL_ERROR;
+        return ChannelError(interp, "error seeking to end of file \"", path, chan);
     }
     std::string text;
     text.reserve(size_t(size));
@@ -492,11 +499,7 @@ int VekGetProlog(Kel_Interp *interp)
     for (;;) {
         int n = Kel_Read(chan, buffer, int(sizeof buffer));
         if (n < 0) {
-            std::string message =
-                "error reading file \"" + VekQuoted(path.c_str()) + "\": " + Kel_PosixError(interp);
-            Kel_Close(interp, chan);
-            Kel_SetResult(interp, message.c_str(), KEL_VOLATILE);
-            return KEL_ERROR;
+            return ChannelError(interp, "error reading file \"", path, chan);
         }
         if (n == 0) {
             break;
