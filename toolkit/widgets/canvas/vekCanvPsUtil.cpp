@@ -5,6 +5,7 @@
 // (they list the names to look up in the maps).
 #include "vekCanvPs.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -405,7 +406,9 @@ int Vek_CanvasPsFont(Kel_Interp *interp, Vek_Canvas canvas, XFontStruct *fontStr
 
 // Appends an area of a one-plane bitmap as a hexadecimal string, bottom
 // row first, each row's leftmost pixel in the top bit of its first byte,
-// a line break after every 60 digits.
+// a line break after every 60 digits.  Only the part of the bitmap inside
+// the area is read, so that an item printed in pieces reads each row once;
+// pixels of the area outside the bitmap print as clear bits.
 int Vek_CanvasPsBitmap(Kel_Interp *interp, Vek_Canvas canvas, Pixmap bitmap, int startX,
                        int startY, int width, int height)
 {
@@ -415,26 +418,36 @@ int Vek_CanvasPsBitmap(Kel_Interp *interp, Vek_Canvas canvas, Pixmap bitmap, int
     Window root;
     int x, y;
     unsigned int totalWidth, totalHeight, border, depth;
+    bool readable = XGetGeometry(canvas->display, bitmap, &root, &x, &y, &totalWidth,
+                                 &totalHeight, &border, &depth) != 0;
+    const long long left = std::max(startX, 0), top = std::max(startY, 0);
+    const long long right = std::min((long long)startX + width, (long long)totalWidth);
+    const long long bottom = std::min((long long)startY + height, (long long)totalHeight);
     XImage *image = nullptr;
-    if (XGetGeometry(canvas->display, bitmap, &root, &x, &y, &totalWidth, &totalHeight, &border,
-                     &depth)) {
-        image = XGetImage(canvas->display, bitmap, 0, 0, totalWidth, totalHeight, 1, XYPixmap);
+    if (readable && right > left && bottom > top) {
+        image = XGetImage(canvas->display, bitmap, int(left), int(top),
+                          unsigned(right - left), unsigned(bottom - top), 1, XYPixmap);
+        readable = image != nullptr;
     }
-    if (image == nullptr) {
+    if (!readable) {
         Kel_ResetResult(interp);
         Kel_AppendResult(interp, "can't generate Postscript for a bitmap that can't be read",
                          nullptr);
         return KEL_ERROR;
     }
+    auto isSet = [&](long long col, long long row) {
+        return image != nullptr && col >= left && col < right && row >= top && row < bottom &&
+               XGetPixel(image, int(col - left), int(row - top)) != 0;
+    };
     std::string hex = "<";
     static const char digits[] = "0123456789abcdef";
     int digitsOnLine = 0;
-    for (int row = startY + height - 1; row >= startY; row--) {
+    for (long long row = (long long)startY + height - 1; row >= startY; row--) {
         unsigned int byte = 0;
         int bits = 0;
-        for (int col = startX; col < startX + width; col++) {
-            byte = byte << 1 | (XGetPixel(image, col, row) != 0 ? 1u : 0u);
-            if (++bits == 8 || col == startX + width - 1) {
+        for (long long col = startX; col < (long long)startX + width; col++) {
+            byte = byte << 1 | (isSet(col, row) ? 1u : 0u);
+            if (++bits == 8 || col == (long long)startX + width - 1) {
                 byte <<= 8 - bits;
                 hex += digits[byte >> 4];
                 hex += digits[byte & 15];
@@ -449,7 +462,9 @@ int Vek_CanvasPsBitmap(Kel_Interp *interp, Vek_Canvas canvas, Pixmap bitmap, int
         }
     }
     hex += '>';
-    XDestroyImage(image);
+    if (image != nullptr) {
+        XDestroyImage(image);
+    }
     VekCanvasPsText(interp, canvas, hex.c_str());
     return KEL_OK;
 }
