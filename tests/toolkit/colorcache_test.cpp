@@ -188,13 +188,16 @@ TEST_F(ColorCacheTest, AFullPaletteGivesTheNearestColourUntilOneIsFreed)
     // The colour that did not fit is one the palette already holds.
     XColor *nearest = taken.back();
     EXPECT_LT(nearest->pixel, static_cast<unsigned long>(Vek_Visual(mainWindow)->map_entries));
-    // A "#" form is taken the same way; a name the port cannot look up
-    // again is unknown.
+    // A "#" form and a colour name are taken the same way; a name that is
+    // not a colour is unknown.
     XColor *hex = Get("#fedcba");
     ASSERT_NE(hex, nullptr) << interp->result;
+    XColor *named = Get("peach puff");
+    ASSERT_NE(named, nullptr) << interp->result;
+    taken.push_back(named);
     EXPECT_TRUE(VekCmapStressed(mainWindow, Map()));
-    EXPECT_EQ(Get("peach puff"), nullptr);
-    EXPECT_STREQ(interp->result, "unknown color name \"peach puff\"");
+    EXPECT_EQ(Get("peach fuzz"), nullptr);
+    EXPECT_STREQ(interp->result, "unknown color name \"peach fuzz\"");
     // Freeing a colour forgets that the palette was full.
     Vek_FreeColor(hex);
     EXPECT_FALSE(VekCmapStressed(mainWindow, Map()));

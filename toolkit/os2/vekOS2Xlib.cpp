@@ -155,12 +155,6 @@ Status XIconifyWindow(Display *display, Window window, int screenNumber)
     return 0;
 }
 
-Status XLookupColor(Display *display, Colormap colormap, const char *colorName,
-                    XColor *exactDefReturn, XColor *screenDefReturn)
-{
-    return 0;
-}
-
 Status XQueryTree(Display *display, Window window, Window *rootReturn, Window *parentReturn,
                   Window **childrenReturn, unsigned int *nchildrenReturn)
 {
@@ -232,10 +226,6 @@ void XPutBackEvent(Display *display, XEvent *event)
 }
 
 void XWindowEvent(Display *display, Window window, long eventMask, XEvent *eventReturn)
-{
-}
-
-void XQueryColors(Display *display, Colormap colormap, XColor *defsInOut, int ncolors)
 {
 }
 

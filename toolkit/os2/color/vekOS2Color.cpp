@@ -10,6 +10,10 @@
 //   too): a colormap has no palette and a pixel is the RGB value the device
 //   shows nearest to the colour (red in bits 16-23); presentation spaces
 //   draw in RGB mode, and freeing does nothing.
+//
+// A full palette refuses new colours; the toolkit then takes the nearest
+// colour the palette holds, for which it looks names up without allocating
+// them (XLookupColor) and reads the palette's colours back (XQueryColors).
 #include "vekOS2Color.h"
 
 #include <vector>
@@ -23,6 +27,27 @@ VekOS2Colormap *ColormapOf(Colormap colormap)
         colormap = DefaultColormap(vekOS2PM.theDisplay, 0);
     }
     return reinterpret_cast<VekOS2Colormap *>(colormap);
+}
+
+// The 8-bit channels of a colour as an RGB value (red in bits 16-23).
+ULONG RgbOf(const XColor &color)
+{
+    return ULONG(color.red >> 8) << 16 | ULONG(color.green >> 8) << 8 | ULONG(color.blue >> 8);
+}
+
+// Sets a colour's channels (8 bits << 8) from an RGB value.
+void SetChannels(XColor *color, ULONG rgb)
+{
+    color->red = static_cast<unsigned short>(((rgb >> 16) & 0xFF) << 8);
+    color->green = static_cast<unsigned short>(((rgb >> 8) & 0xFF) << 8);
+    color->blue = static_cast<unsigned short>((rgb & 0xFF) << 8);
+}
+
+// RGB mode: the RGB value the device shows nearest to rgb.
+ULONG ShownColor(ULONG rgb)
+{
+    return static_cast<ULONG>(GpiQueryNearestColor(vekOS2PM.memoryPS, 0,
+                                                   static_cast<LONG>(rgb))) & 0xFFFFFF;
 }
 
 const char *PixelKey(unsigned long pixel)
@@ -114,15 +139,11 @@ extern "C" {
 // Returns 1, or 0 when a palette cannot take the colour.
 Status XAllocColor(Display *display, Colormap colormap, XColor *screenInOut)
 {
-    ULONG rgb = (screenInOut->red >> 8) << 16 | (screenInOut->green >> 8) << 8 |
-                (screenInOut->blue >> 8);
+    ULONG rgb = RgbOf(*screenInOut);
     if (!VekOS2PaletteMode()) {
-        ULONG shown = static_cast<ULONG>(GpiQueryNearestColor(vekOS2PM.memoryPS, 0,
-                                                              static_cast<LONG>(rgb))) & 0xFFFFFF;
+        ULONG shown = ShownColor(rgb);
         screenInOut->pixel = shown;
-        screenInOut->red = static_cast<unsigned short>((shown >> 16) << 8);
-        screenInOut->green = static_cast<unsigned short>(((shown >> 8) & 0xFF) << 8);
-        screenInOut->blue = static_cast<unsigned short>((shown & 0xFF) << 8);
+        SetChannels(screenInOut, shown);
         return 1;
     }
     VekOS2Colormap *cmap = ColormapOf(colormap);
@@ -149,6 +170,48 @@ Status XAllocNamedColor(Display *display, Colormap colormap, const char *colorNa
     }
     *screenDefReturn = *exactDefReturn;
     return XAllocColor(display, colormap, exactDefReturn);
+}
+
+// Looks a colour name up without allocating it: its own colour into
+// exactDefReturn and the one the screen shows for it into screenDefReturn
+// (the same in palette mode, where a palette holds any colour).  Returns 0
+// for a name that is not a colour, so a caller whose allocation failed
+// can tell a full colormap from an unknown name.
+Status XLookupColor(Display *display, Colormap colormap, const char *colorName,
+                    XColor *exactDefReturn, XColor *screenDefReturn)
+{
+    if (!VekOS2FindColor(colorName, exactDefReturn)) {
+        return 0;
+    }
+    *screenDefReturn = *exactDefReturn;
+    if (!VekOS2PaletteMode()) {
+        SetChannels(screenDefReturn, ShownColor(RgbOf(*exactDefReturn)));
+    }
+    screenDefReturn->pixel = RgbOf(*screenDefReturn);
+    return 1;
+}
+
+// The colours of pixels: in palette mode those of the colormap's palette
+// entries (a pixel past the entries in use is left as it is), in RGB mode
+// the pixels' own values.
+void XQueryColors(Display *display, Colormap colormap, XColor *defsInOut, int ncolors)
+{
+    std::vector<ULONG> entries;
+    const bool palette = VekOS2PaletteMode();
+    if (palette && !ReadPalette(ColormapOf(colormap), entries)) {
+        return;
+    }
+    for (int i = 0; i < ncolors; i++) {
+        XColor &def = defsInOut[i];
+        if (!palette) {
+            SetChannels(&def, static_cast<ULONG>(def.pixel) & 0xFFFFFF);
+        } else if (def.pixel < entries.size()) {
+            SetChannels(&def, entries[def.pixel]);
+        } else {
+            continue;
+        }
+        def.flags = DoRed | DoGreen | DoBlue;
+    }
 }
 
 // Releases one allocation of each pixel (palette mode); a pixel that is not
