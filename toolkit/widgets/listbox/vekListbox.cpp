@@ -25,6 +25,7 @@ void ListboxFree(char *memPtr)
         Vek_FreeGC(listPtr->display, listPtr->selTextGC);
     }
     Vek_FreeOptions(vekListboxConfigSpecs, memPtr, listPtr->display, 0);
+    delete listPtr->caches;
     listPtr->~VekListbox();
     Kel_Free(memPtr);
 }
@@ -111,6 +112,7 @@ int Vek_ListboxCmd(ClientData clientData, Kel_Interp *interp, int argc, char **a
     }
 
     auto *listPtr = new (Kel_Alloc(sizeof(VekListbox))) VekListbox{};
+    listPtr->caches = new VekListboxCaches;
     listPtr->window = window;
     listPtr->display = window->display;
     listPtr->interp = interp;

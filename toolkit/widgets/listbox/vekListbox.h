@@ -8,8 +8,11 @@
  *   through Kel_EventuallyFree, so a widget command or redraw that holds it
  *   with Kel_Preserve finishes first.
  * - numSelected is the number of elements whose selected flag is 1.
- * - widthCounts counts the elements of each pixel width, so maxWidth (its
- *   largest key, or 0) never needs a walk over the elements.
+ * - caches->widthCounts counts the elements of each pixel width, so
+ *   maxWidth (its largest key, or 0) never needs a walk over the elements.
+ * - The record is standard-layout, so the offsets of its option table are
+ *   valid: what it keeps in C++ containers lies in caches, which is made
+ *   and freed with it.
  * - 0 <= topIndex <= max(0, element count - fullLines) after every change
  *   of the view; xOffset is a multiple of xScrollUnit (at least 1).
  * - changeCount grows with every change of the elements or the selection.
@@ -31,6 +34,13 @@ struct ListboxElement {
     int pixelWidth; /* right bearing less left bearing */
     int selected;   /* 1 or 0 */
     char text[1];   /* textLength characters and a NUL */
+};
+
+/* What a listbox keeps in C++ containers: the number of elements of each
+ * pixel width, and the text of the exported selection during a transfer. */
+struct VekListboxCaches {
+    std::map<int, int> widthCounts;
+    std::string selectionText;
 };
 
 /* Flags of a listbox. */
@@ -84,10 +94,9 @@ struct VekListbox {
     char *xScrollCmd;
     int flags; /* VEK_LISTBOX_* */
 
-    std::map<int, int> widthCounts;
+    VekListboxCaches *caches;
     uint64_t changeCount;
-    std::string selectionText; /* the exported text during a transfer */
-    uint64_t selectionStamp;   /* changeCount when it was made */
+    uint64_t selectionStamp; /* changeCount when caches->selectionText was made */
 };
 
 /* The option table. */

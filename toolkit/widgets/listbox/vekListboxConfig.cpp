@@ -10,6 +10,7 @@
 #include "vekGeomManagers.h"
 
 #include <cstddef>
+#include <type_traits>
 
 namespace {
 
@@ -23,6 +24,10 @@ char *Text(const char *text)
 }
 
 }  // namespace
+
+// The configuration engine writes options at these offsets, which only a
+// standard-layout record makes valid.
+static_assert(std::is_standard_layout_v<VekListbox>, "VekListbox must stay standard-layout");
 
 #define ROW(type, argv, db, cls, def, field, flags)                                           \
     {type, Text(argv), Text(db), Text(cls), Text(def),                                        \
@@ -151,14 +156,14 @@ void VekListboxComputeGeometry(VekListbox *listPtr, int fontChanged, int updateG
         if (listPtr->xScrollUnit < 1) {
             listPtr->xScrollUnit = 1;
         }
-        listPtr->widthCounts.clear();
+        listPtr->caches->widthCounts.clear();
         const int count = listPtr->elements.Count();
         for (int i = 0; i < count; i++) {
             VekListboxMeasure(listPtr, listPtr->elements.At(i));
         }
     }
-    listPtr->maxWidth =
-        listPtr->widthCounts.empty() ? 0 : std::max(0, listPtr->widthCounts.rbegin()->first);
+    const std::map<int, int> &counts = listPtr->caches->widthCounts;
+    listPtr->maxWidth = counts.empty() ? 0 : std::max(0, counts.rbegin()->first);
     const XFontStruct *font = listPtr->fontPtr;
     listPtr->lineHeight = VekGeomClamp(font->ascent + font->descent + 1LL +
                                        2LL * listPtr->selBorderWidth);

@@ -12,9 +12,10 @@ namespace {
 // Drops one element of the width from the counts.
 void UncountWidth(VekListbox *listPtr, int width)
 {
-    auto it = listPtr->widthCounts.find(width);
-    if (it != listPtr->widthCounts.end() && --it->second == 0) {
-        listPtr->widthCounts.erase(it);
+    std::map<int, int> &counts = listPtr->caches->widthCounts;
+    auto it = counts.find(width);
+    if (it != counts.end() && --it->second == 0) {
+        counts.erase(it);
     }
 }
 
@@ -37,7 +38,7 @@ void VekListboxMeasure(VekListbox *listPtr, ListboxElement *elPtr)
     if (elPtr->textLength > SHRT_MAX / widest) {
         elPtr->pixelWidth = XTextWidth(font, elPtr->text, elPtr->textLength) - elPtr->lBearing;
     }
-    listPtr->widthCounts[elPtr->pixelWidth]++;
+    listPtr->caches->widthCounts[elPtr->pixelWidth]++;
 }
 
 // Inserts the strings before index (cut to 0..count); the anchor, the top
@@ -195,7 +196,7 @@ int VekListboxFetchSelection(ClientData clientData, int offset, char *buffer, in
     if (!listPtr->exportSelection) {
         return -1;
     }
-    std::string &text = listPtr->selectionText;
+    std::string &text = listPtr->caches->selectionText;
     if (offset == 0 || text.empty() || listPtr->selectionStamp != listPtr->changeCount) {
         text.clear();
         bool first = true, anyText = false;
