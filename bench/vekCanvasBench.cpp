@@ -81,8 +81,9 @@ void CanvasMove(benchmark::State &state)
     int i = 0;
     for (auto _ : state) {
         i = (i + 4999) % kItems;
-        std::string which = kind == 0 ? "node" : kind == 1 ? "n" + std::to_string(i)
-                                                           : std::to_string(i + 1);
+        const std::string which = kind == 0   ? std::string("node")
+                                  : kind == 1 ? std::string("n").append(std::to_string(i))
+                                              : std::to_string(i + 1);
         if (!Eval(state, ".b.c move " + which + " 0 0")) {
             return;
         }

@@ -66,7 +66,8 @@ bool FillText(benchmark::State &state)
     Kel_SetVar(interp, "text", text.c_str(), KEL_GLOBAL_ONLY);
     std::string tagAll = ".t.x tag add odd";
     for (long i = 1; i <= lines; i += 10) {
-        tagAll += " " + std::to_string(i) + ".0 " + std::to_string(i + 1) + ".0";
+        tagAll.append(" ").append(std::to_string(i)).append(".0 ");
+        tagAll.append(std::to_string(i + 1)).append(".0");
     }
     if (!Eval(state, ".t.x delete 1.0 end; .t.x insert end $text; unset text") ||
         !Eval(state, tagAll) ||
