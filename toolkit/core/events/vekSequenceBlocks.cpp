@@ -22,22 +22,6 @@
 namespace {
 
 constexpr size_t kLine = 64;
-// The most lines of a sequence: its patterns and a script of four lines.
-constexpr size_t kMaxLines =
-    (sizeof(VekPatSeq) + (VEK_EVENT_BUFFER_SIZE - 1) * sizeof(VekPattern) + kLine - 1) / kLine + 4;
-constexpr size_t kSmallChunk = 64 * 1024;
-constexpr size_t kLargeChunk = 2 * 1024 * 1024;
-
-struct FreeBlock {
-    FreeBlock *next;
-};
-
-FreeBlock *freeLists[kMaxLines + 1];
-char *chunkNext = nullptr;
-size_t chunkLeft = 0;
-void *lastChunk = nullptr;
-size_t chunkBytesMade = 0;
-
 size_t LinesOf(size_t size)
 {
     return (size + kLine - 1) / kLine;
@@ -67,6 +51,26 @@ void VekFreeSequenceBlock(void *block, size_t)
 }
 
 #else
+
+namespace {
+
+// The most lines of a sequence: its patterns and a script of four lines.
+constexpr size_t kMaxLines =
+    (sizeof(VekPatSeq) + (VEK_EVENT_BUFFER_SIZE - 1) * sizeof(VekPattern) + kLine - 1) / kLine + 4;
+constexpr size_t kSmallChunk = 64 * 1024;
+constexpr size_t kLargeChunk = 2 * 1024 * 1024;
+
+struct FreeBlock {
+    FreeBlock *next;
+};
+
+FreeBlock *freeLists[kMaxLines + 1];
+char *chunkNext = nullptr;
+size_t chunkLeft = 0;
+void *lastChunk = nullptr;
+size_t chunkBytesMade = 0;
+
+}  // namespace
 
 // A block of size bytes or more, in whole lines, at a line's start.
 void *VekSequenceBlock(size_t size)

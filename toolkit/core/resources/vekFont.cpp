@@ -85,11 +85,12 @@ void BuildTables(VekFontInfo *info)
             widths[c] = formsDrawable ? FormWidth(widths, c) : 0;
         }
     }
-    types['\n'] = VEK_CHAR_NEWLINE;
-    widths['\n'] = formsDrawable ? FormWidth(widths, '\n') : 0;
-    types['\t'] = VEK_CHAR_TAB;
-    widths['\t'] = 0;
-    info->tabWidth = types['0'] == VEK_CHAR_NORMAL ? 8 * widths['0'] : 8 * fs->max_bounds.width;
+    constexpr int kNewline = '\n', kTab = '\t', kZero = '0';
+    types[kNewline] = VEK_CHAR_NEWLINE;
+    widths[kNewline] = formsDrawable ? FormWidth(widths, kNewline) : 0;
+    types[kTab] = VEK_CHAR_TAB;
+    widths[kTab] = 0;
+    info->tabWidth = types[kZero] == VEK_CHAR_NORMAL ? 8 * widths[kZero] : 8 * fs->max_bounds.width;
     if (info->tabWidth == 0) {
         info->tabWidth = 1;
     }

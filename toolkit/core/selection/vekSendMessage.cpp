@@ -221,11 +221,12 @@ void VekSendReceive(VekDisplay *vekDisplay, const char *text, size_t length)
             }
             p += strlen(p) + 1;
         }
+        auto field = [&fields](char letter) { return fields[static_cast<unsigned char>(letter)]; };
         if (strcmp(type, "c") == 0) {
-            ReceiveCommand(vekDisplay, fields['n'], fields['r'], fields['s']);
+            ReceiveCommand(vekDisplay, field('n'), field('r'), field('s'));
         } else if (strcmp(type, "r") == 0) {
-            ReceiveResult(fields['s'], fields['c'] != nullptr ? NumberOf(fields['c']) : 0,
-                          fields['r'], fields['i'], fields['e']);
+            ReceiveResult(field('s'), field('c') != nullptr ? NumberOf(field('c')) : 0,
+                          field('r'), field('i'), field('e'));
         }
     }
 }

@@ -60,7 +60,7 @@ typedef struct VekScale {
     double tickInterval;
     double resolution;
     int digits;
-    char valueFormat[12];
+    char valueFormat[16]; /* "%.Nf" or "%.Ne", room for any int N */
     double bigIncrement;
     char *command;
     int repeatDelay;
