@@ -81,17 +81,30 @@ bool ListDrawn(VekCanvas *canvas, int x1, int y1, int x2, int y2, std::vector<Ve
 // Draws the items that meet the visible part of the pending box (x1, y1 to
 // x2, y2) through a pixmap into the window.  Items of types that always
 // redraw are also called when only the pending box meets them.  Scripts
-// may run meanwhile (a window item maps its slave); an item deleted by one
-// is never touched again, and once the items changed the drawing goes on
-// along the display list as it now stands.
+// may run meanwhile (a window item maps its slave, an image runs scripts
+// while it draws); an item deleted by one is never touched again, and once
+// the items changed the drawing goes on along the display list as it now
+// stands.  An area too large for a pixmap is drawn in two halves, the upper
+// first, each through a pixmap of its own; a single row that cannot have
+// one is left as it is.
 void DrawArea(VekCanvas *canvas, int x1, int y1, int x2, int y2)
 {
     VekWindow *window = canvas->window;
     const int margin = VEK_CANVAS_PIXMAP_MARGIN;
-    canvas->drawableXOrigin = x1 - margin;
-    canvas->drawableYOrigin = y1 - margin;
     Pixmap pixmap = Vek_GetPixmap(canvas->display, Vek_WindowId(window), x2 - x1 + 2 * margin,
                                   y2 - y1 + 2 * margin, Vek_Depth(window));
+    if (pixmap == None) {
+        if (y2 - y1 > 1) {
+            const int middle = y1 + (y2 - y1) / 2;
+            DrawArea(canvas, x1, y1, x2, middle);
+            if (canvas->window != nullptr) {
+                DrawArea(canvas, x1, middle, x2, y2);
+            }
+        }
+        return;
+    }
+    canvas->drawableXOrigin = x1 - margin;
+    canvas->drawableYOrigin = y1 - margin;
     XFillRectangle(canvas->display, pixmap, canvas->pixmapGC, margin, margin,
                    unsigned(x2 - x1), unsigned(y2 - y1));
     std::vector<Vek_Item *> items;

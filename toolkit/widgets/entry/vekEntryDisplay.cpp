@@ -1,10 +1,12 @@
 // Drawing of the entry at idle time: the background, the selection's
 // raised block, the insertion cursor, the text in its two colours, the
 // relief and the focus ring, all into a pixmap that is copied to the window
-// in one piece, so a redraw never flickers.  The horizontal scroll command
+// in one piece, so a redraw never flickers (straight into the window when
+// the window is too large for a pixmap).  The horizontal scroll command
 // runs first when the view or the text changed.
 #include "vekEntry.h"
 #include "vekWidgetUtil.h"
+#include "vekWindowBuffer.h"
 
 #include <algorithm>
 #include <climits>
@@ -61,7 +63,6 @@ void DrawRun(VekEntry *entryPtr, Drawable drawable, GC gc, int first, int last, 
 void Draw(VekEntry *entryPtr)
 {
     VekWindow *window = entryPtr->window;
-    Display *display = entryPtr->display;
     const XFontStruct *font = entryPtr->fontPtr;
     const int W = Vek_Width(window), H = Vek_Height(window);
     const int xBound = W - entryPtr->inset;
@@ -70,10 +71,11 @@ void Draw(VekEntry *entryPtr)
     const int selFirst = entryPtr->selectFirst, selLast = entryPtr->selectLast;
     const int sbw = entryPtr->selBorderWidth;
 
-    Pixmap pixmap = Vek_GetPixmap(display, Vek_WindowId(window), W, H, Vek_Depth(window));
-    Vek_Fill3DRectangle(window, pixmap, entryPtr->normalBorder, 0, 0, W, H, 0, VEK_RELIEF_FLAT);
+    VekWindowBuffer buffer(window, W, H);
+    const Drawable drawable = buffer.drawable();
+    Vek_Fill3DRectangle(window, drawable, entryPtr->normalBorder, 0, 0, W, H, 0, VEK_RELIEF_FLAT);
 
-    // The characters after the last one that starts inside the pixmap are
+    // The characters after the last one that starts inside the window are
     // never seen: drawing stops there.
     int visibleX;
     const int end = left + VekMeasureChars(entryPtr->fontPtr, VekEntryDisplayText(entryPtr) + left,
@@ -88,7 +90,7 @@ void Draw(VekEntry *entryPtr)
         }
         if (selX - sbw < xBound) {
             selEndX = MeasureTo(entryPtr, selStart, selLast - selStart, selX, xBound);
-            Vek_Fill3DRectangle(window, pixmap, entryPtr->selBorder, selX - sbw,
+            Vek_Fill3DRectangle(window, drawable, entryPtr->selBorder, selX - sbw,
                                 baseline - font->ascent - sbw, selEndX - selX + 2 * sbw,
                                 font->ascent + font->descent + 2 * sbw, sbw, VEK_RELIEF_RAISED);
         }
@@ -104,45 +106,43 @@ void Draw(VekEntry *entryPtr)
         if (cursorX < xBound) {
             const int y = baseline - font->ascent, h = font->ascent + font->descent;
             if (entryPtr->flags & VEK_ENTRY_CURSOR_ON) {
-                Vek_Fill3DRectangle(window, pixmap, entryPtr->insertBorder, cursorX, y,
+                Vek_Fill3DRectangle(window, drawable, entryPtr->insertBorder, cursorX, y,
                                     entryPtr->insertWidth, h, entryPtr->insertBorderWidth,
                                     VEK_RELIEF_RAISED);
             } else if (entryPtr->insertBorder == entryPtr->selBorder) {
-                Vek_Fill3DRectangle(window, pixmap, entryPtr->normalBorder, cursorX, y,
+                Vek_Fill3DRectangle(window, drawable, entryPtr->normalBorder, cursorX, y,
                                     entryPtr->insertWidth, h, 0, VEK_RELIEF_FLAT);
             }
         }
     }
 
     if (left >= selLast) {
-        DrawRun(entryPtr, pixmap, entryPtr->textGC, left, entryPtr->numChars, end,
+        DrawRun(entryPtr, drawable, entryPtr->textGC, left, entryPtr->numChars, end,
                 entryPtr->leftX, baseline);
     } else {
-        DrawRun(entryPtr, pixmap, entryPtr->textGC, left, selFirst, end, entryPtr->leftX,
+        DrawRun(entryPtr, drawable, entryPtr->textGC, left, selFirst, end, entryPtr->leftX,
                 baseline);
         if (selX < xBound) {
-            DrawRun(entryPtr, pixmap, entryPtr->selTextGC, selStart, selLast, end, selX,
+            DrawRun(entryPtr, drawable, entryPtr->selTextGC, selStart, selLast, end, selX,
                     baseline);
         }
         if (selEndX < xBound) {
-            DrawRun(entryPtr, pixmap, entryPtr->textGC, selLast, entryPtr->numChars, end,
+            DrawRun(entryPtr, drawable, entryPtr->textGC, selLast, entryPtr->numChars, end,
                     selEndX, baseline);
         }
     }
 
     const int hw = entryPtr->highlightWidth;
     if (entryPtr->relief != VEK_RELIEF_FLAT) {
-        Vek_Draw3DRectangle(window, pixmap, entryPtr->normalBorder, hw, hw, W - 2 * hw,
+        Vek_Draw3DRectangle(window, drawable, entryPtr->normalBorder, hw, hw, W - 2 * hw,
                             H - 2 * hw, entryPtr->borderWidth, entryPtr->relief);
     }
     if (hw != 0) {
         XColor *color = (entryPtr->flags & VEK_ENTRY_GOT_FOCUS) ? entryPtr->highlightColorPtr
                                                                  : entryPtr->highlightBgColorPtr;
-        Vek_DrawFocusHighlight(window, Vek_GCForColor(color, pixmap), hw, pixmap);
+        Vek_DrawFocusHighlight(window, Vek_GCForColor(color, drawable), hw, drawable);
     }
-    XCopyArea(display, pixmap, Vek_WindowId(window), entryPtr->textGC, 0, 0,
-              static_cast<unsigned>(W), static_cast<unsigned>(H), 0, 0);
-    Vek_FreePixmap(display, pixmap);
+    buffer.Show(entryPtr->textGC);
 }
 
 }  // namespace

@@ -3,14 +3,16 @@
 // then the visible elements are drawn into a pixmap, selected runs as
 // raised blocks and the active element underlined while the window has the
 // focus, with the relief and focus ring, and copied to the window in one
-// piece.
+// piece (drawn straight into the window when it is too large for a
+// pixmap).
 #include "vekListbox.h"
+#include "vekWindowBuffer.h"
 
 namespace {
 
 // The selected element i's background: a flat fill in the select colour
 // with raised bevels where the block of selected neighbours ends.
-void DrawSelectedBackground(VekListbox *listPtr, Pixmap pixmap, int i, int y, int leftExtra,
+void DrawSelectedBackground(VekListbox *listPtr, Drawable drawable, int i, int y, int leftExtra,
                             int rightExtra)
 {
     VekWindow *window = listPtr->window;
@@ -18,23 +20,23 @@ void DrawSelectedBackground(VekListbox *listPtr, Pixmap pixmap, int i, int y, in
     const int inset = listPtr->inset, sbw = listPtr->selBorderWidth;
     const int h = listPtr->lineHeight;
     Vek_3DBorder border = listPtr->selBorder;
-    Vek_Fill3DRectangle(window, pixmap, border, inset, y, W - 2 * inset, h, 0, VEK_RELIEF_FLAT);
+    Vek_Fill3DRectangle(window, drawable, border, inset, y, W - 2 * inset, h, 0, VEK_RELIEF_FLAT);
     if (leftExtra == 0) {
-        Vek_3DVerticalBevel(window, pixmap, border, inset, y, sbw, h, 1, VEK_RELIEF_RAISED);
+        Vek_3DVerticalBevel(window, drawable, border, inset, y, sbw, h, 1, VEK_RELIEF_RAISED);
     }
     if (rightExtra == 0) {
-        Vek_3DVerticalBevel(window, pixmap, border, inset + W - 2 * inset - sbw, y, sbw, h, 0,
+        Vek_3DVerticalBevel(window, drawable, border, inset + W - 2 * inset - sbw, y, sbw, h, 0,
                             VEK_RELIEF_RAISED);
     }
     const int x = inset - leftExtra;
     const int width = W - 2 * inset + leftExtra + rightExtra;
     if (i == 0 || !listPtr->elements.At(i - 1)->selected) {
-        Vek_3DHorizontalBevel(window, pixmap, border, x, y, width, sbw, 1, 1, 1,
+        Vek_3DHorizontalBevel(window, drawable, border, x, y, width, sbw, 1, 1, 1,
                               VEK_RELIEF_RAISED);
     }
     const int size = listPtr->elements.Count();
     if (i + 1 >= size || !listPtr->elements.At(i + 1)->selected) {
-        Vek_3DHorizontalBevel(window, pixmap, border, x, y + h - sbw, width, sbw, 0, 0, 0,
+        Vek_3DHorizontalBevel(window, drawable, border, x, y + h - sbw, width, sbw, 0, 0, 0,
                               VEK_RELIEF_RAISED);
     }
 }
@@ -47,8 +49,9 @@ void Draw(VekListbox *listPtr)
     const int W = Vek_Width(window), H = Vek_Height(window);
     const XFontStruct *font = listPtr->fontPtr;
     const int inset = listPtr->inset, sbw = listPtr->selBorderWidth;
-    Pixmap pixmap = Vek_GetPixmap(display, Vek_WindowId(window), W, H, Vek_Depth(window));
-    Vek_Fill3DRectangle(window, pixmap, listPtr->normalBorder, 0, 0, W, H, 0, VEK_RELIEF_FLAT);
+    VekWindowBuffer buffer(window, W, H);
+    const Drawable drawable = buffer.drawable();
+    Vek_Fill3DRectangle(window, drawable, listPtr->normalBorder, 0, 0, W, H, 0, VEK_RELIEF_FLAT);
 
     const int size = listPtr->elements.Count();
     int last = listPtr->topIndex + listPtr->fullLines + listPtr->partialLine - 1;
@@ -64,29 +67,27 @@ void Draw(VekListbox *listPtr)
         GC gc = listPtr->textGC;
         if (elPtr->selected) {
             gc = listPtr->selTextGC;
-            DrawSelectedBackground(listPtr, pixmap, i, y, leftExtra, rightExtra);
+            DrawSelectedBackground(listPtr, drawable, i, y, leftExtra, rightExtra);
         }
         const int baseline = y + font->ascent + sbw;
-        XDrawString(display, pixmap, gc, inset + sbw - elPtr->lBearing - listPtr->xOffset,
+        XDrawString(display, drawable, gc, inset + sbw - elPtr->lBearing - listPtr->xOffset,
                     baseline, elPtr->text, elPtr->textLength);
         if (i == listPtr->active && (listPtr->flags & VEK_LISTBOX_GOT_FOCUS)) {
-            XFillRectangle(display, pixmap, gc, inset + sbw - listPtr->xOffset,
+            XFillRectangle(display, drawable, gc, inset + sbw - listPtr->xOffset,
                            baseline + font->descent - 1,
                            static_cast<unsigned>(elPtr->pixelWidth), 1);
         }
     }
 
     const int hw = listPtr->highlightWidth;
-    Vek_Draw3DRectangle(window, pixmap, listPtr->normalBorder, hw, hw, W - 2 * hw, H - 2 * hw,
+    Vek_Draw3DRectangle(window, drawable, listPtr->normalBorder, hw, hw, W - 2 * hw, H - 2 * hw,
                         listPtr->borderWidth, listPtr->relief);
     if (hw > 0) {
         XColor *color = (listPtr->flags & VEK_LISTBOX_GOT_FOCUS) ? listPtr->highlightColorPtr
                                                                   : listPtr->highlightBgColorPtr;
-        Vek_DrawFocusHighlight(window, Vek_GCForColor(color, pixmap), hw, pixmap);
+        Vek_DrawFocusHighlight(window, Vek_GCForColor(color, drawable), hw, drawable);
     }
-    XCopyArea(display, pixmap, Vek_WindowId(window), listPtr->textGC, 0, 0,
-              static_cast<unsigned>(W), static_cast<unsigned>(H), 0, 0);
-    Vek_FreePixmap(display, pixmap);
+    buffer.Show(listPtr->textGC);
 }
 
 }  // namespace

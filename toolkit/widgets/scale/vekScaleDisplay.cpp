@@ -4,9 +4,12 @@
 // the slider), the trough and the tick values.  A redraw of the slider
 // part only redraws and copies the strip of the value and the trough;
 // everything else is drawn only when it changed.  -command runs at the
-// start of a redraw, once for a batch of changes.
+// start of a redraw, once for a batch of changes.  The parts are drawn
+// into a pixmap and copied to the window (straight into the window when it
+// is too large for a pixmap).
 #include "vekScale.h"
 #include "vekWidgetUtil.h"
+#include "vekWindowBuffer.h"
 
 #include <cmath>
 #include <string>
@@ -145,8 +148,8 @@ void DrawSlider(VekScale *scalePtr, Drawable drawable)
     }
 }
 
-// A vertical scale into the pixmap; area is what is to be copied.
-void DisplayVertical(VekScale *scalePtr, Pixmap pixmap, XRectangle *area)
+// A vertical scale into the drawable; area is what is to be copied.
+void DisplayVertical(VekScale *scalePtr, Drawable drawable, XRectangle *area)
 {
     VekWindow *window = scalePtr->window;
     const int H = Vek_Height(window);
@@ -156,31 +159,31 @@ void DisplayVertical(VekScale *scalePtr, Pixmap pixmap, XRectangle *area)
         int x = scalePtr->vertTickRightX;
         int width = scalePtr->vertTroughX + scalePtr->width + 2 * bw - x;
         *area = Rect(x, inset, width, H - 2 * inset);
-        Vek_Fill3DRectangle(window, pixmap, scalePtr->bgBorder, x, inset, width, H - 2 * inset, 0,
+        Vek_Fill3DRectangle(window, drawable, scalePtr->bgBorder, x, inset, width, H - 2 * inset, 0,
                             VEK_RELIEF_FLAT);
     } else {
         ForEachTick(scalePtr, [&](double t) {
-            DisplayVerticalValue(scalePtr, pixmap, t, scalePtr->vertTickRightX);
+            DisplayVerticalValue(scalePtr, drawable, t, scalePtr->vertTickRightX);
         });
     }
     if (scalePtr->showValue) {
-        DisplayVerticalValue(scalePtr, pixmap, scalePtr->value, scalePtr->vertValueRightX);
+        DisplayVerticalValue(scalePtr, drawable, scalePtr->value, scalePtr->vertValueRightX);
     }
-    Vek_Draw3DRectangle(window, pixmap, scalePtr->bgBorder, scalePtr->vertTroughX, inset,
+    Vek_Draw3DRectangle(window, drawable, scalePtr->bgBorder, scalePtr->vertTroughX, inset,
                         scalePtr->width + 2 * bw, H - 2 * inset, bw, VEK_RELIEF_SUNKEN);
-    XFillRectangle(scalePtr->display, pixmap, scalePtr->troughGC, scalePtr->vertTroughX + bw,
+    XFillRectangle(scalePtr->display, drawable, scalePtr->troughGC, scalePtr->vertTroughX + bw,
                    inset + bw, static_cast<unsigned>(scalePtr->width),
                    static_cast<unsigned>(H - 2 * inset - 2 * bw));
-    DrawSlider(scalePtr, pixmap);
+    DrawSlider(scalePtr, drawable);
     if (all && scalePtr->labelLength != 0) {
-        XDrawString(scalePtr->display, pixmap, scalePtr->textGC, scalePtr->vertLabelX,
+        XDrawString(scalePtr->display, drawable, scalePtr->textGC, scalePtr->vertLabelX,
                     inset + 3 * scalePtr->fontPtr->ascent / 2, scalePtr->label,
                     scalePtr->labelLength);
     }
 }
 
-// A horizontal scale into the pixmap; area is what is to be copied.
-void DisplayHorizontal(VekScale *scalePtr, Pixmap pixmap, XRectangle *area)
+// A horizontal scale into the drawable; area is what is to be copied.
+void DisplayHorizontal(VekScale *scalePtr, Drawable drawable, XRectangle *area)
 {
     VekWindow *window = scalePtr->window;
     const int W = Vek_Width(window);
@@ -190,24 +193,24 @@ void DisplayHorizontal(VekScale *scalePtr, Pixmap pixmap, XRectangle *area)
         int y = scalePtr->horizValueY;
         int height = scalePtr->horizTroughY + scalePtr->width + 2 * bw - y;
         *area = Rect(inset, y, W - 2 * inset, height);
-        Vek_Fill3DRectangle(window, pixmap, scalePtr->bgBorder, inset, y, W - 2 * inset, height, 0,
+        Vek_Fill3DRectangle(window, drawable, scalePtr->bgBorder, inset, y, W - 2 * inset, height, 0,
                             VEK_RELIEF_FLAT);
     } else {
         ForEachTick(scalePtr, [&](double t) {
-            DisplayHorizontalValue(scalePtr, pixmap, t, scalePtr->horizTickY);
+            DisplayHorizontalValue(scalePtr, drawable, t, scalePtr->horizTickY);
         });
     }
     if (scalePtr->showValue) {
-        DisplayHorizontalValue(scalePtr, pixmap, scalePtr->value, scalePtr->horizValueY);
+        DisplayHorizontalValue(scalePtr, drawable, scalePtr->value, scalePtr->horizValueY);
     }
-    Vek_Draw3DRectangle(window, pixmap, scalePtr->bgBorder, inset, scalePtr->horizTroughY,
+    Vek_Draw3DRectangle(window, drawable, scalePtr->bgBorder, inset, scalePtr->horizTroughY,
                         W - 2 * inset, scalePtr->width + 2 * bw, bw, VEK_RELIEF_SUNKEN);
-    XFillRectangle(scalePtr->display, pixmap, scalePtr->troughGC, inset + bw,
+    XFillRectangle(scalePtr->display, drawable, scalePtr->troughGC, inset + bw,
                    scalePtr->horizTroughY + bw, static_cast<unsigned>(W - 2 * inset - 2 * bw),
                    static_cast<unsigned>(scalePtr->width));
-    DrawSlider(scalePtr, pixmap);
+    DrawSlider(scalePtr, drawable);
     if (all && scalePtr->labelLength != 0) {
-        XDrawString(scalePtr->display, pixmap, scalePtr->textGC,
+        XDrawString(scalePtr->display, drawable, scalePtr->textGC,
                     inset + scalePtr->fontPtr->ascent / 2,
                     scalePtr->horizLabelY + scalePtr->fontPtr->ascent, scalePtr->label,
                     scalePtr->labelLength);
@@ -318,7 +321,7 @@ void VekScaleEventuallyRedraw(VekScale *scalePtr, int what)
 }
 
 // Idle time: -command first when the value changed; then the parts asked
-// for are drawn into a pixmap and copied to the window.
+// for are drawn into the window's buffer and copied to the window.
 void VekScaleDisplay(ClientData clientData)
 {
     auto *scalePtr = static_cast<VekScale *>(clientData);
@@ -336,30 +339,28 @@ void VekScaleDisplay(ClientData clientData)
         Kel_Release(scalePtr);
         return;
     }
-    Display *display = scalePtr->display;
     const int W = Vek_Width(window), H = Vek_Height(window);
-    Pixmap pixmap = Vek_GetPixmap(display, Vek_WindowId(window), W, H, Vek_Depth(window));
+    VekWindowBuffer buffer(window, W, H);
+    const Drawable drawable = buffer.drawable();
     XRectangle area = Rect(0, 0, W, H);
     if (scalePtr->flags & VEK_SCALE_REDRAW_OTHER) {
-        Vek_Fill3DRectangle(window, pixmap, scalePtr->bgBorder, 0, 0, W, H, 0, VEK_RELIEF_FLAT);
+        Vek_Fill3DRectangle(window, drawable, scalePtr->bgBorder, 0, 0, W, H, 0, VEK_RELIEF_FLAT);
     }
     if (scalePtr->vertical) {
-        DisplayVertical(scalePtr, pixmap, &area);
+        DisplayVertical(scalePtr, drawable, &area);
     } else {
-        DisplayHorizontal(scalePtr, pixmap, &area);
+        DisplayHorizontal(scalePtr, drawable, &area);
     }
     if (scalePtr->flags & VEK_SCALE_REDRAW_OTHER) {
         const int hw = scalePtr->highlightWidth;
         if (scalePtr->relief != VEK_RELIEF_FLAT) {
-            Vek_Draw3DRectangle(window, pixmap, scalePtr->bgBorder, hw, hw, W - 2 * hw, H - 2 * hw,
+            Vek_Draw3DRectangle(window, drawable, scalePtr->bgBorder, hw, hw, W - 2 * hw, H - 2 * hw,
                                 scalePtr->borderWidth, scalePtr->relief);
         }
-        VekDrawFocusRing(window, pixmap, hw, scalePtr->flags & VEK_SCALE_GOT_FOCUS,
+        VekDrawFocusRing(window, drawable, hw, scalePtr->flags & VEK_SCALE_GOT_FOCUS,
                          scalePtr->highlightColorPtr, scalePtr->highlightBgColorPtr);
     }
-    XCopyArea(display, pixmap, Vek_WindowId(window), scalePtr->copyGC, area.x, area.y, area.width,
-              area.height, area.x, area.y);
-    Vek_FreePixmap(display, pixmap);
+    buffer.Show(scalePtr->copyGC, area.x, area.y, area.width, area.height);
     scalePtr->flags &= ~VEK_SCALE_REDRAW_ALL;
     Kel_Release(scalePtr);
 }

@@ -4,9 +4,10 @@
 // (unless the field is).  Drawing goes into a pixmap copied to the window
 // in one piece: the outer relief, the trough colour, the two arrows as
 // triangles and the slider, the active one in the active colour and
-// relief.
+// relief.  A window too large for a pixmap is drawn into directly.
 #include "vekScrollbar.h"
 #include "vekWidgetUtil.h"
+#include "vekWindowBuffer.h"
 
 namespace {
 
@@ -43,10 +44,10 @@ XPoint Point(int x, int y)
 }
 
 // One arrow, a triangle, in the active look when it is the active element.
-void DrawArrow(VekScrollbar *scrollPtr, Pixmap pixmap, XPoint *points, int element, int ebw)
+void DrawArrow(VekScrollbar *scrollPtr, Drawable drawable, XPoint *points, int element, int ebw)
 {
     bool active = scrollPtr->activeField == element;
-    Vek_Fill3DPolygon(scrollPtr->window, pixmap,
+    Vek_Fill3DPolygon(scrollPtr->window, drawable,
                       active ? scrollPtr->activeBorder : scrollPtr->bgBorder, points, 3, ebw,
                       active ? scrollPtr->activeRelief : VEK_RELIEF_RAISED);
 }
@@ -150,14 +151,15 @@ void VekScrollbarDisplay(ClientData clientData)
     const int ebw = scrollPtr->elementBorderWidth < 0 ? scrollPtr->borderWidth
                                                       : scrollPtr->elementBorderWidth;
     const int arrow = scrollPtr->arrowLength;
-    Pixmap pixmap = Vek_GetPixmap(display, Vek_WindowId(window), W, H, Vek_Depth(window));
+    VekWindowBuffer buffer(window, W, H);
+    const Drawable drawable = buffer.drawable();
 
     const int hw = scrollPtr->highlightWidth;
-    VekDrawFocusRing(window, pixmap, hw, scrollPtr->flags & VEK_SCROLLBAR_GOT_FOCUS,
+    VekDrawFocusRing(window, drawable, hw, scrollPtr->flags & VEK_SCROLLBAR_GOT_FOCUS,
                      scrollPtr->highlightColorPtr, scrollPtr->highlightBgColorPtr);
-    Vek_Draw3DRectangle(window, pixmap, scrollPtr->bgBorder, hw, hw, W - 2 * hw, H - 2 * hw,
+    Vek_Draw3DRectangle(window, drawable, scrollPtr->bgBorder, hw, hw, W - 2 * hw, H - 2 * hw,
                         scrollPtr->borderWidth, scrollPtr->relief);
-    XFillRectangle(display, pixmap, scrollPtr->troughGC, inset, inset,
+    XFillRectangle(display, drawable, scrollPtr->troughGC, inset, inset,
                    static_cast<unsigned>(W - 2 * inset), static_cast<unsigned>(H - 2 * inset));
 
     XPoint first[3], second[3];
@@ -176,24 +178,22 @@ void VekScrollbarDisplay(ClientData clientData)
         second[1] = Point(W - arrow - inset + 1, thickness + inset);
         second[2] = Point(W - inset, inset + thickness / 2);
     }
-    DrawArrow(scrollPtr, pixmap, first, VEK_SCROLLBAR_ARROW1, ebw);
-    DrawArrow(scrollPtr, pixmap, second, VEK_SCROLLBAR_ARROW2, ebw);
+    DrawArrow(scrollPtr, drawable, first, VEK_SCROLLBAR_ARROW1, ebw);
+    DrawArrow(scrollPtr, drawable, second, VEK_SCROLLBAR_ARROW2, ebw);
 
     bool active = scrollPtr->activeField == VEK_SCROLLBAR_SLIDER;
     Vek_3DBorder border = active ? scrollPtr->activeBorder : scrollPtr->bgBorder;
     int relief = active ? scrollPtr->activeRelief : VEK_RELIEF_RAISED;
     int sliderLength = scrollPtr->sliderLast - scrollPtr->sliderFirst;
     if (scrollPtr->vertical) {
-        Vek_Fill3DRectangle(window, pixmap, border, inset, scrollPtr->sliderFirst, thickness,
+        Vek_Fill3DRectangle(window, drawable, border, inset, scrollPtr->sliderFirst, thickness,
                             sliderLength, ebw, relief);
     } else {
-        Vek_Fill3DRectangle(window, pixmap, border, scrollPtr->sliderFirst, inset, sliderLength,
+        Vek_Fill3DRectangle(window, drawable, border, scrollPtr->sliderFirst, inset, sliderLength,
                             thickness, ebw, relief);
     }
 
-    XCopyArea(display, pixmap, Vek_WindowId(window), scrollPtr->copyGC, 0, 0,
-              static_cast<unsigned>(W), static_cast<unsigned>(H), 0, 0);
-    Vek_FreePixmap(display, pixmap);
+    buffer.Show(scrollPtr->copyGC);
     scrollPtr->flags &= ~VEK_SCROLLBAR_REDRAW_PENDING;
 }
 

@@ -156,7 +156,8 @@ void ScrollDisplayLines(VekText *widget, int n);
 /* The idle redisplay (vekTextDispRedisplay.cpp). */
 void RedisplayText(ClientData clientData);
 void MarkDamagedLines(VekText *widget, Region region);
-void PaintLineBackground(VekText *widget, DLine *line, DLine *above, DLine *below, Pixmap pixmap);
+void PaintLineBackground(VekText *widget, DLine *line, DLine *above, DLine *below, Pixmap pixmap,
+                         int topRow);
 
 /* The text area's width, the room the layout has. */
 static inline int VekTextAreaWidth(const VekText *widget)

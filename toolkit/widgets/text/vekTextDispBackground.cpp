@@ -17,12 +17,14 @@ bool SameBackground(const VekTextStyle *a, const VekTextStyle *b)
 }
 
 // Draws in line coordinates: x shifted into the pixmap, and far ends cut
-// to just outside it so that coordinates stay small.
+// to just outside it so that coordinates stay small; y moved up by the
+// line's row at the pixmap's top (the line may be drawn in bands).
 struct Painter {
     VekText *widget;
     Pixmap pixmap;
     int shift;
-    int width; // of the pixmap
+    int width;  // of the pixmap
+    int topRow; // the line's row at the pixmap's top
 
     int Clip(long long x, int margin) const
     {
@@ -36,8 +38,8 @@ struct Painter {
         const int bw = static_cast<int>(v->borderWidth);
         const int a = Clip(x1, bw + 2), b = Clip(x2, bw + 2);
         if (b > a && v->border != nullptr) {
-            Vek_3DHorizontalBevel(widget->window, pixmap, v->border, a, y, b - a, bw, leftIn,
-                                  rightIn, top, static_cast<int>(v->relief));
+            Vek_3DHorizontalBevel(widget->window, pixmap, v->border, a, y - topRow, b - a, bw,
+                                  leftIn, rightIn, top, static_cast<int>(v->relief));
         }
     }
 
@@ -46,8 +48,8 @@ struct Painter {
     {
         const int bw = static_cast<int>(v->borderWidth);
         if (v->border != nullptr) {
-            Vek_3DVerticalBevel(widget->window, pixmap, v->border, Clip(x, bw + 2), y, bw, height,
-                                left, static_cast<int>(v->relief));
+            Vek_3DVerticalBevel(widget->window, pixmap, v->border, Clip(x, bw + 2), y - topRow, bw,
+                                height, left, static_cast<int>(v->relief));
         }
     }
 };
@@ -164,14 +166,17 @@ void PaintEdges(const Painter &paint, DLine *dl, DLine *neighbourLine, int top, 
 
 // Fills the line's background runs and draws their bevels: sides at full
 // height, top and bottom edges only where the neighbouring line's chunks
-// do not continue the same background.
-void PaintLineBackground(VekText *widget, DLine *dl, DLine *above, DLine *below, Pixmap pixmap)
+// do not continue the same background.  The pixmap holds the line from
+// its row topRow down.
+void PaintLineBackground(VekText *widget, DLine *dl, DLine *above, DLine *below, Pixmap pixmap,
+                         int topRow)
 {
     VekTextDInfo *dInfo = widget->dInfoPtr;
     if (dl->chunks == nullptr) {
         return;
     }
-    Painter paint{widget, pixmap, dInfo->x - dInfo->curPixelOffset, Vek_Width(widget->window)};
+    Painter paint{widget, pixmap, dInfo->x - dInfo->curPixelOffset, Vek_Width(widget->window),
+                  topRow};
     const int rightEnd = dInfo->curPixelOffset + VekTextAreaWidth(widget);
 
     for (VekTextChunk *c = dl->chunks; c != nullptr;) {
@@ -186,7 +191,7 @@ void PaintLineBackground(VekText *widget, DLine *dl, DLine *above, DLine *below,
         if (style->bgGC != nullptr) {
             const int a = paint.Clip(leftX, bw + 2), b = paint.Clip(rightX, bw + 2);
             if (b > a) {
-                XFillRectangle(widget->display, pixmap, style->bgGC, a, 0,
+                XFillRectangle(widget->display, pixmap, style->bgGC, a, -topRow,
                                static_cast<unsigned>(b - a), static_cast<unsigned>(dl->height));
             }
             if (v->relief != VEK_RELIEF_FLAT) {

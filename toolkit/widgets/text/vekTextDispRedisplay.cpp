@@ -2,7 +2,8 @@
 // lines that only changed place by copying the screen, draws each changed
 // line complete in a pixmap and copies it to the window, redraws borders
 // and the empty area under the text, picks the current character again
-// and reports the view to the scroll commands.
+// and reports the view to the scroll commands.  A line too tall for the
+// pixmaps the display can make is drawn in bands.
 #include "vekTextDisp.h"
 
 #include "vekOS2Int.h"
@@ -92,20 +93,21 @@ void DrawBorders(VekText *widget)
     }
 }
 
-// Draws one display line into the pixmap (background, bevels, cursor, then
-// the other chunks) and copies it to its place in the window.  Returns 0
-// when a chunk's drawing changed the line cache (the pass must end).
-int DrawDLine(VekText *widget, DLine *dl, DLine *above, Pixmap pixmap)
+// Draws the band of rows top..top + rows - 1 of one display line into the
+// pixmap (background, bevels, cursor, then the other chunks) and copies it
+// to its place in the window.  Returns 0 when a chunk's drawing changed the
+// line cache (the pass must end).
+int DrawDLine(VekText *widget, DLine *dl, DLine *above, Pixmap pixmap, int top, int rows)
 {
     VekTextDInfo *dInfo = widget->dInfoPtr;
     VekWindow *window = widget->window;
     Display *display = widget->display;
-    Vek_Fill3DRectangle(window, pixmap, widget->border, 0, 0, Vek_Width(window), dl->height, 0,
+    Vek_Fill3DRectangle(window, pixmap, widget->border, 0, 0, Vek_Width(window), rows, 0,
                         VEK_RELIEF_FLAT);
-    PaintLineBackground(widget, dl, above, dl->next, pixmap);
+    PaintLineBackground(widget, dl, above, dl->next, pixmap, top);
 
     const int shift = dInfo->x - dInfo->curPixelOffset;
-    const int y = dl->spaceAbove;
+    const int y = dl->spaceAbove - top;
     const int height = dl->height - dl->spaceAbove - dl->spaceBelow;
     const int baseline = dl->baseline - dl->spaceAbove;
     const int screenY = dl->y + dl->spaceAbove;
@@ -129,19 +131,38 @@ int DrawDLine(VekText *widget, DLine *dl, DLine *above, Pixmap pixmap)
             return 0;
         }
     }
-    const int copyHeight = std::min(dl->height, dInfo->maxY - dl->y);
+    const int copyHeight = std::min({rows, dl->height - top, dInfo->maxY - dl->y - top});
     XCopyArea(display, pixmap, Vek_WindowId(window), dInfo->copyGC, dInfo->x, 0,
               static_cast<unsigned>(dInfo->maxX - dInfo->x), static_cast<unsigned>(copyHeight),
-              dInfo->x, dl->y);
+              dInfo->x, dl->y + top);
     return 1;
 }
 
+// A pixmap as wide as the window and *rowsPtr rows high, or when the
+// display cannot make one that large, as many rows as it can: the rows
+// halve until it can.  None when not even one row can be had.
+Pixmap GetLinesPixmap(VekText *widget, int *rowsPtr)
+{
+    VekWindow *window = widget->window;
+    for (int rows = *rowsPtr; rows > 0; rows /= 2) {
+        Pixmap pixmap = Vek_GetPixmap(widget->display, Vek_WindowId(window), Vek_Width(window),
+                                      rows, Vek_Depth(window));
+        if (pixmap != None) {
+            *rowsPtr = rows;
+            return pixmap;
+        }
+    }
+    return None;
+}
+
 // Draws every cached line that is not shown in place, through one pixmap
-// as tall as the tallest of them.  Returns 0 when the pass was cut short.
+// as tall as the tallest of them; a line taller than the pixmap the
+// display can make is drawn in bands of the rows it has.  A line that
+// cannot have a pixmap at all stays to be drawn.  Returns 0 when the pass
+// was cut short.
 int DrawChangedLines(VekText *widget)
 {
     VekTextDInfo *dInfo = widget->dInfoPtr;
-    VekWindow *window = widget->window;
     int pixHeight = 0;
     for (DLine *dl = dInfo->dLines; dl != nullptr; dl = dl->next) {
         if (dl->oldY != dl->y) {
@@ -152,8 +173,11 @@ int DrawChangedLines(VekText *widget)
     if (pixHeight <= 0) {
         return 1;
     }
-    Pixmap pixmap = Vek_GetPixmap(widget->display, Vek_WindowId(window), Vek_Width(window),
-                                  pixHeight, Vek_Depth(window));
+    int rows = pixHeight;
+    Pixmap pixmap = GetLinesPixmap(widget, &rows);
+    if (pixmap == None) {
+        return 1;
+    }
     DLine *above = nullptr;
     for (DLine *dl = dInfo->dLines; dl != nullptr && dl->y < dInfo->maxY;
          above = dl, dl = dl->next) {
@@ -169,9 +193,12 @@ int DrawChangedLines(VekText *widget)
                 return 0;
             }
         }
-        if (!DrawDLine(widget, dl, above, pixmap)) {
-            Vek_FreePixmap(widget->display, pixmap);
-            return 0;
+        const int shown = std::min(dl->height, dInfo->maxY - dl->y);
+        for (int top = 0; top < shown; top += rows) {
+            if (!DrawDLine(widget, dl, above, pixmap, top, rows)) {
+                Vek_FreePixmap(widget->display, pixmap);
+                return 0;
+            }
         }
         dl->oldY = dl->y;
         dl->flags &= ~DLINE_NEW_LAYOUT;
