@@ -358,7 +358,10 @@ int LinkSelectionVariable(Kel_Interp *interp, VekButton *butPtr)
 }
 
 // Gets a use of the image named by *name into *imagePtr, releasing the old
-// use only once the new one exists.
+// use only once the new one exists.  The image type's get and free may run
+// scripts that destroy the widget (which frees the uses it holds): a use
+// got for a widget that went is freed at once, and the old use leaves the
+// field before it is freed, so that it is freed once.
 int GetImage(Kel_Interp *interp, VekButton *butPtr, const char *name, Vek_Image **imagePtr,
              Vek_ImageChangedProc *changeProc)
 {
@@ -368,11 +371,16 @@ int GetImage(Kel_Interp *interp, VekButton *butPtr, const char *name, Vek_Image 
         if (image == nullptr) {
             return KEL_ERROR;
         }
+        if (butPtr->window == nullptr) {
+            Vek_FreeImage(image);
+            return KEL_OK;
+        }
     }
-    if (*imagePtr != nullptr) {
-        Vek_FreeImage(*imagePtr);
-    }
+    Vek_Image *old = *imagePtr;
     *imagePtr = image;
+    if (old != nullptr) {
+        Vek_FreeImage(old);
+    }
     return KEL_OK;
 }
 

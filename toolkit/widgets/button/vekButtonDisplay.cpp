@@ -5,10 +5,18 @@
 // checkbutton, a diamond for a radiobutton.  A button asks for two pels
 // more each way, room for the one-pel shift of its content when pressed
 // (sunken).  Everything is drawn into a pixmap and copied to the window in
-// one piece, so a redraw never flickers.
+// one piece, so a redraw never flickers (straight into the window when the
+// window is too large for a pixmap).
+//
+// An image's display procedure may run scripts (the test shell's image
+// type logs into a variable with traces), which may destroy, unmap or
+// reconfigure the widget: the record is held while the image draws, the
+// drawing stops when the widget went or is no longer shown, and what it
+// draws afterwards is chosen again from the options as they now are.
 #include "vekButton.h"
 #include "vekGeomManagers.h"
 #include "vekWidgetUtil.h"
+#include "vekWindowBuffer.h"
 
 #include <cstring>
 
@@ -53,7 +61,7 @@ int Place(int where, int extent, int inset, int pad, int size, int offset, int s
 }
 
 // The square of a checkbutton, its centre line at y and its left edge at x.
-void DrawCheckIndicator(VekButton *butPtr, Pixmap pixmap, Vek_3DBorder border, int x, int y)
+void DrawCheckIndicator(VekButton *butPtr, Drawable drawable, Vek_3DBorder border, int x, int y)
 {
     VekWindow *window = butPtr->window;
     int d = butPtr->indicatorDiameter;
@@ -63,22 +71,22 @@ void DrawCheckIndicator(VekButton *butPtr, Pixmap pixmap, Vek_3DBorder border, i
         return;
     }
     bool selected = butPtr->flags & VEK_BUTTON_SELECTED;
-    Vek_Draw3DRectangle(window, pixmap, border, x, y, d, d, bw,
+    Vek_Draw3DRectangle(window, drawable, border, x, y, d, d, bw,
                         selected ? VEK_RELIEF_SUNKEN : VEK_RELIEF_RAISED);
     if (selected) {
         Vek_3DBorder fill = butPtr->selectBorder != nullptr ? butPtr->selectBorder
                                                             : butPtr->normalBorder;
-        XFillRectangle(butPtr->display, pixmap, Vek_3DBorderGC(window, fill, VEK_3D_FLAT_GC),
+        XFillRectangle(butPtr->display, drawable, Vek_3DBorderGC(window, fill, VEK_3D_FLAT_GC),
                        x + bw, y + bw, static_cast<unsigned>(d - 2 * bw),
                        static_cast<unsigned>(d - 2 * bw));
     } else {
-        Vek_Fill3DRectangle(window, pixmap, butPtr->normalBorder, x + bw, y + bw, d - 2 * bw,
+        Vek_Fill3DRectangle(window, drawable, butPtr->normalBorder, x + bw, y + bw, d - 2 * bw,
                             d - 2 * bw, 0, VEK_RELIEF_FLAT);
     }
 }
 
 // The diamond of a radiobutton, its left corner at (x, y).
-void DrawRadioIndicator(VekButton *butPtr, Pixmap pixmap, Vek_3DBorder border, int x, int y)
+void DrawRadioIndicator(VekButton *butPtr, Drawable drawable, Vek_3DBorder border, int x, int y)
 {
     VekWindow *window = butPtr->window;
     int d = butPtr->indicatorDiameter / 2;
@@ -92,14 +100,107 @@ void DrawRadioIndicator(VekButton *butPtr, Pixmap pixmap, Vek_3DBorder border, i
     if (selected) {
         Vek_3DBorder fill = butPtr->selectBorder != nullptr ? butPtr->selectBorder
                                                             : butPtr->normalBorder;
-        XFillPolygon(butPtr->display, pixmap, Vek_3DBorderGC(window, fill, VEK_3D_FLAT_GC),
+        XFillPolygon(butPtr->display, drawable, Vek_3DBorderGC(window, fill, VEK_3D_FLAT_GC),
                      points, 4, Convex, CoordModeOrigin);
     } else {
-        Vek_Fill3DPolygon(window, pixmap, butPtr->normalBorder, points, 4, butPtr->borderWidth,
+        Vek_Fill3DPolygon(window, drawable, butPtr->normalBorder, points, 4, butPtr->borderWidth,
                           VEK_RELIEF_FLAT);
     }
-    Vek_Draw3DPolygon(window, pixmap, border, points, 4, butPtr->borderWidth,
+    Vek_Draw3DPolygon(window, drawable, border, points, 4, butPtr->borderWidth,
                       selected ? VEK_RELIEF_SUNKEN : VEK_RELIEF_RAISED);
+}
+
+// What the widget looks like in its state: the background border, the
+// text GC and the relief, all chosen from the options.
+struct Look {
+    Vek_3DBorder border;
+    GC gc;
+    int relief;
+    bool selected;
+    bool indicator;
+};
+
+Look LookOf(const VekButton *butPtr)
+{
+    Look look{};
+    look.selected = butPtr->flags & VEK_BUTTON_SELECTED;
+    look.indicator = IsSelectType(butPtr) && butPtr->indicatorOn;
+    look.border = butPtr->normalBorder;
+    look.gc = butPtr->normalTextGC;
+    if (butPtr->state == vekDisabledUid && butPtr->disabledFg != nullptr) {
+        look.gc = butPtr->disabledGC;
+    } else if (butPtr->state == vekActiveUid && !Vek_StrictMotif(butPtr->window)) {
+        if (butPtr->activeTextGC != nullptr) {
+            look.gc = butPtr->activeTextGC;
+        }
+        look.border = butPtr->activeBorder;
+    }
+    if (look.selected && butPtr->state != vekActiveUid && butPtr->selectBorder != nullptr &&
+        !look.indicator) {
+        look.border = butPtr->selectBorder;
+    }
+    look.relief = butPtr->relief;
+    if (IsSelectType(butPtr) && !butPtr->indicatorOn) {
+        look.relief = look.selected ? VEK_RELIEF_SUNKEN : VEK_RELIEF_RAISED;
+    }
+    return look;
+}
+
+// Draws the image (the select image while selected) at (x, y).  Its
+// display procedure may run scripts: false when the widget went or its
+// window is no longer mapped, so that nothing more is drawn.
+bool DrawImage(VekButton *butPtr, bool selected, Drawable drawable, int x, int y)
+{
+    Vek_Image *image = butPtr->image;
+    if (selected && butPtr->selectImage != nullptr) {
+        image = butPtr->selectImage;
+    }
+    int imageWidth, imageHeight;
+    Vek_SizeOfImage(image, &imageWidth, &imageHeight);
+    Kel_Preserve(butPtr);
+    Vek_RedrawImage(image, 0, 0, imageWidth, imageHeight, drawable, x, y);
+    bool shown = butPtr->window != nullptr && Vek_IsMapped(butPtr->window);
+    Kel_Release(butPtr);
+    return shown;
+}
+
+// Everything after the content: the indicator, the disabled stipple, the
+// relief and the focus ring, in the look given, with the content's centre
+// line at y and its left edge at x.
+void DrawFrame(VekButton *butPtr, const Look &look, Drawable drawable, int W, int H, int x, int y)
+{
+    VekWindow *window = butPtr->window;
+    Display *display = butPtr->display;
+    const int S = butPtr->indicatorSpace;
+    if (look.indicator && butPtr->type == VEK_BUTTON_CHECK) {
+        DrawCheckIndicator(butPtr, drawable, look.border, x - S, y);
+    } else if (look.indicator && butPtr->type == VEK_BUTTON_RADIO) {
+        DrawRadioIndicator(butPtr, drawable, look.border, x - S, y);
+    }
+
+    const int I = butPtr->inset;
+    if (butPtr->state == vekDisabledUid &&
+        (butPtr->disabledFg == nullptr || butPtr->image != nullptr)) {
+        bool selectFill = look.selected && !look.indicator && butPtr->selectBorder != nullptr;
+        if (selectFill) {
+            XSetForeground(display, butPtr->disabledGC,
+                           Vek_3DBorderColor(butPtr->selectBorder)->pixel);
+        }
+        XFillRectangle(display, drawable, butPtr->disabledGC, I, I,
+                       static_cast<unsigned>(W - 2 * I), static_cast<unsigned>(H - 2 * I));
+        if (selectFill) {
+            XSetForeground(display, butPtr->disabledGC,
+                           Vek_3DBorderColor(butPtr->normalBorder)->pixel);
+        }
+    }
+
+    const int hw = butPtr->highlightWidth;
+    if (look.relief != VEK_RELIEF_FLAT) {
+        Vek_Draw3DRectangle(window, drawable, look.border, hw, hw, W - 2 * hw, H - 2 * hw,
+                            butPtr->borderWidth, look.relief);
+    }
+    VekDrawFocusRing(window, drawable, hw, butPtr->flags & VEK_BUTTON_GOT_FOCUS,
+                     butPtr->highlightColorPtr, butPtr->highlightBgColorPtr);
 }
 
 }  // namespace
@@ -193,34 +294,13 @@ void VekButtonDisplay(ClientData clientData)
         return;
     }
     Display *display = butPtr->display;
-    bool strict = Vek_StrictMotif(window);
-    bool selected = butPtr->flags & VEK_BUTTON_SELECTED;
-    bool indicator = IsSelectType(butPtr) && butPtr->indicatorOn;
-
-    Vek_3DBorder border = butPtr->normalBorder;
-    GC gc = butPtr->normalTextGC;
-    if (butPtr->state == vekDisabledUid && butPtr->disabledFg != nullptr) {
-        gc = butPtr->disabledGC;
-    } else if (butPtr->state == vekActiveUid && !strict) {
-        if (butPtr->activeTextGC != nullptr) {
-            gc = butPtr->activeTextGC;
-        }
-        border = butPtr->activeBorder;
-    }
-    if (selected && butPtr->state != vekActiveUid && butPtr->selectBorder != nullptr &&
-        !indicator) {
-        border = butPtr->selectBorder;
-    }
-
-    int relief = butPtr->relief;
-    if (IsSelectType(butPtr) && !butPtr->indicatorOn) {
-        relief = selected ? VEK_RELIEF_SUNKEN : VEK_RELIEF_RAISED;
-    }
-    int offset = (butPtr->type == VEK_BUTTON_BUTTON && !strict) ? 1 : 0;
+    Look look = LookOf(butPtr);
+    int offset = (butPtr->type == VEK_BUTTON_BUTTON && !Vek_StrictMotif(window)) ? 1 : 0;
 
     const int W = Vek_Width(window), H = Vek_Height(window);
-    Pixmap pixmap = Vek_GetPixmap(display, Vek_WindowId(window), W, H, Vek_Depth(window));
-    Vek_Fill3DRectangle(window, pixmap, border, 0, 0, W, H, 0, VEK_RELIEF_FLAT);
+    VekWindowBuffer buffer(window, W, H);
+    Drawable drawable = buffer.drawable();
+    Vek_Fill3DRectangle(window, drawable, look.border, 0, 0, W, H, 0, VEK_RELIEF_FLAT);
 
     int width, height;
     ContentSize(butPtr, &width, &height);
@@ -230,65 +310,30 @@ void VekButtonDisplay(ClientData clientData)
     int S = butPtr->indicatorSpace;
     int x = Place(VekAnchorSide(butPtr->anchor, 0), W, butPtr->inset, padX, width, offset, S);
     int y = Place(VekAnchorSide(butPtr->anchor, 1), H, butPtr->inset, padY, height, offset, 0);
-    if (relief == VEK_RELIEF_RAISED) {
+    if (look.relief == VEK_RELIEF_RAISED) {
         x -= offset;
         y -= offset;
-    } else if (relief == VEK_RELIEF_SUNKEN) {
+    } else if (look.relief == VEK_RELIEF_SUNKEN) {
         x += offset;
         y += offset;
     }
 
     if (butPtr->image != nullptr) {
-        Vek_Image *image = butPtr->image;
-        if (selected && butPtr->selectImage != nullptr) {
-            image = butPtr->selectImage;
+        if (!DrawImage(butPtr, look.selected, drawable, x, y)) {
+            return;
         }
-        int imageWidth, imageHeight;
-        Vek_SizeOfImage(image, &imageWidth, &imageHeight);
-        Vek_RedrawImage(image, 0, 0, imageWidth, imageHeight, pixmap, x, y);
+        look = LookOf(butPtr);
     } else if (butPtr->bitmap != None) {
-        XSetClipOrigin(display, gc, x, y);
-        XCopyPlane(display, butPtr->bitmap, pixmap, gc, 0, 0, static_cast<unsigned>(width),
+        XSetClipOrigin(display, look.gc, x, y);
+        XCopyPlane(display, butPtr->bitmap, drawable, look.gc, 0, 0, static_cast<unsigned>(width),
                    static_cast<unsigned>(height), x, y, 1);
-        XSetClipOrigin(display, gc, 0, 0);
+        XSetClipOrigin(display, look.gc, 0, 0);
     } else {
-        VekDisplayText(display, pixmap, butPtr->fontPtr, butPtr->text, butPtr->numChars, x, y,
-                       butPtr->textWidth, butPtr->justify, butPtr->underline, gc);
+        VekDisplayText(display, drawable, butPtr->fontPtr, butPtr->text, butPtr->numChars, x, y,
+                       butPtr->textWidth, butPtr->justify, butPtr->underline, look.gc);
     }
-    y += height / 2;
-
-    if (indicator && butPtr->type == VEK_BUTTON_CHECK) {
-        DrawCheckIndicator(butPtr, pixmap, border, x - S, y);
-    } else if (indicator && butPtr->type == VEK_BUTTON_RADIO) {
-        DrawRadioIndicator(butPtr, pixmap, border, x - S, y);
-    }
-
-    const int I = butPtr->inset;
-    if (butPtr->state == vekDisabledUid &&
-        (butPtr->disabledFg == nullptr || butPtr->image != nullptr)) {
-        bool selectFill = selected && !indicator && butPtr->selectBorder != nullptr;
-        if (selectFill) {
-            XSetForeground(display, butPtr->disabledGC,
-                           Vek_3DBorderColor(butPtr->selectBorder)->pixel);
-        }
-        XFillRectangle(display, pixmap, butPtr->disabledGC, I, I,
-                       static_cast<unsigned>(W - 2 * I), static_cast<unsigned>(H - 2 * I));
-        if (selectFill) {
-            XSetForeground(display, butPtr->disabledGC,
-                           Vek_3DBorderColor(butPtr->normalBorder)->pixel);
-        }
-    }
-
-    const int hw = butPtr->highlightWidth;
-    if (relief != VEK_RELIEF_FLAT) {
-        Vek_Draw3DRectangle(window, pixmap, border, hw, hw, W - 2 * hw, H - 2 * hw,
-                            butPtr->borderWidth, relief);
-    }
-    VekDrawFocusRing(window, pixmap, hw, butPtr->flags & VEK_BUTTON_GOT_FOCUS,
-                     butPtr->highlightColorPtr, butPtr->highlightBgColorPtr);
-    XCopyArea(display, pixmap, Vek_WindowId(window), butPtr->copyGC, 0, 0,
-              static_cast<unsigned>(W), static_cast<unsigned>(H), 0, 0);
-    Vek_FreePixmap(display, pixmap);
+    DrawFrame(butPtr, look, drawable, W, H, x, y + height / 2);
+    buffer.Show(butPtr->copyGC);
 }
 
 }  // extern "C"

@@ -68,39 +68,73 @@ void ImageItemChangedProc(ClientData clientData, int x, int y, int width, int he
                                box.y1 + y + height);
 }
 
-// Gets a use of the image that the item names, releasing the old use only
-// once the new one exists.
-int GetImage(Kel_Interp *interp, VekWindow *window, ImageItem *item)
+// Whether the item still lives after a call that can run scripts: an item
+// being made cannot be reached by them, an item in the canvas may have
+// been deleted.
+bool ItemLives(Vek_Canvas canvas, Vek_Item *itemPtr, int id, bool creating)
 {
+    return creating || VekCanvasItemAlive(canvas, itemPtr, id);
+}
+
+// Gets a use of the image that the item names, releasing the old use only
+// once the new one exists.  The image type's get and free may run scripts
+// that delete the item: a use got for an item that went is freed at once,
+// and the old use leaves the item before it is freed.  False when the item
+// went (the caller must not touch it).
+bool GetImage(Kel_Interp *interp, VekWindow *window, ImageItem *item, bool creating, int *codePtr)
+{
+    Vek_Canvas canvas = item->canvas;
+    Vek_Item *itemPtr = &item->header;
+    const int id = itemPtr->id;
     Vek_Image *image = nullptr;
+    *codePtr = KEL_OK;
     if (item->imageString != nullptr) {
         image = Vek_GetImage(interp, window, item->imageString, ImageItemChangedProc, item);
         if (image == nullptr) {
-            return KEL_ERROR;
+            *codePtr = KEL_ERROR;
+            return true;
+        }
+        if (!ItemLives(canvas, itemPtr, id, creating)) {
+            Vek_FreeImage(image);
+            return false;
         }
     }
-    if (item->image != nullptr) {
-        Vek_FreeImage(item->image);
-    }
+    Vek_Image *old = item->image;
     item->image = image;
-    return KEL_OK;
+    if (old != nullptr) {
+        Vek_FreeImage(old);
+    }
+    return ItemLives(canvas, itemPtr, id, creating);
 }
 
-// An image name that fails, given now or with a failing option, goes back
-// to what it was (or to none), so that a later configure does not fail on
-// it again.
-int ImageItemConfigure(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr, int argc,
-                       char **argv, int flags)
+// Applies the options; an image name that fails, given now or with a
+// failing option, goes back to what it was (or to none), so that a later
+// configure does not fail on it again.  The item may be deleted by the
+// scripts of its image: then nothing more is done with it.
+int Configure(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr, int argc, char **argv,
+              int flags, bool creating)
 {
     ImageItem *item = AsImageItem(itemPtr);
     VekWindow *window = Vek_CanvasVekwin(canvas);
     VekOptionText imageBefore(item->imageString);
     int code = Vek_ConfigureWidget(interp, window, configSpecs, argc, argv,
                                    reinterpret_cast<char *>(item), flags);
-    VekCheckOptionText(interp, &code, &item->imageString, imageBefore, nullptr, nullptr,
-                       [=]() { return GetImage(interp, window, item); });
-    ComputeBbox(item);
+    bool lives = true;
+    VekCheckOptionText(interp, &code, &item->imageString, imageBefore, nullptr, nullptr, [&]() {
+        int checked = KEL_OK;
+        lives = lives && GetImage(interp, window, item, creating, &checked);
+        return checked;
+    });
+    if (lives) {
+        ComputeBbox(item);
+    }
     return code;
+}
+
+int ImageItemConfigure(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr, int argc,
+                       char **argv, int flags)
+{
+    return Configure(interp, canvas, itemPtr, argc, argv, flags, false);
 }
 
 void ImageItemDelete(Vek_Canvas, Vek_Item *itemPtr, Display *)
@@ -127,7 +161,7 @@ int ImageItemCreate(Kel_Interp *interp, Vek_Canvas canvas, Vek_Item *itemPtr, in
     if (VekCanvasCreatePoint(interp, canvas, itemPtr, argc, argv, &item->x, &item->y) != KEL_OK) {
         return KEL_ERROR;
     }
-    if (ImageItemConfigure(interp, canvas, itemPtr, argc - 2, argv + 2, 0) != KEL_OK) {
+    if (Configure(interp, canvas, itemPtr, argc - 2, argv + 2, 0, true) != KEL_OK) {
         ImageItemDelete(canvas, itemPtr, nullptr);
         return KEL_ERROR;
     }

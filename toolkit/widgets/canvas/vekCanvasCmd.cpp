@@ -20,13 +20,18 @@ Vek_Item *FirstItem(VekCanvas *canvas, const char *word)
 }
 
 // Calls the type's configureProc with the item's tags taken out of the
-// index meanwhile (the "-tags" option may replace them).
+// index meanwhile (the "-tags" option may replace them).  The scripts of
+// an image item's image may delete the item meanwhile: its tags go back
+// only while it lives.
 int ConfigureItem(Kel_Interp *interp, VekCanvas *canvas, Vek_Item *item, int argc, char **argv)
 {
+    const int id = item->id;
     VekCanvasUnindexTags(canvas, item);
     int code = item->itemType->configureProc(interp, canvas, item, argc, argv,
                                              VEK_CONFIG_ARGV_ONLY);
-    VekCanvasIndexTags(canvas, item);
+    if (VekCanvasItemAlive(canvas, item, id)) {
+        VekCanvasIndexTags(canvas, item);
+    }
     return code;
 }
 
@@ -240,8 +245,11 @@ int ItemconfigureCmd(VekCanvas *canvas, Kel_Interp *interp, int argc, char **arg
                                      argc == 4 ? argv[3] : nullptr, 0);
         }
         VekCanvasRedrawItem(canvas, item);
+        const int id = item->id;
         int code = ConfigureItem(interp, canvas, item, argc - 3, argv + 3);
-        VekCanvasItemChanged(canvas, item);
+        if (VekCanvasItemAlive(canvas, item, id)) {
+            VekCanvasItemChanged(canvas, item);
+        }
         canvas->flags |= VEK_CANVAS_REPICK_NEEDED;
         if (code != KEL_OK) {
             return code;

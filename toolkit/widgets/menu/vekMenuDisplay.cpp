@@ -6,6 +6,13 @@
 // radiobutton (a diamond), the line of a separator or the dashes of the
 // tear-off line; a disabled entry without a disabled foreground is covered
 // by a gray stipple.  Then the room below the entries and the outer relief.
+//
+// An image's display procedure may run scripts, which may destroy, unmap
+// or reconfigure the menu, or change or delete entries: the menu and the
+// entry are held while an image draws, the pass stops when the menu went,
+// is no longer shown or lost the entry (a deletion lays the menu out and
+// draws it again), and the rest of the entry is drawn with its colours and
+// font chosen again from the options as they now are.
 #include "vekMenu.h"
 
 #include <algorithm>
@@ -23,32 +30,77 @@ int LabelX(const VekMenu *menuPtr)
     return menuPtr->borderWidth + menuPtr->activeBorderWidth + menuPtr->indicatorSpace;
 }
 
-// The image, bitmap or text of an entry at x, centred in its band.
-void DrawContent(VekMenu *menuPtr, VekMenuEntry *entry, GC gc, XFontStruct *font, int x)
+// The colours and font an entry is drawn in: its own where it has them,
+// else the menu's.
+struct Look {
+    Vek_3DBorder border;       // the band's
+    Vek_3DBorder activeBorder; // the active band's and the arrow's
+    GC gc;                     // of the label and the accelerator
+    XFontStruct *font;
+};
+
+Look LookOf(const VekMenu *menuPtr, const VekMenuEntry *entry)
+{
+    const bool strict = Vek_StrictMotif(menuPtr->window);
+    const bool active = entry->state == vekActiveUid;
+    Look look{};
+    look.border = entry->border != nullptr ? entry->border : menuPtr->border;
+    look.activeBorder = look.border;
+    if (!strict) {
+        look.activeBorder =
+            entry->activeBorder != nullptr ? entry->activeBorder : menuPtr->activeBorder;
+    }
+    if (active && !strict) {
+        look.gc = entry->activeGC != nullptr ? entry->activeGC : menuPtr->activeGC;
+    } else if (entry->state == vekDisabledUid && menuPtr->disabledFg != nullptr) {
+        look.gc = entry->disabledGC != nullptr ? entry->disabledGC : menuPtr->disabledGC;
+    } else {
+        look.gc = entry->textGC != nullptr ? entry->textGC : menuPtr->textGC;
+    }
+    look.font = entry->fontPtr != nullptr ? entry->fontPtr : menuPtr->fontPtr;
+    return look;
+}
+
+// Draws the image (the select image while selected) centred in the
+// entry's band at x.  Its display procedure may run scripts: false when
+// the menu went, is no longer mapped or lost the entry.
+bool DrawImage(VekMenu *menuPtr, VekMenuEntry *entry, int x)
+{
+    Vek_Image *image = entry->image;
+    if ((entry->flags & VEK_MENU_ENTRY_SELECTED) && entry->selectImage != nullptr) {
+        image = entry->selectImage;
+    }
+    int width, height;
+    Vek_SizeOfImage(image, &width, &height);
+    Kel_Preserve(menuPtr);
+    Kel_Preserve(entry);
+    Vek_RedrawImage(image, 0, 0, width, height, Vek_WindowId(menuPtr->window), x,
+                    entry->y + (entry->height - height) / 2);
+    bool shown = menuPtr->window != nullptr && Vek_IsMapped(menuPtr->window) &&
+                 VekMenuIndexOf(menuPtr, entry) >= 0;
+    Kel_Release(entry);
+    Kel_Release(menuPtr);
+    return shown;
+}
+
+// The bitmap or text of an entry at x, centred in its band.
+void DrawLabel(VekMenu *menuPtr, VekMenuEntry *entry, const Look &look, int x)
 {
     Display *display = menuPtr->display;
     Drawable drawable = Vek_WindowId(menuPtr->window);
-    if (entry->image != nullptr) {
-        Vek_Image *image = entry->image;
-        if ((entry->flags & VEK_MENU_ENTRY_SELECTED) && entry->selectImage != nullptr) {
-            image = entry->selectImage;
-        }
-        int width, height;
-        Vek_SizeOfImage(image, &width, &height);
-        Vek_RedrawImage(image, 0, 0, width, height, drawable, x,
-                        entry->y + (entry->height - height) / 2);
-    } else if (entry->bitmap != None) {
+    if (entry->bitmap != None) {
         int width, height;
         Vek_SizeOfBitmap(display, entry->bitmap, &width, &height);
-        XCopyPlane(display, entry->bitmap, drawable, gc, 0, 0, static_cast<unsigned>(width),
+        XCopyPlane(display, entry->bitmap, drawable, look.gc, 0, 0, static_cast<unsigned>(width),
                    static_cast<unsigned>(height), x, entry->y + (entry->height - height) / 2, 1);
     } else if (entry->label != nullptr) {
-        const int baseline = entry->y + (entry->height + font->ascent - font->descent) / 2;
-        VekDisplayChars(display, drawable, gc, font, entry->label, entry->labelLength, x,
-                        baseline, x, VEK_MEASURE_NEWLINES_PLAIN);
+        const int baseline =
+            entry->y + (entry->height + look.font->ascent - look.font->descent) / 2;
+        VekDisplayChars(display, drawable, look.gc, look.font, entry->label, entry->labelLength,
+                        x, baseline, x, VEK_MEASURE_NEWLINES_PLAIN);
         if (entry->underline >= 0 && entry->underline < entry->labelLength) {
-            VekUnderlineChars(display, drawable, gc, font, entry->label, x, baseline, x,
-                              VEK_MEASURE_NEWLINES_PLAIN, entry->underline, entry->underline);
+            VekUnderlineChars(display, drawable, look.gc, look.font, entry->label, x, baseline,
+                              x, VEK_MEASURE_NEWLINES_PLAIN, entry->underline, entry->underline);
         }
     }
 }
@@ -123,47 +175,40 @@ void DrawLine(VekMenu *menuPtr, VekMenuEntry *entry, int width, bool dashed)
     }
 }
 
-// Draws one entry, whose band spans the window inside its border.
-void DrawEntry(VekMenu *menuPtr, VekMenuEntry *entry, int width)
+// Draws one entry, whose band spans the window inside its border; false
+// when an image's scripts ended the pass (DrawImage).
+bool DrawEntry(VekMenu *menuPtr, VekMenuEntry *entry, int width)
 {
     VekWindow *window = menuPtr->window;
     Drawable drawable = Vek_WindowId(window);
-    const bool strict = Vek_StrictMotif(window);
     const int bw = menuPtr->borderWidth;
-    const bool active = entry->state == vekActiveUid;
-
-    Vek_3DBorder border = entry->border != nullptr ? entry->border : menuPtr->border;
-    Vek_3DBorder activeBorder = border;
-    if (!strict) {
-        activeBorder = entry->activeBorder != nullptr ? entry->activeBorder : menuPtr->activeBorder;
-    }
-    if (active) {
-        Vek_Fill3DRectangle(window, drawable, activeBorder, bw, entry->y, width - 2 * bw,
+    Look look = LookOf(menuPtr, entry);
+    if (entry->state == vekActiveUid) {
+        Vek_Fill3DRectangle(window, drawable, look.activeBorder, bw, entry->y, width - 2 * bw,
                             entry->height, menuPtr->activeBorderWidth, VEK_RELIEF_RAISED);
     } else {
-        Vek_Fill3DRectangle(window, drawable, border, bw, entry->y, width - 2 * bw,
+        Vek_Fill3DRectangle(window, drawable, look.border, bw, entry->y, width - 2 * bw,
                             entry->height, 0, VEK_RELIEF_FLAT);
     }
 
-    GC gc;
-    if (active && !strict) {
-        gc = entry->activeGC != nullptr ? entry->activeGC : menuPtr->activeGC;
-    } else if (entry->state == vekDisabledUid && menuPtr->disabledFg != nullptr) {
-        gc = entry->disabledGC != nullptr ? entry->disabledGC : menuPtr->disabledGC;
-    } else {
-        gc = entry->textGC != nullptr ? entry->textGC : menuPtr->textGC;
-    }
-    XFontStruct *font = entry->fontPtr != nullptr ? entry->fontPtr : menuPtr->fontPtr;
     const int x = LabelX(menuPtr);
-    DrawContent(menuPtr, entry, gc, font, x);
+    if (entry->image != nullptr) {
+        if (!DrawImage(menuPtr, entry, x)) {
+            return false;
+        }
+        look = LookOf(menuPtr, entry);
+    } else {
+        DrawLabel(menuPtr, entry, look, x);
+    }
 
     if (entry->type == VEK_MENU_CASCADE) {
-        DrawArrow(menuPtr, entry, activeBorder, width);
+        DrawArrow(menuPtr, entry, look.activeBorder, width);
     } else if (entry->accel != nullptr) {
-        const int baseline = entry->y + (entry->height + font->ascent - font->descent) / 2;
+        const int baseline =
+            entry->y + (entry->height + look.font->ascent - look.font->descent) / 2;
         const int accelX = x + menuPtr->labelWidth;
-        VekDisplayChars(menuPtr->display, drawable, gc, font, entry->accel, entry->accelLength,
-                        accelX, baseline, accelX, VEK_MEASURE_NEWLINES_PLAIN);
+        VekDisplayChars(menuPtr->display, drawable, look.gc, look.font, entry->accel,
+                        entry->accelLength, accelX, baseline, accelX, VEK_MEASURE_NEWLINES_PLAIN);
     }
     if (entry->indicatorOn && entry->type == VEK_MENU_CHECKBUTTON) {
         DrawCheck(menuPtr, entry);
@@ -179,6 +224,7 @@ void DrawEntry(VekMenu *menuPtr, VekMenuEntry *entry, int width)
                        static_cast<unsigned>(std::max(width - 2 * bw, 0)),
                        static_cast<unsigned>(entry->height));
     }
+    return true;
 }
 
 }  // namespace
@@ -218,7 +264,9 @@ void VekMenuDisplay(ClientData clientData)
         VekMenuEntry *entry = menuPtr->entries[i];
         if (entry->flags & VEK_MENU_ENTRY_NEEDS_REDISPLAY) {
             entry->flags &= ~VEK_MENU_ENTRY_NEEDS_REDISPLAY;
-            DrawEntry(menuPtr, entry, width);
+            if (!DrawEntry(menuPtr, entry, width)) {
+                return;
+            }
         }
     }
 

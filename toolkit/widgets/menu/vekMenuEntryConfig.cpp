@@ -229,10 +229,17 @@ bool LinkVariable(Kel_Interp *interp, VekMenu *menuPtr, VekMenuEntry *entry, boo
 }
 
 // Gets a use of the image named by name into *imagePtr, releasing the old
-// use only once the new one exists.
+// use only once the new one exists.  The image type's get and free may run
+// scripts that destroy the menu, delete the entry or configure it again:
+// nothing is got for an entry that left its live menu (the entry's own
+// release frees the uses it holds), and the old use leaves the field
+// before it is freed.
 int GetImage(Kel_Interp *interp, VekMenu *menuPtr, VekMenuEntry *entry, const char *name,
              Vek_Image **imagePtr, Vek_ImageChangedProc *changeProc)
 {
+    if (!EntryLives(menuPtr, entry)) {
+        return KEL_OK;
+    }
     Vek_Image *image = nullptr;
     if (name != nullptr) {
         image = Vek_GetImage(interp, menuPtr->window, name, changeProc, entry);
@@ -240,10 +247,11 @@ int GetImage(Kel_Interp *interp, VekMenu *menuPtr, VekMenuEntry *entry, const ch
             return KEL_ERROR;
         }
     }
-    if (*imagePtr != nullptr) {
-        Vek_FreeImage(*imagePtr);
-    }
+    Vek_Image *old = *imagePtr;
     *imagePtr = image;
+    if (old != nullptr) {
+        Vek_FreeImage(old);
+    }
     return KEL_OK;
 }
 

@@ -236,7 +236,8 @@ int MakeGCs(Kel_Interp *interp, VekMenubutton *mbPtr)
 }
 
 // Gets a use of the image, releasing the old use only once the new one
-// exists.
+// exists.  The old use leaves the field before it is freed: the image
+// type's free may run scripts that configure the widget again.
 int GetImage(Kel_Interp *interp, VekMenubutton *mbPtr)
 {
     Vek_Image *image = nullptr;
@@ -247,10 +248,11 @@ int GetImage(Kel_Interp *interp, VekMenubutton *mbPtr)
             return KEL_ERROR;
         }
     }
-    if (mbPtr->image != nullptr) {
-        Vek_FreeImage(mbPtr->image);
-    }
+    Vek_Image *old = mbPtr->image;
     mbPtr->image = image;
+    if (old != nullptr) {
+        Vek_FreeImage(old);
+    }
     return KEL_OK;
 }
 

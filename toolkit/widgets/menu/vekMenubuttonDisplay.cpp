@@ -3,9 +3,16 @@
 // relief border, placed by -anchor; with -indicatoron a bar 1.7 mm high
 // and 4 mm wide, with room as wide as its height on either side, is kept
 // at the right of the content.  Everything is drawn into a pixmap and
-// copied to the window in one piece.
+// copied to the window in one piece (straight into the window when the
+// window is too large for a pixmap).
+//
+// An image's display procedure may run scripts, which may destroy, unmap
+// or reconfigure the widget: the record is held while the image draws, the
+// drawing stops when the widget went or is no longer shown, and the border
+// and GC of what follows are chosen again from the options as they now are.
 #include "vekMenubutton.h"
 #include "vekWidgetUtil.h"
+#include "vekWindowBuffer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -58,6 +65,33 @@ int PlaceY(int anchor, int H, int inset, int pad, int height)
     default:
         return H - inset - pad - height;
     }
+}
+
+// The background border and the text GC of the widget's state.
+void ChooseLook(const VekMenubutton *mbPtr, Vek_3DBorder *borderPtr, GC *gcPtr)
+{
+    *borderPtr = mbPtr->normalBorder;
+    *gcPtr = mbPtr->normalTextGC;
+    if (mbPtr->state == vekDisabledUid && mbPtr->disabledFg != nullptr) {
+        *gcPtr = mbPtr->disabledGC;
+    } else if (mbPtr->state == vekActiveUid && !Vek_StrictMotif(mbPtr->window)) {
+        *gcPtr = mbPtr->activeTextGC;
+        *borderPtr = mbPtr->activeBorder;
+    }
+}
+
+// Draws the image at (x, y).  Its display procedure may run scripts: false
+// when the widget went or its window is no longer mapped, so that nothing
+// more is drawn.
+bool DrawImage(VekMenubutton *mbPtr, Drawable drawable, int x, int y)
+{
+    int width, height;
+    Vek_SizeOfImage(mbPtr->image, &width, &height);
+    Kel_Preserve(mbPtr);
+    Vek_RedrawImage(mbPtr->image, 0, 0, width, height, drawable, x, y);
+    bool shown = mbPtr->window != nullptr && Vek_IsMapped(mbPtr->window);
+    Kel_Release(mbPtr);
+    return shown;
 }
 
 }  // namespace
@@ -132,40 +166,38 @@ void VekMenubuttonDisplay(ClientData clientData)
         return;
     }
     Display *display = mbPtr->display;
-
-    Vek_3DBorder border = mbPtr->normalBorder;
-    GC gc = mbPtr->normalTextGC;
-    if (mbPtr->state == vekDisabledUid && mbPtr->disabledFg != nullptr) {
-        gc = mbPtr->disabledGC;
-    } else if (mbPtr->state == vekActiveUid && !Vek_StrictMotif(window)) {
-        gc = mbPtr->activeTextGC;
-        border = mbPtr->activeBorder;
-    }
+    Vek_3DBorder border;
+    GC gc;
+    ChooseLook(mbPtr, &border, &gc);
 
     const int W = Vek_Width(window), H = Vek_Height(window);
-    const int I = mbPtr->inset;
-    Pixmap pixmap = Vek_GetPixmap(display, Vek_WindowId(window), W, H, Vek_Depth(window));
-    Vek_Fill3DRectangle(window, pixmap, border, 0, 0, W, H, 0, VEK_RELIEF_FLAT);
+    VekWindowBuffer buffer(window, W, H);
+    Drawable drawable = buffer.drawable();
+    Vek_Fill3DRectangle(window, drawable, border, 0, 0, W, H, 0, VEK_RELIEF_FLAT);
 
     int width, height;
     ContentSize(mbPtr, &width, &height);
     const bool text = mbPtr->image == nullptr && mbPtr->bitmap == None;
-    const int x = PlaceX(mbPtr->anchor, W, I, text ? mbPtr->padX : 0, width,
+    const int x = PlaceX(mbPtr->anchor, W, mbPtr->inset, text ? mbPtr->padX : 0, width,
                          mbPtr->indicatorWidth);
-    const int y = PlaceY(mbPtr->anchor, H, I, text ? mbPtr->padY : 0, height);
+    const int y = PlaceY(mbPtr->anchor, H, mbPtr->inset, text ? mbPtr->padY : 0, height);
     if (mbPtr->image != nullptr) {
-        Vek_RedrawImage(mbPtr->image, 0, 0, width, height, pixmap, x, y);
+        if (!DrawImage(mbPtr, drawable, x, y)) {
+            return;
+        }
+        ChooseLook(mbPtr, &border, &gc);
     } else if (mbPtr->bitmap != None) {
-        XCopyPlane(display, mbPtr->bitmap, pixmap, gc, 0, 0, static_cast<unsigned>(width),
+        XCopyPlane(display, mbPtr->bitmap, drawable, gc, 0, 0, static_cast<unsigned>(width),
                    static_cast<unsigned>(height), x, y, 1);
     } else {
-        VekDisplayText(display, pixmap, mbPtr->fontPtr, mbPtr->text, mbPtr->numChars, x, y,
+        VekDisplayText(display, drawable, mbPtr->fontPtr, mbPtr->text, mbPtr->numChars, x, y,
                        mbPtr->textWidth, mbPtr->justify, mbPtr->underline, gc);
     }
 
+    const int I = mbPtr->inset;
     if (mbPtr->state == vekDisabledUid &&
         (mbPtr->disabledFg == nullptr || mbPtr->image != nullptr)) {
-        XFillRectangle(display, pixmap, mbPtr->disabledGC, I, I,
+        XFillRectangle(display, drawable, mbPtr->disabledGC, I, I,
                        static_cast<unsigned>(std::max(W - 2 * I, 0)),
                        static_cast<unsigned>(std::max(H - 2 * I, 0)));
     }
@@ -173,20 +205,18 @@ void VekMenubuttonDisplay(ClientData clientData)
     if (mbPtr->indicatorOn) {
         const int IH = mbPtr->indicatorHeight;
         const int IW = mbPtr->indicatorWidth;
-        Vek_Fill3DRectangle(window, pixmap, border, W - I - IW + IH, y + (height - IH) / 2,
+        Vek_Fill3DRectangle(window, drawable, border, W - I - IW + IH, y + (height - IH) / 2,
                             IW - 2 * IH, IH, std::max((IH + 1) / 3, 1), VEK_RELIEF_RAISED);
     }
 
     const int hw = mbPtr->highlightWidth;
     if (mbPtr->relief != VEK_RELIEF_FLAT) {
-        Vek_Draw3DRectangle(window, pixmap, border, hw, hw, W - 2 * hw, H - 2 * hw,
+        Vek_Draw3DRectangle(window, drawable, border, hw, hw, W - 2 * hw, H - 2 * hw,
                             mbPtr->borderWidth, mbPtr->relief);
     }
-    VekDrawFocusRing(window, pixmap, hw, mbPtr->flags & VEK_MENUBUTTON_GOT_FOCUS,
+    VekDrawFocusRing(window, drawable, hw, mbPtr->flags & VEK_MENUBUTTON_GOT_FOCUS,
                      mbPtr->highlightColorPtr, mbPtr->highlightBgColorPtr);
-    XCopyArea(display, pixmap, Vek_WindowId(window), mbPtr->normalTextGC, 0, 0,
-              static_cast<unsigned>(W), static_cast<unsigned>(H), 0, 0);
-    Vek_FreePixmap(display, pixmap);
+    buffer.Show(mbPtr->normalTextGC);
 }
 
 }  // extern "C"
