@@ -6,6 +6,7 @@
 #include "vekWidgetUtil.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -187,15 +188,17 @@ VekMenuEntry *VekMenuNewEntry(VekMenu *menuPtr, int index, int type)
     return entry;
 }
 
+// The entries leave the array before any is given up: freeing an entry's
+// image may run scripts (an image type's), which must find the menu whole
+// and without them.
 void VekMenuRemoveEntries(VekMenu *menuPtr, int first, int last)
 {
     const int count = last - first + 1;
-    for (int i = first; i <= last; i++) {
-        VekMenuEntry *entry = menuPtr->entries[i];
+    std::vector<VekMenuEntry *> removed(menuPtr->entries + first, menuPtr->entries + last + 1);
+    for (VekMenuEntry *entry : removed) {
         if (entry == menuPtr->postedCascade) {
             menuPtr->postedCascade = nullptr;
         }
-        Kel_EventuallyFree(entry, VekMenuEntryDestroy);
     }
     for (int i = last + 1; i < menuPtr->numEntries; i++) {
         menuPtr->entries[i - count] = menuPtr->entries[i];
@@ -205,6 +208,9 @@ void VekMenuRemoveEntries(VekMenu *menuPtr, int first, int last)
         menuPtr->active = -1;
     } else if (menuPtr->active > last) {
         menuPtr->active -= count;
+    }
+    for (VekMenuEntry *entry : removed) {
+        Kel_EventuallyFree(entry, VekMenuEntryDestroy);
     }
     VekMenuEventuallyResize(menuPtr);
 }
