@@ -193,8 +193,8 @@ void DisplayHorizontal(VekScale *scalePtr, Drawable drawable, XRectangle *area)
         int y = scalePtr->horizValueY;
         int height = scalePtr->horizTroughY + scalePtr->width + 2 * bw - y;
         *area = Rect(inset, y, W - 2 * inset, height);
-        Vek_Fill3DRectangle(window, drawable, scalePtr->bgBorder, inset, y, W - 2 * inset, height, 0,
-                            VEK_RELIEF_FLAT);
+        Vek_Fill3DRectangle(window, drawable, scalePtr->bgBorder, inset, y, W - 2 * inset, height,
+                            0, VEK_RELIEF_FLAT);
     } else {
         ForEachTick(scalePtr, [&](double t) {
             DisplayHorizontalValue(scalePtr, drawable, t, scalePtr->horizTickY);
@@ -354,8 +354,8 @@ void VekScaleDisplay(ClientData clientData)
     if (scalePtr->flags & VEK_SCALE_REDRAW_OTHER) {
         const int hw = scalePtr->highlightWidth;
         if (scalePtr->relief != VEK_RELIEF_FLAT) {
-            Vek_Draw3DRectangle(window, drawable, scalePtr->bgBorder, hw, hw, W - 2 * hw, H - 2 * hw,
-                                scalePtr->borderWidth, scalePtr->relief);
+            Vek_Draw3DRectangle(window, drawable, scalePtr->bgBorder, hw, hw, W - 2 * hw,
+                                H - 2 * hw, scalePtr->borderWidth, scalePtr->relief);
         }
         VekDrawFocusRing(window, drawable, hw, scalePtr->flags & VEK_SCALE_GOT_FOCUS,
                          scalePtr->highlightColorPtr, scalePtr->highlightBgColorPtr);
