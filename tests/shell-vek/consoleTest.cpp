@@ -95,36 +95,41 @@ TEST_F(ConsoleTest, TypedCommandsShowTheirResultsAndOutput)
 }
 
 // A paste of many one-line commands evaluates each of them in order, shows
-// each with its result and records it in the history, in time that grows
-// with the number of lines alone (far fewer lines under the sanitizers,
-// which slow the console's own script down).
-TEST_F(ConsoleTest, ALongPasteRunsEveryLineInOrderQuickly)
+// each with its result and records it in the history, and costs less than
+// half a redraw of the window for each line: the time of the paste is
+// compared with that of lines added to the full window and redrawn one by
+// one, measured in the same session after the paste (far fewer lines under
+// the sanitizers, which slow the console's own script down).
+TEST_F(ConsoleTest, ALongPasteCostsLessThanHalfARedrawPerLine)
 {
 #if defined(__SANITIZE_ADDRESS__)
-    const int lines = 2000;
-    const int limitMs = 12000;
+    const int lines = 1000;
 #else
     const int lines = 10000;
-    const int limitMs = 3000;
 #endif
+    const std::string measureRedraw =
+        "type console eval {interp eval [list set redrawUs [lindex "
+        "[time {vekConsoleAppend [format x%c 10]; update idletasks} 50] 0]]}\\n\n";
     std::string pasted = "set t0 [clock clicks]; set n 0\\n";
     for (int i = 1; i < lines - 1; i++) {
         pasted += "incr n\\n";
     }
     pasted += "set ms [expr {[clock clicks] - $t0}]\\n";
-    const std::string report = "type set f [open " + home.Path() + "/paste w]; "
-                               "puts -nonewline $f [list $n [history nextid] [expr {$ms < " +
-                               std::to_string(limitMs) + " ? \"quick\" : $ms}]]; close $f\\n\n";
-    ShellResult result =
-        Session("clipboard " + pasted + "\nkey ctrl+v\n" + report + SaveShown("shown"));
+    const std::string report =
+        "type set f [open " + home.Path() + "/paste w]; puts -nonewline $f [list $n "
+        "[history nextid] [expr {$ms * 2000 < " + std::to_string(lines) + " * $redrawUs ? "
+        "\"quick\" : \"$ms ms, $redrawUs us a redraw\"}]]; close $f\\n\n";
+    ShellResult result = Session("clipboard " + pasted + "\nkey ctrl+v\n" + measureRedraw +
+                                 report + SaveShown("shown"));
     EXPECT_EQ(result.status, 0) << result.err;
     // Every line was evaluated and recorded, the report's own command last.
     EXPECT_EQ(Read("paste"),
-              std::to_string(lines - 2) + " " + std::to_string(lines + 2) + " quick");
+              std::to_string(lines - 2) + " " + std::to_string(lines + 3) + " quick");
     std::string shown = Read("shown");
     std::string tail = "% incr n\n" + std::to_string(lines - 3) + "\n% incr n\n" +
                        std::to_string(lines - 2) + "\n% set ms [expr {[clock clicks] - $t0}]\n";
-    EXPECT_NE(shown.find(tail), std::string::npos) << shown.substr(shown.size() > 300 ? shown.size() - 300 : 0);
+    EXPECT_NE(shown.find(tail), std::string::npos)
+        << shown.substr(shown.size() > 300 ? shown.size() - 300 : 0);
 }
 
 TEST_F(ConsoleTest, TheApplicationTitlesTheConsoleWithPlainText)
