@@ -8,8 +8,11 @@
 // Invariants: the platform's own FocusIn and FocusOut events never reach
 // handlers or bindings; the focus events this module queues carry
 // VEK_FOCUS_EVENT_TAG, which the filter takes off as it lets them through.
-// An application's focus records live until their top-levels die.
+// An application's focus records live until their top-levels die, and no
+// record names a window whose destruction (its own or an ancestor's) has
+// begun: such a window gets no focus.
 #include "vekInt.h"
+#include "vekWindowDying.h"
 
 #include <cstring>
 
@@ -106,26 +109,28 @@ void FocusMapProc(ClientData clientData, XEvent *eventPtr)
 }
 
 // The application's focus moves to window; the platform focus follows
-// when the application has it, or with force.
+// when the application has it, or with force.  A dying window gets no
+// focus: its top-level's record may already be gone, and nothing would
+// take the focus off it again.
 void ChangeFocusWindow(VekWindow *window, int force)
 {
     VekDisplay *dispPtr = window->vekDisplay;
-    if (window == dispPtr->focusWindow) {
+    if (window == dispPtr->focusWindow || VekWindowDying(window)) {
         return;
     }
     VekWindow *topLevel = ToplevelOf(window);
     if (topLevel == nullptr) {
         return;
     }
-    FocusRecord(topLevel)->focusWindow = window;
     // Making the window exist and the focus events run bindings, which may
     // destroy it: hold the record and give no focus to a dead window.
     Kel_Preserve(window);
     Vek_MakeWindowExist(window);
-    if (window->flags & VEK_WIN_DEAD) {
+    if (VekWindowDying(window)) {
         Kel_Release(window);
         return;
     }
+    FocusRecord(topLevel)->focusWindow = window;
 
     VekWindow *current = dispPtr->focusWindow;
     if (force || (current != nullptr && current->mainInfo == window->mainInfo)) {
@@ -144,7 +149,7 @@ void ChangeFocusWindow(VekWindow *window, int force)
             }
         }
         GenerateFocusEvents(dispPtr->focusWindow, window);
-        if (window->flags & VEK_WIN_DEAD) {
+        if (VekWindowDying(window)) {
             Kel_Release(window);
             return;
         }
@@ -156,6 +161,17 @@ void ChangeFocusWindow(VekWindow *window, int force)
     window->mainInfo->focusSerial = NextRequest(window->display);
     window->display->request++;
     Kel_Release(window);
+}
+
+// Whether window is outer or lies inside it.
+bool Inside(VekWindow *window, VekWindow *outer)
+{
+    for (VekWindow *w = window; w != nullptr; w = w->parent) {
+        if (w == outer) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Sets the result to a window's path name, or leaves it empty for none.
@@ -247,7 +263,9 @@ VekWindow *VekGetFocus(VekWindow *window)
 
 // A dying window leaves the focus records: a dying top-level's record goes
 // (without focus events), and a dying focus window hands the focus to its
-// top-level.
+// top-level, or takes it away when the top-level is dying too.  Nothing
+// keeps the window or, once its top-level dies, a window inside it: the
+// application's last focus is forgotten when it lies inside the window.
 void VekFocusDeadWindow(VekWindow *window)
 {
     VekMainWindowInfo *mainInfo = window->mainInfo;
@@ -275,14 +293,18 @@ void VekFocusDeadWindow(VekWindow *window)
         }
         if (record->focusWindow == window) {
             record->focusWindow = record->topLevel;
-            if (dispPtr->focusWindow == window && !(record->topLevel->flags & VEK_WIN_DEAD)) {
-                GenerateFocusEvents(window, record->topLevel);
-                dispPtr->focusWindow = record->topLevel;
+            if (dispPtr->focusWindow == window) {
+                if (VekWindowDying(record->topLevel)) {
+                    dispPtr->focusWindow = nullptr;
+                } else {
+                    GenerateFocusEvents(window, record->topLevel);
+                    dispPtr->focusWindow = record->topLevel;
+                }
             }
             break;
         }
     }
-    if (mainInfo->lastFocus == window) {
+    if (Inside(mainInfo->lastFocus, window)) {
         mainInfo->lastFocus = nullptr;
     }
 }
@@ -305,9 +327,7 @@ int Vek_FocusCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv
             if (window == nullptr) {
                 return KEL_ERROR;
             }
-            if (!(window->flags & VEK_WIN_DEAD)) {
-                ChangeFocusWindow(window, 0);
-            }
+            ChangeFocusWindow(window, 0);
             return KEL_OK;
         }
     }

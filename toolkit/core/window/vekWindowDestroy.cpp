@@ -7,6 +7,7 @@
 // once; the child loop re-reads the first child after every destruction.
 #include "vekGeomManagers.h"
 #include "vekOS2Int.h"
+#include "vekWindowDying.h"
 
 namespace {
 
@@ -51,6 +52,19 @@ void FreeApplication(VekMainWindowInfo *mainInfo, VekWindow *window)
 }  // namespace
 
 extern "C" {
+
+// Whether the window's destruction has begun, its own or an ancestor's.  A
+// dead window's parent may already be gone, so the walk stops at the first
+// dead window; the ancestors of a live one are all still there.
+int VekWindowDying(VekWindow *window)
+{
+    for (VekWindow *w = window; w != nullptr; w = w->parent) {
+        if (w->flags & VEK_WIN_DEAD) {
+            return 1;
+        }
+    }
+    return 0;
+}
 
 // Destroys window and its descendants.  The record is freed before the call
 // returns; callers must not touch it afterwards.
