@@ -27,9 +27,12 @@
 // Scripts come from a table of the same hostile actions (destroy this or
 // another window, reconfigure with bad values, generate events, unset the
 // linked variables ...); "@W" in them stands for the window acted on, "@O"
-// for another one, "@G" for a GIF file with a transparent colour.  Nothing waits: events are served with KEL_DONT_WAIT
-// and a bound on their number, scripts never call update or vwait, and
-// every timer is cancelled when the input ends, so each run is bounded.
+// for another one, "@G" for a GIF file with a transparent colour.
+// Scripts move the focus and wait with vekwait, from bindings of dying
+// windows too, and make photos larger than the display's bitmaps.  Every
+// run is bounded: events are served with KEL_DONT_WAIT and a bound on their
+// number, scripts never call update or vwait, a vekwait is made to end
+// (below), and every timer is cancelled when the input ends.
 // After each input every window is destroyed and every binding, variable
 // and image removed; an input that destroyed the main window gets a fresh
 // interpreter and application.
@@ -40,6 +43,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -172,6 +176,16 @@ const char *const kScripts[] = {
     "trace variable v0 r {destroy @W ;#}",
     "img0 read @G",
     "@W postscript -colormap map -fontmap arr",
+    "focus -force @W",
+    "focus -force @O",
+    "vekwait window @W",
+    "vekwait window @O",
+    "vekwait visibility @W",
+    "vekwait variable v0",
+    "bind @W <Destroy> {focus -force @O}",
+    "bind @W <Destroy> {focus @W; vekwait window @W}",
+    "bind @O <Destroy> {vekwait visibility @W}",
+    "bind @W <Destroy> {grab -global @O}",
     "",
 };
 
@@ -561,6 +575,11 @@ void Misc(const std::string &window, const std::string &other, Bytes &bytes)
         "clipboard clear; clipboard append hello",
         "focus @W",
         "focus -force @O",
+        "focus -lastfor @W",
+        "image create photo img0 -width 12000 -height 12000",
+        "image create photo img0 -width 12000 -height 12000; @W configure -image img0",
+        "img0 configure -width 16384 -height 16384",
+        "img0 configure -width 3 -height 3",
         "after idle {@S}",
         "after 0 {@S}",
         "after 1 {@S}",
@@ -628,6 +647,89 @@ const char kManagerWrappers[] =
     "    uplevel 1 [linsert $args 0 fuzzAfter]\n"
     "}\n";
 
+// vekwait, bounded.  The language's targets refuse vwait and update; here
+// scripts may wait (from bindings of dying windows, say), but what a wait
+// waits for is made to happen, by a timer due at once, or once the wait has
+// seen kWaitEventLimit window events (events that queue others for ever
+// would keep the timer from being served): its variable is set (unset when
+// it is an array), its window destroyed.  A wait that even this cannot end
+// (one for a window whose destruction has begun) fails the run: with
+// nothing left to wait for, the headless desktop ends the process.
+constexpr int kWaitEventLimit = 100;
+
+// A vekwait in progress, innermost last in waits.
+struct Wait {
+    Kel_Interp *interp;
+    bool variable;
+    std::string name;
+    int events;
+    bool ended;
+};
+std::vector<Wait *> waits;
+
+// The toolkit's own vekwait of the current interpreter.
+Kel_CommandInfo vekwaitInfo;
+
+// Makes happen what the wait waits for, once; the interpreter's result is
+// left as it was.
+void EndWait(ClientData clientData)
+{
+    auto *wait = static_cast<Wait *>(clientData);
+    if (wait->ended) {
+        return;
+    }
+    wait->ended = true;
+    if (trace) {
+        fprintf(stderr, "# end the wait for %s\n", wait->name.c_str());
+    }
+    Kel_DString saved;
+    Kel_DStringInit(&saved);
+    Kel_DStringGetResult(wait->interp, &saved);
+    std::string name = wait->name;
+    if (!wait->variable) {
+        const char *words[] = {"destroy", name.c_str()};
+        char *script = Kel_Merge(2, words);
+        Kel_Eval(wait->interp, script);
+        Kel_Free(script);
+    } else if (Kel_SetVar(wait->interp, name.data(), "", KEL_GLOBAL_ONLY) == nullptr) {
+        name = wait->name;
+        Kel_UnsetVar(wait->interp, name.data(), KEL_GLOBAL_ONLY);
+    }
+    Kel_DStringResult(wait->interp, &saved);
+}
+
+// A generic handler: counts the window events the innermost wait sees.
+int CountWaitEvents(ClientData, XEvent *)
+{
+    if (!waits.empty() && ++waits.back()->events > kWaitEventLimit) {
+        EndWait(waits.back());
+    }
+    return 0;
+}
+
+// vekwait, through the toolkit's own, with what it waits for made to happen.
+int BoundedVekwaitCmd(ClientData, Kel_Interp *interp, int argc, char **argv)
+{
+    Wait wait = {interp, argc == 3 && strncmp(argv[1], "va", 2) == 0,
+                 argc == 3 ? argv[2] : "", 0, false};
+    Kel_TimerToken timer = Kel_CreateTimerHandler(0, EndWait, &wait);
+    waits.push_back(&wait);
+    int code = (*vekwaitInfo.proc)(vekwaitInfo.clientData, interp, argc, argv);
+    waits.pop_back();
+    Kel_DeleteTimerHandler(timer);
+    return code;
+}
+
+// Puts the bounded vekwait in place of the toolkit's.
+void WrapVekwait()
+{
+    Check(Kel_GetCommandInfo(interp, "vekwait", &vekwaitInfo) != 0);
+    Kel_CommandInfo info = vekwaitInfo;
+    info.proc = BoundedVekwaitCmd;
+    info.clientData = nullptr;
+    Kel_SetCommandInfo(interp, "vekwait", &info);
+}
+
 // The script library's directory, for canvas postscript's prolog.
 void SetLibrary()
 {
@@ -636,8 +738,8 @@ void SetLibrary()
     }
 }
 
-// The commands every input finds: pack, grid and after wrapped, and
-// background errors ignored.
+// The commands every input finds: pack, grid, after and vekwait wrapped,
+// and background errors ignored.
 void Prepare()
 {
     if (trace) {
@@ -645,6 +747,7 @@ void Prepare()
     }
     Check(Kel_Eval(interp, kManagerWrappers) == KEL_OK);
     Check(Kel_Eval(interp, "proc bgerror args {}") == KEL_OK);
+    WrapVekwait();
     SetLibrary();
     Kel_ResetResult(interp);
 }
@@ -724,6 +827,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     VekRequireHeadless(*argv);
     trace = getenv("VEK_FUZZ_TRACE") != nullptr;
     MakeFiles();
+    Vek_CreateGenericHandler(CountWaitEvents, nullptr);
     interp = Kel_CreateInterp();
     Check(VekCreateMainWindow(interp, "PM:0", "fuzz") != nullptr);
     Prepare();
