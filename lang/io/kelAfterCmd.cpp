@@ -262,7 +262,9 @@ int EventInfo(KelAfterInfo *info, Kel_Interp *interp, int argc, char **argv)
 {
     if (argc == 2) {
         for (KelAfterEvent *event = info->firstEvent; event != nullptr; event = event->next) {
-            Kel_AppendElement(interp, IdText(event->id).text);
+            if (KelAppendElement(interp, IdText(event->id).text) != KEL_OK) {
+                return KEL_ERROR;
+            }
         }
         return KEL_OK;
     }

@@ -245,8 +245,11 @@ int KelTestChannelEventCmd(ClientData, Kel_Interp *interp, int argc, char *argv[
             return EventUsage(interp, argv[0], "list");
         }
         for (KelEventScriptRecord *rec = chan->scripts; rec != nullptr; rec = rec->next) {
-            Kel_AppendElement(interp, rec->mask == KEL_READABLE ? "readable" : "writable");
-            Kel_AppendElement(interp, rec->script);
+            if (KelAppendElement(interp, rec->mask == KEL_READABLE ? "readable" : "writable") !=
+                    KEL_OK ||
+                KelAppendElement(interp, rec->script) != KEL_OK) {
+                return KEL_ERROR;
+            }
         }
         return KEL_OK;
     }

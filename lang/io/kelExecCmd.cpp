@@ -83,7 +83,10 @@ int Kel_ExecCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
         return KEL_ERROR;
     }
     if (background) {
-        KelGetAndDetachPids(interp, chan);
+        if (KelGetAndDetachPids(interp, chan) != KEL_OK) {
+            Kel_Close(nullptr, chan);
+            return KEL_ERROR;
+        }
         return Kel_Close(interp, chan) == KEL_OK ? KEL_OK : KEL_ERROR;
     }
     if (Kel_GetChannelFile(chan, KEL_READABLE) != nullptr && ReadOutput(interp, chan) != KEL_OK) {

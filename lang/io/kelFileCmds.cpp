@@ -7,7 +7,7 @@
 // Sources and delete targets are looked at without following a final
 // symbolic link, so a link is renamed, copied or deleted as the link and a
 // linked directory is never walked.
-#include "kelInt.h"
+#include "kelFileName.h"
 
 #include <cerrno>
 #include <cstring>
@@ -284,6 +284,9 @@ int CopyOrRenameCmd(Kel_Interp *interp, int argc, char **argv, bool copy)
             return KEL_ERROR;
         }
         const char *parts[] = {targetWord, element.ds.text};
+        if (!KelLengthFits(KelJoinedPathLength(2, parts))) {
+            return KelLengthError(interp);
+        }
         Kel_JoinPath(2, parts, &joined.ds);
         if (CopyOrRenameOne(interp, argv[i], joined.ds.text, copy, force) != KEL_OK) {
             return KEL_ERROR;

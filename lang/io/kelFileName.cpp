@@ -12,9 +12,52 @@
 
 namespace {
 
-// Appends element to ds, each run of separators written as one "/" and a
+// Where a join writes: a dynamic string (DStringOut), or a count of what
+// would be written there (CountOut), so that callers can learn a join's
+// length before they make it.  Both hold the length at the join's start.
+
+struct DStringOut {
+    Kel_DString *ds;
+    size_t Length() const { return static_cast<size_t>(ds->length); }
+    char Last() const { return ds->text[ds->length - 1]; }
+    void Truncate(size_t length) { Kel_DStringSetLength(ds, static_cast<int>(length)); }
+    void Append(const char *text, size_t length)
+    {
+        Kel_DStringAppend(ds, text, static_cast<int>(length));
+    }
+    void AppendRoot(const char *path, const KelPathRoot *root)
+    {
+        KelAppendPathRoot(path, root, ds);
+    }
+};
+
+struct CountOut {
+    size_t length;
+    char last;
+    size_t Length() const { return length; }
+    char Last() const { return last; }
+    void Truncate(size_t newLength) { length = newLength; }
+    void Append(const char *text, size_t count)
+    {
+        if (count > 0) {
+            length += count;
+            last = text[count - 1];
+        }
+    }
+    void AppendRoot(const char *path, const KelPathRoot *root)
+    {
+        Kel_DString ds;
+        Kel_DStringInit(&ds);
+        KelAppendPathRoot(path, root, &ds);
+        Append(ds.text, static_cast<size_t>(ds.length));
+        Kel_DStringFree(&ds);
+    }
+};
+
+// Appends element to out, each run of separators written as one "/" and a
 // run at the end dropped.
-void AppendCollapsed(Kel_DString *ds, const char *element)
+template <typename Out>
+void AppendCollapsed(Out &out, const char *element)
 {
     const char *p = element;
     while (*p != '\0') {
@@ -22,7 +65,7 @@ void AppendCollapsed(Kel_DString *ds, const char *element)
         while (*p != '\0' && !KelIsSeparator(*p)) {
             p++;
         }
-        Kel_DStringAppend(ds, run, static_cast<int>(p - run));
+        out.Append(run, static_cast<size_t>(p - run));
         if (*p == '\0') {
             break;
         }
@@ -30,7 +73,57 @@ void AppendCollapsed(Kel_DString *ds, const char *element)
             p++;
         }
         if (*p != '\0') {
-            Kel_DStringAppend(ds, "/", 1);
+            out.Append("/", 1);
+        }
+    }
+}
+
+// Joins the elements after what out holds (see Kel_JoinPath).
+template <typename Out>
+void JoinInto(int argc, const char *const argv[], Out &out)
+{
+    size_t start = out.Length();
+    for (int i = 0; i < argc; i++) {
+        const char *p = argv[i];
+        KelPathRoot root;
+        if (KelMatchPathRoot(p, &root)) {
+            out.Truncate(start);
+            out.AppendRoot(p, &root);
+            p = root.rest;
+        } else if (out.Length() > start && p[0] == '.' && KelIsSeparator(p[1]) && p[2] == '~') {
+            p += 2;
+        } else if (p[0] == '~') {
+            out.Truncate(start);
+        }
+        if (*p == '\0') {
+            continue;
+        }
+        if (out.Length() > start) {
+            char last = out.Last();
+            if (last != '/' && last != ':') {
+                out.Append("/", 1);
+            }
+        }
+        AppendCollapsed(out, p);
+    }
+}
+
+// Calls visit(start, length) for each element of the path after its root
+// (the text from rest on): the runs between separators, empty ones left out.
+template <typename Visit>
+void ForEachElement(const char *rest, Visit visit)
+{
+    const char *p = rest;
+    while (*p != '\0') {
+        while (KelIsSeparator(*p)) {
+            p++;
+        }
+        const char *start = p;
+        while (*p != '\0' && !KelIsSeparator(*p)) {
+            p++;
+        }
+        if (p > start) {
+            visit(start, static_cast<size_t>(p - start));
         }
     }
 }
@@ -139,48 +232,47 @@ int Kel_GetPathType(const char *path)
 }
 
 // Splits path into its elements: one Kel_Alloc block holding the
-// NULL-ended pointer array followed by the texts; the caller frees it.
+// NULL-ended pointer array followed by the texts; the caller frees it.  The
+// block is sized in size_t before it is made: it is no string, and may be
+// larger than the path (each "~x" gains "./", each element a NUL and a
+// pointer).
 void Kel_SplitPath(const char *path, int *argcOut, char ***argvOut)
 {
-    Kel_DString text;  // the elements, each ended by a NUL
-    Kel_DStringInit(&text);
-    int count = 0;
+    Kel_DString rootText;  // the normalised root, when there is one
+    Kel_DStringInit(&rootText);
     KelPathRoot root;
-    if (KelMatchPathRoot(path, &root)) {
-        KelAppendPathRoot(path, &root, &text);
-        Kel_DStringAppend(&text, "", 1);
-        count++;
+    bool hasRoot = KelMatchPathRoot(path, &root);
+    if (hasRoot) {
+        KelAppendPathRoot(path, &root, &rootText);
     }
-    const char *p = root.rest;
-    while (*p != '\0') {
-        while (KelIsSeparator(*p)) {
-            p++;
-        }
-        const char *start = p;
-        while (*p != '\0' && !KelIsSeparator(*p)) {
-            p++;
-        }
-        if (p == start) {
-            continue;
-        }
-        if (*start == '~' && start != path) {
-            Kel_DStringAppend(&text, "./", 2);
-        }
-        Kel_DStringAppend(&text, start, static_cast<int>(p - start));
-        Kel_DStringAppend(&text, "", 1);
+    // "~x" not at the very start of the path is written "./~x".
+    auto dotted = [path](const char *start) { return *start == '~' && start != path; };
+    size_t count = hasRoot ? 1 : 0;
+    size_t bytes = hasRoot ? static_cast<size_t>(rootText.length) + 1 : 0;
+    ForEachElement(root.rest, [&](const char *start, size_t length) {
         count++;
-    }
-    size_t pointers = sizeof(char *) * static_cast<size_t>(count + 1);
-    char **argv = static_cast<char **>(Kel_Alloc(pointers + static_cast<size_t>(text.length)));
+        bytes += (dotted(start) ? 2 : 0) + length + 1;
+    });
+    size_t pointers = sizeof(char *) * (count + 1);
+    char **argv = static_cast<char **>(Kel_Alloc(pointers + bytes));
     char *copy = reinterpret_cast<char *>(argv) + pointers;
-    memcpy(copy, text.text, static_cast<size_t>(text.length));
-    for (int i = 0; i < count; i++) {
-        argv[i] = copy;
-        copy += strlen(copy) + 1;
+    char **next = argv;
+    auto store = [&](const char *prefix, size_t prefixLength, const char *text, size_t length) {
+        *next++ = copy;
+        memcpy(copy, prefix, prefixLength);
+        memcpy(copy + prefixLength, text, length);
+        copy += prefixLength + length;
+        *copy++ = '\0';
+    };
+    if (hasRoot) {
+        store("", 0, rootText.text, static_cast<size_t>(rootText.length));
     }
-    argv[count] = nullptr;
-    Kel_DStringFree(&text);
-    *argcOut = count;
+    ForEachElement(root.rest, [&](const char *start, size_t length) {
+        store("./", dotted(start) ? 2 : 0, start, length);
+    });
+    *next = nullptr;
+    Kel_DStringFree(&rootText);
+    *argcOut = static_cast<int>(count);
     *argvOut = argv;
 }
 
@@ -189,31 +281,19 @@ void Kel_SplitPath(const char *path, int *argcOut, char ***argvOut)
 // the path again.
 char *Kel_JoinPath(int argc, const char *const argv[], Kel_DString *ds)
 {
-    int start = ds->length;
-    for (int i = 0; i < argc; i++) {
-        const char *p = argv[i];
-        KelPathRoot root;
-        if (KelMatchPathRoot(p, &root)) {
-            Kel_DStringSetLength(ds, start);
-            KelAppendPathRoot(p, &root, ds);
-            p = root.rest;
-        } else if (ds->length > start && p[0] == '.' && KelIsSeparator(p[1]) && p[2] == '~') {
-            p += 2;
-        } else if (p[0] == '~') {
-            Kel_DStringSetLength(ds, start);
-        }
-        if (*p == '\0') {
-            continue;
-        }
-        if (ds->length > start) {
-            char last = ds->text[ds->length - 1];
-            if (last != '/' && last != ':') {
-                Kel_DStringAppend(ds, "/", 1);
-            }
-        }
-        AppendCollapsed(ds, p);
-    }
+    DStringOut out{ds};
+    JoinInto(argc, argv, out);
     return ds->text;
+}
+
+// The length of what Kel_JoinPath would append to an empty string, made
+// from nothing but the count, so that it can be checked against the largest
+// length first.
+size_t KelJoinedPathLength(int argc, const char *const argv[])
+{
+    CountOut out{0, '\0'};
+    JoinInto(argc, argv, out);
+    return out.length;
 }
 
 // Appends the home directory of user to ds.  Only the current user's home
@@ -240,8 +320,8 @@ char *KelExpandUserHome(Kel_Interp *interp, const char *user, Kel_DString *ds)
 }
 
 // Initialises ds with the name in its normalised form, "~" expanded.  NULL
-// with a message in interp (when given) when the expansion fails; ds is
-// then empty.
+// with a message in interp (when given) when the expansion fails or its
+// name would pass the largest length ("string too long"); ds is then empty.
 char *Kel_TranslateFileName(Kel_Interp *interp, const char *name, Kel_DString *ds)
 {
     Kel_DStringInit(ds);
@@ -257,9 +337,18 @@ char *Kel_TranslateFileName(Kel_Interp *interp, const char *name, Kel_DString *d
             return nullptr;
         }
         argv[0] = home.text;
-        Kel_JoinPath(argc, argv, ds);
+        bool fits = KelLengthFits(KelJoinedPathLength(argc, argv));
+        if (fits) {
+            Kel_JoinPath(argc, argv, ds);
+        }
         Kel_DStringFree(&home);
         Kel_Free(argv);
+        if (!fits) {
+            if (interp != nullptr) {
+                KelLengthError(interp);
+            }
+            return nullptr;
+        }
     } else {
         Kel_JoinPath(1, &name, ds);
     }

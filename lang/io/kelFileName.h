@@ -44,6 +44,10 @@ int KelMatchPathRoot(const char *path, KelPathRoot *root);
    or "/". */
 void KelAppendPathRoot(const char *path, const KelPathRoot *root, Kel_DString *ds);
 
+/* The length of what Kel_JoinPath would append to an empty string, found
+   without making it. */
+size_t KelJoinedPathLength(int argc, const char *const argv[]);
+
 /* Appends the home directory of user ("" for the current user, from HOME)
    to ds, normalised; NULL with a message in interp (when given) when it is
    unknown. */

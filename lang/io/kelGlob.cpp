@@ -29,6 +29,34 @@ const char kOS2Separators[] = "/\\:";
 constexpr int kMaxBraceDepth = 100;
 int braceDepth = 0;
 
+// Set when a name or the result would pass the largest length: that failure
+// ends the command even with -nocomplain, which only forgives patterns
+// that cannot be matched.
+bool tooLong = false;
+
+// Appends length bytes of text to the head; false with "string too long"
+// when the head would pass the largest length.
+bool AppendToHead(Kel_Interp *interp, Kel_DString *head, const char *text, size_t length)
+{
+    if (KelDStringRoom(interp, head, length) != KEL_OK) {
+        tooLong = true;
+        return false;
+    }
+    Kel_DStringAppend(head, text, static_cast<int>(length));
+    return true;
+}
+
+// Appends a match to the result as a list element; KEL_ERROR with "string
+// too long" when the result would pass the largest length.
+int AppendMatch(Kel_Interp *interp, const char *name)
+{
+    if (KelAppendElement(interp, name) != KEL_OK) {
+        tooLong = true;
+        return KEL_ERROR;
+    }
+    return KEL_OK;
+}
+
 // Whether c is one of the separators (never the NUL).
 bool IsGlobSeparator(const char *separators, char c)
 {
@@ -183,6 +211,26 @@ int GlobAlternatives(Kel_Interp *interp, const char *separators, Kel_DString *he
     }
 }
 
+// Leaves "no files matched glob pattern(s) "..."" with the patterns
+// separated by blanks, quoted as one text (at most KEL_QUOTE_LIMIT
+// characters of them, then "...", however many there are); KEL_ERROR.
+int NoMatchError(Kel_Interp *interp, int argc, char **patterns, int count)
+{
+    Kel_DString quoted;
+    Kel_DStringInit(&quoted);
+    for (int i = 0; i < count && quoted.length <= KEL_QUOTE_LIMIT; i++) {
+        if (i > 0) {
+            Kel_DStringAppend(&quoted, " ", 1);
+        }
+        size_t room = KEL_QUOTE_LIMIT + 1 - static_cast<size_t>(quoted.length);
+        Kel_DStringAppend(&quoted, patterns[i], static_cast<int>(strnlen(patterns[i], room)));
+    }
+    KelAppendMessage(interp, "no files matched glob pattern", argc == 2 ? " \"" : "s \"",
+                     quoted.text, "\"", nullptr);
+    Kel_DStringFree(&quoted);
+    return KEL_ERROR;
+}
+
 }  // namespace
 
 extern "C" {
@@ -205,19 +253,20 @@ int KelDoGlob(Kel_Interp *interp, const char *separators, Kel_DString *head, con
             }
             count++;
         }
+        const char *separator = "";
         if (*tail == ':') {
-            Kel_DStringAppend(head, ":", 1);
-            if (count > 1) {
-                Kel_DStringAppend(head, "/", 1);
-            }
+            separator = count > 1 ? ":/" : ":";
         } else if (*p != '\0') {
             if (head->length > 0) {
                 if (!IsGlobSeparator(separators, head->text[head->length - 1])) {
-                    Kel_DStringAppend(head, "/", 1);
+                    separator = "/";
                 }
             } else if (count > 0) {
-                Kel_DStringAppend(head, count > 1 ? "//" : "/", -1);
+                separator = count > 1 ? "//" : "/";
             }
+        }
+        if (!AppendToHead(interp, head, separator, strlen(separator))) {
+            return KEL_ERROR;
         }
 
         const char *end = p;
@@ -254,7 +303,9 @@ int KelDoGlob(Kel_Interp *interp, const char *separators, Kel_DString *head, con
         if (wild) {
             return KelMatchFiles(interp, separators, head, p, end);
         }
-        Kel_DStringAppend(head, p, static_cast<int>(end - p));
+        if (!AppendToHead(interp, head, p, static_cast<size_t>(end - p))) {
+            return KEL_ERROR;
+        }
         if (*end == '\0') {
             break;
         }
@@ -266,7 +317,7 @@ int KelDoGlob(Kel_Interp *interp, const char *separators, Kel_DString *head, con
         Kel_DStringAppend(head, root ? "/" : ".", 1);
     }
     if (KelpAccess(head->text, F_OK) == 0) {
-        Kel_AppendElement(interp, head->text);
+        return AppendMatch(interp, head->text);
     }
     return KEL_OK;
 }
@@ -324,12 +375,14 @@ int KelMatchFiles(Kel_Interp *interp, const char *separators, Kel_DString *head,
             continue;
         }
         Kel_DStringSetLength(head, headLength);
-        Kel_DStringAppend(head, rule.lowerCaseNames ? name.c_str() : entry.achName, -1);
-        if (rest == nullptr) {
-            Kel_AppendElement(interp, head->text);
+        const char *stored = rule.lowerCaseNames ? name.c_str() : entry.achName;
+        if (!AppendToHead(interp, head, stored, strlen(stored))) {
+            code = KEL_ERROR;
+        } else if (rest == nullptr) {
+            code = AppendMatch(interp, head->text);
         } else if (entry.attrFile & FILE_DIRECTORY) {
-            Kel_DStringAppend(head, "/", 1);
-            code = KelDoGlob(interp, separators, head, rest);
+            code = AppendToHead(interp, head, "/", 1) ? KelDoGlob(interp, separators, head, rest)
+                                                      : KEL_ERROR;
         }
         found = 1;
     } while (code == KEL_OK &&
@@ -371,6 +424,7 @@ int Kel_GlobCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv[
         Kel_DStringSetLength(&head, 0);
         const char *tail = pattern;
         int code = KEL_OK;
+        tooLong = false;
         if (pattern[0] == '~') {
             const char *p = pattern + 1;
             while (*p != '\0') {
@@ -394,7 +448,7 @@ int Kel_GlobCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv[
             code = KelDoGlob(interp, kOS2Separators, &head, tail);
         }
         if (code != KEL_OK) {
-            if (!noComplain) {
+            if (!noComplain || tooLong) {
                 Kel_DStringFree(&head);
                 return KEL_ERROR;
             }
@@ -403,13 +457,7 @@ int Kel_GlobCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv[
     }
     Kel_DStringFree(&head);
     if (interp->result[0] == '\0' && !noComplain) {
-        KelAppendMessage(interp, "no files matched glob pattern", argc == 2 ? " \"" : "s \"",
-                         nullptr);
-        for (i = firstPattern; i < argc; i++) {
-            KelAppendMessage(interp, i > firstPattern ? " " : "", argv[i], nullptr);
-        }
-        KelAppendMessage(interp, "\"", nullptr);
-        return KEL_ERROR;
+        return NoMatchError(interp, argc, argv + firstPattern, argc - firstPattern);
     }
     return KEL_OK;
 }

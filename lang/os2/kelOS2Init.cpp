@@ -5,7 +5,7 @@
 // holds lib/kel7.6).  It comes from env(KEL_LIBRARY), else from the user
 // profile, else from where this library was loaded: an installation keeps
 // it in <top>/lib, and the build tree mirrors that.
-#include "kelInt.h"
+#include "kelFileName.h"
 
 #include <cstdio>
 #include <cstring>
@@ -67,10 +67,15 @@ std::string LibraryDirectory(Kel_Interp *interp)
     return LoadedInstallation();
 }
 
-// Sets varName to dir joined with tail.
+// Sets varName to dir joined with tail.  A name that would pass the
+// largest length is not set, as setting it would fail: the variable keeps
+// its value.
 void SetJoined(Kel_Interp *interp, const char *varName, const std::string &dir, const char *tail)
 {
     const char *parts[] = {dir.c_str(), tail};
+    if (!KelLengthFits(KelJoinedPathLength(2, parts))) {
+        return;
+    }
     Kel_DString joined;
     Kel_DStringInit(&joined);
     Kel_SetVar(interp, varName, Kel_JoinPath(2, parts, &joined), KEL_GLOBAL_ONLY);

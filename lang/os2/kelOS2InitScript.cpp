@@ -10,10 +10,12 @@
 // are counted as the script's would be.  Where a command the script runs is
 // no longer the built-in of its name, or working out the directories fails
 // (a variable the script reads is missing, the working directory can not be
-// named, a name can not be expanded), nothing has been changed yet, and the
-// script itself runs.
-#include "kelInt.h"
+// named, a name can not be expanded, a command or the message made of the
+// directories would pass the largest length), nothing has been changed yet,
+// and the script itself runs.
+#include "kelFileName.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,9 @@ const char kErrorLines[] =
     "properly.\\n\"\"";
 const int kErrorLine = 33;
 const int kInitLine = 35;
+// The final message, before and after the list of directories.
+const char kNotFound[] = "Can't find a usable init.kel in the following directories: \n    ";
+const char kNotInstalled[] = "\nThis probably means that Kel wasn't installed properly.\n";
 
 // Ends errorInfo as an error on line bodyLine of the script's procedure
 // does, and returns KEL_ERROR.
@@ -180,6 +185,31 @@ void CountCommands(Kel_Interp *interp, int count)
     reinterpret_cast<KelInterp *>(interp)->commandCount += count;
 }
 
+// True when every text made of the directories fits the largest length:
+// each try's source command and the final message with all of them.
+bool WithinBound(const std::vector<std::string> &dirs)
+{
+    const size_t message = strlen(kNotFound) + strlen(kNotInstalled);
+    size_t listLength = 0;
+    for (const std::string &dir : dirs) {
+        const char *parts[] = {dir.c_str(), "init.kel"};
+        if (!KelLengthFits(KelJoinedPathLength(2, parts))) {
+            return false;
+        }
+        Kel_DString file;
+        Kel_DStringInit(&file);
+        Kel_JoinPath(2, parts, &file);
+        int flags;
+        size_t command = strlen("source") + KelElementSpace(file.text, strlen("source"), &flags);
+        Kel_DStringFree(&file);
+        listLength += KelElementSpace(dir.c_str(), listLength, &flags);
+        if (!KelLengthFits(command) || !KelLengthFits(message + listLength)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // The script's candidates, in order, with the empty ones left out; false
 // when the script would fail while working them out.  Runs at global level,
 // where the script's global names lead.
@@ -230,6 +260,9 @@ bool Candidates(Kel_Interp *interp, std::vector<std::string> *dirs, int *count)
         if (!dir.empty()) {
             dirs->push_back(std::move(dir));
         }
+    }
+    if (!WithinBound(*dirs)) {
+        return false;
     }
     *count = CountBeforeTries(exists == "1", kelExecutableName != nullptr && kelExecutableName[0] != '\0',
                               static_cast<int>(candidates.size()), static_cast<int>(dirs->size()));
@@ -307,9 +340,7 @@ int Kel_Init(Kel_Interp *interp)
     for (const std::string &dir : dirs) {
         Kel_DStringAppendElement(&list, dir.c_str());
     }
-    Kel_AppendResult(interp, "Can't find a usable init.kel in the following directories: \n    ",
-                     list.text, "\nThis probably means that Kel wasn't installed properly.\n",
-                     nullptr);
+    Kel_AppendResult(interp, kNotFound, list.text, kNotInstalled, nullptr);
     Kel_DStringFree(&list);
     return ProcedureError(interp, kErrorLines, kErrorLine);
 }

@@ -7,13 +7,16 @@
 
 extern "C" {
 
-void KelAppendPids(Kel_Interp *interp, int numPids, const int *pids)
+int KelAppendPids(Kel_Interp *interp, int numPids, const int *pids)
 {
     for (int i = 0; i < numPids; i++) {
         char text[16];
         snprintf(text, sizeof(text), "%d", pids[i]);
-        Kel_AppendElement(interp, text);
+        if (KelAppendElement(interp, text) != KEL_OK) {
+            return KEL_ERROR;
+        }
     }
+    return KEL_OK;
 }
 
 // pid ?channelId?
@@ -34,7 +37,7 @@ int Kel_PidCmd(ClientData, Kel_Interp *interp, int argc, char *argv[])
     }
     if (Kel_GetChannelType(chan) == &KelOS2PipeChannelType) {
         auto *state = static_cast<KelOS2PipeState *>(Kel_GetChannelInstanceData(chan));
-        KelAppendPids(interp, state->numPids, state->pids);
+        return KelAppendPids(interp, state->numPids, state->pids);
     }
     return KEL_OK;
 }

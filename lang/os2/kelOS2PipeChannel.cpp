@@ -195,19 +195,20 @@ void KelClosePipeFile(Kel_File file)
     Kel_FreeFile(file);
 }
 
-void KelGetAndDetachPids(Kel_Interp *interp, Kel_Channel chan)
+int KelGetAndDetachPids(Kel_Interp *interp, Kel_Channel chan)
 {
     if (Kel_GetChannelType(chan) != &KelOS2PipeChannelType) {
-        return;
+        return KEL_OK;
     }
     KelOS2PipeState *state = StateOf(Kel_GetChannelInstanceData(chan));
-    KelAppendPids(interp, state->numPids, state->pids);
+    int code = KelAppendPids(interp, state->numPids, state->pids);
     if (state->numPids > 0) {
         Kel_DetachPids(state->numPids, state->pids);
         Kel_Free(state->pids);
     }
     state->numPids = 0;
     state->pids = nullptr;
+    return code;
 }
 
 }  // extern "C"

@@ -94,12 +94,15 @@ typedef struct KelOS2PipeState {
 extern Kel_ChannelType KelOS2PipeChannelType;
 Kel_Channel KelCreateCommandChannel(Kel_File readFile, Kel_File writeFile, Kel_File errorFile,
                                     int numPids, int *pids);
-/* Appends a pipe channel's process ids to the result and detaches them. */
-void KelGetAndDetachPids(Kel_Interp *interp, Kel_Channel chan);
+/* Appends a pipe channel's process ids to the result and detaches them;
+   KEL_ERROR with "string too long" (the ids still detached) when the list
+   would pass the largest length. */
+int KelGetAndDetachPids(Kel_Interp *interp, Kel_Channel chan);
 /* Closes a pipe end or file of kind 9 or 10 and releases any record. */
 void KelClosePipeFile(Kel_File file);
-/* Appends each id to the result as a list element. */
-void KelAppendPids(Kel_Interp *interp, int numPids, const int *pids);
+/* Appends each id to the result as a list element; KEL_ERROR with "string
+   too long" when the list would pass the largest length. */
+int KelAppendPids(Kel_Interp *interp, int numPids, const int *pids);
 
 #ifdef __cplusplus
 }

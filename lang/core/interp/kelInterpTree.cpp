@@ -60,7 +60,8 @@ void MasterRecordDeleteProc(ClientData clientData, Kel_Interp *interp)
 
 // The parent and the last path element of a slave path: the parent is interp
 // itself for a path of fewer than two elements.  On failure leaves
-// "interpreter named \"parent\" not found" and returns NULL.
+// "interpreter named \"parent\" not found" (or "string too long" when the
+// parent's path would pass the largest length) and returns NULL.
 Kel_Interp *FindParent(Kel_Interp *interp, KelMasterRecord *masterPtr, const SplitPath &split,
                        const char *path, KelMasterRecord **parentMasterOut, const char **nameOut)
 {
@@ -69,7 +70,10 @@ Kel_Interp *FindParent(Kel_Interp *interp, KelMasterRecord *masterPtr, const Spl
         *nameOut = split.count == 1 ? split.elements[0] : path;
         return interp;
     }
-    char *parentPath = Kel_Merge(split.count - 1, split.elements);
+    char *parentPath = KelMerge(interp, split.count - 1, split.elements);
+    if (parentPath == nullptr) {
+        return nullptr;
+    }
     Kel_Interp *parent = KelGetInterp(interp, masterPtr, parentPath, parentMasterOut);
     if (parent == nullptr) {
         Kel_ResetResult(interp);

@@ -156,6 +156,12 @@ KelLoadedPackage *LoadLibrary(Kel_Interp *interp, const char *fileName, const ch
         }
     }
     FoldName(name.text);
+    // The longest name the loader makes of it: "_" + name + "_SafeInit".
+    if (!KelLengthFits(static_cast<size_t>(name.length) + strlen("__SafeInit"))) {
+        KelLengthError(interp);
+        Kel_DStringFree(&name);
+        return nullptr;
+    }
 
     Kel_DString initName, safeInitName;
     Kel_DStringInit(&initName);
@@ -270,13 +276,30 @@ int Load(Kel_Interp *interp, int argc, char **argv, const char *fullName)
     return InitPackage(interp, target, pkgPtr);
 }
 
-// Appends the {file package} pair of a package; first is true for the first pair.
-void AppendPair(Kel_Interp *interp, const KelLoadedPackage *pkgPtr, bool first)
+// Appends the {file package} pair of a package; first is true for the first
+// pair.  KEL_ERROR with "string too long" when the list would pass the
+// largest length.
+int AppendPair(Kel_Interp *interp, const KelLoadedPackage *pkgPtr, bool first)
 {
-    Kel_AppendResult(interp, first ? "{" : " {", nullptr);
-    Kel_AppendElement(interp, pkgPtr->fileName);
-    Kel_AppendElement(interp, pkgPtr->packageName);
-    Kel_AppendResult(interp, "}", nullptr);
+    Kel_DString pair;
+    Kel_DStringInit(&pair);
+    Kel_DStringAppend(&pair, first ? "{" : " {", -1);
+    int code = KelDStringAppendElement(interp, &pair, pkgPtr->fileName);
+    if (code == KEL_OK) {
+        code = KelDStringAppendElement(interp, &pair, pkgPtr->packageName);
+    }
+    if (code == KEL_OK) {
+        code = KelDStringRoom(interp, &pair, 1);
+    }
+    if (code == KEL_OK) {
+        Kel_DStringAppend(&pair, "}", 1);
+        code = KelResultRoom(interp, static_cast<size_t>(pair.length));
+    }
+    if (code == KEL_OK) {
+        Kel_AppendResult(interp, pair.text, nullptr);
+    }
+    Kel_DStringFree(&pair);
+    return code;
 }
 
 }  // namespace
@@ -323,7 +346,9 @@ int KelGetLoadedPackages(Kel_Interp *interp, const char *slavePath)
     if (slavePath == nullptr) {
         for (KelLoadedPackage *pkgPtr = firstPackagePtr; pkgPtr != nullptr;
              pkgPtr = pkgPtr->nextPtr) {
-            AppendPair(interp, pkgPtr, pkgPtr == firstPackagePtr);
+            if (AppendPair(interp, pkgPtr, pkgPtr == firstPackagePtr) != KEL_OK) {
+                return KEL_ERROR;
+            }
         }
         return KEL_OK;
     }
@@ -336,7 +361,9 @@ int KelGetLoadedPackages(Kel_Interp *interp, const char *slavePath)
     }
     InterpPackage *first = InterpList(target);
     for (InterpPackage *ipPtr = first; ipPtr != nullptr; ipPtr = ipPtr->nextPtr) {
-        AppendPair(interp, ipPtr->pkgPtr, ipPtr == first);
+        if (AppendPair(interp, ipPtr->pkgPtr, ipPtr == first) != KEL_OK) {
+            return KEL_ERROR;
+        }
     }
     return KEL_OK;
 }

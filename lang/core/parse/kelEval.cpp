@@ -330,12 +330,22 @@ int KelExceptionToError(KelInterp *iPtr, int code)
     return KEL_ERROR;
 }
 
-// Joins the strings up to NULL and evaluates the text.
+// Joins the strings up to NULL and evaluates the text; KEL_ERROR with
+// "string too long" when the text would pass the largest length.
 int Kel_VarEval(Kel_Interp *interp, ...)
 {
+    va_list args;
+    va_start(args, interp);
+    size_t total = 0;
+    for (const char *s; (s = va_arg(args, const char *)) != nullptr;) {
+        total += strlen(s);
+    }
+    va_end(args);
+    if (!KelLengthFits(total)) {
+        return KelLengthError(interp);
+    }
     Kel_DString buffer;
     Kel_DStringInit(&buffer);
-    va_list args;
     va_start(args, interp);
     for (const char *s; (s = va_arg(args, const char *)) != nullptr;) {
         Kel_DStringAppend(&buffer, s, -1);
