@@ -115,10 +115,23 @@ void QueueOutput(KelChannel *chan, KelChannelBuffer *buf)
     chan->outQueueTail = buf;
 }
 
-// Writable file handler of a background flush.
-void BackgroundFlushProc(ClientData clientData, int)
+// The input handle drained while output waits, or NULL.
+Kel_File DrainedFile(KelChannel *chan)
 {
-    KelFlushChannel(nullptr, static_cast<KelChannel *>(clientData), 1);
+    return (chan->flags & KEL_CHAN_DRAIN_INPUT) ? Kel_GetChannelFile(chan, KEL_READABLE) : nullptr;
+}
+
+// File handler of a background flush: drops drained input when it is
+// readable, writes queued output when the output is writable.
+void BackgroundFlushProc(ClientData clientData, int mask)
+{
+    auto *chan = static_cast<KelChannel *>(clientData);
+    if ((mask & KEL_READABLE) && (chan->flags & KEL_CHAN_DRAIN_INPUT)) {
+        KelDropInput(chan);
+    }
+    if (mask & KEL_WRITABLE) {
+        KelFlushChannel(nullptr, chan, 1);
+    }
 }
 
 // Records an output error: for the background flusher in unreportedError
@@ -138,8 +151,8 @@ void StoreOutputError(KelChannel *chan, int error, int calledFromAsyncFlush)
 
 extern "C" {
 
-// Ends a pending background flush: the flag goes and so does the writable
-// file handler that drove it.
+// Ends a pending background flush: the flag goes and so do the file
+// handlers that drove it.
 void KelStopBackgroundFlush(KelChannel *chan)
 {
     if (!(chan->flags & KEL_CHAN_BG_FLUSH)) {
@@ -147,8 +160,45 @@ void KelStopBackgroundFlush(KelChannel *chan)
     }
     chan->flags &= ~KEL_CHAN_BG_FLUSH;
     Kel_File file = Kel_GetChannelFile(chan, KEL_WRITABLE);
+    Kel_File in = DrainedFile(chan);
     if (file != nullptr) {
         Kel_DeleteFileHandler(file);
+    }
+    if (in != nullptr && in != file) {
+        Kel_DeleteFileHandler(in);
+    }
+}
+
+// Reads one piece of a drained input and drops it.  At the end of the
+// input, or when reading fails, the channel stops draining.
+void KelDropInput(KelChannel *chan)
+{
+    char piece[KEL_CHAN_DEFAULT_BUFSIZE];
+    int error = 0;
+    int count = (*chan->channelType->inputProc)(chan->instanceData, piece, sizeof(piece), &error);
+    if (count > 0 || (count < 0 && (error == EAGAIN || error == EINTR))) {
+        return;
+    }
+    Kel_File in = DrainedFile(chan);
+    chan->flags &= ~KEL_CHAN_DRAIN_INPUT;
+    if (chan->flags & KEL_CHAN_BG_FLUSH) {
+        if (in != Kel_GetChannelFile(chan, KEL_WRITABLE)) {
+            Kel_DeleteFileHandler(in);
+        }
+        KelWatchBackgroundFlush(chan);
+    }
+}
+
+// A background flush waits for its output handle to be writable and for a
+// drained input to be readable: one handler when both are one handle.
+void KelWatchBackgroundFlush(KelChannel *chan)
+{
+    Kel_File out = Kel_GetChannelFile(chan, KEL_WRITABLE);
+    Kel_File in = DrainedFile(chan);
+    Kel_CreateFileHandler(out, KEL_WRITABLE | (in == out ? KEL_READABLE : 0), BackgroundFlushProc,
+                          chan);
+    if (in != nullptr && in != out) {
+        Kel_CreateFileHandler(in, KEL_READABLE, BackgroundFlushProc, chan);
     }
 }
 
@@ -211,12 +261,12 @@ int KelFlushChannel(Kel_Interp *interp, KelChannel *chan, int calledFromAsyncFlu
             Kel_File file = Kel_GetChannelFile(chan, KEL_WRITABLE);
             if (file != nullptr && (chan->flags & KEL_CHAN_NONBLOCKING)) {
                 if (!(chan->flags & KEL_CHAN_BG_FLUSH)) {
-                    Kel_CreateFileHandler(file, KEL_WRITABLE, BackgroundFlushProc, chan);
                     chan->flags |= KEL_CHAN_BG_FLUSH;
+                    KelWatchBackgroundFlush(chan);
                 }
                 break;
             }
-            if (file != nullptr && KelWaitForChannel(chan, KEL_WRITABLE, -1) != 0) {
+            if (file != nullptr && KelWaitToWrite(chan) != 0) {
                 continue;
             }
         }

@@ -38,4 +38,38 @@ int KelWaitForChannel(KelChannel *chan, int mask, int timeout)
     }
 }
 
+// Whether the input of chan is let go and read only to be dropped.
+static bool Draining(const KelChannel *chan)
+{
+    return (chan->flags & (KEL_CHAN_DRAIN_INPUT | KEL_CHAN_DRIVER_CLOSED)) == KEL_CHAN_DRAIN_INPUT;
+}
+
+// Waits without limit until the output of chan may be written, meanwhile
+// reading and dropping the input of every channel whose input is let go,
+// so that a peer blocked writing to one of them (perhaps the very peer
+// this output waits for, perhaps this process itself) can go on.  Returns
+// KEL_WRITABLE, or 0 when nothing could ever end the wait.
+int KelWaitToWrite(KelChannel *chan)
+{
+    for (;;) {
+        (*chan->channelType->watchChannelProc)(chan->instanceData, KEL_WRITABLE);
+        for (KelChannel *other = kelFirstChannel; other != nullptr; other = other->next) {
+            if (Draining(other)) {
+                (*other->channelType->watchChannelProc)(other->instanceData, KEL_READABLE);
+            }
+        }
+        int dry = Kel_WaitForEvent(nullptr);
+        for (KelChannel *other = kelFirstChannel; other != nullptr; other = other->next) {
+            if (Draining(other) &&
+                (*other->channelType->channelReadyProc)(other->instanceData, KEL_READABLE) != 0) {
+                KelDropInput(other);
+            }
+        }
+        int ready = (*chan->channelType->channelReadyProc)(chan->instanceData, KEL_WRITABLE);
+        if (ready != 0 || dry == 1) {
+            return ready;
+        }
+    }
+}
+
 }  // extern "C"

@@ -65,8 +65,31 @@ void ReleaseStdSlot(KelChannel *chan)
     }
 }
 
-// Drops one holder's reference; with none left the channel starts closing,
-// and is closed now unless a background flush will finish the close.
+// Lets go of the input of a channel that no one will read again (it is
+// closing, or the process is ending) before output is flushed, so that a
+// child or a peer blocked writing to it cannot hold a flush: a pipe closes
+// its read end; a socket drops the input that arrives while output waits
+// (KEL_CHAN_DRAIN_INPUT), its driver made non-blocking so that a write
+// that would block comes back to that wait.
+void ReleaseInput(KelChannel *chan)
+{
+    if (chan->flags & KEL_CHAN_DRIVER_CLOSED) {
+        return;
+    }
+    Kel_DriverBlockModeProc *blockMode = chan->channelType->blockModeProc;
+    if (!KelpReleaseInput(chan) || (chan->flags & KEL_CHAN_DIRECTIONS) != KEL_CHAN_DIRECTIONS ||
+        blockMode == nullptr || (*blockMode)(chan->instanceData, 1) != 0) {
+        return;
+    }
+    chan->flags |= KEL_CHAN_DRAIN_INPUT;
+    if (chan->flags & KEL_CHAN_BG_FLUSH) {
+        KelWatchBackgroundFlush(chan);
+    }
+}
+
+// Drops one holder's reference; with none left the channel starts closing
+// (its input is let go, as no one will read it), and is closed now unless
+// a background flush will finish the close.
 int DropReference(Kel_Interp *interp, KelChannel *chan, bool releaseSlot)
 {
     chan->refCount--;
@@ -76,6 +99,7 @@ int DropReference(Kel_Interp *interp, KelChannel *chan, bool releaseSlot)
     if (chan->refCount > 0) {
         return KEL_OK;
     }
+    ReleaseInput(chan);
     if (chan->curOut != nullptr && chan->curOut->nextAdded > chan->curOut->nextRemoved) {
         chan->flags |= KEL_CHAN_FLUSH_DUE;
     }
@@ -128,13 +152,17 @@ Kel_HashTable *GetChannelTable(Kel_Interp *interp)
 
 // Exit handler: every channel is flushed in blocking mode; channels nobody
 // holds any more are closed, the others are closed at the driver only and
-// refuse every later operation.
+// refuse every later operation.  No channel is read again, so every one
+// lets go of its input before any output is flushed.
 void ChannelShutdownProc(ClientData)
 {
+    for (KelChannel *chan = kelFirstChannel; chan != nullptr; chan = chan->next) {
+        Kel_SetChannelOption(nullptr, chan, "-blocking", "on");
+        ReleaseInput(chan);
+    }
     KelChannel *next;
     for (KelChannel *chan = kelFirstChannel; chan != nullptr; chan = next) {
         next = chan->next;
-        Kel_SetChannelOption(nullptr, chan, "-blocking", "on");
         if (SlotHolding(chan) != nullptr) {
             chan->refCount--;
         }
@@ -404,8 +432,8 @@ void Kel_DeleteCloseHandler(Kel_Channel chan, Kel_CloseProc *proc, ClientData cl
 }
 
 // Closes a channel nobody holds: handlers, scripts and queued events go,
-// close callbacks run, and the output is flushed; the flush finishes the
-// close now, or the background flush does it later.
+// close callbacks run, the input is let go and the output is flushed; the
+// flush finishes the close now, or the background flush does it later.
 int Kel_Close(Kel_Interp *interp, Kel_Channel chan)
 {
     ReleaseStdSlot(chan);
@@ -420,6 +448,7 @@ int Kel_Close(Kel_Interp *interp, Kel_Channel chan)
         Kel_Free(cb);
     }
     KelDeleteChannelEvents(chan);
+    ReleaseInput(chan);
     if (chan->curOut != nullptr && chan->curOut->nextAdded > chan->curOut->nextRemoved) {
         chan->flags |= KEL_CHAN_FLUSH_DUE;
     }

@@ -49,6 +49,9 @@ extern "C" {
 #define KEL_CHAN_BLOCKED 0x800
 #define KEL_CHAN_HELD_CR 0x1000
 #define KEL_CHAN_DRIVER_CLOSED 0x2000
+/* The input is let go (the channel is closing, or the process ending): what
+   arrives while the output waits to be written is read and dropped. */
+#define KEL_CHAN_DRAIN_INPUT 0x4000
 
 #define KEL_CHAN_DIRECTIONS (KEL_READABLE | KEL_WRITABLE)
 #define KEL_CHAN_DEFAULT_BUFSIZE 4096
@@ -142,6 +145,12 @@ int KelTakeUnreportedError(KelChannel *chan);
 /* ---- kelChanOutput.cpp ---- */
 int KelFlushChannel(Kel_Interp *interp, KelChannel *chan, int calledFromAsyncFlush);
 void KelStopBackgroundFlush(KelChannel *chan);
+/* Makes a pending background flush watch what it must now: the output, and
+ * the input while it is drained (KEL_CHAN_DRAIN_INPUT). */
+void KelWatchBackgroundFlush(KelChannel *chan);
+/* Reads one piece of a drained input and drops it; at the end of the input
+ * or on an error the channel stops draining. */
+void KelDropInput(KelChannel *chan);
 /* Kel_Write of text and then, when newline is set, of "\n": 0 or -1. */
 int KelWriteText(KelChannel *chan, const char *text, int newline);
 
@@ -153,6 +162,10 @@ int KelGetsBuffered(KelChannel *chan, const char **line);
 
 /* ---- kelChanWait.cpp ---- */
 int KelWaitForChannel(KelChannel *chan, int mask, int timeout);
+/* Waits without limit for the output of chan, draining meanwhile every
+ * channel whose input is let go; KEL_WRITABLE, or 0 when nothing could end
+ * the wait. */
+int KelWaitToWrite(KelChannel *chan);
 
 /* ---- kelChanHandlers.cpp ---- */
 void KelDropChannelHandlers(KelChannel *chan);
@@ -170,6 +183,15 @@ void KelFileEventScriptProc(ClientData clientData, int mask);
  * cannot seek: how much a read of the rest may bring, unless the file
  * grows meanwhile.  The driver's position is left as it was. */
 long KelpFileBytesLeft(KelChannel *chan);
+
+/* ---- kelOS2ReleaseInput.cpp ---- */
+/* Lets go of the input side of a channel that will never be read again (it
+ * is closing, or the process is ending), before its output is flushed: a
+ * pipe channel closes its read end, so that a process writing output that
+ * no one reads is not held, and cannot hold the flush in turn.  Returns 1
+ * for a channel that cannot give up its input alone (a socket): what
+ * arrives must be read and dropped while its output waits; else 0. */
+int KelpReleaseInput(KelChannel *chan);
 
 /* ---- kelIOCmds.cpp: shared by the commands ---- */
 KelChannel *KelGetChannelFor(Kel_Interp *interp, const char *name, int direction);

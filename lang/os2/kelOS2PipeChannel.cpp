@@ -185,6 +185,15 @@ Kel_Channel KelCreateCommandChannel(Kel_File readFile, Kel_File writeFile, Kel_F
     return chan;
 }
 
+void KelOS2ClosePipeInput(ClientData instanceData)
+{
+    KelOS2PipeState *state = StateOf(instanceData);
+    if (state->readFile != nullptr) {
+        ClosePipeEnd(state->readFile);
+        state->readFile = nullptr;
+    }
+}
+
 void KelClosePipeFile(Kel_File file)
 {
     int kind;

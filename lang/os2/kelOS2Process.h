@@ -98,6 +98,9 @@ Kel_Channel KelCreateCommandChannel(Kel_File readFile, Kel_File writeFile, Kel_F
    KEL_ERROR with "string too long" (the ids still detached) when the list
    would pass the largest length. */
 int KelGetAndDetachPids(Kel_Interp *interp, Kel_Channel chan);
+/* Closes the read end of a pipe channel (its instance data), for a channel
+   no one will read again; the channel then has no input handle. */
+void KelOS2ClosePipeInput(ClientData instanceData);
 /* Closes a pipe end or file of kind 9 or 10 and releases any record. */
 void KelClosePipeFile(Kel_File file);
 /* Appends each id to the result as a list element; KEL_ERROR with "string
