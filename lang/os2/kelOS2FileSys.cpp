@@ -404,6 +404,34 @@ int KelpRemoveDirectory(const char *path, int recursive, Kel_DString *errorPtr)
 
 }  // extern "C"
 
+// Removes a file or an empty directory with the read-only attribute of the
+// folder that holds it cleared: on this host it is a folder's write
+// permission, not the name's own attribute, that lets a name leave it.
+// The attribute is put back when the removal still fails.
+int KelOS2RemoveFromFolder(const char *path, bool directory)
+{
+    const char *last = nullptr;
+    for (const char *p = path; *p != '\0'; p++) {
+        if (*p == '/' || *p == '\\') {
+            last = p;
+        }
+    }
+    FILESTATUS3 status;
+    std::string folder = last == nullptr ? "." : std::string(path, last == path ? 1 : last - path);
+    if (!KelOS2QueryStatus(folder.c_str(), &status) || !(status.attrFile & FILE_READONLY)) {
+        return KelOS2FailWith(EACCES);
+    }
+    FILESTATUS3 writable = status;
+    writable.attrFile &= ~FILE_READONLY;
+    DosSetPathInfo(folder.c_str(), FIL_STANDARD, &writable, sizeof(writable), 0);
+    if (directory ? KelpRemoveDirectory(path, 0, nullptr) : KelpDeleteFile(path)) {
+        int error = errno;
+        DosSetPathInfo(folder.c_str(), FIL_STANDARD, &status, sizeof(status), 0);
+        return KelOS2FailWith(error);
+    }
+    return 0;
+}
+
 // The standard status of a name; on failure the record is zero.
 bool KelOS2QueryStatus(const char *path, FILESTATUS3 *status)
 {

@@ -27,8 +27,17 @@ int KelOS2WalkTree(KelOS2WalkProc *proc, Kel_DString *sourcePtr, Kel_DString *ta
                    Kel_DString *errorPtr);
 
 /* Removes the tree at path; 0, or 1 with the error set and the failing
-   path appended to errorPtr. */
+   path appended to errorPtr.  A name the tree holds that cannot leave its
+   folder because the folder is read-only is removed again with the
+   folder's attribute cleared (KelOS2RemoveFromFolder); folders outside the
+   tree are never changed. */
 int KelOS2DeleteTree(const char *path, Kel_DString *errorPtr);
+
+/* Removes the file or empty directory path again with the read-only
+   attribute of the folder holding it cleared, and puts the attribute back
+   when that fails too; 0, or 1 with the error set (EACCES when the folder
+   is not read-only). */
+int KelOS2RemoveFromFolder(const char *path, bool directory);
 
 /* The standard status of a name; false when the query fails (status then
    holds attribute 0). */

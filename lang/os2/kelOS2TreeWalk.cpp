@@ -38,14 +38,22 @@ int CopyProc(const char *source, const char *target, ULONG attr, int kind, Kel_D
     return failed;
 }
 
+// The length of the path at the top of the tree being deleted: the names
+// longer than it lie in folders of that tree.
+size_t deleteRootLength = 0;
+
 // Delete callback: deletes each file, and each directory once it is empty.
+// A name refused because the folder of the tree that holds it is read-only
+// is removed again with that folder's attribute cleared.
 int DeleteProc(const char *source, const char *target, ULONG attr, int kind, Kel_DString *errorPtr)
 {
-    int failed = 0;
-    if (kind == KEL_WALK_POST_DIR) {
-        failed = KelpRemoveDirectory(source, 0, nullptr);
-    } else if (kind == KEL_WALK_FILE) {
-        failed = KelpDeleteFile(source);
+    if (kind == KEL_WALK_PRE_DIR) {
+        return 0;
+    }
+    bool directory = kind == KEL_WALK_POST_DIR;
+    int failed = directory ? KelpRemoveDirectory(source, 0, nullptr) : KelpDeleteFile(source);
+    if (failed && errno == EACCES && strlen(source) > deleteRootLength) {
+        failed = KelOS2RemoveFromFolder(source, directory);
     }
     if (failed) {
         KelOS2NoteFailure(errorPtr, source);
@@ -150,7 +158,10 @@ int KelOS2DeleteTree(const char *path, Kel_DString *errorPtr)
     Kel_DString source;
     Kel_DStringInit(&source);
     Kel_DStringAppend(&source, path, -1);
+    size_t outerRootLength = deleteRootLength;
+    deleteRootLength = static_cast<size_t>(source.length);
     int result = KelOS2WalkTree(DeleteProc, &source, nullptr, errorPtr);
+    deleteRootLength = outerRootLength;
     Kel_DStringFree(&source);
     return result;
 }
