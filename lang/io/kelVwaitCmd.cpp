@@ -25,10 +25,12 @@ extern "C" int Kel_VwaitCmd(ClientData, Kel_Interp *interp, int argc, char **arg
     if (Kel_TraceVar(interp, argv[1], kTraceFlags, VwaitTraceProc, &done) != KEL_OK) {
         return KEL_ERROR;
     }
+    // A wait in an interpreter deleted meanwhile ends as the unset of its
+    // variable by the deletion would end it: nothing can set it any more.
     int served;
     do {
         served = Kel_DoOneEvent(0);
-    } while (!done && served);
+    } while (!done && served && !Kel_InterpDeleted(interp));
     Kel_UntraceVar(interp, argv[1], kTraceFlags, VwaitTraceProc, &done);
     Kel_ResetResult(interp);
     if (!served) {

@@ -75,6 +75,11 @@ TEST_F(VekshTest, ScriptFileRunsHeadlessAndEndsWithItsStatus)
         {"after 10 {error late}; after 10 {after idle {destroy .}}\n", 0, "",
          "background error: late\n    while executing\n\"error late\"\n"
          "    (\"after\" script)\n"},
+        // A wait that nothing can end, run by the exit itself (the main
+        // window's destruction), ends the process with the exit's status.
+        {"bind . <Destroy> {vwait x}\nexit 3\n", 3, "", ""},
+        {"bind . <Destroy> {vekwait variable x}\nexit 5\n", 5, "", ""},
+        {"bind . <Destroy> {puts bye; vwait x; puts never}\nexit 6\n", 6, "bye\n", ""},
     };
     for (const Case &c : cases) {
         home.Write("s.kel", c.body);
