@@ -116,13 +116,15 @@ void ImgPhotoDitherArea(PhotoMaster *masterPtr, int x, int y, int width, int hei
 }
 
 // Dithers an area of the photo into one instance's pixmap, in passes of
-// about 64K pixels through the instance's image record.
+// about 64K pixels through the instance's image record.  An instance
+// without a pixmap takes nothing.
 void DitherIntoInstance(PhotoInstance *instancePtr, int xStart, int yStart, int width, int height)
 {
     PhotoMaster *masterPtr = instancePtr->masterPtr;
     ColorTable *colorPtr = instancePtr->colorTablePtr;
     XImage *imagePtr = instancePtr->imagePtr;
-    if (imagePtr == nullptr || colorPtr == nullptr || instancePtr->error == nullptr ||
+    if (imagePtr == nullptr || colorPtr == nullptr || instancePtr->pixels == None ||
+        instancePtr->error == nullptr ||
         instancePtr->width != masterPtr->width || instancePtr->height != masterPtr->height) {
         return;
     }

@@ -162,23 +162,15 @@ void ImgPhotoDisposeInstance(ClientData clientData)
 }
 
 // Copies the box of an old buffer of rows of oldWidth x 3 entries into a
-// new one of newWidth x newHeight pixels, as the photo's own pixels are
-// copied when it is resized: whole rows when the width stays, and what the
-// box does not cover is cleared.
+// cleared new one whose rows are newWidth x 3 entries long: whole rows when
+// the width stays, as the photo's own pixels are copied when it is resized.
 void CopyBox(signed char *newBuf, const signed char *oldBuf, int oldWidth, int newWidth,
-             int newHeight, XRectangle box)
+             XRectangle box)
 {
-    size_t rowBytes = static_cast<size_t>(newWidth) * 3;
-    if (oldBuf == nullptr || (newWidth != oldWidth && box.width < newWidth)) {
-        memset(newBuf, 0, rowBytes * newHeight);
-    } else {
-        memset(newBuf, 0, box.y * rowBytes);
-        memset(newBuf + (box.y + box.height) * rowBytes, 0,
-               (newHeight - box.y - box.height) * rowBytes);
-    }
-    if (oldBuf == nullptr || box.width == 0 || box.height == 0) {
+    if (box.width == 0 || box.height == 0) {
         return;
     }
+    size_t rowBytes = static_cast<size_t>(newWidth) * 3;
     if (newWidth == oldWidth) {
         memcpy(newBuf + box.y * rowBytes, oldBuf + box.y * rowBytes, box.height * rowBytes);
         return;
@@ -372,11 +364,12 @@ void ImgPhotoBuildInstance(PhotoInstance *instancePtr)
             instancePtr->imagePtr = imagePtr;
         }
     }
+    bool dithered = false;
     if (instancePtr->pixels == None || instancePtr->error == nullptr ||
         instancePtr->width != masterPtr->width || instancePtr->height != masterPtr->height) {
-        ImgPhotoResizeInstance(instancePtr);
+        dithered = ImgPhotoResizeInstance(instancePtr) != 0;
     }
-    if ((masterPtr->flags & PHOTO_IMAGE_CHANGED) != 0 || tableChanged) {
+    if (!dithered && ((masterPtr->flags & PHOTO_IMAGE_CHANGED) != 0 || tableChanged)) {
         XRectangle box = ValidBox(masterPtr);
         if (box.width > 0 && box.height > 0) {
             DitherIntoInstance(instancePtr, box.x, box.y, box.width, box.height);
@@ -385,8 +378,12 @@ void ImgPhotoBuildInstance(PhotoInstance *instancePtr)
 }
 
 // Brings an instance's pixmap and error buffer to the photo's size,
-// keeping what lies in the valid box.
-void ImgPhotoResizeInstance(PhotoInstance *instancePtr)
+// keeping what lies in the valid box.  When the display cannot make a
+// pixmap of that size the instance keeps neither (it shows nothing and
+// nothing is dithered for it); a later resize tries again, and a pixmap
+// made where there was none gets the whole valid area dithered into it.
+// Returns whether that happened (1) or not (0).
+int ImgPhotoResizeInstance(PhotoInstance *instancePtr)
 {
     PhotoMaster *masterPtr = instancePtr->masterPtr;
     XRectangle box = ValidBox(masterPtr);
@@ -398,31 +395,47 @@ void ImgPhotoResizeInstance(PhotoInstance *instancePtr)
     bool resized = instancePtr->width != masterPtr->width || instancePtr->height != masterPtr->height;
     Display *display = instancePtr->display;
 
+    bool fresh = false;
     if (resized || instancePtr->pixels == None) {
         Pixmap newPixmap = Vek_GetPixmap(
             display, RootWindow(display, instancePtr->visualInfo.screen),
             std::max(masterPtr->width, 1), std::max(masterPtr->height, 1),
             instancePtr->visualInfo.depth);
-        VekSetPixmapColormap(newPixmap, instancePtr->colormap);
-        if (instancePtr->pixels != None) {
-            if (box.width > 0 && box.height > 0) {
+        fresh = instancePtr->pixels == None && newPixmap != None;
+        if (newPixmap != None) {
+            VekSetPixmapColormap(newPixmap, instancePtr->colormap);
+            if (instancePtr->pixels != None && box.width > 0 && box.height > 0) {
                 XCopyArea(display, instancePtr->pixels, newPixmap, instancePtr->gc, box.x, box.y,
                           box.width, box.height, box.x, box.y);
             }
+        }
+        if (instancePtr->pixels != None) {
             Vek_FreePixmap(display, instancePtr->pixels);
         }
         instancePtr->pixels = newPixmap;
     }
-    if (resized || instancePtr->error == nullptr) {
+    if (instancePtr->pixels == None) {
+        Kel_Free(instancePtr->error);
+        instancePtr->error = nullptr;
+    } else if (resized || instancePtr->error == nullptr) {
         size_t size = static_cast<size_t>(masterPtr->width) * masterPtr->height * 3;
-        auto *newError = static_cast<signed char *>(Kel_Alloc(size > 0 ? size : 1));
-        CopyBox(newError, instancePtr->error, instancePtr->width, masterPtr->width,
-                masterPtr->height, instancePtr->error != nullptr ? box : XRectangle{0, 0, 0, 0});
+        auto *newError = static_cast<signed char *>(ImgPhotoAllocCleared(size));
+        if (instancePtr->error != nullptr) {
+            CopyBox(newError, instancePtr->error, instancePtr->width, masterPtr->width, box);
+        }
         Kel_Free(instancePtr->error);
         instancePtr->error = newError;
     }
     instancePtr->width = masterPtr->width;
     instancePtr->height = masterPtr->height;
+    if (!fresh) {
+        return 0;
+    }
+    XRectangle valid = ValidBox(masterPtr);
+    if (valid.width > 0 && valid.height > 0) {
+        DitherIntoInstance(instancePtr, valid.x, valid.y, valid.width, valid.height);
+    }
+    return 1;
 }
 
 // Clears an instance's error buffer (the photo was blanked).

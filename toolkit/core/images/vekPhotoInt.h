@@ -12,7 +12,9 @@
  * - Every pixel before (ditherX, ditherY) in row-major order is dithered
  *   correctly into every instance.
  * - An instance's pixmap and error buffer have the instance's width and
- *   height; the error buffer has 3 signed bytes a pixel.
+ *   height; the error buffer has 3 signed bytes a pixel.  An instance has
+ *   either both or neither: neither when the display cannot make a pixmap
+ *   of the photo's size, and it then shows nothing.
  * - A colour table is shared by every instance with its display, colormap,
  *   palette and gamma (its key); it lives in a process-wide table.
  */
@@ -116,6 +118,9 @@ void ImgPhotoForgetName(PhotoMaster *masterPtr, const char *name);
  * one is set).  Refuses, leaving the photo as it was and returning KEL_ERROR
  * (with a message when interp is given), a size beyond the image limit. */
 int ImgPhotoResize(Kel_Interp *interp, PhotoMaster *masterPtr, int width, int height);
+/* A block of size bytes, all 0 (Kel_Free frees it); a failure panics as
+ * Kel_Alloc does.  Large blocks take no memory until written. */
+void *ImgPhotoAllocCleared(size_t size);
 
 /* ---- The image command (vekPhotoCmd.cpp) ---- */
 
@@ -130,7 +135,11 @@ void ImgPhotoDrawInstance(ClientData instanceData, Display *display, Drawable dr
 void ImgPhotoReleaseInstance(ClientData instanceData, Display *display);
 void ImgPhotoDeleteMaster(ClientData masterData);
 void ImgPhotoBuildInstance(PhotoInstance *instancePtr);
-void ImgPhotoResizeInstance(PhotoInstance *instancePtr);
+/* Brings the instance's pixmap and error buffer to the photo's size; an
+ * instance the display cannot give a pixmap of that size has neither.  1
+ * when it made a pixmap where there was none and dithered the whole valid
+ * area into it. */
+int ImgPhotoResizeInstance(PhotoInstance *instancePtr);
 void ImgPhotoBlankInstance(PhotoInstance *instancePtr);
 
 /* ---- Colour tables (vekPhotoColorTable.cpp) ---- */

@@ -6,6 +6,7 @@
 #include "vekPhotoInt.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -118,9 +119,57 @@ inline void CopyPixel(unsigned char *dest, const unsigned char *src, int green, 
     dest[2] = src[blue];
 }
 
+// Copies the block over the area (x, y, width, height) of the photo,
+// repeating it across and down a larger area: in one piece where the rows
+// of both are contiguous, else row by row.
+void CopyBlock(PhotoMaster *masterPtr, const Vek_PhotoImageBlock &block, int x, int y, int width,
+               int height)
+{
+    size_t photoRowBytes = static_cast<size_t>(masterPtr->width) * 3;
+    unsigned char *destRow = masterPtr->pix24 + y * photoRowBytes + static_cast<size_t>(x) * 3;
+    const unsigned char *red = block.pixelPtr + block.offset[0];
+    if (IsPackedRGB(&block) && width <= block.width && height <= block.height &&
+        (height == 1 ||
+         (x == 0 && width == masterPtr->width && static_cast<size_t>(block.pitch) == photoRowBytes))) {
+        memcpy(destRow, red, static_cast<size_t>(height) * width * 3);
+        return;
+    }
+    int green = block.offset[1] - block.offset[0];
+    int blue = block.offset[2] - block.offset[0];
+    for (int row = 0; row < height; row++, destRow += photoRowBytes) {
+        const unsigned char *srcRow = red + static_cast<ptrdiff_t>(row % block.height) * block.pitch;
+        unsigned char *dest = destRow;
+        if (IsPackedRGB(&block)) {
+            for (int left = width; left > 0;) {
+                int count = std::min(left, block.width);
+                memcpy(dest, srcRow, static_cast<size_t>(count) * 3);
+                dest += count * 3;
+                left -= count;
+            }
+            continue;
+        }
+        for (int col = 0, blockCol = 0; col < width; col++, dest += 3) {
+            CopyPixel(dest, srcRow + static_cast<ptrdiff_t>(blockCol) * block.pixelSize, green,
+                      blue);
+            if (++blockCol == block.width) {
+                blockCol = 0;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" {
+
+void *ImgPhotoAllocCleared(size_t size)
+{
+    void *block = calloc(size > 0 ? size : 1, 1);
+    if (block == nullptr) {
+        panic("unable to alloc %zu bytes", size);
+    }
+    return block;
+}
 
 int ImgPhotoResize(Kel_Interp *interp, PhotoMaster *masterPtr, int width, int height)
 {
@@ -153,15 +202,8 @@ int ImgPhotoResize(Kel_Interp *interp, PhotoMaster *masterPtr, int width, int he
     if (width != masterPtr->width || height != masterPtr->height || masterPtr->pix24 == nullptr) {
         size_t rowBytes = static_cast<size_t>(width) * 3;
         size_t size = rowBytes * static_cast<size_t>(height);
-        auto *newPix = static_cast<unsigned char *>(Kel_Alloc(size > 0 ? size : 1));
+        auto *newPix = static_cast<unsigned char *>(ImgPhotoAllocCleared(size));
         unsigned char *oldPix = masterPtr->pix24;
-        if (oldPix == nullptr || (width != masterPtr->width && box.width < width)) {
-            memset(newPix, 0, size);
-        } else {
-            memset(newPix, 0, box.y * rowBytes);
-            memset(newPix + (box.y + box.height) * rowBytes, 0,
-                   (height - box.y - box.height) * rowBytes);
-        }
         if (oldPix != nullptr && box.width > 0 && box.height > 0) {
             size_t oldRowBytes = static_cast<size_t>(masterPtr->width) * 3;
             if (width == masterPtr->width) {
@@ -214,36 +256,15 @@ void Vek_PhotoPutBlock(Vek_PhotoHandle handle, Vek_PhotoImageBlock *blockPtr, in
     if (!PrepareStore(masterPtr, &block, x, y, &width, &height, &copy)) {
         return;
     }
+    // A block that is the area itself (pixels a format decoded into the
+    // photo's own buffer) is already in place.
     size_t photoRowBytes = static_cast<size_t>(masterPtr->width) * 3;
-    unsigned char *destRow = masterPtr->pix24 + y * photoRowBytes + static_cast<size_t>(x) * 3;
-    const unsigned char *red = block.pixelPtr + block.offset[0];
-    if (IsPackedRGB(&block) && width <= block.width && height <= block.height &&
-        (height == 1 ||
-         (x == 0 && width == masterPtr->width && static_cast<size_t>(block.pitch) == photoRowBytes))) {
-        memcpy(destRow, red, static_cast<size_t>(height) * width * 3);
-    } else {
-        int green = block.offset[1] - block.offset[0];
-        int blue = block.offset[2] - block.offset[0];
-        for (int row = 0; row < height; row++, destRow += photoRowBytes) {
-            const unsigned char *srcRow = red + static_cast<ptrdiff_t>(row % block.height) * block.pitch;
-            unsigned char *dest = destRow;
-            if (IsPackedRGB(&block)) {
-                for (int left = width; left > 0;) {
-                    int count = std::min(left, block.width);
-                    memcpy(dest, srcRow, static_cast<size_t>(count) * 3);
-                    dest += count * 3;
-                    left -= count;
-                }
-                continue;
-            }
-            for (int col = 0, blockCol = 0; col < width; col++, dest += 3) {
-                CopyPixel(dest, srcRow + static_cast<ptrdiff_t>(blockCol) * block.pixelSize, green,
-                          blue);
-                if (++blockCol == block.width) {
-                    blockCol = 0;
-                }
-            }
-        }
+    const unsigned char *destRow = masterPtr->pix24 + y * photoRowBytes + static_cast<size_t>(x) * 3;
+    bool inPlace = IsPackedRGB(&block) && block.pixelPtr + block.offset[0] == destRow &&
+                   static_cast<size_t>(block.pitch) == photoRowBytes && width <= block.width &&
+                   height <= block.height;
+    if (!inPlace) {
+        CopyBlock(masterPtr, block, x, y, width, height);
     }
     Kel_Free(copy);
     FinishStore(masterPtr, x, y, width, height);
