@@ -7,20 +7,27 @@
 // missing pixels black, and the decoder never reads outside its tables,
 // its stack or its bit buffer.  Colour indices beyond the colour map (which
 // damaged data can give) are black.  Only the area that reaches the photo
-// is decoded into memory, so its size is bounded by the photo's.
+// is decoded, straight into the photo's own buffer, so the reader takes no
+// memory of the image's size.
+//
+// Every read ends, whatever the source gives (a device or pipe may never
+// end): what comes before the image is read up to kMaxPrelude bytes, the
+// raster stops once no further pixel can reach the photo, and the decoder
+// takes at most kMaxLzwCodes clear codes in a row before the first index.
 #include "vekImageInt.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <memory>
-#include <vector>
 
 namespace {
 
 constexpr int kMaxLzwBits = 12;
 constexpr int kMaxLzwCodes = 1 << kMaxLzwBits;
 constexpr int kStackSize = 2 * kMaxLzwCodes;
+// The bytes read before an image's data (extensions and bytes between
+// blocks) beyond which the file is taken to end.
+constexpr long long kMaxPrelude = 16LL << 20;
 
 // A colour map: 256 entries of each plane.
 struct GifColorMap {
@@ -31,7 +38,7 @@ struct GifColorMap {
 // tables.  Reset at the start of every image.
 struct GifReader {
     FILE *f;
-    bool zeroDataBlock; // the last sub-block read had length 0
+    long long preludeRead; // bytes read before the image's data
 
     // Bit reader: two carried bytes and up to 255 of a sub-block.
     unsigned char buffer[2 + 255];
@@ -56,10 +63,32 @@ int GifReadSubBlock(GifReader *r, unsigned char *buffer)
     if (length == EOF) {
         return -1;
     }
-    r->zeroDataBlock = length == 0;
     if (length > 0 && fread(buffer, 1, static_cast<size_t>(length), r->f) != static_cast<size_t>(length)) {
         return -1;
     }
+    return length;
+}
+
+// The next byte before an image's data, or EOF at the end of the file or
+// once kMaxPrelude bytes were read.
+int GifPreludeByte(GifReader *r)
+{
+    if (r->preludeRead >= kMaxPrelude) {
+        return EOF;
+    }
+    r->preludeRead++;
+    return getc(r->f);
+}
+
+// Reads a sub-block of an extension as GifReadSubBlock does; -1 also once
+// kMaxPrelude bytes were read.
+int GifReadPreludeSubBlock(GifReader *r, unsigned char *buffer)
+{
+    if (r->preludeRead >= kMaxPrelude) {
+        return -1;
+    }
+    int length = GifReadSubBlock(r, buffer);
+    r->preludeRead += length + 1;
     return length;
 }
 
@@ -86,7 +115,7 @@ int GifSkipExtension(GifReader *r, int label, int *transparentPtr)
     unsigned char buffer[256];
     if (label == 0xF9) {
         memset(buffer, 0, sizeof(buffer));
-        if (GifReadSubBlock(r, buffer) < 0) {
+        if (GifReadPreludeSubBlock(r, buffer) < 0) {
             return 1;
         }
         if ((buffer[0] & 1) != 0) {
@@ -94,7 +123,7 @@ int GifSkipExtension(GifReader *r, int label, int *transparentPtr)
         }
     }
     int length;
-    while ((length = GifReadSubBlock(r, buffer)) > 0) {
+    while ((length = GifReadPreludeSubBlock(r, buffer)) > 0) {
     }
     return length;
 }
@@ -161,25 +190,20 @@ void GifLzwReset(GifReader *r, int minCodeSize)
     r->fresh = true;
 }
 
-// Skips the image's remaining sub-blocks up to its terminator.
-void GifSkipRest(GifReader *r)
-{
-    unsigned char buffer[256];
-    if (r->zeroDataBlock) {
-        return;
-    }
-    while (GifReadSubBlock(r, buffer) > 0) {
-    }
-}
-
 // The next colour index of the image: -2 when the image's data ends (its
-// end code, or a string the tables cannot hold), -1 when the sub-blocks
-// run out.
+// end code, a string the tables cannot hold, or more clear codes in a row
+// than the table has entries before the first index), -1 when the
+// sub-blocks run out.  Nothing is read after the end code: only the first
+// image is read, so the rest of the file is never needed.
 int GifLzwNext(GifReader *r)
 {
     if (r->fresh) {
         r->fresh = false;
+        int clears = 0;
         do {
+            if (++clears > kMaxLzwCodes) {
+                return -2;
+            }
             r->firstCode = r->oldCode = GifNextCode(r, r->codeSize);
         } while (r->firstCode == r->clearCode);
         return r->firstCode;
@@ -195,7 +219,6 @@ int GifLzwNext(GifReader *r)
             return r->firstCode;
         }
         if (code == r->endCode) {
-            GifSkipRest(r);
             return -2;
         }
         int inCode = code;
@@ -255,16 +278,61 @@ void SetTransparentColor(Kel_Interp *interp, GifColorMap *map, int transparent)
     Vek_FreeColor(colorPtr);
 }
 
-// The area of the logical screen that is read into memory.
+// The area of the logical screen that is read: (x, y) of the screen goes
+// to the pixels at origin, rows pitch bytes apart, which lie in the photo's
+// own buffer.
 struct GifArea {
     int x, y, width, height;
-    unsigned char *pixels; // width x height x 3
+    unsigned char *origin;
+    size_t pitch;
 };
 
-// Decodes one image of width x height pixels at (left, top) of the screen
-// into the area (pixels outside it are dropped).
-int GifDecodeRaster(Kel_Interp *interp, GifReader *r, GifArea *area, int left, int top, int width,
-                    int height, GifColorMap *map, bool interlaced, int transparent)
+// The area of the screen at (srcX, srcY) that reaches the photo at (destX,
+// destY), at most width x height, cleared to black.  Taken only once no
+// script can run before the pixels are stored, as the photo's buffer may
+// change under a script.
+GifArea TakeArea(Vek_PhotoHandle imageHandle, int destX, int destY, int width, int height,
+                 int srcX, int srcY)
+{
+    Vek_PhotoImageBlock photo;
+    Vek_PhotoGetImage(imageHandle, &photo);
+    GifArea area = {srcX, srcY, std::min(width, std::max(0, photo.width - destX)),
+                    std::min(height, std::max(0, photo.height - destY)), nullptr,
+                    static_cast<size_t>(photo.pitch)};
+    if (area.width <= 0 || area.height <= 0 || photo.pixelPtr == nullptr) {
+        area.width = area.height = 0;
+        return area;
+    }
+    area.origin = photo.pixelPtr + static_cast<size_t>(destY) * area.pitch +
+                  static_cast<size_t>(destX) * 3;
+    for (int row = 0; row < area.height; row++) {
+        memset(area.origin + row * area.pitch, 0, static_cast<size_t>(area.width) * 3);
+    }
+    return area;
+}
+
+// Stores the area into the photo: its pixels are the photo's own, at the
+// place they are stored to.
+void StoreArea(Vek_PhotoHandle imageHandle, const GifArea &area, int destX, int destY)
+{
+    if (area.width <= 0 || area.height <= 0) {
+        return;
+    }
+    Vek_PhotoImageBlock block;
+    block.pixelPtr = area.origin;
+    block.width = area.width;
+    block.height = area.height;
+    block.pitch = static_cast<int>(area.pitch);
+    block.pixelSize = 3;
+    block.offset[0] = 0;
+    block.offset[1] = 1;
+    block.offset[2] = 2;
+    Vek_PhotoPutBlock(imageHandle, &block, destX, destY, area.width, area.height);
+}
+
+// Reads the LZW minimum code size that starts an image's data and starts
+// the decoder.
+int GifStartRaster(Kel_Interp *interp, GifReader *r)
 {
     int codeSize = getc(r->f);
     if (codeSize == EOF) {
@@ -276,18 +344,34 @@ int GifDecodeRaster(Kel_Interp *interp, GifReader *r, GifArea *area, int left, i
         return KEL_ERROR;
     }
     GifLzwReset(r, codeSize);
-    SetTransparentColor(interp, map, transparent);
+    return KEL_OK;
+}
 
+// Decodes one image of width x height pixels at (left, top) of the screen
+// into the area (pixels outside it are dropped).  Decoding ends once no
+// pixel still to come can land in the area.
+void GifDecodeRaster(GifReader *r, const GifArea &area, int left, int top, int width, int height,
+                     const GifColorMap *map, bool interlaced)
+{
     static const int kPassStart[4] = {0, 4, 2, 1};
     static const int kPassStep[4] = {8, 8, 4, 2};
-    int col = 0, row = 0, pass = 0, index;
-    if (width <= 0 || height <= 0) {
-        return KEL_OK;
+    if (width <= 0 || height <= 0 || area.width <= 0 || area.height <= 0) {
+        return;
     }
+    // Whether image row row of pass pass and every row after it lie below
+    // the area.
+    auto pastArea = [&](int row, int pass) {
+        bool below = static_cast<long long>(top) + row - area.y >= area.height;
+        return below && (!interlaced || pass == 3 ||
+                         static_cast<long long>(top) + kPassStart[3] - area.y >= area.height);
+    };
+    int col = 0, row = 0, pass = 0, index;
     while ((index = GifLzwNext(r)) >= 0) {
-        int x = left + col - area->x, y = top + row - area->y;
-        if (x >= 0 && x < area->width && y >= 0 && y < area->height) {
-            unsigned char *pixel = area->pixels + (static_cast<size_t>(y) * area->width + x) * 3;
+        long long x = static_cast<long long>(left) + col - area.x;
+        long long y = static_cast<long long>(top) + row - area.y;
+        if (x >= 0 && x < area.width && y >= 0 && y < area.height) {
+            unsigned char *pixel = area.origin + static_cast<size_t>(y) * area.pitch +
+                                   static_cast<size_t>(x) * 3;
             if (index < 256) {
                 pixel[0] = map->red[index];
                 pixel[1] = map->green[index];
@@ -301,19 +385,72 @@ int GifDecodeRaster(Kel_Interp *interp, GifReader *r, GifArea *area, int left, i
         }
         col = 0;
         if (!interlaced) {
-            if (++row >= height) {
-                break;
+            row++;
+        } else {
+            row += kPassStep[pass];
+            while (row >= height && pass < 3) {
+                row = kPassStart[++pass];
+            }
+        }
+        if (row >= height || pastArea(row, pass)) {
+            return;
+        }
+    }
+}
+
+// Reads the blocks up to the first image and decodes it into the area of
+// the photo; without an image (the end of the file or its trailer comes
+// first) the area is stored black.
+int GifReadImage(Kel_Interp *interp, GifReader *r, Vek_PhotoHandle imageHandle,
+                 GifColorMap *globalMap, GifColorMap *localMap, int destX, int destY, int width,
+                 int height, int srcX, int srcY)
+{
+    int transparent = -1;
+    int c;
+    while ((c = GifPreludeByte(r)) != EOF && c != ';') {
+        if (c == '!') {
+            int label = GifPreludeByte(r);
+            if (label == EOF) {
+                Kel_SetResult(interp, "error reading extension function code in GIF image",
+                              KEL_STATIC);
+                return KEL_ERROR;
+            }
+            if (GifSkipExtension(r, label, &transparent) < 0) {
+                Kel_SetResult(interp, "error reading extension in GIF image", KEL_STATIC);
+                return KEL_ERROR;
             }
             continue;
         }
-        row += kPassStep[pass];
-        while (row >= height) {
-            if (++pass > 3) {
-                return KEL_OK;
-            }
-            row = kPassStart[pass];
+        if (c != ',') {
+            continue;
         }
+        unsigned char desc[9];
+        if (fread(desc, 1, 9, r->f) != 9) {
+            Kel_SetResult(interp, "couldn't read left/top/width/height in GIF image",
+                          KEL_STATIC);
+            return KEL_ERROR;
+        }
+        GifColorMap *map = globalMap;
+        if ((desc[8] & 0x80) != 0) {
+            if (!GifLoadPalette(r->f, 1 << ((desc[8] & 7) + 1), localMap)) {
+                Kel_SetResult(interp, "error reading color map", KEL_STATIC);
+                return KEL_ERROR;
+            }
+            map = localMap;
+        }
+        if (GifStartRaster(interp, r) != KEL_OK) {
+            return KEL_ERROR;
+        }
+        SetTransparentColor(interp, map, transparent);
+        GifArea area = TakeArea(imageHandle, destX, destY, width, height, srcX, srcY);
+        GifDecodeRaster(r, area, desc[0] | desc[1] << 8, desc[2] | desc[3] << 8,
+                        desc[4] | desc[5] << 8, desc[6] | desc[7] << 8, map,
+                        (desc[8] & 0x40) != 0);
+        StoreArea(imageHandle, area, destX, destY);
+        return KEL_OK;
     }
+    StoreArea(imageHandle, TakeArea(imageHandle, destX, destY, width, height, srcX, srcY), destX,
+              destY);
     return KEL_OK;
 }
 
@@ -336,7 +473,9 @@ int GifFileMatch(FILE *f, char *fileName, char *formatString, int *widthPtr, int
 }
 
 // Stores the source area (srcX, srcY, width, height) of the file's first
-// image at (destX, destY) of the photo.
+// image at (destX, destY) of the photo.  The pixels are decoded straight
+// into the photo's buffer, which the photo already has at its size: no
+// other buffer of the image's size is made.
 int GifFileRead(Kel_Interp *interp, FILE *f, char *fileName, char *formatString,
                 Vek_PhotoHandle imageHandle, int destX, int destY, int width, int height,
                 int srcX, int srcY)
@@ -372,69 +511,13 @@ int GifFileRead(Kel_Interp *interp, FILE *f, char *fileName, char *formatString,
     Vek_PhotoExpand(imageHandle, static_cast<int>(std::min<long long>(INT_MAX, static_cast<long long>(destX) + width)),
                     static_cast<int>(std::min<long long>(INT_MAX, static_cast<long long>(destY) + height)));
 
-    // Only what reaches the photo is kept.
-    int photoWidth, photoHeight;
-    Vek_PhotoGetSize(imageHandle, &photoWidth, &photoHeight);
-    GifArea area = {srcX, srcY, std::min(width, std::max(0, photoWidth - destX)),
-                    std::min(height, std::max(0, photoHeight - destY)), nullptr};
-    if (area.width <= 0 || area.height <= 0) {
-        return KEL_OK;
-    }
-    std::vector<unsigned char> pixels(static_cast<size_t>(area.width) * area.height * 3);
-    area.pixels = pixels.data();
-
-    auto reader = std::make_unique<GifReader>();
-    reader->f = f;
-    GifReader *r = reader.get();
-    int transparent = -1;
-    int c;
-    while ((c = getc(f)) != EOF && c != ';') {
-        if (c == '!') {
-            int label = getc(f);
-            if (label == EOF) {
-                Kel_SetResult(interp, "error reading extension function code in GIF image",
-                              KEL_STATIC);
-                return KEL_ERROR;
-            }
-            if (GifSkipExtension(r, label, &transparent) < 0) {
-                Kel_SetResult(interp, "error reading extension in GIF image", KEL_STATIC);
-                return KEL_ERROR;
-            }
-        } else if (c == ',') {
-            unsigned char desc[9];
-            if (fread(desc, 1, 9, f) != 9) {
-                Kel_SetResult(interp, "couldn't read left/top/width/height in GIF image",
-                              KEL_STATIC);
-                return KEL_ERROR;
-            }
-            GifColorMap *map = &globalMap;
-            if ((desc[8] & 0x80) != 0) {
-                if (!GifLoadPalette(f, 1 << ((desc[8] & 7) + 1), &localMap)) {
-                    Kel_SetResult(interp, "error reading color map", KEL_STATIC);
-                    return KEL_ERROR;
-                }
-                map = &localMap;
-            }
-            if (GifDecodeRaster(interp, r, &area, desc[0] | desc[1] << 8, desc[2] | desc[3] << 8,
-                                desc[4] | desc[5] << 8, desc[6] | desc[7] << 8, map,
-                                (desc[8] & 0x40) != 0, transparent) != KEL_OK) {
-                return KEL_ERROR;
-            }
-            break;
-        }
-    }
-
-    Vek_PhotoImageBlock block;
-    block.pixelPtr = area.pixels;
-    block.width = area.width;
-    block.height = area.height;
-    block.pitch = area.width * 3;
-    block.pixelSize = 3;
-    block.offset[0] = 0;
-    block.offset[1] = 1;
-    block.offset[2] = 2;
-    Vek_PhotoPutBlock(imageHandle, &block, destX, destY, area.width, area.height);
-    return KEL_OK;
+    auto *r = static_cast<GifReader *>(Kel_Alloc(sizeof(GifReader)));
+    *r = GifReader{};
+    r->f = f;
+    int code = GifReadImage(interp, r, imageHandle, &globalMap, &localMap, destX, destY, width,
+                            height, srcX, srcY);
+    Kel_Free(r);
+    return code;
 }
 
 }  // namespace

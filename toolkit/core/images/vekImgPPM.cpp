@@ -4,8 +4,11 @@
 //
 // The header is read into a bounded buffer, its numbers without any
 // conversion that could overflow, and the image's size is checked against
-// the image limit before a row is allocated.  The raster is read in chunks
-// of about 10000 bytes; a short file stores the chunks read before it.
+// the image limit before a row is allocated.  At most kMaxHeaderBytes are
+// read for the header, so a source that never ends (a device, a pipe) or
+// never gives white space is no header instead of an endless read.  The
+// raster is read in chunks of about 10000 bytes; a short file stores the
+// chunks read before it.
 #include "vekImageInt.h"
 
 #include <algorithm>
@@ -18,6 +21,7 @@ namespace {
 
 constexpr size_t kHeaderSpace = 1000;
 constexpr size_t kChunkBytes = 10000;
+constexpr long kMaxHeaderBytes = 64 * 1024;
 
 // White space as the runtime's "C" locale has it.
 bool IsSpace(int c)
@@ -45,34 +49,41 @@ bool ReadNumber(const char **textPtr, int *valuePtr)
 }
 
 // Reads the four fields of the header (magic, width, height, maximum);
-// 2 for P6, 1 for P5, 0 when the header is not one of them.  The stream is
-// left at the first byte of the raster.
+// 2 for P6, 1 for P5, 0 when the header is not one of them or is not
+// complete within kMaxHeaderBytes.  The stream is left at the first byte of
+// the raster.
 int PpmReadHeader(FILE *f, int *widthPtr, int *heightPtr, int *maxIntensityPtr)
 {
     char buffer[kHeaderSpace];
     size_t numChars = 0;
-    int c = getc(f);
+    long left = kMaxHeaderBytes;
+    // The next byte of the header, EOF past its end or its limit.
+    auto next = [&]() { return left-- > 0 ? getc(f) : EOF; };
+    int c = next();
     for (int field = 0; field < 4; field++) {
         for (;;) {
             while (c != EOF && IsSpace(c)) {
-                c = getc(f);
+                c = next();
             }
             if (c != '#') {
                 break;
             }
             do {
-                c = getc(f);
+                c = next();
             } while (c != EOF && c != '\n');
         }
         while (c != EOF && !IsSpace(c)) {
             if (numChars < kHeaderSpace - 2) {
                 buffer[numChars++] = static_cast<char>(c);
             }
-            c = getc(f);
+            c = next();
         }
         if (numChars < kHeaderSpace - 1) {
             buffer[numChars++] = ' ';
         }
+    }
+    if (left < 0) {
+        return 0;
     }
     buffer[numChars] = '\0';
     int type;

@@ -353,6 +353,8 @@ int PutCmd(PhotoMaster *masterPtr, Kel_Interp *interp, int argc, char **argv)
         return KEL_ERROR;
     }
     VekWindow *mainWindow = Vek_MainWindow(interp);
+    // The pixels grow with the colours parsed: a first row and a count of
+    // rows never reserve more than the list holds.
     std::vector<unsigned char> pixels;
     int width = 0;
     for (int row = 0; row < numRows; row++) {
@@ -364,7 +366,6 @@ int PutCmd(PhotoMaster *masterPtr, Kel_Interp *interp, int argc, char **argv)
         }
         if (row == 0) {
             width = numColors;
-            pixels.reserve(static_cast<size_t>(numRows) * numColors * 3);
         } else if (numColors != width) {
             Kel_Free(colors);
             Kel_Free(rows);

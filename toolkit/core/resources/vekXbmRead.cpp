@@ -4,10 +4,17 @@
 // integer that follows, and the word "char" starts the data, which follows
 // the next "{" word as ((width + 7) / 8) x height byte values.  Everything
 // else is skipped.  Words are cut at 100 characters, so no text can overflow
-// the reader, and the size is checked against the image limit before the
-// data is allocated.
+// the reader, and the size is checked against the image limit before any
+// data is read.
+//
+// Every read ends, whatever the source gives (a device or pipe may never
+// end): the text before the data is read up to kMaxHeaderText bytes, and
+// the data's text up to kMaxValueText bytes a value more, beyond which the
+// text is taken to end.  The data's memory grows with the values read, so
+// a short text that declares a large image takes little.
 #include "vekImageInt.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -16,11 +23,15 @@
 namespace {
 
 constexpr int kMaxWord = 100;
+constexpr long long kMaxHeaderText = 64 * 1024;
+constexpr long long kMaxValueText = 128;
+constexpr size_t kFirstDataBytes = 4096;
 
 // Where the words come from, and the word just read.
 struct XbmParseState {
     const char *string; // the text, or NULL when reading the stream
     FILE *stream;
+    long long textLeft; // bytes that may still be read
     char word[kMaxWord + 1];
     int wordLength;
 };
@@ -31,9 +42,13 @@ bool IsSeparator(int c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == ',';
 }
 
-// The next character of the text, or EOF at its end.
+// The next character of the text, or EOF at its end or its limit.
 int NextChar(XbmParseState *ps)
 {
+    if (ps->textLeft <= 0) {
+        return EOF;
+    }
+    ps->textLeft--;
     if (ps->string == nullptr) {
         return getc(ps->stream);
     }
@@ -109,7 +124,9 @@ XbmData ReadXbmData(Kel_Interp *interp, XbmParseState *ps, long width, long heig
         return XbmData::kTooLarge;
     }
     size_t numBytes = (static_cast<size_t>(width) + 7) / 8 * static_cast<size_t>(height);
-    auto *data = static_cast<char *>(Kel_Alloc(numBytes));
+    ps->textLeft += static_cast<long long>(numBytes) * kMaxValueText;
+    size_t room = std::min(numBytes, kFirstDataBytes);
+    auto *data = static_cast<char *>(Kel_Alloc(room));
     for (size_t i = 0; i < numBytes; i++) {
         char *end = nullptr;
         long value = 0;
@@ -119,6 +136,10 @@ XbmData ReadXbmData(Kel_Interp *interp, XbmParseState *ps, long width, long heig
         if (end == nullptr || end == ps->word) {
             Kel_Free(data);
             return XbmData::kFormatError;
+        }
+        if (i == room) {
+            room = std::min(numBytes, 2 * room);
+            data = static_cast<char *>(Kel_Realloc(data, room));
         }
         data[i] = static_cast<char>(value & 0xff);
     }
@@ -181,6 +202,7 @@ char *VekGetBitmapData(Kel_Interp *interp, char *string, char *fileName, int *wi
 {
     XbmParseState ps = {};
     ps.string = string;
+    ps.textLeft = kMaxHeaderText;
     if (string == nullptr) {
         Kel_DString buffer;
         const char *path = Kel_TranslateFileName(interp, fileName, &buffer);
