@@ -210,8 +210,12 @@ TEST_F(EndlessFileTest, GifStopsOnStreamsThatNeverEnd)
         {"an extension's sub-blocks", Screen("!\xfe"), "\x01x",
          "error: error reading extension in GIF image | 0 0 0"},
         {"clear codes", Screen(Descriptor(4, 4)), ClearCodes(), " | 0 0 0"},
-        {"rows beyond the screen", Screen(Descriptor(1000, 60000)),
+        {"rows beyond the screen", Screen(Descriptor(1000, 30000)),
          "\xff" + std::string(255, '\0'), " | 0 0 0"},
+        {"an image beyond the limits", Screen(Descriptor(65535, 65535)),
+         "\xff" + std::string(255, '\0'),
+         "error: image of 65535 x 65535 pixels is too large: the limit is 32767 pixels a side"
+         " and 268435456 pixels in all | 0 0 0"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

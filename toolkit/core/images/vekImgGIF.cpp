@@ -12,8 +12,9 @@
 //
 // Every read ends, whatever the source gives (a device or pipe may never
 // end): what comes before the image is read up to kMaxPrelude bytes, the
-// raster stops once no further pixel can reach the photo, and the decoder
-// takes at most kMaxLzwCodes clear codes in a row before the first index.
+// raster stops once no further pixel can reach the photo, an image beyond
+// the image limit is refused, and the decoder takes at most kMaxLzwCodes
+// clear codes in a row before the first index.
 #include "vekImageInt.h"
 
 #include <algorithm>
@@ -438,14 +439,17 @@ int GifReadImage(Kel_Interp *interp, GifReader *r, Vek_PhotoHandle imageHandle,
             }
             map = localMap;
         }
-        if (GifStartRaster(interp, r) != KEL_OK) {
+        // An image beyond the limits lies beyond any screen a photo can
+        // have: it is refused before its pixels are decoded.
+        int imageWidth = desc[4] | desc[5] << 8, imageHeight = desc[6] | desc[7] << 8;
+        if (VekCheckImageSize(interp, imageWidth, imageHeight) != KEL_OK ||
+            GifStartRaster(interp, r) != KEL_OK) {
             return KEL_ERROR;
         }
         SetTransparentColor(interp, map, transparent);
         GifArea area = TakeArea(imageHandle, destX, destY, width, height, srcX, srcY);
-        GifDecodeRaster(r, area, desc[0] | desc[1] << 8, desc[2] | desc[3] << 8,
-                        desc[4] | desc[5] << 8, desc[6] | desc[7] << 8, map,
-                        (desc[8] & 0x40) != 0);
+        GifDecodeRaster(r, area, desc[0] | desc[1] << 8, desc[2] | desc[3] << 8, imageWidth,
+                        imageHeight, map, (desc[8] & 0x40) != 0);
         StoreArea(imageHandle, area, destX, destY);
         return KEL_OK;
     }

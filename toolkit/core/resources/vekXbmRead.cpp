@@ -9,8 +9,8 @@
 //
 // Every read ends, whatever the source gives (a device or pipe may never
 // end): the text before the data is read up to kMaxHeaderText bytes, and
-// the data's text up to kMaxValueText bytes a value more, beyond which the
-// text is taken to end.  The data's memory grows with the values read, so
+// each data value adds kMaxValueText bytes to what may be read (real texts
+// take about 6 a value); beyond that the text is taken to end.  The data's memory grows with the values read, so
 // a short text that declares a large image takes little.
 #include "vekImageInt.h"
 
@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kMaxWord = 100;
 constexpr long long kMaxHeaderText = 64 * 1024;
-constexpr long long kMaxValueText = 128;
+constexpr long long kMaxValueText = 24;
 constexpr size_t kFirstDataBytes = 4096;
 
 // Where the words come from, and the word just read.
@@ -124,12 +124,12 @@ XbmData ReadXbmData(Kel_Interp *interp, XbmParseState *ps, long width, long heig
         return XbmData::kTooLarge;
     }
     size_t numBytes = (static_cast<size_t>(width) + 7) / 8 * static_cast<size_t>(height);
-    ps->textLeft += static_cast<long long>(numBytes) * kMaxValueText;
     size_t room = std::min(numBytes, kFirstDataBytes);
     auto *data = static_cast<char *>(Kel_Alloc(room));
     for (size_t i = 0; i < numBytes; i++) {
         char *end = nullptr;
         long value = 0;
+        ps->textLeft += kMaxValueText;
         if (ReadXbmWord(ps) == 0) {
             value = strtol(ps->word, &end, 0);
         }
