@@ -41,8 +41,9 @@ struct GifReader {
     FILE *f;
     long long preludeRead; // bytes read before the image's data
 
-    // Bit reader: two carried bytes and up to 255 of a sub-block.
-    unsigned char buffer[2 + 255];
+    // Bit reader: two carried bytes and up to 255 of a sub-block, and two
+    // more that a code's last byte may be read with (their bits unused).
+    unsigned char buffer[2 + 255 + 2];
     int currentBit, lastBit, lastByte;
     bool done; // no further sub-block is read
 
@@ -156,11 +157,10 @@ int GifNextCode(GifReader *r, int width)
             return -1;
         }
     }
-    int code = 0;
-    for (int i = 0; i < width; i++) {
-        int bit = r->currentBit + i;
-        code |= ((r->buffer[bit / 8] >> (bit % 8)) & 1) << i;
-    }
+    // A code of at most 12 bits lies in the three bytes from its first bit's.
+    int at = r->currentBit / 8;
+    unsigned bits = r->buffer[at] | r->buffer[at + 1] << 8 | r->buffer[at + 2] << 16;
+    int code = static_cast<int>((bits >> (r->currentBit % 8)) & ((1u << width) - 1));
     r->currentBit += width;
     return code;
 }
