@@ -1,6 +1,10 @@
 // Seeds of the image-file fuzz targets: GIF files (plain, interlaced, with
 // a transparent index and a local colour table, two images), raw PPM and
-// PGM files with comments and maximum intensities, and X bitmap texts.
+// PGM files with comments and maximum intensities, and X bitmap texts;
+// each of them cut short at every length; files that declare large images
+// and hold a few bytes; and files that never end (imageFuzz.h): NUL bytes,
+// white space, comments, words, bytes between blocks, sub-blocks, clear
+// codes and raster data without end.
 #include "imageSeeds.h"
 
 namespace {
@@ -67,9 +71,8 @@ std::string Screen(int width, int height)
     return screen;
 }
 
-}  // namespace
-
-std::vector<std::pair<std::string, std::string>> ImageSeeds()
+// The whole files of each form.
+std::vector<std::pair<std::string, std::string>> WholeFiles()
 {
     std::string gce = std::string("!\xf9\x04\x01\0\0\x02\0", 8);
     std::string comment = std::string("!\xfe\x03" "abc" "\0", 7);
@@ -89,4 +92,61 @@ std::vector<std::pair<std::string, std::string>> ImageSeeds()
         {"xbm", "a_width 8 a_height 2 char b[] = { 017, -1 };"},
         {"xbm", "old_width 16 old_height 1 static short old_bits[] = { 0x1234 };"},
     };
+}
+
+// Files that declare a large image and hold a few bytes of it, and
+// sources that never end.
+std::vector<std::pair<std::string, std::string>> LargeAndEndless()
+{
+    std::string endless(kEndlessMark, sizeof(kEndlessMark) - 1);
+    std::string clearCodes = "\xff";
+    for (int i = 0; i < 85; i++) {
+        clearCodes += std::string("\x24\x49\x92", 3);
+    }
+    std::string zeros = "\xff" + std::string(255, '\0');
+    std::string descriptor = std::string(",\0\0\0\0", 5);
+    std::string xbmHead = "#define a_width 32767\n#define a_height 8192\nstatic char a_bits[] = {\n";
+    return {
+        {"gif", Screen(32767, 8192) + Image(0, 0, 2, 2, 0, {1, 2, 3, 0}) + ";"},
+        {"gif", Screen(4, 4) + descriptor + Le16(65535) + Le16(65535) + std::string("\0\x02", 2) +
+                    endless + zeros},
+        {"gif", Screen(4, 4) + descriptor + Le16(1000) + Le16(30000) + std::string("\0\x02", 2) +
+                    endless + zeros},
+        {"gif", Screen(4, 4) + descriptor + Le16(100) + Le16(300) + std::string("\x40\x02", 2) +
+                    endless + zeros},
+        {"gif", Screen(4, 4) + descriptor + Le16(4) + Le16(4) + std::string("\0\x02", 2) + endless +
+                    clearCodes},
+        {"gif", Screen(4, 4) + endless + "x"},
+        {"gif", Screen(4, 4) + "!\xfe" + endless + "\x01x"},
+        {"ppm", "P6 32767 8192 255\n\x01\x02\x03"},
+        {"ppm", "P5 32767 8192 255\n\x01\x02\x03"},
+        {"ppm", "P6 32768 8192 255\n\x01\x02\x03"},
+        {"ppm", endless},
+        {"ppm", "P6" + endless + " "},
+        {"ppm", "P6 1\n#" + endless + "x"},
+        {"ppm", "P6 2 2 255\n" + endless + "\x80"},
+        {"xbm", xbmHead + "0x01, 0x02 };"},
+        {"xbm", xbmHead + "0x01," + endless + " "},
+        {"xbm", "#define a_width 16\n#define a_height 16\nstatic char a_bits[] = {\n" + endless +
+                    "0x01, "},
+        {"xbm", endless},
+        {"xbm", endless + " "},
+        {"xbm", endless + "a_word "},
+    };
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> ImageSeeds()
+{
+    std::vector<std::pair<std::string, std::string>> seeds = WholeFiles();
+    for (const auto &[target, bytes] : WholeFiles()) {
+        for (size_t length = 1; length < bytes.size(); length++) {
+            seeds.emplace_back(target, bytes.substr(0, length));
+        }
+    }
+    for (auto &seed : LargeAndEndless()) {
+        seeds.push_back(std::move(seed));
+    }
+    return seeds;
 }

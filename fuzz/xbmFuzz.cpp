@@ -1,9 +1,9 @@
 // Fuzz target: X bitmap text, read by VekGetBitmapData.  Data that is read
 // must hold ((width + 7) / 8) x height bytes of an image within the limit
-// (ASan sees every byte of it touched here).
+// (ASan sees every byte of it touched here).  An endless input
+// (imageFuzz.h) is read as a file that never ends.
 #include "imageFuzz.h"
 
-#include <string>
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***argv)
 {
@@ -17,10 +17,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return -1;
     }
     static Kel_Interp *interp = Kel_CreateInterp();
-    std::string text(reinterpret_cast<const char *>(data), size);
+    FuzzSource source = SourceOf(data, size);
     int width, height, hotX, hotY;
     Kel_ResetResult(interp);
-    char *bits = VekGetBitmapData(interp, text.data(), nullptr, &width, &height, &hotX, &hotY);
+    char *bits;
+    if (source.endless) {
+        EndlessPipe file(source);
+        bits = VekGetBitmapData(interp, nullptr, const_cast<char *>(file.name()), &width, &height,
+                                &hotX, &hotY);
+    } else {
+        bits = VekGetBitmapData(interp, source.prefix.data(), nullptr, &width, &height, &hotX,
+                                &hotY);
+    }
     if (bits == nullptr) {
         if (interp->result[0] == '\0') {
             abort();
