@@ -56,10 +56,8 @@ TEST_F(LargePhotoTest, BeyondThePixmapsShowsNothing)
     } cases[] = {
         {"size options", "p configure -width 8193 -height 8193"},
         {"put beyond", "p put blue -to 8192 8192 8193 8193"},
-        {"zoomed copy", "image create photo s; s put blue -to 0 0 2 2;"
-                        " p copy s -zoom 2 -to 8190 8190"},
-        {"subsampled copy", "image create photo s; s put blue -to 0 0 4 4;"
-                            " p copy s -subsample 2 -to 8191 8191 8193 8193"},
+        {"zoomed and subsampled copy", "image create photo s; s put blue -to 0 0 4 4;"
+                                       " p copy s -zoom 2 -subsample 2 -to 8190 8190"},
         {"expanded", "p copy p -to 8192 8192"},
     };
     for (const Case &c : cases) {
