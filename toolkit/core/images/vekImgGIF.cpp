@@ -27,8 +27,9 @@ constexpr int kMaxLzwBits = 12;
 constexpr int kMaxLzwCodes = 1 << kMaxLzwBits;
 constexpr int kStackSize = 2 * kMaxLzwCodes;
 // The bytes read before an image's data (extensions and bytes between
-// blocks) beyond which the file is taken to end.
-constexpr long long kMaxPrelude = 16LL << 20;
+// blocks; real files hold a few kilobytes there) beyond which the file is
+// taken to end.
+constexpr long long kMaxPrelude = 1LL << 20;
 
 // A colour map: 256 entries of each plane.
 struct GifColorMap {
