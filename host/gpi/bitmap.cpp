@@ -18,6 +18,8 @@
 #include "gpi/pspace.h"
 
 #include <cstring>
+#include <new>
+#include <utility>
 
 using namespace gpi;
 
@@ -173,9 +175,17 @@ HBITMAP GpiCreateBitmap(HPS hps, PBITMAPINFOHEADER2 pbmpNew, ULONG flOptions, PB
     if (!ps || !readHeader(pbmpNew, h) || h.planes != 1 || h.cx == 0 || h.cy == 0 ||
         uint64_t(h.cx) * h.cy > kMaxPels)
         return 0;
+    /* Pels that memory cannot hold fail the call, as any other bitmap the
+       device cannot make: no exception leaves the layer. */
+    Surface surf;
+    try {
+        surf = Surface(LONG(h.cx), LONG(h.cy), h.bits == 1);
+    } catch (const std::bad_alloc &) {
+        return 0;
+    }
     BitmapObj &bm = addBitmap();
     bm.bitCount = h.bits;
-    bm.surf = Surface(LONG(h.cx), LONG(h.cy), h.bits == 1);
+    bm.surf = std::move(surf);
     if ((flOptions & CBM_INIT) && pbInitData && pbmiInfoTable)
         putBits(*ps, bm, 0, LONG(h.cy), pbInitData, pbmiInfoTable);
     return bm.handle;
