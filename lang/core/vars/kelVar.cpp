@@ -315,6 +315,14 @@ KelVar *FindElement(KelInterp *iPtr, KelVar *var, const char *name1, const char 
             }
             return nullptr;
         }
+        if (var->entry == nullptr) {
+            // An element of a deleted array, reached through a link: made an
+            // array, it would outlive the links in no table.
+            if (flags & KEL_LEAVE_ERR_MSG) {
+                VariableError(iPtr, name1, name2, operation, kDanglingElement);
+            }
+            return nullptr;
+        }
         var->flags = KELVAR_ARRAY;
         NoteUnusualLocal(var);
         var->value.table = static_cast<Kel_HashTable *>(Kel_Alloc(sizeof(Kel_HashTable)));
@@ -767,6 +775,29 @@ const char *GetVar(KelInterp *iPtr, const char *name1, const char *name2, int fl
     return nullptr;
 }
 
+// The variable name1 (element name2) found or made for a write, or NULL
+// with the reason under KEL_LEAVE_ERR_MSG: an element of a deleted array
+// (reached through a link) and an array take no value.
+inline KelVar *FindWritable(KelInterp *iPtr, const char *name1, const char *name2, int flags,
+                            KelVar **arrayOut)
+{
+    KelVar *var = FindVariable(iPtr, name1, name2, flags, "set", kCreateVar | kCreateElement,
+                               arrayOut);
+    if (var == nullptr) {
+        return nullptr;
+    }
+    const char *reason = var->entry == nullptr        ? kDanglingElement
+                         : (var->flags & KELVAR_ARRAY) ? kIsArray
+                                                       : nullptr;
+    if (reason != nullptr) {
+        if (flags & KEL_LEAVE_ERR_MSG) {
+            VariableError(iPtr, name1, name2, "set", reason);
+        }
+        return nullptr;
+    }
+    return var;
+}
+
 // Kel_SetVar2; held, when not NULL, is newValue as a held text, whose
 // block the variable shares when the text replaces its value and
 // KelSharesHeld says so.  Inline, so that a caller without a held text has
@@ -776,21 +807,8 @@ const char *GetVar(KelInterp *iPtr, const char *name1, const char *name2, int fl
                                                  int flags, const KelHeldText *held = nullptr)
 {
     KelVar *array;
-    KelVar *var = FindVariable(iPtr, name1, name2, flags, "set", kCreateVar | kCreateElement,
-                               &array);
+    KelVar *var = FindWritable(iPtr, name1, name2, flags, &array);
     if (var == nullptr) {
-        return nullptr;
-    }
-    if (var->entry == nullptr) {
-        if (flags & KEL_LEAVE_ERR_MSG) {
-            VariableError(iPtr, name1, name2, "set", kDanglingElement);
-        }
-        return nullptr;
-    }
-    if (var->flags & KELVAR_ARRAY) {
-        if (flags & KEL_LEAVE_ERR_MSG) {
-            VariableError(iPtr, name1, name2, "set", kIsArray);
-        }
         return nullptr;
     }
     if ((flags & KEL_APPEND_VALUE) &&
@@ -804,7 +822,16 @@ const char *GetVar(KelInterp *iPtr, const char *name1, const char *name2, int fl
             DiscardVariable(iPtr, var, array);
             return nullptr;
         }
-        if (var->flags & KELVAR_ARRAY) {
+        if (var->entry == nullptr) {
+            // The read traces deleted the element's array: the element goes,
+            // and the value is written where the name leads now, as to a
+            // variable the traces unset.
+            DiscardVariable(iPtr, var, array);
+            var = FindWritable(iPtr, name1, name2, flags, &array);
+            if (var == nullptr) {
+                return nullptr;
+            }
+        } else if (var->flags & KELVAR_ARRAY) {
             if (flags & KEL_LEAVE_ERR_MSG) {
                 VariableError(iPtr, name1, name2, "set", kIsArray);
             }
@@ -861,6 +888,12 @@ const char *GetVar(KelInterp *iPtr, const char *name1, const char *name2, int fl
             }
             DiscardVariable(iPtr, var, array);
             return nullptr;
+        }
+        if (var->flags & KELVAR_UNDEFINED) {
+            // The traces unset it (or its array): it goes once nothing
+            // refers to it, as an unset leaves it.
+            DiscardVariable(iPtr, var, array);
+            return "";
         }
     }
     if (var->flags & (KELVAR_ARRAY | KELVAR_LINK | KELVAR_UNDEFINED)) {
@@ -968,12 +1001,18 @@ int Kel_UnsetVar(Kel_Interp *interp, const char *name, int flags)
 int Kel_TraceVar2(Kel_Interp *interp, const char *name1, const char *name2, int flags,
                   Kel_VarTraceProc *proc, ClientData clientData)
 {
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
     VarName name(name1, name2, flags);
     KelVar *array;
-    KelVar *var = FindVariable(reinterpret_cast<KelInterp *>(interp), name.name1, name.name2,
-                               flags | KEL_LEAVE_ERR_MSG, "trace", kCreateVar | kCreateElement,
-                               &array);
+    KelVar *var = FindVariable(iPtr, name.name1, name.name2, flags | KEL_LEAVE_ERR_MSG, "trace",
+                               kCreateVar | kCreateElement, &array);
     if (var == nullptr) {
+        return KEL_ERROR;
+    }
+    if (var->entry == nullptr) {
+        // An element of a deleted array, reached through a link: its traces
+        // would keep it after the last link.
+        VariableError(iPtr, name.name1, name.name2, "trace", kDanglingElement);
         return KEL_ERROR;
     }
     auto *trace = static_cast<KelVarTrace *>(Kel_Alloc(sizeof(KelVarTrace)));
