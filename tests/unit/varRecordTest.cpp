@@ -115,4 +115,31 @@ TEST_F(VarRecordTest, TracesThatUnsetWhatTheyTraceLeaveNoRecordsInProcedures)
     }
 }
 
+int unsetsSeen = 0;
+
+// An unset trace that, while its interpreter is deleted, sets a global of
+// a new name with the same trace, ten times over.
+char *SetAnother(ClientData, Kel_Interp *interp, const char *, const char *, int flags)
+{
+    unsetsSeen++;
+    if ((flags & KEL_INTERP_DESTROYED) && unsetsSeen <= 10) {
+        std::string name = "made" + std::to_string(unsetsSeen);
+        Kel_SetVar(interp, name.c_str(), "v", KEL_GLOBAL_ONLY);
+        Kel_TraceVar(interp, name.c_str(), KEL_TRACE_UNSETS | KEL_GLOBAL_ONLY, SetAnother,
+                     nullptr);
+    }
+    return nullptr;
+}
+
+TEST(VarDeletionTest, GlobalsMadeWhileTheInterpreterIsDeletedGoToo)
+{
+    unsetsSeen = 0;
+    Kel_Interp *interp = Kel_CreateInterp();
+    Kel_SetVar(interp, "first", "v", KEL_GLOBAL_ONLY);
+    Kel_TraceVar(interp, "first", KEL_TRACE_UNSETS | KEL_GLOBAL_ONLY, SetAnother, nullptr);
+    Kel_DeleteInterp(interp);
+    // The first global's trace and those of the ten it led to.
+    EXPECT_EQ(unsetsSeen, 11);
+}
+
 }  // namespace

@@ -705,6 +705,24 @@ inline void DiscardVariable(KelInterp *iPtr, KelVar *var, KelVar *array)
     DiscardOne(iPtr, array);
 }
 
+// Empties table, calling visit with each entry before deleting it.  A
+// visit may run traces, which may add entries to the table or remove
+// others: each bucket's first entry is read afresh after every visit, and
+// the walk goes round again while entries are left, so that every entry is
+// visited once and none is left behind.
+template <class Visit>
+void EmptyTable(Kel_HashTable *table, Visit visit)
+{
+    while (table->entryCount > 0) {
+        for (int bucket = 0; bucket < table->bucketCount; bucket++) {
+            while (Kel_HashEntry *e = table->bucketArray[bucket]) {
+                visit(e);
+                Kel_DeleteHashEntry(e);
+            }
+        }
+    }
+}
+
 // Deletes every element of array, running their unset traces, and the
 // element table.
 void DeleteArrayElements(KelInterp *iPtr, const char *arrayName, KelVar *array, int flags)
@@ -712,9 +730,7 @@ void DeleteArrayElements(KelInterp *iPtr, const char *arrayName, KelVar *array, 
     KelDeleteArraySearches(array);
     variablesGone++;
     Kel_HashTable *table = array->value.table;
-    Kel_HashSearch search;
-    for (Kel_HashEntry *e = Kel_FirstHashEntry(table, &search); e != nullptr;
-         e = Kel_NextHashEntry(&search)) {
+    EmptyTable(table, [&](Kel_HashEntry *e) {
         auto *element = static_cast<KelVar *>(Kel_GetHashValue(e));
         element->entry = nullptr;
         if (element->traces != nullptr) {
@@ -734,7 +750,7 @@ void DeleteArrayElements(KelInterp *iPtr, const char *arrayName, KelVar *array, 
         if (element->refCount == 0) {
             FreeVariable(iPtr, element);
         }
-    }
+    });
     Kel_DeleteHashTable(table);
     Kel_Free(table);
     array->value.table = nullptr;
@@ -2071,9 +2087,7 @@ void KelDeleteVars(KelInterp *iPtr, Kel_HashTable *table)
         flags |= KEL_INTERP_DESTROYED | KEL_GLOBAL_ONLY;
     }
     VariablesChanged(iPtr, table);
-    Kel_HashSearch search;
-    for (Kel_HashEntry *e = Kel_FirstHashEntry(table, &search); e != nullptr;
-         e = Kel_NextHashEntry(&search)) {
+    EmptyTable(table, [&](Kel_HashEntry *e) {
         auto *var = static_cast<KelVar *>(Kel_GetHashValue(e));
         if (var->flags & KELVAR_LINK) {
             ReleaseLinkTarget(iPtr, var, table);
@@ -2097,7 +2111,7 @@ void KelDeleteVars(KelInterp *iPtr, Kel_HashTable *table)
         if (var->refCount == 0) {
             FreeVariable(iPtr, var);
         }
-    }
+    });
     Kel_DeleteHashTable(table);
 }
 
