@@ -215,8 +215,11 @@ int ExprCallMathProc(Kel_Interp *interp, const KelMathFunc *func, KelMathArg *ar
                      KelExprValue *value);
 
 // Active ExprEvaluate calls over all expressions being evaluated (nested
-// commands start new ones), bounded so that deep parentheses end in an
-// error instead of overflowing the C stack.
+// commands start new ones), bounded so that deep nesting ends in an error
+// instead of overflowing the C stack.  The recursive steps of the
+// evaluator, the compiler and compiled code keep their frames small (what
+// needs room is out of line), so that nesting up to the limit fits the
+// stack in every build, the sanitizers' larger frames included.
 constexpr int KEL_EXPR_MAX_DEPTH = 5000;
 extern int kelExprDepth;
 

@@ -3,6 +3,11 @@
 // tree they would walk.  Anything that would end in a syntax error, or in a
 // conversion error of a literal, makes the text uncompilable: the parser's
 // evaluator then handles it (and reports it) as before.
+//
+// Parse, Next and Function call each other once per level of nesting, as
+// deep as the evaluator's limit: they keep their frames small, and what
+// takes room on the stack (a word's parts, a new node, a number's
+// conversion) is done out of line.
 #include "kelCompiler.h"
 #include "kelExprCode.h"
 
@@ -14,6 +19,24 @@
 namespace {
 
 constexpr size_t kMaxText = size_t{1} << 30;
+
+// The arguments of a math function as they are read, copied to the
+// function's node at the end.  Its steps are out of line: it lives on the
+// stack of Function, which recurses once per nested call.
+class Nodes {
+public:
+    [[gnu::noinline]] void Add(KelExprNode *node) { nodes_.push_back(node); }
+    bool empty() const { return nodes_.empty(); }
+    [[gnu::noinline]] void CopyTo(KelArena &arena, KelExprNode *func)
+    {
+        func->argCount = static_cast<uint32_t>(nodes_.size());
+        func->args = arena.Array<KelExprNode *>(nodes_.size());
+        std::copy(nodes_.begin(), nodes_.end(), func->args);
+    }
+
+private:
+    std::vector<KelExprNode *> nodes_;
+};
 
 class ExprCompiler {
 public:
@@ -34,7 +57,7 @@ public:
     int maxDepth() const { return maxDepth_; }
 
 private:
-    KelExprNode *NewNode(KelExprNode::Kind kind, int depth)
+    [[gnu::noinline]] KelExprNode *NewNode(KelExprNode::Kind kind, int depth)
     {
         auto *node = static_cast<KelExprNode *>(arena_.Allocate(sizeof(KelExprNode)));
         *node = KelExprNode{};
@@ -61,9 +84,10 @@ private:
         return node;
     }
     bool Const(const char *text, size_t length, int depth);
-    bool Number(const char *p, int depth);
+    [[gnu::noinline]] bool Number(const char *p, int depth);
     bool Operand(KelPartsBuilder &b, int depth);
-    bool Function(int depth);
+    [[gnu::noinline]] bool Substituted(char c, const char *p, int depth);
+    [[gnu::noinline]] bool Function(int depth);
     bool Next(int depth);
     KelExprNode *Parse(int prec, int depth, KelExprNode **first);
 
@@ -173,7 +197,7 @@ bool ExprCompiler::Function(int depth)
     if (depth + 1 > maxDepth_) {
         maxDepth_ = depth + 1;
     }
-    std::vector<KelExprNode *> args;
+    Nodes args;
     const char *q = p_;
     while (ExprIsSpace(*q)) {
         q++;
@@ -186,7 +210,7 @@ bool ExprCompiler::Function(int depth)
             if (arg == nullptr) {
                 return false;
             }
-            args.push_back(arg);
+            args.Add(arg);
             if (token_ == TOKEN_CLOSE_PAREN) {
                 break;
             }
@@ -195,31 +219,17 @@ bool ExprCompiler::Function(int depth)
             }
         }
     }
-    node->argCount = static_cast<uint32_t>(args.size());
-    node->args = arena_.Array<KelExprNode *>(args.size());
-    std::copy(args.begin(), args.end(), node->args);
+    args.CopyTo(arena_, node);
     value_ = node;
     token_ = TOKEN_VALUE;
     return true;
 }
 
-// Reads the next token, as the lexer does, for the evaluator call at depth.
-bool ExprCompiler::Next(int depth)
+// An operand that substitutes or quotes: a variable, a nested command, a
+// quoted or a braced word, starting with c at p.  Out of line: the parts
+// builder takes room on the stack.
+bool ExprCompiler::Substituted(char c, const char *p, int depth)
 {
-    const char *p = p_;
-    while (ExprIsSpace(*p)) {
-        p++;
-    }
-    p_ = p;
-    char c = *p;
-    if (c == '\0') {
-        token_ = TOKEN_END;
-        return true;
-    }
-    if ((c >= '0' && c <= '9') || c == '.') {
-        return Number(p, depth);
-    }
-    p_ = p + 1;
     KelPartsBuilder b;
     switch (c) {
     case '$': {
@@ -256,11 +266,37 @@ bool ExprCompiler::Next(int depth)
             return false;
         }
         return Operand(b, depth);
-    case '{':
+    default:
         if (templates_.Braced(p_, b) == KelFlow::Stops) {
             return false;
         }
         return Operand(b, depth);
+    }
+}
+
+// Reads the next token, as the lexer does, for the evaluator call at depth.
+bool ExprCompiler::Next(int depth)
+{
+    const char *p = p_;
+    while (ExprIsSpace(*p)) {
+        p++;
+    }
+    p_ = p;
+    char c = *p;
+    if (c == '\0') {
+        token_ = TOKEN_END;
+        return true;
+    }
+    if ((c >= '0' && c <= '9') || c == '.') {
+        return Number(p, depth);
+    }
+    p_ = p + 1;
+    switch (c) {
+    case '$':
+    case '[':
+    case '"':
+    case '{':
+        return Substituted(c, p, depth);
     case '(': token_ = TOKEN_OPEN_PAREN; return true;
     case ')': token_ = TOKEN_CLOSE_PAREN; return true;
     case ',': token_ = TOKEN_COMMA; return true;
@@ -523,7 +559,8 @@ private:
                                           : 0;
         return static_cast<KelFastOp::Code>(general + offset);
     }
-    KelFastOp &Emit(KelFastOp::Code code)
+    // Out of line: AddOperator, which recurses, calls it many times.
+    [[gnu::noinline]] KelFastOp &Emit(KelFastOp::Code code)
     {
         KelFastOp op{};
         op.code = code;

@@ -330,86 +330,83 @@ int ExprSyntaxError(Kel_Interp *interp, KelExprLexState *lex)
     return KEL_ERROR;
 }
 
-// Evaluates operators of precedence above prec into value; on success the
-// current token is the one that ended the operand (END, ")", "," or an
-// operator of precedence prec or lower).
-int ExprEvaluate(Kel_Interp *interp, KelExprLexState *lex, int prec, KelExprValue *value)
+namespace {
+
+// Reads the first operand of an evaluator call into value, and the token
+// after it.  That token goes into value too: an operand there is a syntax
+// error whatever it holds.  Out of line, as is ApplyOperators, so that
+// the calls nested for parentheses, unary operators and math functions
+// carry no right operand: each level takes little of the stack.
+[[gnu::noinline]] int FirstOperand(Kel_Interp *interp, KelExprLexState *lex, KelExprValue *value)
 {
-    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
-    if (kelExprDepth >= KEL_EXPR_MAX_DEPTH) {
-        Kel_ResetResult(interp);
-        Kel_SetResult(interp, "expression nested too deeply", KEL_STATIC);
-        return KEL_ERROR;
-    }
-    kelExprDepth++;
-    KelExprValue right; // the right operand, and scratch for look-ahead tokens
     int code = ExprReadToken(interp, lex, value);
     if (code != KEL_OK) {
-        goto done;
+        return code;
     }
-
-    // The first operand.
     if (lex->token == TOKEN_OPEN_PAREN) {
         code = ExprEvaluate(interp, lex, -1, value);
         if (code != KEL_OK) {
-            goto done;
+            return code;
         }
         if (lex->token != TOKEN_CLOSE_PAREN) {
             Kel_ResetResult(interp);
             KelAppendMessage(interp, "unmatched parentheses in expression \"", lex->expr, "\"",
                              nullptr);
-            code = KEL_ERROR;
-            goto done;
+            return KEL_ERROR;
         }
-        code = ExprReadToken(interp, lex, &right);
     } else if (lex->token == TOKEN_MINUS || lex->token == TOKEN_PLUS ||
                lex->token == TOKEN_NOT || lex->token == TOKEN_BIT_NOT) {
         int op = lex->token == TOKEN_MINUS  ? TOKEN_UNARY_MINUS
                  : lex->token == TOKEN_PLUS ? TOKEN_UNARY_PLUS
                                             : lex->token;
         code = ExprEvaluate(interp, lex, kelExprPrecedence[op], value);
-        if (code == KEL_OK && iPtr->noEvalDepth == 0) {
+        if (code == KEL_OK && reinterpret_cast<KelInterp *>(interp)->noEvalDepth == 0) {
             code = ExprApplyUnary(interp, op, value);
         }
+        return code;
     } else if (lex->token != TOKEN_VALUE) {
-        code = ExprSyntaxError(interp, lex);
-    } else {
-        code = ExprReadToken(interp, lex, &right);
+        return ExprSyntaxError(interp, lex);
     }
-    if (code != KEL_OK) {
-        goto done;
-    }
+    return ExprReadToken(interp, lex, value);
+}
 
-    // Binary operators binding tighter than prec.
+// Applies the binary operators of precedence above prec that follow the
+// operand in value; on success the current token is the one that ended
+// them (END, ")", "," or an operator of precedence prec or lower).
+[[gnu::noinline]] int ApplyOperators(Kel_Interp *interp, KelExprLexState *lex, int prec,
+                                     KelExprValue *value)
+{
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
+    KelExprValue right;
     for (;;) {
         int op = lex->token;
         if (op == TOKEN_END || op == TOKEN_CLOSE_PAREN || op == TOKEN_COMMA) {
-            break;
+            return KEL_OK;
         }
         if (op < TOKEN_MULT || op > TOKEN_COLON) {
-            code = ExprSyntaxError(interp, lex);
-            break;
+            return ExprSyntaxError(interp, lex);
         }
         int opPrec = kelExprPrecedence[op];
         if (opPrec <= prec) {
-            break;
+            return KEL_OK;
         }
+        int code;
         if (op == TOKEN_AND || op == TOKEN_OR || op == TOKEN_QUESTY) {
             code = ExprToTruth(interp, value, op);
             if (code != KEL_OK) {
-                break;
+                return code;
             }
             if (op == TOKEN_QUESTY) {
                 code = EvaluateChoice(interp, lex, value, &right);
                 if (code != KEL_OK) {
-                    break;
+                    return code;
                 }
                 continue;
             }
             if ((op == TOKEN_AND) == (value->intValue == 0)) {
                 code = Skip(interp, lex, opPrec, &right);
                 if (code != KEL_OK) {
-                    break;
+                    return code;
                 }
                 SetInt(value, op == TOKEN_OR);
                 continue;
@@ -417,26 +414,47 @@ int ExprEvaluate(Kel_Interp *interp, KelExprLexState *lex, int prec, KelExprValu
         }
         code = ExprEvaluate(interp, lex, opPrec, &right);
         if (code != KEL_OK) {
-            break;
+            return code;
         }
         if (iPtr->noEvalDepth == 0) {
             code = ExprApplyBinary(interp, op, value, &right);
             if (code != KEL_OK) {
-                break;
+                return code;
             }
         }
     }
+}
 
-done:
+}  // namespace
+
+// Evaluates operators of precedence above prec into value; on success the
+// current token is the one that ended the operand (END, ")", "," or an
+// operator of precedence prec or lower).
+int ExprEvaluate(Kel_Interp *interp, KelExprLexState *lex, int prec, KelExprValue *value)
+{
+    if (kelExprDepth >= KEL_EXPR_MAX_DEPTH) {
+        Kel_ResetResult(interp);
+        Kel_SetResult(interp, "expression nested too deeply", KEL_STATIC);
+        return KEL_ERROR;
+    }
+    kelExprDepth++;
+    int code = FirstOperand(interp, lex, value);
+    if (code == KEL_OK) {
+        code = ApplyOperators(interp, lex, prec, value);
+    }
     kelExprDepth--;
     return code;
 }
 
-// Reads a math-function call at lex->next (a letter) and leaves its result
-// in value as a VALUE token.
-int ExprCallMathFunc(Kel_Interp *interp, KelExprLexState *lex, KelExprValue *value)
+namespace {
+
+// Reads the name of a math-function call at lex->next (a letter) and the
+// "(" after it, and finds the function: NULL, with the error in *code,
+// when that fails.  Out of line, so that the name's copy is not on the
+// stack while the arguments are evaluated.
+[[gnu::noinline]] KelMathFunc *ReadFunctionName(Kel_Interp *interp, KelExprLexState *lex,
+                                                KelExprValue *value, int *code)
 {
-    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
     const char *name = lex->next;
     const char *p = name;
     while (isalnum(static_cast<unsigned char>(*p)) || *p == '_') {
@@ -445,20 +463,36 @@ int ExprCallMathFunc(Kel_Interp *interp, KelExprLexState *lex, KelExprValue *val
     KelTextCopy nameCopy(name, static_cast<size_t>(p - name));
     lex->next = p;
 
-    int code = ExprReadToken(interp, lex, value);
-    if (code != KEL_OK) {
-        return code;
+    *code = ExprReadToken(interp, lex, value);
+    if (*code != KEL_OK) {
+        return nullptr;
     }
     if (lex->token != TOKEN_OPEN_PAREN) {
-        return ExprSyntaxError(interp, lex);
+        *code = ExprSyntaxError(interp, lex);
+        return nullptr;
     }
+    auto *iPtr = reinterpret_cast<KelInterp *>(interp);
     Kel_HashEntry *entry = Kel_FindHashEntry(&iPtr->mathFunctions, nameCopy.get());
     if (entry == nullptr) {
         Kel_ResetResult(interp);
         KelAppendMessage(interp, "unknown math function \"", nameCopy.get(), "\"", nullptr);
-        return KEL_ERROR;
+        *code = KEL_ERROR;
+        return nullptr;
     }
-    auto *func = static_cast<KelMathFunc *>(Kel_GetHashValue(entry));
+    return static_cast<KelMathFunc *>(Kel_GetHashValue(entry));
+}
+
+}  // namespace
+
+// Reads a math-function call at lex->next (a letter) and leaves its result
+// in value as a VALUE token.
+int ExprCallMathFunc(Kel_Interp *interp, KelExprLexState *lex, KelExprValue *value)
+{
+    int code;
+    KelMathFunc *func = ReadFunctionName(interp, lex, value, &code);
+    if (func == nullptr) {
+        return code;
+    }
     KelMathArg args[5];
     if (func->numArgs == 0) {
         code = ExprReadToken(interp, lex, value);
@@ -472,7 +506,7 @@ int ExprCallMathFunc(Kel_Interp *interp, KelExprLexState *lex, KelExprValue *val
         return code;
     }
     lex->token = TOKEN_VALUE;
-    if (iPtr->noEvalDepth > 0) {
+    if (reinterpret_cast<KelInterp *>(interp)->noEvalDepth > 0) {
         SetInt(value, 0);
         return KEL_OK;
     }

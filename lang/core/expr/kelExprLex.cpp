@@ -4,6 +4,10 @@
 // are numbers, $variables, [commands], "quoted" and {braced} words and
 // math-function calls.  While the interpreter's no-evaluation counter is
 // raised, variables and commands are parsed but read as the integer 0.
+//
+// The readers of operands are out of line: the lexer is on the stack while
+// a math function's arguments are evaluated, so it keeps its own frame
+// small.
 #include "kelExpr.h"
 
 #include <cctype>
@@ -13,7 +17,8 @@ namespace {
 
 // Reads a number literal at p into value.  Returns KEL_OK with token VALUE,
 // KEL_OK with token UNKNOWN when p holds no number, or an error.
-int ReadNumber(Kel_Interp *interp, KelExprLexState *lex, const char *p, KelExprValue *value)
+[[gnu::noinline]] int ReadNumber(Kel_Interp *interp, KelExprLexState *lex, const char *p,
+                                 KelExprValue *value)
 {
     const char *digitsEnd;
     int32_t decimal;
@@ -53,7 +58,7 @@ int ReadNumber(Kel_Interp *interp, KelExprLexState *lex, const char *p, KelExprV
 }
 
 // Reads a $variable operand.
-int ReadVariable(Kel_Interp *interp, KelExprLexState *lex, KelExprValue *value)
+[[gnu::noinline]] int ReadVariable(Kel_Interp *interp, KelExprLexState *lex, KelExprValue *value)
 {
     const char *term;
     const char *text = Kel_ParseVar(interp, lex->next, &term);
@@ -76,7 +81,7 @@ int ReadVariable(Kel_Interp *interp, KelExprLexState *lex, KelExprValue *value)
 }
 
 // Reads a [command] operand: the command's result.
-int ReadCommand(Kel_Interp *interp, KelExprLexState *lex, KelExprValue *value)
+[[gnu::noinline]] int ReadCommand(Kel_Interp *interp, KelExprLexState *lex, KelExprValue *value)
 {
     auto *iPtr = reinterpret_cast<KelInterp *>(interp);
     iPtr->nextEvalFlags = KEL_EVAL_BRACKET_END;
@@ -103,7 +108,7 @@ int ReadCommand(Kel_Interp *interp, KelExprLexState *lex, KelExprValue *value)
 
 // Reads a "quoted" (with substitutions) or {braced} operand, parsing the
 // word straight into the value's space.
-int ReadWord(Kel_Interp *interp, KelExprLexState *lex, KelExprValue *value)
+[[gnu::noinline]] int ReadWord(Kel_Interp *interp, KelExprLexState *lex, KelExprValue *value)
 {
     const char *term;
     value->pv.next = value->pv.buffer;

@@ -493,6 +493,33 @@ inline bool NotedResult(KelInterp *iPtr, Value *value)
     return FastBinary(op.op, value, operand);
 }
 
+// A variable's value as an operand, read through the variable calls (its
+// traces run at its node's depth), or 0 when skipped.  Out of line, with
+// the room its reading takes on the stack: Eval, which recurses, stays
+// small.
+[[gnu::noinline]] int ReadVariableSlowly(Run &run, const KelExprNode *node, KelExprValue *value)
+{
+    const char *text = "$";
+    if (node->part != nullptr) {
+        AtDepth at(run, node);
+        const char *stop;
+        text = KelReadVariable(run.iPtr, *node->part, run.base, &stop);
+        if (text == nullptr) {
+            return KEL_ERROR;
+        }
+    }
+    int code = KEL_OK;
+    if (run.iPtr->noEvalDepth > 0) {
+        SetInt(value, 0);
+    } else {
+        code = ExprStringToValue(run.interp, text, value);
+    }
+    if (code == KEL_OK) {
+        Kel_ResetResult(run.interp);
+    }
+    return code;
+}
+
 int ReadVariable(Run &run, const KelExprNode *node, KelExprValue *value)
 {
     if (node->part != nullptr && run.iPtr->noEvalDepth == 0) {
@@ -513,25 +540,7 @@ int ReadVariable(Run &run, const KelExprNode *node, KelExprValue *value)
             return code;
         }
     }
-    const char *text = "$";
-    if (node->part != nullptr) {
-        AtDepth at(run, node);
-        const char *stop;
-        text = KelReadVariable(run.iPtr, *node->part, run.base, &stop);
-        if (text == nullptr) {
-            return KEL_ERROR;
-        }
-    }
-    int code = KEL_OK;
-    if (run.iPtr->noEvalDepth > 0) {
-        SetInt(value, 0);
-    } else {
-        code = ExprStringToValue(run.interp, text, value);
-    }
-    if (code == KEL_OK) {
-        Kel_ResetResult(run.interp);
-    }
-    return code;
+    return ReadVariableSlowly(run, node, value);
 }
 
 // Runs a nested command of an expression at its node's depth.
@@ -590,7 +599,7 @@ int ReadVariable(Run &run, const KelExprNode *node, KelExprValue *value)
     return RunCommandInline(run, node, value);
 }
 
-int SubstituteWord(Run &run, const KelExprNode *node, KelExprValue *value)
+[[gnu::noinline]] int SubstituteWord(Run &run, const KelExprNode *node, KelExprValue *value)
 {
     int code;
     {
@@ -615,7 +624,7 @@ int SyntaxError(Run &run)
 // its arguments are evaluated and checked as many as it takes, and a
 // count that does not match the call as written fails where the parser
 // would notice it.
-int CallFunction(Run &run, KelExprNode *node, KelExprValue *value)
+[[gnu::noinline]] int CallFunction(Run &run, KelExprNode *node, KelExprValue *value)
 {
     KelMathFunc *func = node->func;
     if (node->funcInterp != run.iPtr || func == nullptr) {
@@ -704,7 +713,7 @@ int EvalOperand(Run &run, const KelExprNode *node, KelExprValue *value)
 // that a long chain takes no C stack for its length: once a branch is
 // chosen, the rest of the chain is skipped, with the no-evaluation counter
 // raised, into scratch.
-int ApplyChoice(Run &run, const KelExprNode *node, KelExprValue *value)
+[[gnu::noinline]] int ApplyChoice(Run &run, const KelExprNode *node, KelExprValue *value)
 {
     KelExprValue scratch;
     KelExprValue *into = value;
@@ -747,47 +756,56 @@ int ApplyChoice(Run &run, const KelExprNode *node, KelExprValue *value)
     return code;
 }
 
-// Applies an operator to its left operand, evaluated into value: the rest
-// of the operator (its other operands evaluated or skipped) and its result.
-int ApplyOperator(Run &run, const KelExprNode *node, KelExprValue *value)
+// Applies a binary operator, && or || to its left operand, evaluated into
+// value: its right operand evaluated or skipped, and its result.
+[[gnu::noinline]] int ApplyBinary(Run &run, const KelExprNode *node, KelExprValue *value)
 {
     Kel_Interp *interp = run.interp;
-    switch (node->kind) {
-    case KelExprNode::Unary:
-        if (run.iPtr->noEvalDepth == 0) {
-            return ExprApplyUnary(interp, node->op, value);
-        }
-        return KEL_OK;
-    case KelExprNode::Binary: {
+    KelExprValue right;
+    int code;
+    if (node->kind == KelExprNode::Binary) {
         // An operand that is a nested command ([fib ...] + [fib ...]) is
         // run without a call of Eval of its own.
-        KelExprValue right;
-        int code = node->right->kind == KelExprNode::Command ? RunCommand(run, node->right, &right)
-                                                             : Eval(run, node->right, &right);
+        code = node->right->kind == KelExprNode::Command ? RunCommand(run, node->right, &right)
+                                                         : Eval(run, node->right, &right);
         if (code == KEL_OK && run.iPtr->noEvalDepth == 0 &&
             !ApplyToNumbers(node->op, value, right)) {
             code = ExprApplyBinary(interp, node->op, value, &right);
         }
         return code;
     }
-    case KelExprNode::And:
-    case KelExprNode::Or: {
-        int code = ExprToTruth(interp, value, node->op);
-        if (code != KEL_OK) {
-            return code;
-        }
-        if ((node->kind == KelExprNode::And) == (value->intValue == 0)) {
-            code = Skip(run, node->right);
-            SetInt(value, node->kind == KelExprNode::Or);
-            return code;
-        }
-        KelExprValue right;
-        code = Eval(run, node->right, &right);
-        if (code == KEL_OK && run.iPtr->noEvalDepth == 0) {
-            code = ExprApplyBinary(interp, node->op, value, &right);
-        }
+    code = ExprToTruth(interp, value, node->op);
+    if (code != KEL_OK) {
         return code;
     }
+    if ((node->kind == KelExprNode::And) == (value->intValue == 0)) {
+        code = Skip(run, node->right);
+        SetInt(value, node->kind == KelExprNode::Or);
+        return code;
+    }
+    code = Eval(run, node->right, &right);
+    if (code == KEL_OK && run.iPtr->noEvalDepth == 0) {
+        code = ExprApplyBinary(interp, node->op, value, &right);
+    }
+    return code;
+}
+
+// Applies an operator to its left operand, evaluated into value: the rest
+// of the operator (its other operands evaluated or skipped) and its result.
+// The operators with other operands are out of line, each with the room
+// it needs on the stack: Eval, which recurses into them, stays small.
+inline int ApplyOperator(Run &run, const KelExprNode *node, KelExprValue *value)
+{
+    switch (node->kind) {
+    case KelExprNode::Unary:
+        if (run.iPtr->noEvalDepth == 0) {
+            return ExprApplyUnary(run.interp, node->op, value);
+        }
+        return KEL_OK;
+    case KelExprNode::Binary:
+    case KelExprNode::And:
+    case KelExprNode::Or:
+        return ApplyBinary(run, node, value);
     case KelExprNode::Choice:
         return ApplyChoice(run, node, value);
     default:
