@@ -86,7 +86,8 @@ const char *const kUnsettingBodies[] = {
     // ... while array set sets several.
     "set a$i\\(x) 1; trace variable a$i w {unset a$i;#}; array set a$i {y 1 z 2}; unset a$i",
     // An array's write trace that unsets the element being set.
-    "set a(q) 1; trace variable a w {unset a(n$i);#}; set a(n$i) 1; trace vdelete a w {unset a(n$i);#}",
+    "set a(q) 1; trace variable a w {unset a(n$i);#}; set a(n$i) 1; "
+    "trace vdelete a w {unset a(n$i);#}",
     // The same through incr, append, lappend, foreach and scan.
     "set g$i 1; trace variable g$i w {unset g$i;#}; incr g$i",
     "trace variable g$i w {unset g$i;#}; append g$i x",
