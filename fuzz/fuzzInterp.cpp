@@ -6,10 +6,12 @@
 // command therefore fails right after it, and no wrapped command (catch, the
 // loops) runs at all, so nothing can keep going.
 #include "fuzzInterp.h"
+#include "kelInt.h"
 
 #include <sanitizer/allocator_interface.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -106,6 +108,29 @@ bool Abbreviates(const char *word, const char *name)
     return length > 0 && strncmp(word, name, length) == 0;
 }
 
+// Aborts, naming it, when a variable of table (or an element of one of its
+// arrays) is undefined with no link and no trace referring to it: unset and
+// unreferenced, it should have left its table.  Such a record would stay
+// until the table goes, so that a script could fill memory with them.
+void CheckVariableRecords(Kel_HashTable *table, const char *arrayName)
+{
+    Kel_HashSearch search;
+    for (Kel_HashEntry *e = Kel_FirstHashEntry(table, &search); e != nullptr;
+         e = Kel_NextHashEntry(&search)) {
+        auto *var = static_cast<KelVar *>(Kel_GetHashValue(e));
+        const char *name = Kel_GetHashKey(table, e);
+        if ((var->flags & KELVAR_UNDEFINED) && var->refCount == 0 && var->traces == nullptr) {
+            fprintf(stderr, "variable %s%s%s%s left in its table, unset and unreferenced\n",
+                    arrayName != nullptr ? arrayName : "", arrayName != nullptr ? "(" : "", name,
+                    arrayName != nullptr ? ")" : "");
+            abort();
+        }
+        if (var->flags & KELVAR_ARRAY) {
+            CheckVariableRecords(var->value.table, name);
+        }
+    }
+}
+
 }  // namespace
 
 struct FuzzInterp::Wrapper {
@@ -190,6 +215,9 @@ FuzzInterp::FuzzInterp()
 
 FuzzInterp::~FuzzInterp()
 {
+    // Every procedure has returned: what is left of the slave's variables
+    // is its globals.
+    CheckVariableRecords(&reinterpret_cast<KelInterp *>(slave_)->globals, nullptr);
     Kel_DeleteInterp(slave_);
     limits.tripped = false;
 }

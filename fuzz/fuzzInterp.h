@@ -11,7 +11,8 @@
 //     one extra no-op command, so that even an empty body counts steps;
 //   - commands that would sleep or wait for events refuse to.
 // Nothing else of the language changes, so what the fuzzer finds is the
-// language's own behaviour.
+// language's own behaviour.  When the text has run, the slave's variables
+// are checked: one left in its table unset and unreferenced aborts the run.
 #ifndef KEL_FUZZ_INTERP_H
 #define KEL_FUZZ_INTERP_H
 

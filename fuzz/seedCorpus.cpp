@@ -276,6 +276,45 @@ const std::string kFlatSeeds[] = {
 };
 #undef FLAT_SEED
 
+// Scripts for the script target whose traces unset what they trace (a
+// scalar, an element, the whole array; from read, write and unset traces;
+// through upvar and in procedures) while the commands that read and write
+// variables run, under new names in loops, and that write through links
+// to elements of deleted arrays with every such command.
+const char *const kUnsetTraceSeeds[] = {
+    "for {set i 0} {$i < 9} {incr i} {trace variable g$i w {unset g$i;#}; set g$i 1}",
+    "set a(q) 1; for {set i 0} {$i < 9} {incr i} {trace variable a(n$i) w {unset a(n$i);#}\n"
+    "set a(n$i) 1}; array size a",
+    "for {set i 0} {$i < 9} {incr i} {set a(x) 1; trace variable a w {unset a;#}; set a(y) 5}",
+    "set a(x) 1; trace variable a w {unset a;#}; array set a {y 1 z 2 w 3}; array get a",
+    "set a(q) 1; trace variable a w {unset a($n);#}; foreach n {x y z} {set a($n) 1}",
+    "set b(x) 1; trace variable b r {unset b;#}; append b(x) more; lappend b(x) m; array get b",
+    "set b(x) 1; trace variable b(x) r {unset b; set b(x) new;#}; append b(x) more",
+    "set b(x) 1; trace variable b r {unset b; set b 1;#}; catch {lappend b(x) more} m; set m",
+    "set v 1; trace variable v rw {unset v;#}; incr v; append v x; lappend v y; info exists v",
+    "trace variable v w {unset v;#}; foreach v {1 2 3} {}; scan 12 %d v; regexp b abc v\n"
+    "regsub b abc x v; catch {error e} v; info exists v",
+    "set f(x) 1; set f(y) 2; trace variable f(x) u {unset f;#}\n"
+    "trace variable f(y) u {set f(z) 1;#}; unset f; array get f",
+    "set g 1; trace variable g u {set g 2;#}; unset g; unset g; info exists g",
+    "proc p {} {for {set i 0} {$i < 5} {incr i} {trace variable v$i w {unset v$i;#}; set v$i 1}\n"
+    "set a(x) 1; trace variable a w {unset a;#}; set a(y) 5; info locals}; p",
+    "proc p {n} {upvar #0 a($n) z; trace variable z w {uplevel #0 unset a;#}; set z 1}\n"
+    "set a(q) 1; p x; info exists a",
+    "proc p {} {upvar #0 e(x) z; trace variable z r {uplevel #0 unset e;#}; append z more}\n"
+    "set e(x) 1; catch p m; list $m [array exists e]",
+    "set t 1; trace variable w w {unset w; upvar 0 t w;#}; set w 5; list $t $w",
+    "set d(x) 1; upvar 0 d(x) z; unset d; foreach c {{set z 3} {array set z {1 2}} {set z(k) 1}\n"
+    "{lappend z(k) 1} {trace variable z w #} {trace variable z(k) w #} {upvar 0 z(k) w}\n"
+    "{upvar 0 z w; set w 1} {incr z} {append z 1} {scan 1 %d z} {info exists z} {unset z}} {\n"
+    "lappend r [catch $c m] $m}; set r",
+    "proc p {} {upvar #0 d(x) z; global d; unset d; catch {array set z {1 2}}\n"
+    "catch {trace variable z w #}; set d(x) 2}; for {set i 0} {$i < 5} {incr i} {set d(x) 1; p}",
+    "set a(x) 1; trace variable a(x) w {unset a(x); set a(x) 2;#}; set a(x) 3",
+    "interp create -safe s; s eval {set a(x) 1; trace variable a w {unset a;#}; set a(y) 5\n"
+    "trace variable v r {unset v;#}; set v 1; catch {set v}}; interp delete s",
+};
+
 // The widget target's inputs are sequences of actions, each byte a choice
 // from its tables: its seeds are byte strings of a fixed pseudo-random
 // sequence, of lengths from a few actions to many.
@@ -331,6 +370,9 @@ int main(int argc, char **argv)
         Seed("canvasitem", seed);
     }
     for (const std::string &seed : kFlatSeeds) {
+        Seed("script", seed);
+    }
+    for (const char *seed : kUnsetTraceSeeds) {
         Seed("script", seed);
     }
     for (const std::string &seed : WidgetSeeds()) {
