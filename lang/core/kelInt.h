@@ -778,6 +778,7 @@ struct KelFileHandle {
 int KelIdlePending(void);
 int KelServiceIdle(void);
 int KelInExit(void);
+int KelExitStatus(void);
 int KelWaitForFile(Kel_File file, int mask, int timeout);
 
 /* Time on the monotonic clock, for due times and time-outs: unaffected when

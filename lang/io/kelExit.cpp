@@ -12,7 +12,7 @@ struct KelExitHandler {
 
 KelExitHandler *firstExitHandler = nullptr;
 int inExit = 0;
-int exitStatus = 0;  // the status of the Kel_Exit that runs the handlers
+int exitStatus = 0;  // the status of the outermost Kel_Exit
 
 }  // namespace
 
@@ -47,15 +47,10 @@ void Kel_DeleteExitHandler(Kel_ExitProc *proc, ClientData clientData)
 
 // Runs the exit handlers, newest first (handlers they add run too), then
 // ends the process.  A handler is unlinked before it runs, so a nested
-// Kel_Exit runs only the handlers still listed; it ends the process with
-// the status of the first, which is the exit that was asked for (a nested
-// one comes from what a handler ran, such as a wait that the platform ends
-// because nothing more can happen).
+// Kel_Exit runs only the handlers still listed.
 void Kel_Exit(int status)
 {
-    if (inExit) {
-        status = exitStatus;
-    } else {
+    if (!inExit) {
         exitStatus = status;
     }
     inExit = 1;
@@ -73,6 +68,12 @@ void Kel_Exit(int status)
 int KelInExit(void)
 {
     return inExit;
+}
+
+// The status of the outermost Kel_Exit while it runs the handlers.
+int KelExitStatus(void)
+{
+    return exitStatus;
 }
 
 }  // extern "C"

@@ -264,8 +264,11 @@ int PmWait(const Kel_Time *timePtr, const HandleSet &watched, bool watching)
         });
     }
     if (got || msg.msg == WM_QUIT) {
+        // A quit ends the process with status 0, or, when it comes while
+        // the process is already exiting (a wait run by an exit handler
+        // that nothing more can end), with the status of that exit.
         if (msg.msg == WM_QUIT) {
-            Kel_Exit(0);
+            Kel_Exit(KelInExit() ? KelExitStatus() : 0);
         }
         uint32_t serial = waitSerial;
         WinDispatchMsg(hab, &msg);
