@@ -243,5 +243,8 @@ int RunCaseFiles(int fileCount, char **files, const CaseInterpHooks &hooks)
         Kel_DeleteInterp(interp);
     }
     printf("%d passed, %d failed\n", totals.passed, totals.failed);
+    // Out now: a leak check at exit that finds something ends the process
+    // before the standard output is flushed.
+    fflush(stdout);
     return totals.failed == 0 ? 0 : 1;
 }
