@@ -2,12 +2,15 @@
 // (masters) of each application, the uses of an image by widgets, and the
 // change calls by which a type tells every use that its picture changed.
 //
-// A master is kept alive (Kel_Preserve) while the registry walks its uses,
-// since a change procedure may free its own use and with it a master that
-// has lost its type; masters are freed through Kel_EventuallyFree.  A walk
-// lists the uses first and holds each: a change procedure may run scripts
-// that end any use (Vek_FreeImage clears its change procedure and frees it
-// through Kel_EventuallyFree), and an ended use is passed over.
+// An image type's procedures may run scripts, and those may delete or make
+// anew any image, end any use and end the application.  Hence:
+// - A walk over a master's uses lists them first and holds each (and the
+//   master); a use that ended meanwhile has no master and is passed over.
+// - Every call of a type's get, display, free and delete runs as a
+//   TypeCall on the stack of running calls.  A free of the instance that a
+//   running call works on, or a deletion of the master data, waits until
+//   that call returns; a master with running calls is not forgotten.
+// - Masters and uses are freed through Kel_EventuallyFree.
 #include "vekImageInt.h"
 
 #include <cstdio>
@@ -47,20 +50,6 @@ VekMainWindowInfo *ApplicationOf(Kel_Interp *interp)
     return nullptr;
 }
 
-// Removes a master that has neither a type nor a use from its table and
-// frees it (at once, or when the last walk over it ends).  A master being
-// made stays: its creation ends that.
-void ForgetMasterIfUnused(ImageMaster *masterPtr)
-{
-    if (masterPtr->typePtr != nullptr || masterPtr->instancePtr != nullptr ||
-        masterPtr->hPtr == nullptr || masterPtr->making > 0 || masterPtr->detached) {
-        return;
-    }
-    Kel_DeleteHashEntry(masterPtr->hPtr);
-    masterPtr->hPtr = nullptr;
-    Kel_EventuallyFree(masterPtr, KEL_DYNAMIC);
-}
-
 // Frees a detached master with the table that holds its name.
 void FreeDetachedMaster(char *block)
 {
@@ -70,9 +59,29 @@ void FreeDetachedMaster(char *block)
     Kel_Free(masterPtr);
 }
 
-// The application ends while the master is being made: its name moves to
-// a table of its own, so that the creation and the type still find it,
-// and the record goes once the creation lets go of it.
+// Removes a master that has neither a type nor a use from its table and
+// frees it (at once, or when the last walk over it ends).  A master being
+// made, or one that its type's procedures still run on, stays: the end of
+// that forgets it.
+void ForgetMasterIfUnused(ImageMaster *masterPtr)
+{
+    if (masterPtr->typePtr != nullptr || masterPtr->instancePtr != nullptr ||
+        masterPtr->hPtr == nullptr || masterPtr->making > 0 || masterPtr->calls > 0) {
+        return;
+    }
+    if (masterPtr->detached) {
+        masterPtr->hPtr = nullptr;
+        Kel_EventuallyFree(masterPtr, FreeDetachedMaster);
+        return;
+    }
+    Kel_DeleteHashEntry(masterPtr->hPtr);
+    masterPtr->hPtr = nullptr;
+    Kel_EventuallyFree(masterPtr, KEL_DYNAMIC);
+}
+
+// The application ends while the master is being made, used or worked on:
+// its name moves to a table of its own, so that the creation, the uses and
+// the type still find it, and the record goes once nothing holds it.
 void DetachMaster(ImageMaster *masterPtr)
 {
     auto *table = static_cast<Kel_HashTable *>(Kel_Alloc(sizeof(Kel_HashTable)));
@@ -85,7 +94,129 @@ void DetachMaster(ImageMaster *masterPtr)
     masterPtr->hPtr = hPtr;
     masterPtr->detached = 1;
     masterPtr->deletions++;
-    Kel_EventuallyFree(masterPtr, FreeDetachedMaster);
+}
+
+void FreeInstance(ImageMaster *masterPtr, Vek_ImageType *typePtr, ClientData masterData,
+                  ClientData instance, Display *display);
+void DeleteData(ImageMaster *masterPtr, Vek_ImageType *typePtr, ClientData masterData);
+
+// One call of a type's procedure on a master's data (and, for a display or
+// a free, on one instance), from its start to its end: the running calls
+// form a stack, innermost first.  While the call runs, the master is held
+// and counted busy; a free of its instance or a deletion of its data that
+// its scripts ask for is marked on it and done when it ends, the instance
+// before the data.
+class TypeCall {
+public:
+    TypeCall(ImageMaster *masterPtr, Vek_ImageType *typePtr, ClientData masterData,
+             ClientData instance, Display *display)
+        : masterPtr(masterPtr), typePtr(typePtr), masterData(masterData), instance(instance),
+          display(display), outer(running)
+    {
+        Kel_Preserve(masterPtr);
+        masterPtr->calls++;
+        running = this;
+    }
+
+    ~TypeCall()
+    {
+        running = outer;
+        if (freeInstance) {
+            FreeInstance(masterPtr, typePtr, masterData, instance, display);
+        }
+        if (deleteData) {
+            DeleteData(masterPtr, typePtr, masterData);
+        }
+        masterPtr->calls--;
+        ForgetMasterIfUnused(masterPtr);
+        Kel_Release(masterPtr);
+    }
+
+    TypeCall(const TypeCall &) = delete;
+    TypeCall &operator=(const TypeCall &) = delete;
+
+    // Whether the master still has the type and data the call runs on.
+    bool DataCurrent() const
+    {
+        return masterPtr->typePtr == typePtr && masterPtr->masterData == masterData;
+    }
+
+    // The instance the call made goes once the call ends.
+    void FreeWhenDone(ClientData made)
+    {
+        instance = made;
+        freeInstance = true;
+    }
+
+    // The innermost running call on the instance, or on the data when
+    // instance is NULL; NULL when there is none.
+    static TypeCall *Find(Vek_ImageType *typePtr, ClientData masterData, ClientData instance)
+    {
+        for (TypeCall *call = running; call != nullptr; call = call->outer) {
+            if (call->typePtr != typePtr) {
+                continue;
+            }
+            if (instance != nullptr ? call->instance == instance
+                                    : call->masterData == masterData) {
+                return call;
+            }
+        }
+        return nullptr;
+    }
+
+    ImageMaster *const masterPtr;
+    Vek_ImageType *const typePtr;
+    const ClientData masterData;
+    ClientData instance;
+    Display *const display;
+    bool freeInstance = false;
+    bool deleteData = false;
+
+private:
+    TypeCall *const outer;
+    static TypeCall *running;
+};
+
+TypeCall *TypeCall::running = nullptr;
+
+// Frees an instance of the master's data with its type's free procedure,
+// or marks the running call on it to free it when it ends.
+void FreeInstance(ImageMaster *masterPtr, Vek_ImageType *typePtr, ClientData masterData,
+                  ClientData instance, Display *display)
+{
+    if (TypeCall *call = TypeCall::Find(typePtr, masterData, instance)) {
+        call->freeInstance = true;
+        return;
+    }
+    TypeCall call(masterPtr, typePtr, masterData, instance, display);
+    (*typePtr->freeProc)(instance, display);
+}
+
+// Deletes master data taken from the master with its type's delete
+// procedure, or marks the innermost running call on it to delete it when
+// it ends (which hands it on to the next call out, if any).
+void DeleteData(ImageMaster *masterPtr, Vek_ImageType *typePtr, ClientData masterData)
+{
+    if (TypeCall *call = TypeCall::Find(typePtr, masterData, nullptr)) {
+        call->deleteData = true;
+        return;
+    }
+    TypeCall call(masterPtr, typePtr, masterData, nullptr, nullptr);
+    (*typePtr->deleteProc)(masterData);
+}
+
+// A new instance of the master's data for a use in window, or NULL when a
+// script that the get ran took the data from the master (the instance is
+// then freed as the get ends).
+ClientData GetInstance(ImageMaster *masterPtr, VekWindow *window)
+{
+    TypeCall call(masterPtr, masterPtr->typePtr, masterPtr->masterData, nullptr, window->display);
+    ClientData instance = (*call.typePtr->getProc)(window, call.masterData);
+    if (!call.DataCurrent()) {
+        call.FreeWhenDone(instance);
+        return nullptr;
+    }
+    return instance;
 }
 
 }  // namespace
@@ -119,22 +250,30 @@ int VekCheckImageSize(Kel_Interp *interp, unsigned long long width, unsigned lon
 
 // Takes the master's type away: frees every use's instance and tells the
 // use that the whole picture changed (at the unchanged size), then frees the
-// type's master data.  The type is cleared first, so whatever the type's
-// procedures trigger sees the image as gone.  The uses stay linked.
+// type's master data.  The type, the data and every instance are taken
+// first, so whatever the type's procedures trigger sees the image as gone,
+// and a script that makes the image anew meanwhile gives the uses new
+// instances that this emptying leaves alone.  The uses stay linked.
 void VekEmptyImageMaster(ImageMaster *masterPtr)
 {
     Vek_ImageType *typePtr = masterPtr->typePtr;
     if (typePtr == nullptr) {
         return;
     }
+    ClientData masterData = masterPtr->masterData;
     masterPtr->typePtr = nullptr;
+    masterPtr->masterData = nullptr;
     Kel_Preserve(masterPtr);
     std::vector<Vek_Image *> uses = HoldUses(masterPtr);
+    std::vector<ClientData> instances;
     for (Vek_Image *use : uses) {
-        if (use->instanceData != nullptr) {
-            ClientData instanceData = use->instanceData;
-            use->instanceData = nullptr;
-            (*typePtr->freeProc)(instanceData, use->display);
+        instances.push_back(use->instanceData);
+        use->instanceData = nullptr;
+    }
+    for (size_t i = 0; i < uses.size(); i++) {
+        Vek_Image *use = uses[i];
+        if (instances[i] != nullptr) {
+            FreeInstance(masterPtr, typePtr, masterData, instances[i], use->display);
         }
         if (use->changeProc != nullptr) {
             (*use->changeProc)(use->widgetClientData, 0, 0, masterPtr->width,
@@ -142,8 +281,38 @@ void VekEmptyImageMaster(ImageMaster *masterPtr)
         }
     }
     ReleaseUses(uses);
-    (*typePtr->deleteProc)(masterPtr->masterData);
-    masterPtr->masterData = nullptr;
+    DeleteData(masterPtr, typePtr, masterData);
+    Kel_Release(masterPtr);
+}
+
+// Gives every use an instance of the type and data the master has just
+// got, in list order.  A get's scripts may end uses (passed over; an
+// instance got for a use that ended in its own get is freed) or take the
+// type away again (the walk stops: a later type gives the instances).
+void VekInstantiateUses(ImageMaster *masterPtr)
+{
+    Vek_ImageType *typePtr = masterPtr->typePtr;
+    ClientData masterData = masterPtr->masterData;
+    Kel_Preserve(masterPtr);
+    std::vector<Vek_Image *> uses = HoldUses(masterPtr);
+    for (Vek_Image *use : uses) {
+        if (masterPtr->typePtr != typePtr || masterPtr->masterData != masterData) {
+            break;
+        }
+        if (use->master == nullptr) {
+            continue;
+        }
+        ClientData instance = GetInstance(masterPtr, use->window);
+        if (instance == nullptr) {
+            continue;
+        }
+        if (use->master == nullptr) {
+            FreeInstance(masterPtr, typePtr, masterData, instance, use->display);
+        } else {
+            use->instanceData = instance;
+        }
+    }
+    ReleaseUses(uses);
     Kel_Release(masterPtr);
 }
 
@@ -171,7 +340,11 @@ void Vek_CreateImageType(Vek_ImageType *typePtr)
 }
 
 // A new use of the named image by a widget in window, or NULL with a
-// message when the application has no such image.
+// message when the application has no such image.  The use is linked
+// before the type's get runs, without change procedure or instance, so
+// that no change call reaches the widget before it has the use; a script
+// that the get runs and that makes the image anew gives the use its
+// instance, and one that deletes the image leaves it without one.
 Vek_Image *Vek_GetImage(Kel_Interp *interp, VekWindow *window, const char *name,
                         Vek_ImageChangedProc *changeProc, ClientData clientData)
 {
@@ -185,17 +358,27 @@ Vek_Image *Vek_GetImage(Kel_Interp *interp, VekWindow *window, const char *name,
     use->window = window;
     use->display = window->display;
     use->master = masterPtr;
-    use->instanceData = (*masterPtr->typePtr->getProc)(window, masterPtr->masterData);
-    use->changeProc = changeProc;
+    use->instanceData = nullptr;
+    use->changeProc = nullptr;
     use->widgetClientData = clientData;
     use->nextPtr = masterPtr->instancePtr;
     masterPtr->instancePtr = use;
+    // The get's scripts may destroy the window: a new type's get still
+    // reaches it through the use.
+    Kel_Preserve(window);
+    ClientData instance = GetInstance(masterPtr, window);
+    if (instance != nullptr) {
+        use->instanceData = instance;
+    }
+    use->changeProc = changeProc;
+    Kel_Release(window);
     return use;
 }
 
-// Ends a use.  The last use of a deleted image takes the image with it.
-// A walk over the master's uses may still hold the record: it is marked
-// ended (no change procedure) and freed when the walk lets go.
+// Ends a use: it leaves the list and loses its master, and its instance is
+// freed (at once, or when a running call on it ends).  The last use of a
+// deleted image takes the image with it.  A walk over the master's uses may
+// still hold the record: it is freed when the walk lets go.
 void Vek_FreeImage(Vek_Image *image)
 {
     ImageMaster *masterPtr = image->master;
@@ -205,16 +388,19 @@ void Vek_FreeImage(Vek_Image *image)
             break;
         }
     }
+    image->master = nullptr;
     image->changeProc = nullptr;
-    // While the image is being emptied (no type), the walk that empties it
-    // frees the instance.
-    if (masterPtr->typePtr != nullptr && image->instanceData != nullptr) {
+    Kel_Preserve(masterPtr);
+    // A use of an emptied master has no instance: the emptying took it.
+    if (image->instanceData != nullptr) {
         ClientData instanceData = image->instanceData;
         image->instanceData = nullptr;
-        (*masterPtr->typePtr->freeProc)(instanceData, image->display);
+        FreeInstance(masterPtr, masterPtr->typePtr, masterPtr->masterData, instanceData,
+                     image->display);
     }
     Kel_EventuallyFree(image, KEL_DYNAMIC);
     ForgetMasterIfUnused(masterPtr);
+    Kel_Release(masterPtr);
 }
 
 // Draws an area of the image into drawable, cut to the image's size; a
@@ -242,8 +428,10 @@ void Vek_RedrawImage(Vek_Image *image, int imageX, int imageY, int width, int he
     if (imageY + height > masterPtr->height) {
         height = masterPtr->height - imageY;
     }
-    (*masterPtr->typePtr->displayProc)(image->instanceData, image->display, drawable, imageX,
-                                       imageY, width, height, drawableX, drawableY);
+    TypeCall call(masterPtr, masterPtr->typePtr, masterPtr->masterData, image->instanceData,
+                  image->display);
+    (*call.typePtr->displayProc)(image->instanceData, image->display, drawable, imageX, imageY,
+                                 width, height, drawableX, drawableY);
 }
 
 // The image's current size.
@@ -294,20 +482,24 @@ void Vek_DeleteImage(Kel_Interp *interp, const char *name)
     }
 }
 
-// Deletes every image of a dying application, then its image table; those
-// being made are left to their creation.  Every widget has freed its uses
-// by then.
+// Deletes every image of a dying application, then its image table.  Every
+// widget has freed its uses by then; an image that is being made, or that
+// a type's procedure still runs on (a get whose use its widget has yet to
+// free), is deleted as far as it can be and outlives the table, detached.
 void VekDeleteAllImages(VekMainWindowInfo *mainInfo)
 {
     Kel_HashSearch search;
     for (Kel_HashEntry *hPtr = Kel_FirstHashEntry(&mainInfo->imageTable, &search);
          hPtr != nullptr; hPtr = Kel_NextHashEntry(&search)) {
         auto *masterPtr = static_cast<ImageMaster *>(Kel_GetHashValue(hPtr));
-        if (masterPtr->making > 0) {
-            DetachMaster(masterPtr);
-        } else {
+        Kel_Preserve(masterPtr);
+        if (masterPtr->making == 0) {
             VekDeleteImageMaster(masterPtr);
         }
+        if (masterPtr->hPtr != nullptr) {
+            DetachMaster(masterPtr);
+        }
+        Kel_Release(masterPtr);
     }
     Kel_DeleteHashTable(&mainInfo->imageTable);
 }

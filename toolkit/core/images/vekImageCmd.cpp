@@ -55,9 +55,11 @@ void NextImageName(VekMainWindowInfo *mainInfo, char *buffer, size_t size)
 // image create type ?name? ?option value ...?
 //
 // Making an image may run scripts (traces of a variable a format reads,
-// the change procedures of the uses of a name made anew), which may delete
+// the procedures of the old type of a name made anew), which may delete
 // the image, make it anew or end the application: what the type made is
-// then discarded and the creation fails.
+// then discarded and the creation fails.  The gets of the uses that follow
+// may run scripts too; what they do to the image stands, and the image
+// command touches nothing of the application after them.
 int CreateImage(Kel_Interp *interp, VekMainWindowInfo *mainInfo, int argc, char **argv)
 {
     if (argc < 3) {
@@ -113,9 +115,7 @@ int CreateImage(Kel_Interp *interp, VekMainWindowInfo *mainInfo, int argc, char 
     if (code == KEL_OK) {
         masterPtr->typePtr = typePtr;
         masterPtr->masterData = masterData;
-        for (Vek_Image *use = masterPtr->instancePtr; use != nullptr; use = use->nextPtr) {
-            use->instanceData = (*typePtr->getProc)(use->window, masterData);
-        }
+        VekInstantiateUses(masterPtr);
         Kel_SetResult(interp, name.c_str(), KEL_VOLATILE);
     } else if (masterPtr->typePtr == nullptr) {
         VekDeleteImageMaster(masterPtr);

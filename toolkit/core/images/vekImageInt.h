@@ -8,12 +8,19 @@
  *   or deleted while uses remain) is invisible to Vek_GetImage and
  *   Vek_RedrawImage but still answers names, width, height and type.
  * - The uses of a master form a list, newest first; each use's instance
- *   data belongs to the master's type and is valid only while it has one.
+ *   data belongs to the master's type and data of the moment: taking the
+ *   type away takes every instance from its use first, and a new type
+ *   gives every use a new instance.  A use ends (Vek_FreeImage) by leaving
+ *   the list and losing its master.
+ * - A type's procedure that runs scripts never has its instance or its
+ *   master data freed under it: a free or a deletion that the scripts ask
+ *   for waits until the procedure returns, and the master stays (calls).
  * - While a master is being made (making > 0) its name stays in the table
  *   whatever the scripts that the making runs do: a deletion meanwhile
  *   only counts (deletions), and the creation then discards what it made.
- *   When the application ends meanwhile, the name moves to a table of the
- *   master's own (detached), freed with the record.
+ *   When the application ends while a master is made, used or worked on,
+ *   the name moves to a table of the master's own (detached), freed with
+ *   the record once nothing holds it.
  */
 #ifndef VEKIMAGEINT_H
 #define VEKIMAGEINT_H
@@ -59,7 +66,8 @@ struct ImageMaster {
     Vek_Image *instancePtr;  /* the first use */
     int making;              /* creations of it in progress */
     int deletions;           /* how often it was deleted */
-    int detached;            /* its application ended while it was made */
+    int detached;            /* its application ended while it was in use */
+    int calls;               /* its type's procedures running on it */
 };
 
 /* The registered types, newest first. */
@@ -69,6 +77,10 @@ Vek_ImageType *VekImageTypeList(void);
  * told that the whole picture changed, then the type's data is freed; the
  * uses stay linked. */
 void VekEmptyImageMaster(struct ImageMaster *masterPtr);
+
+/* Gives every use of a master that has just got its type an instance of it;
+ * stops when a script run by a get takes the type away again. */
+void VekInstantiateUses(struct ImageMaster *masterPtr);
 
 /* Deletes a master as the delete subcommand does: its type's instances and
  * data first, the record itself once no use is left. */
