@@ -124,6 +124,33 @@ int CreateImage(Kel_Interp *interp, VekMainWindowInfo *mainInfo, int argc, char 
     return code;
 }
 
+// image delete ?name ...?
+//
+// A deletion may run scripts (the type's free and delete procedures) that
+// end the application, whose images all go with it: the deletion stops
+// there.  The main window record outlives the application while it is
+// held; its destruction marks it dead at once, and a destruction that
+// began before the command cannot end the application until it returns.
+int DeleteImages(Kel_Interp *interp, VekWindow *mainWindow, int argc, char **argv)
+{
+    const bool dyingBefore = (mainWindow->flags & VEK_WIN_DEAD) != 0;
+    Kel_Preserve(mainWindow);
+    int code = KEL_OK;
+    for (int i = 2; i < argc; i++) {
+        if (!dyingBefore && (mainWindow->flags & VEK_WIN_DEAD)) {
+            break;
+        }
+        ImageMaster *masterPtr = FindMaster(interp, mainWindow->mainInfo, argv[i]);
+        if (masterPtr == nullptr) {
+            code = KEL_ERROR;
+            break;
+        }
+        VekDeleteImageMaster(masterPtr);
+    }
+    Kel_Release(mainWindow);
+    return code;
+}
+
 // The first word selects the subcommand: any prefix for most, the whole
 // word for type and types.
 bool IsPrefix(const char *word, const char *name)
@@ -148,14 +175,7 @@ int Vek_ImageCmd(ClientData clientData, Kel_Interp *interp, int argc, char *argv
         return CreateImage(interp, mainInfo, argc, argv);
     }
     if (IsPrefix(option, "delete")) {
-        for (int i = 2; i < argc; i++) {
-            ImageMaster *masterPtr = FindMaster(interp, mainInfo, argv[i]);
-            if (masterPtr == nullptr) {
-                return KEL_ERROR;
-            }
-            VekDeleteImageMaster(masterPtr);
-        }
-        return KEL_OK;
+        return DeleteImages(interp, static_cast<VekWindow *>(clientData), argc, argv);
     }
     bool height = IsPrefix(option, "height");
     if (height || IsPrefix(option, "width")) {
