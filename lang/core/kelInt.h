@@ -276,6 +276,10 @@ extern const KelBuiltinCmd KelBuiltinCommands[];
  * doubleValue), not yet made: its block has room for it, and the first
  * read makes it (KelVarText).  Only a plain write of a number sets it. */
 #define KELVAR_TEXT_PENDING 0x20
+/* An element of an array, which never becomes an array itself (reached
+ * through a link while undefined, it could otherwise be made one): kept
+ * through every change of the record's state while it is in its table. */
+#define KELVAR_ELEMENT 0x40
 
 typedef struct KelVarTrace {
     Kel_VarTraceProc *proc;

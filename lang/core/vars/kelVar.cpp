@@ -114,6 +114,14 @@ KelVar *NewVariable(KelInterp *iPtr, Kel_HashEntry *entry)
     return var;
 }
 
+// An undefined element record for entry of an array's table.
+KelVar *NewElement(KelInterp *iPtr, Kel_HashEntry *entry)
+{
+    KelVar *element = NewVariable(iPtr, entry);
+    element->flags |= KELVAR_ELEMENT;
+    return element;
+}
+
 // Keeps a record that nothing refers to any more among the spares, for
 // NewVariable; the caller checks there is room.
 inline void KeepSpareVariable(KelInterp *iPtr, KelVar *var)
@@ -323,6 +331,14 @@ KelVar *FindElement(KelInterp *iPtr, KelVar *var, const char *name1, const char 
             }
             return nullptr;
         }
+        if (var->flags & KELVAR_ELEMENT) {
+            // An undefined element reached through a link: no array holds
+            // arrays.
+            if (flags & KEL_LEAVE_ERR_MSG) {
+                VariableError(iPtr, name1, name2, operation, kNeedArray);
+            }
+            return nullptr;
+        }
         var->flags = KELVAR_ARRAY;
         NoteUnusualLocal(var);
         var->value.table = static_cast<Kel_HashTable *>(Kel_Alloc(sizeof(Kel_HashTable)));
@@ -342,7 +358,7 @@ KelVar *FindElement(KelInterp *iPtr, KelVar *var, const char *name1, const char 
             if (var->searches != nullptr) {
                 KelDeleteArraySearches(var);
             }
-            Kel_SetHashValue(e, NewVariable(iPtr, e));
+            Kel_SetHashValue(e, NewElement(iPtr, e));
         }
     } else {
         e = Kel_FindHashEntry(var->value.table, name2);
@@ -935,7 +951,7 @@ int UnsetVar(KelInterp *iPtr, const char *name1, const char *name2, int flags)
     var->valueSize = 0;
     var->valueLength = 0;
     var->value.string = nullptr;
-    var->flags = KELVAR_UNDEFINED;
+    var->flags = KELVAR_UNDEFINED | (var->flags & KELVAR_ELEMENT);
     var->traces = nullptr;
     var->searches = nullptr;
 
@@ -1411,7 +1427,7 @@ KelVar *ElementToSet(KelInterp *iPtr, KelVar *array, const char *index, size_t l
         auto *element = static_cast<KelVar *>(Kel_GetHashValue(e));
         return IsPlain(element) ? element : nullptr;
     }
-    KelVar *element = NewVariable(iPtr, e);
+    KelVar *element = NewElement(iPtr, e);
     Kel_SetHashValue(e, element);
     return element;
 }
@@ -1565,7 +1581,7 @@ bool KelUnsetPlainElement(KelInterp *iPtr, const char *name)
     var->valueSize = 0;
     var->valueLength = 0;
     var->value.string = nullptr;
-    var->flags = KELVAR_UNDEFINED;
+    var->flags = KELVAR_UNDEFINED | (var->flags & KELVAR_ELEMENT);
     var->searches = nullptr;
     if (block != nullptr) {
         ReleaseValueBlock(iPtr, block, size);
