@@ -19,6 +19,7 @@ struct TestImageMaster {
     int height;
     char *imageName;
     char *varName;
+    Kel_Command command;  // the image's command; NULL once it is gone
 };
 
 struct TestImageInstance {
@@ -41,6 +42,12 @@ void Log(TestImageMaster *master, const std::string &what)
     std::string entry = std::string(master->imageName) + " " + what;
     Kel_SetVar(master->interp, master->varName, entry.c_str(),
                KEL_GLOBAL_ONLY | KEL_APPEND_VALUE | KEL_LIST_ELEMENT);
+}
+
+// The image's command is gone (the image deleted it, or a script did).
+void TestImageCmdDeleted(ClientData clientData)
+{
+    static_cast<TestImageMaster *>(clientData)->command = nullptr;
 }
 
 // imageName changed x y width height imageWidth imageHeight
@@ -96,7 +103,7 @@ int TestImageCreate(Kel_Interp *interp, char *name, int argc, char **argv, Vek_I
     master->height = 15;
     master->imageName = CopyString(name);
     master->varName = CopyString(varName);
-    Kel_CreateCommand(interp, name, TestImageCmd, master, nullptr);
+    master->command = Kel_CreateCommand(interp, name, TestImageCmd, master, TestImageCmdDeleted);
     *clientDataPtr = master;
     Vek_ImageChanged(imageMaster, 0, 0, 30, 15, 30, 15);
     return KEL_OK;
@@ -163,7 +170,11 @@ void TestImageDelete(ClientData clientData)
 {
     auto *master = static_cast<TestImageMaster *>(clientData);
     Log(master, "delete");
-    Kel_DeleteCommand(master->interp, master->imageName);
+    // By its token: a command of the image's name may be another image's
+    // by now (made by a script the log's traces ran).
+    if (master->command != nullptr) {
+        Kel_DeleteCommand(master->interp, Kel_GetCommandName(master->interp, master->command));
+    }
     Kel_Free(master->imageName);
     Kel_Free(master->varName);
     Kel_Free(master);
