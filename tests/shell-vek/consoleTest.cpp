@@ -102,7 +102,7 @@ TEST_F(ConsoleTest, TypedCommandsShowTheirResultsAndOutput)
 // the sanitizers, which slow the console's own script down).
 TEST_F(ConsoleTest, ALongPasteCostsLessThanHalfARedrawPerLine)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef KEL_SANITIZED
     const int lines = 1000;
 #else
     const int lines = 10000;

@@ -16,29 +16,7 @@ namespace {
 
 using namespace gifmaker;
 
-class ImageMemoryTest : public VekTest {
-protected:
-    // A file of the test holding bytes; removed at the end of the test.
-    std::string File(const std::string &bytes)
-    {
-        char name[] = "/tmp/vekImageMemoryXXXXXX";
-        int fd = mkstemp(name);
-        EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-        close(fd);
-        files.push_back(name);
-        return name;
-    }
-
-    void TearDown() override
-    {
-        for (const std::string &name : files) {
-            unlink(name.c_str());
-        }
-        VekTest::TearDown();
-    }
-
-    std::vector<std::string> files;
-};
+using ImageMemoryTest = VekTest;
 
 constexpr long kSide = 4096;
 constexpr long kPhotoKB = kSide * kSide * 3 / 1024; // 48 MB
@@ -49,7 +27,7 @@ TEST_F(ImageMemoryTest, TinyGifOfALargeScreen)
 {
     std::string gif = Gif(kSide, kSide, {{0, 0, 2, 2, {1, 2, 3, 1}}});
     ASSERT_LT(gif.size(), 64u);
-    std::string name = File(gif);
+    std::string name = TempFile(gif);
     ChildRun run = RunInChild(
         interp, "image create photo p -file " + name + "; list [image width p] [p get 0 0] [p get 9 9]",
         60);
@@ -66,8 +44,8 @@ TEST_F(ImageMemoryTest, TinyGifOfALargeScreen)
 // long and whose other rows are empty.
 TEST_F(ImageMemoryTest, DeclaredSizesWithoutData)
 {
-    std::string ppm = File("P6 4096 4096 255\n\x01\x02\x03");
-    std::string xbm = File("#define a_width 32767\n#define a_height 8192\n"
+    std::string ppm = TempFile("P6 4096 4096 255\n\x01\x02\x03");
+    std::string xbm = TempFile("#define a_width 32767\n#define a_height 8192\n"
                            "static char a_bits[] = { 0x01, 0x02 };\n");
     std::string row, rows;
     for (int i = 0; i < 1000; i++) {

@@ -130,7 +130,21 @@ void VekTest::TearDown()
         Serve();
         Kel_DeleteInterp(interp);
     }
+    for (const std::string &name : tempFiles) {
+        unlink(name.c_str());
+    }
     DisarmExitGuard();
+}
+
+std::string VekTest::TempFile(const std::string &bytes)
+{
+    char name[] = "/tmp/vekTestXXXXXX";
+    int fd = mkstemp(name);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    close(fd);
+    tempFiles.push_back(name);
+    return name;
 }
 
 VekWindow *VekTest::Create(const char *path, bool toplevel)

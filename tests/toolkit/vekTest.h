@@ -52,10 +52,15 @@ protected:
     void Feed(const std::string &lines);
     // The PM window behind a toolkit window.
     static HWND Handle(const VekWindow *window);
+    // The name of a new file holding bytes, removed when the test ends.
+    std::string TempFile(const std::string &bytes);
 
     Kel_Interp *interp = nullptr;
     VekWindow *mainWindow = nullptr;
     EventLog log;
+
+private:
+    std::vector<std::string> tempFiles;
 };
 
 // A process that ends inside a test (Kel_Exit, which a wait for messages

@@ -41,27 +41,6 @@ protected:
         return r;
     }
 
-    // A file of the test holding text; removed at the end of the test.
-    std::string File(const std::string &text)
-    {
-        char name[] = "/tmp/vekXbmTest.XXXXXX";
-        int fd = mkstemp(name);
-        EXPECT_GE(fd, 0);
-        EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-        close(fd);
-        files.push_back(name);
-        return name;
-    }
-
-    void TearDown() override
-    {
-        for (const std::string &name : files) {
-            unlink(name.c_str());
-        }
-        VekTest::TearDown();
-    }
-
-    std::vector<std::string> files;
 };
 
 const char kFormatError[] = "format error in bitmap data";
@@ -145,7 +124,7 @@ TEST_F(XbmTest, RefusedTexts)
 
 TEST_F(XbmTest, ReadsFiles)
 {
-    std::string name = File("#define f_width 9\r\n#define f_height 1\r\n"
+    std::string name = TempFile("#define f_width 9\r\n#define f_height 1\r\n"
                             "static char f_bits[] = {\r\n 0xaa, 0x01};\r\n");
     XbmResult r = Read("", name.c_str());
     ASSERT_TRUE(r.ok) << r.message;
