@@ -182,16 +182,21 @@ bool ExprCompiler::Operand(KelPartsBuilder &b, int depth)
     return true;
 }
 
-// A math function call: the name is at p_.
+// A math function call: the name is at p_.  The token after the name is
+// read one level deeper: it may be a name itself, read as a call, and so
+// on along a run of names.
 bool ExprCompiler::Function(int depth)
 {
+    if (depth > KEL_EXPR_MAX_DEPTH) {
+        return false;
+    }
     const char *name = p_;
     while (isalnum(static_cast<unsigned char>(*p_)) || *p_ == '_') {
         p_++;
     }
     KelExprNode *node = NewNode(KelExprNode::Func, depth);
     node->name = arena_.Copy(name, static_cast<size_t>(p_ - name));
-    if (!Next(depth) || token_ != TOKEN_OPEN_PAREN) {
+    if (!Next(depth + 1) || token_ != TOKEN_OPEN_PAREN) {
         return false;
     }
     if (depth + 1 > maxDepth_) {

@@ -330,6 +330,14 @@ int ExprSyntaxError(Kel_Interp *interp, KelExprLexState *lex)
     return KEL_ERROR;
 }
 
+// Leaves "expression nested too deeply" and returns KEL_ERROR.
+int ExprDepthError(Kel_Interp *interp)
+{
+    Kel_ResetResult(interp);
+    Kel_SetResult(interp, "expression nested too deeply", KEL_STATIC);
+    return KEL_ERROR;
+}
+
 namespace {
 
 // Reads the first operand of an evaluator call into value, and the token
@@ -433,9 +441,7 @@ namespace {
 int ExprEvaluate(Kel_Interp *interp, KelExprLexState *lex, int prec, KelExprValue *value)
 {
     if (kelExprDepth >= KEL_EXPR_MAX_DEPTH) {
-        Kel_ResetResult(interp);
-        Kel_SetResult(interp, "expression nested too deeply", KEL_STATIC);
-        return KEL_ERROR;
+        return ExprDepthError(interp);
     }
     kelExprDepth++;
     int code = FirstOperand(interp, lex, value);
@@ -451,10 +457,16 @@ namespace {
 // Reads the name of a math-function call at lex->next (a letter) and the
 // "(" after it, and finds the function: NULL, with the error in *code,
 // when that fails.  Out of line, so that the name's copy is not on the
-// stack while the arguments are evaluated.
+// stack while the arguments are evaluated.  The token after the name is
+// read one level of nesting deeper: it may be a name itself, read as a
+// call, and so on along a run of names.
 [[gnu::noinline]] KelMathFunc *ReadFunctionName(Kel_Interp *interp, KelExprLexState *lex,
                                                 KelExprValue *value, int *code)
 {
+    if (kelExprDepth >= KEL_EXPR_MAX_DEPTH) {
+        *code = ExprDepthError(interp);
+        return nullptr;
+    }
     const char *name = lex->next;
     const char *p = name;
     while (isalnum(static_cast<unsigned char>(*p)) || *p == '_') {
@@ -463,7 +475,9 @@ namespace {
     KelTextCopy nameCopy(name, static_cast<size_t>(p - name));
     lex->next = p;
 
+    kelExprDepth++;
     *code = ExprReadToken(interp, lex, value);
+    kelExprDepth--;
     if (*code != KEL_OK) {
         return nullptr;
     }
