@@ -2,7 +2,6 @@
 #include "vekWidgetUtil.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstring>
 #include <string>
 
@@ -14,27 +13,16 @@ int VekWrongArgs(Kel_Interp *interp, const char *command, const char *usage)
     return KEL_ERROR;
 }
 
-int VekVarEval(Kel_Interp *interp, ...)
+int VekDrawWidgetImage(ClientData record, VekWindow *const *windowPtr, Vek_Image *image,
+                       Drawable drawable, int x, int y)
 {
-    std::string script;
-    size_t length = 0;
-    va_list args;
-    va_start(args, interp);
-    for (const char *s; (s = va_arg(args, const char *)) != nullptr;) {
-        length += strlen(s);
-    }
-    va_end(args);
-    if (!KelLengthFits(length)) {
-        Kel_ResetResult(interp);
-        return KelLengthError(interp);
-    }
-    script.reserve(length);
-    va_start(args, interp);
-    for (const char *s; (s = va_arg(args, const char *)) != nullptr;) {
-        script += s;
-    }
-    va_end(args);
-    return Kel_Eval(interp, script.c_str());
+    int width, height;
+    Vek_SizeOfImage(image, &width, &height);
+    Kel_Preserve(record);
+    Vek_RedrawImage(image, 0, 0, width, height, drawable, x, y);
+    const int shown = *windowPtr != nullptr && Vek_IsMapped(*windowPtr);
+    Kel_Release(record);
+    return shown;
 }
 
 int VekAnchorSide(int anchor, int vertical)

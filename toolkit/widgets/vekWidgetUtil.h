@@ -16,10 +16,13 @@ extern "C" {
  * ends with the closing quote.  Returns KEL_ERROR. */
 int VekWrongArgs(Kel_Interp *interp, const char *command, const char *usage);
 
-/* Kel_VarEval for a command of the widget's options with words appended
- * (the strings up to a NULL, joined): KEL_ERROR with "string too long"
- * instead when the script would pass the largest length of a string. */
-int VekVarEval(Kel_Interp *interp, ...);
+/* Draws the whole of image at (x, y) of drawable for a widget: record is
+ * its record, *windowPtr its window (NULL once it is destroyed).  The
+ * image's display procedure may run scripts, so the record is held across
+ * it.  Returns 0 when the widget went or its window is no longer mapped,
+ * and the caller then draws nothing more; else 1. */
+int VekDrawWidgetImage(ClientData record, VekWindow *const *windowPtr, Vek_Image *image,
+                       Drawable drawable, int x, int y);
 
 /* Where an anchor puts content along one axis: -1 at the start (left or
  * top), 0 in the middle, 1 at the end (right or bottom). */

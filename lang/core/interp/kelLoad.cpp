@@ -289,14 +289,10 @@ int AppendPair(Kel_Interp *interp, const KelLoadedPackage *pkgPtr, bool first)
         code = KelDStringAppendElement(interp, &pair, pkgPtr->packageName);
     }
     if (code == KEL_OK) {
-        code = KelDStringRoom(interp, &pair, 1);
+        code = KelResultRoom(interp, static_cast<size_t>(pair.length) + 1);
     }
     if (code == KEL_OK) {
-        Kel_DStringAppend(&pair, "}", 1);
-        code = KelResultRoom(interp, static_cast<size_t>(pair.length));
-    }
-    if (code == KEL_OK) {
-        Kel_AppendResult(interp, pair.text, nullptr);
+        Kel_AppendResult(interp, pair.text, "}", nullptr);
     }
     Kel_DStringFree(&pair);
     return code;

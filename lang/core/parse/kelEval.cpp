@@ -334,21 +334,18 @@ int KelExceptionToError(KelInterp *iPtr, int code)
 // "string too long" when the text would pass the largest length.
 int Kel_VarEval(Kel_Interp *interp, ...)
 {
-    va_list args;
-    va_start(args, interp);
-    size_t total = 0;
-    for (const char *s; (s = va_arg(args, const char *)) != nullptr;) {
-        total += strlen(s);
-    }
-    va_end(args);
-    if (!KelLengthFits(total)) {
-        return KelLengthError(interp);
-    }
     Kel_DString buffer;
     Kel_DStringInit(&buffer);
+    va_list args;
     va_start(args, interp);
     for (const char *s; (s = va_arg(args, const char *)) != nullptr;) {
-        Kel_DStringAppend(&buffer, s, -1);
+        size_t length = strlen(s);
+        if (KelDStringRoom(interp, &buffer, length) != KEL_OK) {
+            va_end(args);
+            Kel_DStringFree(&buffer);
+            return KEL_ERROR;
+        }
+        Kel_DStringAppend(&buffer, s, static_cast<int>(length));
     }
     va_end(args);
     int code = Kel_Eval(interp, buffer.text);

@@ -10,8 +10,9 @@
 // Every read ends, whatever the source gives (a device or pipe may never
 // end): the text before the data is read up to kMaxHeaderText bytes, and
 // each data value adds kMaxValueText bytes to what may be read (real texts
-// take about 6 a value); beyond that the text is taken to end.  The data's memory grows with the values read, so
-// a short text that declares a large image takes little.
+// take about 6 a value); beyond that the text is taken to end.  The data's
+// memory grows with the values read, so a short text that declares a large
+// image takes little.
 #include "vekImageInt.h"
 
 #include <algorithm>

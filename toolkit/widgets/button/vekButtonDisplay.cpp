@@ -146,22 +146,15 @@ Look LookOf(const VekButton *butPtr)
     return look;
 }
 
-// Draws the image (the select image while selected) at (x, y).  Its
-// display procedure may run scripts: false when the widget went or its
-// window is no longer mapped, so that nothing more is drawn.
+// Draws the image (the select image while selected) at (x, y); false when
+// its scripts took the widget away (VekDrawWidgetImage).
 bool DrawImage(VekButton *butPtr, bool selected, Drawable drawable, int x, int y)
 {
     Vek_Image *image = butPtr->image;
     if (selected && butPtr->selectImage != nullptr) {
         image = butPtr->selectImage;
     }
-    int imageWidth, imageHeight;
-    Vek_SizeOfImage(image, &imageWidth, &imageHeight);
-    Kel_Preserve(butPtr);
-    Vek_RedrawImage(image, 0, 0, imageWidth, imageHeight, drawable, x, y);
-    bool shown = butPtr->window != nullptr && Vek_IsMapped(butPtr->window);
-    Kel_Release(butPtr);
-    return shown;
+    return VekDrawWidgetImage(butPtr, &butPtr->window, image, drawable, x, y) != 0;
 }
 
 // Everything after the content: the indicator, the disabled stipple, the

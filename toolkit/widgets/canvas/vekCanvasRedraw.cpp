@@ -159,7 +159,7 @@ void RunScrollCommand(Kel_Interp *interp, const std::string &command, int screen
 {
     char fractions[200];
     VekCanvasPrintScrollFractions(screen1, screen2, object1, object2, fractions);
-    if (VekVarEval(interp, command.c_str(), " ", fractions, nullptr) != KEL_OK) {
+    if (Kel_VarEval(interp, command.c_str(), " ", fractions, nullptr) != KEL_OK) {
         Kel_BackgroundError(interp);
     }
     Kel_ResetResult(interp);

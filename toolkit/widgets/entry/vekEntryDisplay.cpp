@@ -29,7 +29,7 @@ void UpdateScrollbar(VekEntry *entryPtr)
     VekEntryVisibleRange(entryPtr, &first, &last);
     char args[80];
     snprintf(args, sizeof args, " %g %g", first, last);
-    if (VekVarEval(interp, entryPtr->scrollCmd, args, static_cast<char *>(nullptr)) != KEL_OK) {
+    if (Kel_VarEval(interp, entryPtr->scrollCmd, args, static_cast<char *>(nullptr)) != KEL_OK) {
         Kel_AddErrorInfo(interp, "\n    (horizontal scrolling command executed by entry)");
         Kel_BackgroundError(interp);
     }

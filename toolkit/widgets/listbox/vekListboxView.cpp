@@ -76,7 +76,7 @@ void RunScrollCommand(VekListbox *listPtr, const char *command, double first, do
     char args[80];
     snprintf(args, sizeof args, " %g %g", first, last);
     Kel_Preserve(interp);
-    if (VekVarEval(interp, command, args, static_cast<char *>(nullptr)) != KEL_OK) {
+    if (Kel_VarEval(interp, command, args, static_cast<char *>(nullptr)) != KEL_OK) {
         Kel_AddErrorInfo(interp, context);
         Kel_BackgroundError(interp);
     }

@@ -80,20 +80,6 @@ void ChooseLook(const VekMenubutton *mbPtr, Vek_3DBorder *borderPtr, GC *gcPtr)
     }
 }
 
-// Draws the image at (x, y).  Its display procedure may run scripts: false
-// when the widget went or its window is no longer mapped, so that nothing
-// more is drawn.
-bool DrawImage(VekMenubutton *mbPtr, Drawable drawable, int x, int y)
-{
-    int width, height;
-    Vek_SizeOfImage(mbPtr->image, &width, &height);
-    Kel_Preserve(mbPtr);
-    Vek_RedrawImage(mbPtr->image, 0, 0, width, height, drawable, x, y);
-    bool shown = mbPtr->window != nullptr && Vek_IsMapped(mbPtr->window);
-    Kel_Release(mbPtr);
-    return shown;
-}
-
 }  // namespace
 
 extern "C" {
@@ -182,7 +168,7 @@ void VekMenubuttonDisplay(ClientData clientData)
                          mbPtr->indicatorWidth);
     const int y = PlaceY(mbPtr->anchor, H, mbPtr->inset, text ? mbPtr->padY : 0, height);
     if (mbPtr->image != nullptr) {
-        if (!DrawImage(mbPtr, drawable, x, y)) {
+        if (!VekDrawWidgetImage(mbPtr, &mbPtr->window, mbPtr->image, drawable, x, y)) {
             return;
         }
         ChooseLook(mbPtr, &border, &gc);

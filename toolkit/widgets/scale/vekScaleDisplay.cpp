@@ -224,7 +224,7 @@ void InvokeCommand(VekScale *scalePtr)
     Kel_Preserve(interp);
     std::string command(scalePtr->command);
     std::string value = VekScaleFormatValue(scalePtr, scalePtr->value);
-    if (VekVarEval(interp, command.c_str(), " ", value.c_str(), nullptr) != KEL_OK) {
+    if (Kel_VarEval(interp, command.c_str(), " ", value.c_str(), nullptr) != KEL_OK) {
         Kel_AddErrorInfo(interp, "\n    (command executed by scale)");
         Kel_BackgroundError(interp);
     }

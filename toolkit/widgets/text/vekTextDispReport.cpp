@@ -39,7 +39,7 @@ void Report(Kel_Interp *interp, const char *command, double first, double last, 
     *firstPtr = first;
     *lastPtr = last;
     snprintf(buffer, sizeof buffer, " %g %g", first, last);
-    if (VekVarEval(interp, command, buffer, static_cast<char *>(nullptr)) != KEL_OK) {
+    if (Kel_VarEval(interp, command, buffer, static_cast<char *>(nullptr)) != KEL_OK) {
         Kel_AddErrorInfo(interp, what);
         Kel_BackgroundError(interp);
     }
